@@ -1,0 +1,16 @@
+#include "common/FrontEnd.h"
+
+namespace orvan {
+
+int CSilentFrontEnd::MessageBox(const std::string&, const std::string&, unsigned nStyle) {
+    switch (nStyle & MB_BUTTON_MASK) {
+    case MB_YESNO:
+        return IDNO;
+    case MB_OKCANCEL:
+        return IDCANCEL;
+    default:
+        return IDOK;
+    }
+}
+
+} // namespace orvan

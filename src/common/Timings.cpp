@@ -1,0 +1,10 @@
+#include "common/Timings.h"
+
+namespace orvan {
+
+const CTimings& DefaultTimings() {
+    static const CTimings timings;
+    return timings;
+}
+
+} // namespace orvan

@@ -1,0 +1,171 @@
+#include "res/StringTable.h"
+
+#include "res/resource.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace orvan {
+
+namespace {
+
+struct CStringEntry {
+    unsigned nId;
+    std::string_view strText;
+};
+
+// Sorted by ID for the binary search below (checked at compile time).
+constexpr std::array kStrings{
+    CStringEntry{IDS_SOCKETS_INIT_FAILED,
+                 "The network could not be started, so no firmware can be sent."},
+    CStringEntry{IDS_APP_TITLE, "OrvanAP"},
+    CStringEntry{IDS_ENABLED, "Enabled"},
+    CStringEntry{IDS_DISABLED, "Disabled"},
+    CStringEntry{IDS_WEP_128BIT, "128-bit WEP"},
+    CStringEntry{IDS_WEP_64BIT, "64-bit WEP"},
+    CStringEntry{IDS_CHANNEL_OUT_OF_RANGE,
+                 "This channel is not allowed in the access point's regulatory domain. The "
+                 "nearest allowed channel has been put in its place."},
+    CStringEntry{IDS_INVALID_ENTRY_CAPTION, "Invalid Entry"},
+    CStringEntry{IDS_SET_PASSWORD_FAILED, "The new password could not be set on the access point."},
+    CStringEntry{IDS_RTS_NOT_NUMERIC,
+                 "The RTS threshold may contain digits only (0 to 2346). The previous value has "
+                 "been restored."},
+    CStringEntry{IDS_NO_ACCESS_POINT_OPEN, "None"},
+    CStringEntry{IDS_STATUS_SEARCHING, "Searching for access points..."},
+    CStringEntry{IDS_CONNECT_FAILED,
+                 "Could not connect to the access point at this address. Check the address and "
+                 "the password, and that the access point is switched on."},
+    CStringEntry{IDS_READ_CONFIG_FAILED,
+                 "The settings of the access point could not be read. Open the access point "
+                 "again and retry."},
+    // The three state texts fill the list's status column: at most 31 characters.
+    CStringEntry{IDS_STATE_FAILED, "Failed"},
+    CStringEntry{IDS_STATE_CONNECTED, "Connected"},
+    CStringEntry{IDS_STATE_CONNECTING, "Connecting..."},
+    CStringEntry{IDS_CONFIRM_LOAD_DEFAULTS,
+                 "All settings of the access point will be replaced by its factory defaults, "
+                 "and it will restart. Do you want to continue?"},
+    CStringEntry{IDS_CONFIRM_CAPTION, "Please Confirm"},
+    CStringEntry{IDS_LOAD_DEFAULTS_FAILED,
+                 "The access point did not accept the command to load its factory defaults."},
+    CStringEntry{IDS_CONFIRM_RESET,
+                 "The access point will restart, and its stations will lose their connection "
+                 "for a short time. Do you want to continue?"},
+    CStringEntry{IDS_RESET_FAILED,
+                 "The settings were written, but the access point could not be restarted. "
+                 "Restart it by hand for the new settings to take effect."},
+    CStringEntry{IDS_STATUS_SEARCH_DONE, "Search finished"},
+    CStringEntry{IDS_BACKUP_DONE, "The settings of the access point have been saved to the file."},
+    CStringEntry{IDS_RESTORE_FILE_INCOMPLETE,
+                 "Some settings in the file are missing or not valid; those keep their current "
+                 "values. Choose OK to write the other settings to the access point, or Cancel "
+                 "to stop."},
+    CStringEntry{IDS_WRITE_SETTINGS_FAILED,
+                 "The settings could not be written to the access point."},
+    CStringEntry{IDS_RESTORE_DONE,
+                 "The restore is finished. The list of access points will now be refreshed."},
+    CStringEntry{IDS_WRITE_MAC_ENTRY_FAILED,
+                 "An entry of the MAC access control table could not be written to the access "
+                 "point."},
+    CStringEntry{IDS_PASSWORDS_DIFFER,
+                 "The two passwords are not the same. Type the new password again to confirm "
+                 "it."},
+    CStringEntry{IDS_PASSWORD_CAPTION, "Change Password"},
+    CStringEntry{IDS_PASSWORD_EMPTY, "The password cannot be empty. Type a new password."},
+    CStringEntry{IDS_COLUMN_MAC_ADDRESS, "MAC Address"},
+    CStringEntry{IDS_COLUMN_NUMBER, "No."},
+    CStringEntry{IDS_MAC_LIST_FULL,
+                 "The list already holds 64 MAC addresses, the most it can hold. Remove an "
+                 "address before adding another."},
+    // The caller appends the file's path.
+    CStringEntry{IDS_MAC_FILE_OPEN_FAILED, "The MAC address file could not be opened: "},
+    CStringEntry{IDS_MAC_FILE_BAD_WORD,
+                 "The file holds an entry that is not a MAC address of 12 hexadecimal digits. "
+                 "No addresses were added."},
+    CStringEntry{IDS_WRITE_MAC_FILTER_FAILED,
+                 "The MAC filter switch could not be written to the access point."},
+    CStringEntry{IDS_CONFIRM_EMPTY_MAC_TABLE,
+                 "The MAC address list is empty: with filtering on, no station will be able to "
+                 "connect. Write the empty list to the access point?"},
+    CStringEntry{IDS_SNMP_MANAGER_CREATE_FAILED,
+                 "The SNMP manager could not be created. Access points cannot be managed."},
+    CStringEntry{IDS_SNMP_MIB_CREATE_FAILED,
+                 "The MIB could not be created. Access points cannot be managed."},
+    CStringEntry{IDS_PASSWORD_REFUSED,
+                 "The access point refused the password. Check the password and try again."},
+    CStringEntry{IDS_PASSWORD_REFUSED_CAPTION, "Wrong Password"},
+    CStringEntry{IDS_BAD_WEP_KEY1,
+                 "WEP key 1 read from the access point does not have a valid length."},
+    CStringEntry{IDS_BAD_WEP_KEY2,
+                 "WEP key 2 read from the access point does not have a valid length."},
+    CStringEntry{IDS_BAD_WEP_KEY3,
+                 "WEP key 3 read from the access point does not have a valid length."},
+    CStringEntry{IDS_BAD_WEP_KEY4,
+                 "WEP key 4 read from the access point does not have a valid length."},
+    CStringEntry{IDS_BAD_DEFAULT_KEY_ID,
+                 "The default WEP key number read from the access point is not between 1 and "
+                 "4."},
+    CStringEntry{IDS_TFTP_LAST_BLOCK_ACKED,
+                 "Image sent. Waiting for the access point to write it..."},
+    CStringEntry{IDS_TFTP_REQUEST_ACKED, "The access point accepted the upgrade. Sending..."},
+    CStringEntry{IDS_TFTP_UNEXPECTED_ACK,
+                 "Unexpected acknowledgement from the access point; no transfer is running."},
+    CStringEntry{IDS_TFTP_TRANSFER_FAILED,
+                 "The transfer failed. Check the access point and start again."},
+    CStringEntry{IDS_TFTP_NO_ADDRESS, "No access point address is given."},
+    CStringEntry{IDS_TFTP_NO_IMAGE, "Choose a firmware image file first."},
+    CStringEntry{IDS_TFTP_NO_ANSWER,
+                 "The access point did not answer the upgrade request. Check that it is "
+                 "switched on and reachable, then start again."},
+    CStringEntry{IDS_TFTP_WAIT_OVER, "Firmware upgrade finished."},
+    CStringEntry{IDS_IMAGE_VERSION_REFUSED,
+                 "This image cannot be loaded onto the access point's current firmware. Choose "
+                 "an image of an earlier version."},
+    // The caller appends the image's "major.minor.".
+    CStringEntry{IDS_IMAGE_VERSION_PREFIX, "Firmware image version "},
+    CStringEntry{IDS_IMAGE_BAD_CHECKSUM,
+                 "The file is empty or damaged (its checksum does not match). Choose another "
+                 "image file."},
+    CStringEntry{IDS_SOCKET_CREATE_FAILED,
+                 "The network socket for the transfer could not be created."},
+    CStringEntry{IDS_UPGRADE_COMPLETE,
+                 "The firmware upgrade is complete. The access point restarts with the new "
+                 "firmware."},
+    CStringEntry{IDS_CONFIRM_APPLY_PRIVACY,
+                 "The privacy settings have changed but have not been applied. Apply them to "
+                 "the access point now?"},
+    CStringEntry{IDS_UNAPPLIED_CHANGES_CAPTION, "Unapplied Changes"},
+    // Shown both when the write fails and when the access point does not come back
+    // after its restart.
+    CStringEntry{IDS_PRIVACY_WRITE_FAILED,
+                 "The privacy settings could not be applied: the access point did not accept "
+                 "them or did not answer after restarting."},
+    CStringEntry{IDS_COLUMN_IP_ADDRESS, "IP Address"},
+    CStringEntry{IDS_COLUMN_SUBNET_MASK, "Subnet Mask"},
+    CStringEntry{IDS_COLUMN_STATUS, "Status"},
+    CStringEntry{IDS_COLUMN_NAME, "Name"},
+    CStringEntry{IDS_SSID_EMPTY, "The SSID cannot be empty. Type the network name (SSID)."},
+    CStringEntry{IDS_READ_PRIVACY_FAILED,
+                 "The privacy settings could not be read from the access point."},
+    CStringEntry{IDS_INVALID_KEY_CHARACTER,
+                 "A WEP key may contain only the hexadecimal digits 0-9 and A-F. Each invalid "
+                 "character has been replaced by 0."},
+};
+
+static_assert(std::ranges::is_sorted(kStrings, {}, &CStringEntry::nId) &&
+                  std::ranges::adjacent_find(kStrings, {}, &CStringEntry::nId) == kStrings.end(),
+              "string table must be sorted by ID without duplicates");
+
+} // namespace
+
+std::string LoadString(unsigned nId) {
+    const auto it = std::ranges::lower_bound(kStrings, nId, {}, &CStringEntry::nId);
+    if (it == kStrings.end() || it->nId != nId) {
+        return {};
+    }
+    return std::string(it->strText);
+}
+
+} // namespace orvan

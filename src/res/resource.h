@@ -1,0 +1,159 @@
+#pragma once
+
+// Numeric identifiers shared by the program and its resources: string texts,
+// menu and toolbar commands, dialogs, help topics and the few other numbered
+// resources. The numbers are fixed: menus, accelerators and the help file refer
+// to them, so never renumber one.
+
+namespace orvan {
+
+// --- Resources shared by the main window -------------------------------------
+
+// Menu, toolbar, icon and document strings of the main window.
+inline constexpr unsigned IDR_MAINFRAME = 128;
+// Animation played by the privacy dialog while the access point restarts.
+inline constexpr unsigned IDR_RESTART_ANIMATION = 146;
+
+// Window IDs of the main frame's bars.
+inline constexpr unsigned IDW_TOOLBAR = 59392;
+inline constexpr unsigned IDW_STATUS_BAR = 59393;
+
+// --- Dialogs -------------------------------------------------------------------
+
+inline constexpr unsigned IDD_ABOUTBOX = 100;
+inline constexpr unsigned IDD_AP_SETTINGS = 130;
+inline constexpr unsigned IDD_PRIVACY = 131;
+inline constexpr unsigned IDD_FIRMWARE_UPGRADE = 133;
+inline constexpr unsigned IDD_PASSWORD_PROMPT = 135;
+inline constexpr unsigned IDD_CHANGE_PASSWORD = 136;
+inline constexpr unsigned IDD_MAC_ACCESS = 139;
+inline constexpr unsigned IDD_OPEN_ADDRESS = 140;
+
+// --- Commands --------------------------------------------------------------------
+
+inline constexpr unsigned ID_SETTINGS_HELP = 32651; // help command of the settings dialog
+inline constexpr unsigned ID_CLEAR_LIST = 32771;
+inline constexpr unsigned ID_REFRESH = 32772;
+inline constexpr unsigned ID_OPEN_ACCESS_POINT = 32773;
+inline constexpr unsigned ID_SETTINGS = 32774;
+inline constexpr unsigned ID_LOAD_DEFAULTS = 32775;
+inline constexpr unsigned ID_RESET_ACCESS_POINT = 32776;
+inline constexpr unsigned ID_FIRMWARE_UPGRADE = 32777;
+inline constexpr unsigned ID_MAC_ACCESS_CONTROL = 32779;
+inline constexpr unsigned ID_CHANGE_PASSWORD = 32780;
+inline constexpr unsigned ID_BACKUP = 32789;
+inline constexpr unsigned ID_RESTORE = 32790;
+// Standard commands, numbered as the desktop framework numbers them.
+inline constexpr unsigned ID_FILE_NEW = 57600; // same as ID_CLEAR_LIST
+inline constexpr unsigned ID_FILE_OPEN = 57601;
+inline constexpr unsigned ID_APP_ABOUT = 57664;
+inline constexpr unsigned ID_HELP = 57670;
+
+// --- Help topics -------------------------------------------------------------------
+
+inline constexpr unsigned IDH_MAC_ACCESS = 2002;
+inline constexpr unsigned IDH_CHANGE_PASSWORD = 2003;
+inline constexpr unsigned IDH_AP_SETTINGS = 2004;
+inline constexpr unsigned IDH_MAIN = 2005;
+inline constexpr unsigned IDH_PRIVACY = 2006;
+inline constexpr unsigned IDH_FIRMWARE_UPGRADE = 2007;
+
+// --- Strings -------------------------------------------------------------------------
+// None of these is a printf format: callers show them as they stand, and the two
+// prefixes (IDS_MAC_FILE_OPEN_FAILED, IDS_IMAGE_VERSION_PREFIX) get their detail
+// appended.
+
+inline constexpr unsigned IDS_SOCKETS_INIT_FAILED = 61446;
+inline constexpr unsigned IDS_APP_TITLE = 61452;
+
+// Combo box items shared by the DHCP and MAC filter switches; "off" is also the
+// privacy state text.
+inline constexpr unsigned IDS_ENABLED = 61453;
+inline constexpr unsigned IDS_DISABLED = 61454;
+inline constexpr unsigned IDS_WEP_128BIT = 61455;
+inline constexpr unsigned IDS_WEP_64BIT = 61456;
+
+// Settings and privacy dialogs.
+inline constexpr unsigned IDS_CHANNEL_OUT_OF_RANGE = 61457;
+inline constexpr unsigned IDS_INVALID_ENTRY_CAPTION = 61458;
+inline constexpr unsigned IDS_SET_PASSWORD_FAILED = 61459;
+inline constexpr unsigned IDS_RTS_NOT_NUMERIC = 61460;
+
+// Access point list.
+inline constexpr unsigned IDS_NO_ACCESS_POINT_OPEN = 61461;
+inline constexpr unsigned IDS_STATUS_SEARCHING = 61462;
+inline constexpr unsigned IDS_CONNECT_FAILED = 61463;
+inline constexpr unsigned IDS_READ_CONFIG_FAILED = 61464;
+inline constexpr unsigned IDS_STATE_FAILED = 61465;
+inline constexpr unsigned IDS_STATE_CONNECTED = 61466;
+inline constexpr unsigned IDS_STATE_CONNECTING = 61467;
+inline constexpr unsigned IDS_CONFIRM_LOAD_DEFAULTS = 61468;
+inline constexpr unsigned IDS_CONFIRM_CAPTION = 61469;
+inline constexpr unsigned IDS_LOAD_DEFAULTS_FAILED = 61470;
+inline constexpr unsigned IDS_CONFIRM_RESET = 61471;
+inline constexpr unsigned IDS_RESET_FAILED = 61472;
+inline constexpr unsigned IDS_STATUS_SEARCH_DONE = 61473;
+
+// Backup and restore.
+inline constexpr unsigned IDS_BACKUP_DONE = 61474;
+inline constexpr unsigned IDS_RESTORE_FILE_INCOMPLETE = 61475;
+inline constexpr unsigned IDS_WRITE_SETTINGS_FAILED = 61476;
+inline constexpr unsigned IDS_RESTORE_DONE = 61477;
+inline constexpr unsigned IDS_WRITE_MAC_ENTRY_FAILED = 61478;
+
+// Change password dialog.
+inline constexpr unsigned IDS_PASSWORDS_DIFFER = 61479;
+inline constexpr unsigned IDS_PASSWORD_CAPTION = 61480;
+inline constexpr unsigned IDS_PASSWORD_EMPTY = 61481;
+
+// MAC access control dialog (61484 also heads the list's MAC column).
+inline constexpr unsigned IDS_COLUMN_MAC_ADDRESS = 61484;
+inline constexpr unsigned IDS_COLUMN_NUMBER = 61485;
+inline constexpr unsigned IDS_MAC_LIST_FULL = 61486;
+inline constexpr unsigned IDS_MAC_FILE_OPEN_FAILED = 61487; // the file's path is appended
+inline constexpr unsigned IDS_MAC_FILE_BAD_WORD = 61488;
+inline constexpr unsigned IDS_WRITE_MAC_FILTER_FAILED = 61489;
+inline constexpr unsigned IDS_CONFIRM_EMPTY_MAC_TABLE = 61490;
+
+// SNMP manager.
+inline constexpr unsigned IDS_SNMP_MANAGER_CREATE_FAILED = 61491;
+inline constexpr unsigned IDS_SNMP_MIB_CREATE_FAILED = 61492;
+inline constexpr unsigned IDS_PASSWORD_REFUSED = 61493;
+inline constexpr unsigned IDS_PASSWORD_REFUSED_CAPTION = 61494;
+inline constexpr unsigned IDS_BAD_WEP_KEY1 = 61496;
+inline constexpr unsigned IDS_BAD_WEP_KEY2 = 61497;
+inline constexpr unsigned IDS_BAD_WEP_KEY3 = 61498;
+inline constexpr unsigned IDS_BAD_WEP_KEY4 = 61499;
+inline constexpr unsigned IDS_BAD_DEFAULT_KEY_ID = 61500;
+
+// Firmware transfer status line.
+inline constexpr unsigned IDS_TFTP_LAST_BLOCK_ACKED = 61501;
+inline constexpr unsigned IDS_TFTP_REQUEST_ACKED = 61502;
+inline constexpr unsigned IDS_TFTP_UNEXPECTED_ACK = 61503;
+inline constexpr unsigned IDS_TFTP_TRANSFER_FAILED = 61504;
+inline constexpr unsigned IDS_TFTP_NO_ADDRESS = 61505;
+inline constexpr unsigned IDS_TFTP_NO_IMAGE = 61506;
+inline constexpr unsigned IDS_TFTP_NO_ANSWER = 61507;
+inline constexpr unsigned IDS_TFTP_WAIT_OVER = 61508;
+inline constexpr unsigned IDS_IMAGE_VERSION_REFUSED = 61509;
+inline constexpr unsigned IDS_IMAGE_VERSION_PREFIX = 61510; // "major.minor." is appended
+inline constexpr unsigned IDS_IMAGE_BAD_CHECKSUM = 61511;
+inline constexpr unsigned IDS_SOCKET_CREATE_FAILED = 61512;
+inline constexpr unsigned IDS_UPGRADE_COMPLETE = 61513;
+
+// Privacy dialog.
+inline constexpr unsigned IDS_CONFIRM_APPLY_PRIVACY = 61514;
+inline constexpr unsigned IDS_UNAPPLIED_CHANGES_CAPTION = 61515;
+inline constexpr unsigned IDS_PRIVACY_WRITE_FAILED = 61516;
+
+// Access point list column headers.
+inline constexpr unsigned IDS_COLUMN_IP_ADDRESS = 61517;
+inline constexpr unsigned IDS_COLUMN_SUBNET_MASK = 61518;
+inline constexpr unsigned IDS_COLUMN_STATUS = 61519;
+inline constexpr unsigned IDS_COLUMN_NAME = 61520;
+
+inline constexpr unsigned IDS_SSID_EMPTY = 61521;
+inline constexpr unsigned IDS_READ_PRIVACY_FAILED = 61522;
+inline constexpr unsigned IDS_INVALID_KEY_CHARACTER = 61523;
+
+} // namespace orvan

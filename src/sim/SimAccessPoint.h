@@ -1,0 +1,110 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "snmp/SnmpCodec.h"
+
+// One simulated access point: its settings, its SNMP agent logic and its restarts.
+// No sockets here; the server feeds it requests and sends what it answers.
+
+namespace orvan::sim {
+
+using Clock = std::chrono::steady_clock;
+using CMacAddress = std::array<uint8_t, 6>;
+
+inline constexpr int MAX_SIM_MAC_ENTRIES = 2000;
+
+struct CSimApConfig {
+    std::string strAddress; // where it answers
+    std::string strFirmware = "2.0";
+    std::string strPassword = "vindle";
+    std::string strManufacturerPassword = "vindle";
+    std::string strName;
+    CMacAddress mac{0x00, 0x90, 0xD1, 0x00, 0x00, 0x02};
+    int nDomain = 0x10;
+    int nChannel = 1;
+    std::string strSsid = "orvan";
+    std::string strIpAddress;
+    std::string strIpMask = "255.0.0.0";
+    std::string strGateway = "127.0.0.1";
+    int nDhcp = 2;
+    int nRtsThreshold = 2346;
+    int nSsidBroadcast = 1;
+    int nPreamble = 1;
+    int nAssociatedStations = 0;
+    int nWepMode = 2;
+    int nDefaultKeyId = 1;
+    std::array<std::vector<uint8_t>, 4> keys{std::vector<uint8_t>(5, 0), std::vector<uint8_t>(5, 0),
+                                             std::vector<uint8_t>(5, 0),
+                                             std::vector<uint8_t>(5, 0)};
+    int nMacEnable = 2;
+    std::vector<CMacAddress> macTable;
+};
+
+// Parses
+// "ADDR[,firmware=VER][,password=TEXT][,name=TEXT][,mac=..][,domain=CODE][,channel=N][,ssid=TEXT]".
+bool ParseApSpec(const std::string& strSpec, CSimApConfig& config, std::string& strError);
+// The three access points the simulator runs when none is given.
+std::vector<CSimApConfig> DefaultAccessPoints();
+// N access points from 127.0.0.2 on.
+std::vector<CSimApConfig> GeneratedAccessPoints(int nCount);
+
+// Object names and their OIDs (with the .0 instance), resolved through the MIB.
+class CSimCatalogue {
+public:
+    bool Load(const std::string& strMibPath, std::string& strError);
+    // The name of an instance OID, or empty.
+    std::string NameOf(const std::vector<uint32_t>& oid) const;
+    std::vector<uint32_t> OidOf(const std::string& strName) const;
+
+private:
+    std::map<std::vector<uint32_t>, std::string> m_names;
+    std::map<std::string, std::vector<uint32_t>> m_oids;
+};
+
+// What an answered request asks of the server afterwards.
+struct CSimEffects {
+    bool bRestart = false;
+};
+
+class CSimAccessPoint {
+public:
+    CSimAccessPoint(const CSimApConfig& config, const CSimCatalogue& catalogue);
+
+    // The answer to one request, or nothing (restarting, or not a request).
+    std::optional<CSnmpPdu> HandleRequest(const CSnmpPdu& request, CSimEffects& effects);
+
+    // Starts a restart: silent until then, then answering at the stored address.
+    void Restart(Clock::time_point until);
+    bool IsSilent(Clock::time_point now) const { return now < m_silentUntil; }
+    // Where the access point should answer now: its stored address once that is on loopback.
+    std::string WantedAddress() const;
+
+    // Takes a new firmware version (after an upgrade).
+    void SetFirmware(const std::string& strVersion) { m_config.strFirmware = strVersion; }
+
+    const CSimApConfig& Config() const { return m_config; }
+    std::string SysDescr() const;
+    bool IsNewFirmware() const;
+
+private:
+    bool HasObject(const std::string& strName) const;
+    bool GetValue(const std::string& strName, CSnmpVarBind& var) const;
+    // 0 when the value can be stored, else the SNMP error status.
+    long CheckSet(const std::string& strName, const CSnmpVarBind& var) const;
+    void ApplySet(const std::string& strName, CSnmpVarBind& var, CSimEffects& effects);
+
+    CSimApConfig m_factory;
+    CSimApConfig m_config;
+    const CSimCatalogue& m_catalogue;
+    Clock::time_point m_silentUntil{};
+    std::string m_strPendingPassword;
+};
+
+} // namespace orvan::sim

@@ -1,0 +1,105 @@
+// orvanap-sim: simulated access points on loopback, speaking SNMP and the firmware transfer.
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "sim/SimFirmware.h"
+#include "sim/SimServer.h"
+
+namespace {
+volatile std::sig_atomic_t g_bStop = 0;
+void OnSignal(int) {
+    g_bStop = 1;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace orvan::sim;
+    CLI::App app{"orvanap-sim: simulated wireless access points on loopback addresses.\n"
+                 "Without --ap or --count it runs three: 127.0.0.2 (firmware 1.3),\n"
+                 "127.0.0.3 (1.4b.2) and 127.0.0.4 (2.0), password \"vindle\"."};
+    CSimOptions options;
+    std::vector<std::string> apSpecs;
+    int nCount = 0;
+    std::vector<std::string> makeImage;
+    app.add_option("--ap", apSpecs,
+                   "An access point: ADDR[,firmware=VER][,password=TEXT][,name=TEXT]"
+                   "[,mac=AA:BB:CC:DD:EE:FF][,domain=CODE][,channel=N][,ssid=TEXT] (repeatable)");
+    app.add_option("--count", nCount, "Run N generated access points on 127.0.0.2 and up")
+        ->check(CLI::Range(1, 2000));
+    app.add_option("--broadcast", options.strBroadcast, "Broadcast address to listen on")
+        ->capture_default_str();
+    app.add_option("--snmp-port", options.nSnmpPort, "SNMP port")
+        ->check(CLI::Range(1, 65535))
+        ->capture_default_str();
+    app.add_option("--tftp-port", options.nTftpPort, "Firmware transfer port")
+        ->check(CLI::Range(1, 65535))
+        ->capture_default_str();
+    app.add_option("--duration", options.dDurationSeconds,
+                   "Stop after this many seconds (0: never)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--restart-ms", options.nRestartMs,
+                   "How long a restart keeps an access point silent")
+        ->check(CLI::Range(0, 600000))
+        ->capture_default_str();
+    app.add_option("--loss", options.dLoss, "Fraction of SNMP datagrams dropped")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--delay-ms", options.nDelayMs, "Delay of every SNMP answer")
+        ->check(CLI::Range(0, 60000));
+    app.add_option("--tftp-loss", options.dTftpLoss, "Fraction of firmware datagrams dropped")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--seed", options.nSeed, "Seed of the loss generator");
+    app.add_option("--mib", options.strMibPath, "MIB file (default: beside the program)");
+    app.add_option("--make-image", makeImage,
+                   "Write a valid firmware image and exit: VERSION SIZE FILE")
+        ->expected(3);
+    CLI11_PARSE(app, argc, argv);
+
+    if (!makeImage.empty()) {
+        std::size_t nSize = 0;
+        try {
+            nSize = std::stoul(makeImage[1]);
+        } catch (...) {
+            std::cerr << "orvanap-sim: SIZE must be a number of bytes\n";
+            return 2;
+        }
+        std::string strError;
+        if (!WriteFirmwareImage(makeImage[0], nSize, makeImage[2], strError)) {
+            std::cerr << "orvanap-sim: " << strError << "\n";
+            return 1;
+        }
+        return 0;
+    }
+
+    if (nCount > 0 && !apSpecs.empty()) {
+        std::cerr << "orvanap-sim: give either --ap or --count, not both\n";
+        return 2;
+    }
+    for (const auto& strSpec : apSpecs) {
+        CSimApConfig config;
+        std::string strError;
+        if (!ParseApSpec(strSpec, config, strError)) {
+            std::cerr << "orvanap-sim: --ap " << strSpec << ": " << strError << "\n";
+            return 2;
+        }
+        options.accessPoints.push_back(config);
+    }
+    if (nCount > 0)
+        options.accessPoints = GeneratedAccessPoints(nCount);
+    if (options.accessPoints.empty())
+        options.accessPoints = DefaultAccessPoints();
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    CSimServer server(options);
+    std::string strError;
+    if (!server.Start(strError)) {
+        std::cerr << "orvanap-sim: " << strError << "\n";
+        return 1;
+    }
+    std::cout << "ready" << std::endl;
+    return server.Run(&g_bStop);
+}

@@ -1,0 +1,56 @@
+#include "snmp/ApTypes.h"
+
+namespace orvan {
+
+namespace {
+void PutWord(CMacBlock& block, std::size_t nOffset, uint16_t wValue) {
+    block[nOffset] = static_cast<uint8_t>(wValue & 0xFF);
+    block[nOffset + 1] = static_cast<uint8_t>(wValue >> 8);
+}
+uint16_t GetWord(const CMacBlock& block, std::size_t nOffset) {
+    return static_cast<uint16_t>(block[nOffset] | (block[nOffset + 1] << 8));
+}
+} // namespace
+
+CMacBlock MakeMacBlock(uint16_t wCommand, uint16_t wCount, uint16_t wIndex,
+                       const std::array<uint8_t, 6>& macAddress) {
+    CMacBlock block{};
+    PutWord(block, 0, wCommand);
+    PutWord(block, 2, wCount);
+    PutWord(block, 4, wIndex);
+    for (std::size_t i = 0; i < macAddress.size(); ++i)
+        block[6 + i] = macAddress[i];
+    return block;
+}
+
+uint16_t MacBlockCommand(const CMacBlock& block) {
+    return GetWord(block, 0);
+}
+uint16_t MacBlockCount(const CMacBlock& block) {
+    return GetWord(block, 2);
+}
+uint16_t MacBlockIndex(const CMacBlock& block) {
+    return GetWord(block, 4);
+}
+
+std::array<uint8_t, 6> MacBlockAddress(const CMacBlock& block) {
+    std::array<uint8_t, 6> mac{};
+    for (std::size_t i = 0; i < mac.size(); ++i)
+        mac[i] = block[6 + i];
+    return mac;
+}
+
+std::string FormatHexBytes(const uint8_t* pBytes, std::size_t nCount, bool bSeparator) {
+    static const char szDigits[] = "0123456789ABCDEF";
+    std::string strText;
+    strText.reserve(nCount * 3);
+    for (std::size_t i = 0; i < nCount; ++i) {
+        if (bSeparator && i > 0)
+            strText += ':';
+        strText += szDigits[pBytes[i] >> 4];
+        strText += szDigits[pBytes[i] & 0x0F];
+    }
+    return strText;
+}
+
+} // namespace orvan

@@ -1,0 +1,418 @@
+#include "snmp/SnmpComponent.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+
+// Declared by no header, but it is how net-snmp counts the MIB modules it could not parse.
+extern "C" int gMibError;
+
+namespace orvan {
+
+namespace {
+
+const char SOURCE_VARIABLE[] = "SNMP variable: ";
+const char SOURCE_MESSAGE[] = "SNMP message: ";
+const char SOURCE_MANAGER[] = "SNMP manager: ";
+const char SOURCE_MIB[] = "SNMP MIB: ";
+
+bool ParseDottedAddress(const std::string& strText, uint32_t& nAddress) {
+    in_addr addr{};
+    // inet_pton takes only the strict dotted form, never a host name.
+    if (inet_pton(AF_INET, strText.c_str(), &addr) != 1)
+        return false;
+    nAddress = ntohl(addr.s_addr);
+    return true;
+}
+
+std::string FormatAddress(uint32_t nAddress) {
+    return std::to_string(nAddress >> 24) + "." + std::to_string((nAddress >> 16) & 0xFF) + "." +
+           std::to_string((nAddress >> 8) & 0xFF) + "." + std::to_string(nAddress & 0xFF);
+}
+
+} // namespace
+
+// --- CSnmpVariable -------------------------------------------------------------------
+
+void CSnmpVariable::SetOid(const std::string& strOid) {
+    std::vector<uint32_t> oid;
+    if (!ParseOid(strOid, oid))
+        throw CSnmpException(SOURCE_VARIABLE, "\"" + strOid + "\" is not an object identifier.");
+    m_strOid = strOid;
+    m_var.oid = std::move(oid);
+}
+
+void CSnmpVariable::SetType(int nType) {
+    switch (nType) {
+    case SNMP_VAR_INTEGER:
+        m_var.nType = ASN_TYPE_INTEGER;
+        break;
+    case SNMP_VAR_OCTETS:
+        m_var.nType = ASN_TYPE_OCTET_STRING;
+        break;
+    case SNMP_VAR_IPADDRESS:
+        m_var.nType = ASN_TYPE_IPADDRESS;
+        break;
+    default:
+        throw CSnmpException(SOURCE_VARIABLE,
+                             "Unknown variable type " + std::to_string(nType) + ".");
+    }
+    m_var.nInteger = 0;
+    m_var.bytes.clear();
+    if (m_var.nType == ASN_TYPE_IPADDRESS)
+        m_var.bytes.assign(4, 0);
+}
+
+int CSnmpVariable::GetType() const {
+    switch (m_var.nType) {
+    case ASN_TYPE_INTEGER:
+        return SNMP_VAR_INTEGER;
+    case ASN_TYPE_OCTET_STRING:
+        return SNMP_VAR_OCTETS;
+    case ASN_TYPE_IPADDRESS:
+        return SNMP_VAR_IPADDRESS;
+    default:
+        return 0;
+    }
+}
+
+void CSnmpVariable::SetValueText(const std::string& strText) {
+    switch (m_var.nType) {
+    case ASN_TYPE_INTEGER: {
+        errno = 0;
+        char* pEnd = nullptr;
+        long long nValue = strtoll(strText.c_str(), &pEnd, 10);
+        if (strText.empty() || *pEnd != 0 || errno == ERANGE || nValue < INT32_MIN ||
+            nValue > UINT32_MAX)
+            throw CSnmpException(SOURCE_VARIABLE, "\"" + strText + "\" is not an integer.");
+        m_var.nInteger = static_cast<long>(nValue);
+        break;
+    }
+    case ASN_TYPE_IPADDRESS: {
+        uint32_t nAddress = 0;
+        if (!ParseDottedAddress(strText, nAddress))
+            throw CSnmpException(SOURCE_VARIABLE, "\"" + strText + "\" is not an IP address.");
+        m_var.bytes = {static_cast<uint8_t>(nAddress >> 24), static_cast<uint8_t>(nAddress >> 16),
+                       static_cast<uint8_t>(nAddress >> 8), static_cast<uint8_t>(nAddress)};
+        break;
+    }
+    case ASN_TYPE_OCTET_STRING:
+        m_var.bytes.assign(strText.begin(), strText.end());
+        break;
+    default:
+        throw CSnmpException(SOURCE_VARIABLE, "Set the variable's type before its value.");
+    }
+}
+
+std::string CSnmpVariable::GetValueText() const {
+    switch (m_var.nType) {
+    case ASN_TYPE_INTEGER:
+    case ASN_TYPE_COUNTER:
+    case ASN_TYPE_GAUGE:
+    case ASN_TYPE_TIMETICKS:
+        return std::to_string(m_var.nInteger);
+    case ASN_TYPE_IPADDRESS:
+        if (m_var.bytes.size() != 4)
+            return {};
+        return FormatAddress(static_cast<uint32_t>(m_var.bytes[0]) << 24 |
+                             static_cast<uint32_t>(m_var.bytes[1]) << 16 |
+                             static_cast<uint32_t>(m_var.bytes[2]) << 8 | m_var.bytes[3]);
+    case ASN_TYPE_OCTET_STRING:
+    case ASN_TYPE_OPAQUE:
+        return std::string(m_var.bytes.begin(), m_var.bytes.end());
+    case ASN_TYPE_OBJECT_ID:
+        return FormatOid(m_var.oidValue);
+    default:
+        return {};
+    }
+}
+
+void CSnmpVariable::SetValue(const std::vector<uint8_t>& bytes) {
+    if (m_var.nType != ASN_TYPE_OCTET_STRING)
+        throw CSnmpException(SOURCE_VARIABLE, "Only an octet string takes a byte array.");
+    m_var.bytes = bytes;
+}
+
+std::vector<uint8_t> CSnmpVariable::GetValue() const {
+    switch (m_var.nType) {
+    case ASN_TYPE_OCTET_STRING:
+    case ASN_TYPE_OPAQUE:
+    case ASN_TYPE_IPADDRESS:
+        return m_var.bytes;
+    default:
+        throw CSnmpException(SOURCE_VARIABLE, "The value is not an octet string.");
+    }
+}
+
+CSnmpVarBind CSnmpVariable::ToVarBind() const {
+    if (m_var.oid.empty())
+        throw CSnmpException(SOURCE_VARIABLE, "The variable has no object identifier.");
+    return m_var;
+}
+
+CSnmpVariable CSnmpVariable::FromVarBind(const CSnmpVarBind& var) {
+    CSnmpVariable variable;
+    variable.m_var = var;
+    variable.m_strOid = FormatOid(var.oid);
+    return variable;
+}
+
+// --- CSnmpVariables, CSnmpMessage -------------------------------------------------------
+
+const CSnmpVariable& CSnmpVariables::Item(int nIndex) const {
+    if (nIndex < 1 || nIndex > GetCount())
+        throw CSnmpException(SOURCE_MESSAGE,
+                             "The message has no variable " + std::to_string(nIndex) + ".");
+    return m_items[static_cast<std::size_t>(nIndex - 1)];
+}
+
+void CSnmpMessage::Clear() {
+    m_variables.Clear();
+    m_nErrorStatus = 0;
+    m_nErrorIndex = 0;
+}
+
+void CSnmpMessage::SetType(int nType) {
+    if (nType != 0x20 && nType != 0x21 && nType != 0x22 && nType != 0x23)
+        throw CSnmpException(SOURCE_MESSAGE, "Unknown message type " + std::to_string(nType) + ".");
+    m_nType = nType;
+}
+
+CSnmpPdu CSnmpMessage::ToPdu() const {
+    CSnmpPdu pdu;
+    pdu.nType = static_cast<uint8_t>(0x80 | m_nType);
+    pdu.nRequestId = m_nRequestId;
+    pdu.strCommunity = m_strCommunity;
+    const bool bGet = m_nType == 0x20 || m_nType == 0x21;
+    for (int i = 1; i <= m_variables.GetCount(); ++i) {
+        CSnmpVarBind var = m_variables.Item(i).ToVarBind();
+        if (bGet) {
+            var.nType = ASN_TYPE_NULL;
+            var.bytes.clear();
+        }
+        pdu.vars.push_back(std::move(var));
+    }
+    return pdu;
+}
+
+void CSnmpMessage::FromPdu(const CSnmpPdu& pdu) {
+    m_nType = pdu.nType & 0x7F;
+    m_nRequestId = pdu.nRequestId;
+    m_nErrorStatus = pdu.nErrorStatus;
+    m_nErrorIndex = pdu.nErrorIndex;
+    m_strCommunity = pdu.strCommunity;
+    m_variables.Clear();
+    for (const auto& var : pdu.vars)
+        m_variables.Add(CSnmpVariable::FromVarBind(var));
+}
+
+// --- CSnmpManagerControl -------------------------------------------------------------
+
+CSnmpManagerControl::CSnmpManagerControl() = default;
+
+CSnmpManagerControl::~CSnmpManagerControl() {
+    if (m_nSocket >= 0)
+        close(m_nSocket);
+}
+
+void CSnmpManagerControl::SetKeepAlive(std::function<void()> fnKeepAlive, int nIntervalMs) {
+    m_fnKeepAlive = std::move(fnKeepAlive);
+    m_nKeepAliveMs = nIntervalMs > 0 ? nIntervalMs : 10;
+}
+
+void CSnmpManagerControl::Open(int, const std::string&) {
+    if (m_nSocket >= 0)
+        return;
+    int nSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (nSocket < 0)
+        throw CSnmpException(SOURCE_MANAGER,
+                             std::string("Cannot create a UDP socket: ") + strerror(errno) + ".");
+    int nOn = 1;
+    // Discovery sends to a broadcast address; the kernel refuses that without the flag.
+    if (setsockopt(nSocket, SOL_SOCKET, SO_BROADCAST, &nOn, sizeof(nOn)) != 0) {
+        std::string strError = strerror(errno);
+        close(nSocket);
+        throw CSnmpException(SOURCE_MANAGER, "Cannot enable broadcasts: " + strError + ".");
+    }
+    m_nSocket = nSocket;
+}
+
+int CSnmpManagerControl::LocalPort() const {
+    if (m_nSocket < 0)
+        return 0;
+    sockaddr_in local{};
+    socklen_t nLength = sizeof(local);
+    if (getsockname(m_nSocket, reinterpret_cast<sockaddr*>(&local), &nLength) != 0)
+        return 0;
+    return ntohs(local.sin_port);
+}
+
+bool CSnmpManagerControl::IsBroadcast(uint32_t nAddress) const {
+    if (nAddress == 0xFFFFFFFFu)
+        return true;
+    // A directed broadcast of one of this machine's networks (127.255.255.255 on loopback).
+    ifaddrs* pList = nullptr;
+    if (getifaddrs(&pList) != 0)
+        return false;
+    bool bBroadcast = false;
+    for (ifaddrs* p = pList; p && !bBroadcast; p = p->ifa_next) {
+        if (!p->ifa_addr || !p->ifa_netmask || p->ifa_addr->sa_family != AF_INET)
+            continue;
+        uint32_t nLocal = ntohl(reinterpret_cast<sockaddr_in*>(p->ifa_addr)->sin_addr.s_addr);
+        uint32_t nMask = ntohl(reinterpret_cast<sockaddr_in*>(p->ifa_netmask)->sin_addr.s_addr);
+        if (nMask != 0xFFFFFFFFu && (nLocal | ~nMask) == nAddress)
+            bBroadcast = true;
+    }
+    freeifaddrs(pList);
+    return bBroadcast;
+}
+
+void CSnmpManagerControl::Send() {
+    if (m_nSocket < 0)
+        throw CSnmpException(SOURCE_MANAGER, "The manager is not open.");
+    if (m_nState == 1)
+        throw CSnmpException(SOURCE_MANAGER, "A message is already being sent.");
+    uint32_t nAddress = 0;
+    if (!ParseDottedAddress(m_strRemoteHost, nAddress))
+        throw CSnmpException(SOURCE_MANAGER,
+                             "\"" + m_strRemoteHost + "\" is not a dotted IPv4 address.");
+    if (m_nRemotePort <= 0 || m_nRemotePort > 65535)
+        throw CSnmpException(SOURCE_MANAGER,
+                             "Port " + std::to_string(m_nRemotePort) + " is not a UDP port.");
+
+    const CSnmpPdu request = m_message.ToPdu();
+    std::vector<uint8_t> datagram;
+    std::string strError;
+    if (!EncodeSnmpPdu(request, datagram, strError))
+        throw CSnmpException(SOURCE_MESSAGE, "Cannot encode the message: " + strError + ".");
+
+    sockaddr_in destination{};
+    destination.sin_family = AF_INET;
+    destination.sin_addr.s_addr = htonl(nAddress);
+    destination.sin_port = htons(static_cast<uint16_t>(m_nRemotePort));
+    const bool bBroadcast = IsBroadcast(nAddress);
+    const std::string strDestination = m_strRemoteHost;
+
+    struct CStateGuard {
+        CSnmpManagerControl& control;
+        ~CStateGuard() {
+            control.m_nState = 0;
+            control.m_strRemoteHost = control.m_strDestination;
+        }
+    };
+    m_nState = 1;
+    m_strDestination = strDestination;
+    CStateGuard guard{*this};
+
+    // Answers to an earlier message that arrived late are of no use now.
+    uint8_t drain[2048];
+    while (recv(m_nSocket, drain, sizeof(drain), MSG_DONTWAIT) > 0)
+        ++m_nDropped;
+
+    if (sendto(m_nSocket, datagram.data(), datagram.size(), 0,
+               reinterpret_cast<const sockaddr*>(&destination), sizeof(destination)) < 0)
+        throw CSnmpException(SOURCE_MANAGER,
+                             "Cannot send to " + strDestination + ": " + strerror(errno) + ".");
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, m_nTimeoutMs));
+    auto nextKeepAlive = Clock::now() + std::chrono::milliseconds(m_nKeepAliveMs);
+    std::vector<uint8_t> buffer(65536);
+    for (;;) {
+        const auto now = Clock::now();
+        if (now >= deadline)
+            break;
+        if (m_fnKeepAlive && now >= nextKeepAlive) {
+            m_fnKeepAlive();
+            nextKeepAlive = Clock::now() + std::chrono::milliseconds(m_nKeepAliveMs);
+            continue;
+        }
+        auto wait = std::min(deadline, m_fnKeepAlive ? nextKeepAlive : deadline) - now;
+        int nWaitMs =
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) +
+            1;
+        pollfd fd{m_nSocket, POLLIN, 0};
+        int nReady = poll(&fd, 1, nWaitMs);
+        if (nReady < 0 && errno != EINTR)
+            throw CSnmpException(SOURCE_MANAGER, std::string("Waiting for an answer failed: ") +
+                                                     strerror(errno) + ".");
+        if (nReady <= 0)
+            continue;
+        sockaddr_in source{};
+        socklen_t nSourceLength = sizeof(source);
+        ssize_t nReceived = recvfrom(m_nSocket, buffer.data(), buffer.size(), 0,
+                                     reinterpret_cast<sockaddr*>(&source), &nSourceLength);
+        if (nReceived <= 0)
+            continue;
+        const uint32_t nSource = ntohl(source.sin_addr.s_addr);
+        CSnmpPdu response;
+        // Only an answer to this very message counts: its request ID and community,
+        // from the agent's port, and from the agent itself unless we broadcast.
+        if (ntohs(source.sin_port) != m_nRemotePort || (!bBroadcast && nSource != nAddress) ||
+            !DecodeSnmpPdu(buffer.data(), static_cast<std::size_t>(nReceived), response) ||
+            response.nType != PDU_RESPONSE || response.nRequestId != request.nRequestId ||
+            response.strCommunity != request.strCommunity) {
+            ++m_nDropped;
+            continue;
+        }
+        m_message.FromPdu(response);
+        m_strRemoteHost = FormatAddress(nSource);
+        if (m_pEvents)
+            m_pEvents->OnResponse();
+        m_strRemoteHost = strDestination;
+        if (!bBroadcast)
+            return;
+    }
+    m_nState = 0;
+    if (m_pEvents)
+        m_pEvents->OnError(SNMP_ERROR_TIMEOUT, "No answer within the time-out.");
+}
+
+// --- CSnmpMib --------------------------------------------------------------------------
+
+void CSnmpMib::LoadMib(const std::string& strPath) {
+    std::string strError;
+    if (!StartSnmpLibrary(strError))
+        throw CSnmpException(SOURCE_MIB, strError);
+    static bool bTreeReady = false;
+    if (!bTreeReady) {
+        netsnmp_init_mib_internals();
+        bTreeReady = true;
+    }
+    TakeSnmpLog();
+    const int nErrorsBefore = gMibError;
+    tree* pTree = read_mib(strPath.c_str());
+    adopt_orphans();
+    auto log = TakeSnmpLog();
+    if (!pTree || gMibError != nErrorsBefore || !log.empty()) {
+        std::string strDescription = "Cannot load the MIB file " + strPath + ".";
+        for (const auto& strLine : log)
+            strDescription += " " + strLine;
+        throw CSnmpException(SOURCE_MIB, strDescription);
+    }
+    m_bLoaded = true;
+}
+
+std::string CSnmpMib::NameToOid(const std::string& strName) const {
+    if (!m_bLoaded)
+        throw CSnmpException(SOURCE_MIB, "No MIB is loaded.");
+    oid name[MAX_OID_LEN];
+    size_t nLength = MAX_OID_LEN;
+    if (strName.empty() || !get_node(strName.c_str(), name, &nLength)) {
+        TakeSnmpLog();
+        throw CSnmpException(SOURCE_MIB, "Unknown object name \"" + strName + "\".");
+    }
+    return FormatOid(std::vector<uint32_t>(name, name + nLength));
+}
+
+} // namespace orvan

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "snmp/SnmpCodec.h"
+
+// The SNMP component: a manager that sends one message and delivers the answers as
+// events, the message with its variables, and the MIB that turns names into OIDs.
+// A failure is thrown as CSnmpException with a source and a description; the
+// operations of CSnmpManager catch it at their boundary.
+
+namespace orvan {
+
+class CSnmpException : public std::runtime_error {
+public:
+    CSnmpException(std::string strSource, std::string strDescription)
+        : std::runtime_error(strSource + strDescription), m_strSource(std::move(strSource)),
+          m_strDescription(std::move(strDescription)) {}
+    const std::string& Source() const { return m_strSource; }
+    const std::string& Description() const { return m_strDescription; }
+
+private:
+    std::string m_strSource;
+    std::string m_strDescription;
+};
+
+// Variable types as the manager sets them.
+enum ESnmpVariableType : int {
+    SNMP_VAR_INTEGER = 1,
+    SNMP_VAR_OCTETS = 2,
+    SNMP_VAR_IPADDRESS = 4,
+};
+
+class CSnmpVariable {
+public:
+    void SetOid(const std::string& strOid);
+    const std::string& GetOid() const { return m_strOid; }
+    // 1 integer, 2 octet string, 4 IP address.
+    void SetType(int nType);
+    int GetType() const;
+    // Integers in decimal, addresses dotted, octet strings as their bytes.
+    void SetValueText(const std::string& strText);
+    std::string GetValueText() const;
+    // Octet strings as bytes.
+    void SetValue(const std::vector<uint8_t>& bytes);
+    std::vector<uint8_t> GetValue() const;
+
+    // The wire form, for the manager and for received answers.
+    CSnmpVarBind ToVarBind() const;
+    static CSnmpVariable FromVarBind(const CSnmpVarBind& var);
+
+private:
+    std::string m_strOid;
+    CSnmpVarBind m_var;
+};
+
+class CSnmpVariables {
+public:
+    int GetCount() const { return static_cast<int>(m_items.size()); }
+    // 1-based, in request order; an index out of range is a component failure.
+    const CSnmpVariable& Item(int nIndex) const;
+    void Add(const CSnmpVariable& variable) { m_items.push_back(variable); }
+    void Clear() { m_items.clear(); }
+
+private:
+    std::vector<CSnmpVariable> m_items;
+};
+
+class CSnmpMessage {
+public:
+    // Empties the variables and the error fields; the community stays.
+    void Clear();
+    void SetCommunity(const std::string& strCommunity) { m_strCommunity = strCommunity; }
+    const std::string& GetCommunity() const { return m_strCommunity; }
+    // 0x20 get request, 0x23 set request (0x22 is an answer).
+    void SetType(int nType);
+    int GetType() const { return m_nType; }
+    void SetRequestId(long nId) { m_nRequestId = nId; }
+    long GetRequestId() const { return m_nRequestId; }
+    long GetErrorStatus() const { return m_nErrorStatus; }
+    long GetErrorIndex() const { return m_nErrorIndex; }
+    CSnmpVariables& Variables() { return m_variables; }
+    const CSnmpVariables& Variables() const { return m_variables; }
+
+    CSnmpPdu ToPdu() const;
+    void FromPdu(const CSnmpPdu& pdu);
+
+private:
+    std::string m_strCommunity;
+    int m_nType = 0x20;
+    long m_nRequestId = 0;
+    long m_nErrorStatus = 0;
+    long m_nErrorIndex = 0;
+    CSnmpVariables m_variables;
+};
+
+// Who hears the manager's events.
+class ISnmpControlEvents {
+public:
+    virtual ~ISnmpControlEvents() = default;
+    virtual void OnResponse() = 0;
+    virtual void OnError(int nNumber, const std::string& strDescription) = 0;
+};
+
+inline constexpr int SNMP_ERROR_TIMEOUT = 10060;
+
+class CSnmpManagerControl {
+public:
+    CSnmpManagerControl();
+    ~CSnmpManagerControl();
+    CSnmpManagerControl(const CSnmpManagerControl&) = delete;
+    CSnmpManagerControl& operator=(const CSnmpManagerControl&) = delete;
+
+    void Advise(ISnmpControlEvents* pEvents) { m_pEvents = pEvents; }
+    // Called every nIntervalMs while Send waits.
+    void SetKeepAlive(std::function<void()> fnKeepAlive, int nIntervalMs);
+
+    // Opens the UDP socket; nothing can be sent before.
+    void Open(int nReserved, const std::string& strReserved);
+    void SetTimeout(int nMilliseconds) { m_nTimeoutMs = nMilliseconds; }
+    int GetTimeout() const { return m_nTimeoutMs; }
+    // While an answer is delivered, the address of the agent that sent it.
+    void SetRemoteHost(const std::string& strHost) { m_strRemoteHost = strHost; }
+    const std::string& GetRemoteHost() const { return m_strRemoteHost; }
+    void SetRemotePort(int nPort) { m_nRemotePort = nPort; }
+    int GetRemotePort() const { return m_nRemotePort; }
+    // 1 while a message is out.
+    int GetState() const { return m_nState; }
+    CSnmpMessage& Message() { return m_message; }
+
+    // Sends the message and waits. To one agent: returns after its answer (event
+    // Response) or after the time-out (event Error 10060). To a broadcast address:
+    // delivers every answer that arrives within the time-out, then Error 10060.
+    void Send();
+
+    // Datagrams dropped because they were malformed or did not answer our request.
+    int DroppedDatagrams() const { return m_nDropped; }
+    // The local port of the socket, once open.
+    int LocalPort() const;
+
+private:
+    bool IsBroadcast(uint32_t nAddress) const;
+
+    ISnmpControlEvents* m_pEvents = nullptr;
+    std::function<void()> m_fnKeepAlive;
+    int m_nKeepAliveMs = 10;
+    int m_nSocket = -1;
+    int m_nTimeoutMs = 1000;
+    std::string m_strRemoteHost;
+    std::string m_strDestination;
+    int m_nRemotePort = 161;
+    int m_nState = 0;
+    int m_nDropped = 0;
+    CSnmpMessage m_message;
+};
+
+class CSnmpMib {
+public:
+    // Reads a MIB file; a failure carries what the parser said.
+    void LoadMib(const std::string& strPath);
+    // The object's OID as dotted text, without the instance.
+    std::string NameToOid(const std::string& strName) const;
+    bool IsLoaded() const { return m_bLoaded; }
+
+private:
+    bool m_bLoaded = false;
+};
+
+} // namespace orvan

@@ -1,0 +1,909 @@
+#include "snmp/SnmpManager.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+#include "res/StringTable.h"
+#include "res/resource.h"
+
+#ifndef ORVANAP_MIB_DIR
+#define ORVANAP_MIB_DIR "/usr/local/share/orvanap"
+#endif
+
+namespace orvan {
+
+namespace {
+
+const char MIB_FILE_NAME[] = "KV93L204.mib";
+
+// A component failure that left no outcome code must not read as success.
+inline constexpr int SNMP_RESULT_COMPONENT_FAILURE = -1;
+
+bool IsDecimalDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+// --- version rules -----------------------------------------------------------------------
+
+std::string ExtractVersion(const std::string& strText) {
+    const std::size_t nOpen = strText.find('(');
+    if (nOpen == std::string::npos || nOpen == 0)
+        return {};
+    auto isBlank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
+    std::size_t nPos = nOpen + 1;
+    auto readWord = [&]() {
+        while (nPos < strText.size() && isBlank(strText[nPos]))
+            ++nPos;
+        const std::size_t nStart = nPos;
+        while (nPos < strText.size() && !isBlank(strText[nPos]))
+            ++nPos;
+        return strText.substr(nStart, nPos - nStart);
+    };
+    if (readWord().empty())
+        return {};
+    const std::string strSecond = readWord();
+    return strSecond.substr(0, strSecond.find(')'));
+}
+
+bool ParseVersionNumbers(const std::string& strVersion, int& nMajor, int& nMinor) {
+    return std::sscanf(strVersion.c_str(), "%d.%d", &nMajor, &nMinor) == 2;
+}
+
+CFirmwareFlags FirmwareFlagsFromVersion(const std::string& strVersion) {
+    int nMajor = 0;
+    int nMinor = 0;
+    ParseVersionNumbers(strVersion, nMajor, nMinor);
+    CFirmwareFlags flags;
+    const bool bBefore14 = nMajor < 1 || (nMajor == 1 && nMinor < 4);
+    flags.bOldFirmware = bBefore14;
+    if (strVersion.size() > 4) {
+        // Builds of 1.4 before "g" whose last number is at most 4 cannot switch SSID broadcasting.
+        const char cLast = strVersion.back();
+        const int nLast = IsDecimalDigit(cLast) ? cLast - '0' : 0;
+        const char cBuild = strVersion[strVersion.size() - 3];
+        flags.bNoSsidBroadcast =
+            bBefore14 || (nMajor == 1 && nMinor == 4 && cBuild < 'g' && nLast <= 4);
+    } else {
+        flags.bNoSsidBroadcast = nMajor < 1 || (nMajor == 1 && nMinor <= 4);
+    }
+    return flags;
+}
+
+std::string FindMibFile() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    fs::path beside = ec ? fs::path(MIB_FILE_NAME) : exe.parent_path() / MIB_FILE_NAME;
+    if (fs::exists(beside, ec))
+        return beside.string();
+    fs::path installed = fs::path(ORVANAP_MIB_DIR) / MIB_FILE_NAME;
+    if (fs::exists(installed, ec))
+        return installed.string();
+    return beside.string();
+}
+
+// --- component holders -------------------------------------------------------------------
+
+CSnmpControl::CSnmpControl() = default;
+CSnmpControl::~CSnmpControl() {
+    Disconnect();
+}
+void CSnmpControl::Disconnect() {
+    if (m_pControl)
+        m_pControl->Advise(nullptr);
+    m_pControl.reset();
+}
+
+CMibControl::CMibControl() = default;
+CMibControl::~CMibControl() {
+    Disconnect();
+}
+void CMibControl::Disconnect() {
+    m_pMib.reset();
+}
+
+// --- construction ------------------------------------------------------------------------
+
+CSnmpManager::CSnmpManager(IFrontEnd& frontEnd, const CNetworkSettings& settings,
+                           const CTimings& timings, const std::string& strMibPath)
+    : m_frontEnd(frontEnd), m_settings(settings), m_timings(timings) {
+    m_strCaption = LoadString(IDS_APP_TITLE);
+    std::string strError;
+    const bool bLibrary = StartSnmpLibrary(strError);
+    if (!bLibrary)
+        ShowMessage("Initialize SNMP library failed! " + strError, m_strCaption, MB_ICONERROR);
+
+    m_pControl = std::make_unique<CSnmpManagerControl>();
+    m_pControl->Advise(this);
+    m_pControl->SetKeepAlive([this] { m_frontEnd.KeepAlive(); }, m_timings.nKeepAliveIntervalMs);
+
+    if (!bLibrary) {
+        ShowMessage(LoadString(IDS_SNMP_MIB_CREATE_FAILED), m_strCaption, MB_ICONERROR);
+        return;
+    }
+    m_pMib = std::make_unique<CSnmpMib>();
+
+    m_nState = SNMP_STATE_IDLE;
+    try {
+        m_pMib->LoadMib(strMibPath.empty() ? FindMibFile() : strMibPath);
+        m_pControl->SetTimeout(m_timings.nRequestTimeoutStepMs);
+        m_pControl->Open(0, "");
+    } catch (const CSnmpException& e) {
+        ShowComponentFailure(e);
+        m_nState = SNMP_STATE_NO_COMPONENT;
+    }
+}
+
+CSnmpManager::~CSnmpManager() {
+    CSnmpControl::Disconnect();
+    CMibControl::Disconnect();
+}
+
+// --- helpers -----------------------------------------------------------------------------
+
+void CSnmpManager::ShowComponentFailure(const CSnmpException& e) {
+    ShowMessage(e.Source() + e.Description(), m_strCaption, MB_OK | MB_ICONERROR);
+}
+
+void CSnmpManager::ShowMessage(const std::string& strText, const std::string& strCaption,
+                               unsigned nStyle) {
+    m_strMessage = strText;
+    m_frontEnd.MessageBox(m_strMessage, strCaption.empty() ? m_strCaption : strCaption, nStyle);
+}
+
+std::string CSnmpManager::NameOid(const std::string& strName) const {
+    if (!m_pMib)
+        throw CSnmpException("SNMP MIB: ", "No MIB object.");
+    return m_pMib->NameToOid(strName) + ".0";
+}
+
+void CSnmpManager::AddGetVariable(const std::string& strName) {
+    // A variable that cannot be made is left out; the request still goes.
+    try {
+        CSnmpVariable variable;
+        variable.SetOid(NameOid(strName));
+        m_pControl->Message().Variables().Add(variable);
+    } catch (const CSnmpException& e) {
+        ShowComponentFailure(e);
+    }
+}
+
+void CSnmpManager::AddSetVariableInt(const std::string& strName, int nValue) {
+    CSnmpVariable variable;
+    variable.SetOid(NameOid(strName));
+    variable.SetType(SNMP_VAR_INTEGER);
+    variable.SetValueText(std::to_string(nValue));
+    m_pControl->Message().Variables().Add(variable);
+}
+
+void CSnmpManager::AddSetVariableText(const std::string& strName, const std::string& strText) {
+    CSnmpVariable variable;
+    variable.SetOid(NameOid(strName));
+    variable.SetType(SNMP_VAR_OCTETS);
+    variable.SetValueText(strText);
+    m_pControl->Message().Variables().Add(variable);
+}
+
+void CSnmpManager::AddSetVariableIp(const std::string& strName, const std::string& strAddress) {
+    CSnmpVariable variable;
+    variable.SetOid(NameOid(strName));
+    variable.SetType(SNMP_VAR_IPADDRESS);
+    variable.SetValueText(strAddress);
+    m_pControl->Message().Variables().Add(variable);
+}
+
+void CSnmpManager::AddSetVariableOctets(const std::string& strName, const std::string& strHex) {
+    constexpr std::size_t MAX_OCTETS = 2048;
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    // Two digits a byte; an odd last digit is dropped.
+    std::vector<uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < strHex.size() && bytes.size() < MAX_OCTETS; i += 2) {
+        const int nHigh = nibble(strHex[i]);
+        const int nLow = nibble(strHex[i + 1]);
+        if (nHigh < 0 || nLow < 0)
+            throw CSnmpException("SNMP variable: ",
+                                 "\"" + strHex + "\" is not a hexadecimal value.");
+        bytes.push_back(static_cast<uint8_t>(nHigh << 4 | nLow));
+    }
+    CSnmpVariable variable;
+    variable.SetOid(NameOid(strName));
+    variable.SetType(SNMP_VAR_OCTETS);
+    variable.SetValue(bytes);
+    m_pControl->Message().Variables().Add(variable);
+}
+
+bool CSnmpManager::GuardConnected() const {
+    return m_nState == SNMP_STATE_CONNECTED && m_pControl && m_pControl->GetState() != 1 &&
+           !m_bBusy;
+}
+
+bool CSnmpManager::GuardIdle() const {
+    return m_nState != SNMP_STATE_NO_COMPONENT && m_pControl && m_pControl->GetState() != 1 &&
+           !m_bBusy;
+}
+
+template <typename Fn> bool CSnmpManager::RunRequest(Fn fnAttempt) {
+    m_nRetry = 0;
+    for (;;) {
+        m_frontEnd.BeginWaitCursor();
+        try {
+            fnAttempt();
+        } catch (const CSnmpException& e) {
+            if (m_nLastError != SNMP_RESULT_TIMEOUT)
+                ShowComponentFailure(e);
+            if (m_nLastError == SNMP_RESULT_OK)
+                m_nLastError = SNMP_RESULT_COMPONENT_FAILURE;
+        }
+        m_frontEnd.EndWaitCursor();
+        m_bBusy = false;
+        if (m_nLastError == SNMP_RESULT_OK)
+            return true;
+        if (m_nLastError == SNMP_RESULT_TIMEOUT && m_nRetry < m_timings.nMaxAttempts - 1) {
+            ++m_nRetry;
+            continue;
+        }
+        return false;
+    }
+}
+
+template <typename Fn>
+void CSnmpManager::SendRequest(const std::string& strHost, const std::string& strCommunity,
+                               int nType, Fn fnVariables, Continuation pfnContinuation,
+                               bool bClearLastError) {
+    m_pControl->SetTimeout(m_timings.nRequestTimeoutStepMs * (m_nRetry + 1));
+    m_pControl->SetRemoteHost(strHost);
+    CSnmpMessage& message = m_pControl->Message();
+    message.Clear();
+    message.SetCommunity(strCommunity);
+    message.SetType(nType);
+    message.SetRequestId(m_nRequestId);
+    fnVariables();
+    ++m_nRequestId;
+    m_pfnContinuation = pfnContinuation;
+    if (bClearLastError)
+        m_nLastError = SNMP_RESULT_OK;
+    m_bBusy = true;
+    m_pControl->Send();
+}
+
+const CSnmpMessage& CSnmpManager::Response() {
+    return m_pControl->Message();
+}
+
+std::string CSnmpManager::VarText(int nIndex) {
+    return Response().Variables().Item(nIndex).GetValueText();
+}
+
+unsigned long CSnmpManager::VarNumber(int nIndex) {
+    const std::string strText = VarText(nIndex);
+    if (strText.empty() || !(IsDecimalDigit(strText[0]) || strText[0] == '-'))
+        throw CSnmpException("SNMP variable: ",
+                             "Variable " + std::to_string(nIndex) + " is not a number.");
+    // Read as an unsigned 32-bit number: -1 becomes 4294967295.
+    return static_cast<uint32_t>(std::strtoll(strText.c_str(), nullptr, 10));
+}
+
+std::vector<uint8_t> CSnmpManager::VarBytes(int nIndex) {
+    return Response().Variables().Item(nIndex).GetValue();
+}
+
+// --- events ------------------------------------------------------------------------------
+
+void CSnmpManager::OnResponse() {
+    if (Response().GetRequestId() == m_nRequestId - 1 && m_pfnContinuation)
+        (this->*m_pfnContinuation)();
+}
+
+void CSnmpManager::OnError(int nNumber, const std::string&) {
+    m_nLastError = nNumber;
+}
+
+// --- connect -----------------------------------------------------------------------------
+
+bool CSnmpManager::ConnectToAgent(std::string strAddress, std::string strCommunity) {
+    if (!GuardIdle())
+        return false;
+    m_pControl->SetRemotePort(m_settings.nAgentPort);
+    const bool bOk = RunRequest([&] {
+        SendRequest(
+            strAddress, strCommunity, 0x20,
+            [&] {
+                AddGetVariable("sysDescr");
+                AddGetVariable("operChannelID");
+            },
+            &CSnmpManager::OnConnectResponse);
+    });
+    if (bOk) {
+        m_nState = SNMP_STATE_CONNECTED;
+        m_strCommunity = strCommunity;
+        const CFirmwareFlags flags = FirmwareFlagsFromVersion(ExtractVersion(m_strSysDescr));
+        m_bOldFirmware = flags.bOldFirmware;
+        m_bNoSsidBroadcast = flags.bNoSsidBroadcast;
+        return true;
+    }
+    if (m_nLastError == SNMP_RESULT_REFUSED)
+        ShowMessage(LoadString(IDS_PASSWORD_REFUSED), LoadString(IDS_PASSWORD_REFUSED_CAPTION),
+                    MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+void CSnmpManager::OnConnectResponse() {
+    const long nStatus = Response().GetErrorStatus();
+    if (nStatus == SNMP_NO_ERROR) {
+        m_strAgent = m_pControl->GetRemoteHost();
+        m_strSysDescr = VarText(1);
+    } else if (nStatus == SNMP_AUTHORIZATION_ERROR) {
+        m_nLastError = SNMP_RESULT_REFUSED;
+    } else {
+        // Without this the connection would count as open with no agent address.
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+    }
+}
+
+// --- discovery ---------------------------------------------------------------------------
+
+bool CSnmpManager::DiscoverAccessPoints(int* pEntryCount, CAPEntry* pEntries) {
+    if (m_nState == SNMP_STATE_NO_COMPONENT || m_nState == SNMP_STATE_DISCOVERING || !m_pControl ||
+        m_pControl->GetState() == 1 || m_bBusy || !pEntryCount || !pEntries)
+        return false;
+    m_frontEnd.BeginWaitCursor();
+    try {
+        CSnmpMessage& message = m_pControl->Message();
+        message.Clear();
+        message.SetType(0x20);
+        message.SetRequestId(m_nRequestId);
+        ++m_nRequestId;
+        // Never an access point's password on a broadcast: the read community only.
+        message.SetCommunity(m_settings.strDiscoveryCommunity);
+        AddGetVariable("sysDescr");
+        AddGetVariable("operIPMask");
+        AddGetVariable("operEthernetAddress");
+        AddGetVariable("operAccessPointName");
+        m_pControl->SetTimeout(m_timings.nDiscoveryTimeoutMs);
+        m_pControl->SetRemoteHost(m_settings.strDiscoveryAddress);
+        m_pControl->SetRemotePort(m_settings.nAgentPort);
+        m_pEntryCount = pEntryCount;
+        m_pEntries = pEntries;
+        m_pfnContinuation = &CSnmpManager::OnDiscoveryResponse;
+        m_nLastError = SNMP_RESULT_OK;
+        m_nState = SNMP_STATE_DISCOVERING;
+        m_bBusy = true;
+        m_pControl->Send();
+    } catch (const CSnmpException& e) {
+        if (m_nLastError != SNMP_RESULT_TIMEOUT)
+            ShowComponentFailure(e);
+        if (m_nLastError == SNMP_RESULT_OK)
+            m_nLastError = SNMP_RESULT_COMPONENT_FAILURE;
+    }
+    m_frontEnd.EndWaitCursor();
+    m_bBusy = false;
+    m_nState = SNMP_STATE_IDLE;
+    m_pEntryCount = nullptr;
+    m_pEntries = nullptr;
+    return m_nLastError == SNMP_RESULT_OK || m_nLastError == SNMP_RESULT_TIMEOUT;
+}
+
+void CSnmpManager::OnDiscoveryResponse() {
+    if (!m_pEntryCount || !m_pEntries || Response().GetErrorStatus() != SNMP_NO_ERROR)
+        return;
+    const std::string strAddress = m_pControl->GetRemoteHost();
+    const int nCount = *m_pEntryCount;
+    for (int i = 0; i < nCount; ++i)
+        if (m_pEntries[i].m_strIpAddress == strAddress)
+            return;
+    // A full table takes no more answers.
+    if (nCount < 0 || nCount >= MAX_AP_ENTRIES)
+        return;
+    CAPEntry entry;
+    entry.m_strIpAddress = strAddress;
+    try {
+        int nMajor = 0;
+        int nMinor = 0;
+        ParseVersionNumbers(ExtractVersion(VarText(1)), nMajor, nMinor);
+        entry.m_nVersionMajor = nMajor;
+        entry.m_nVersionMinor = nMinor;
+        entry.m_strSubnetMask = VarText(2);
+        const std::vector<uint8_t> mac = VarBytes(3);
+        entry.m_strMacAddress = FormatHexBytes(mac.data(), mac.size(), true);
+        if (Response().Variables().GetCount() >= 4)
+            entry.m_strName = VarText(4);
+    } catch (const CSnmpException&) {
+        // An answer we cannot read is not an access point we can list.
+        return;
+    }
+    m_pEntries[nCount] = entry;
+    *m_pEntryCount = nCount + 1;
+}
+
+// --- configuration -----------------------------------------------------------------------
+
+bool CSnmpManager::GetConfigurationValues(CAPConfig* pConfig) {
+    if (!GuardConnected() || !pConfig)
+        return false;
+    m_pConfig = pConfig;
+    const bool bOk = RunRequest([&] {
+        m_nLastError = SNMP_RESULT_OK;
+        SendRequest(
+            m_strAgent, m_strCommunity, 0x20,
+            [&] {
+                AddGetVariable("sysDeviceInfo");
+                AddGetVariable("operIPAddress");
+                AddGetVariable("operIPMask");
+                AddGetVariable("operEthernetAddress");
+                AddGetVariable("operChannelID");
+                if (!m_bOldFirmware)
+                    AddGetVariable("operGateway");
+            },
+            &CSnmpManager::GetConfiguration1Values, false);
+        SendRequest(
+            m_strAgent, m_strCommunity, 0x20,
+            [&] {
+                AddGetVariable("operESSID");
+                AddGetVariable("privacyWEPEnable");
+                AddGetVariable("AssociatedSTAsNum");
+                AddGetVariable("operRTSThreshold");
+                if (!m_bOldFirmware) {
+                    AddGetVariable("operAccessPointName");
+                    AddGetVariable("operDHCP");
+                }
+            },
+            &CSnmpManager::GetConfiguration2Values, false);
+        SendRequest(
+            m_strAgent, m_strCommunity, 0x20,
+            [&] {
+                if (!m_bOldFirmware)
+                    AddGetVariable("operSSIDBroadcasting");
+            },
+            &CSnmpManager::GetConfiguration3Values, false);
+    });
+    if (!bOk)
+        return false;
+    pConfig->m_strFirmwareVersion = ExtractVersion(m_strSysDescr);
+    if (m_bOldFirmware) {
+        pConfig->m_strGateway = "0.0.0.0";
+        pConfig->m_strApName.clear();
+        pConfig->m_bDhcp = false;
+    }
+    return true;
+}
+
+void CSnmpManager::GetConfiguration1Values() {
+    try {
+        const std::vector<uint8_t> info = VarBytes(1);
+        // Octet 12 is the regulatory domain; a shorter block names no domain.
+        m_pConfig->m_nRegDomain = info.size() > 12 ? static_cast<int8_t>(info[12]) : 0;
+        m_pConfig->m_strIpAddress = VarText(2);
+        m_pConfig->m_strIpMask = VarText(3);
+        const std::vector<uint8_t> mac = VarBytes(4);
+        m_pConfig->m_strMacAddress = FormatHexBytes(mac.data(), mac.size(), true);
+        m_pConfig->m_nChannel = static_cast<int>(VarNumber(5));
+        if (Response().Variables().GetCount() >= 6)
+            m_pConfig->m_strGateway = VarText(6);
+    } catch (const CSnmpException&) {
+        ShowMessage("Unexpected Error on GetConfiguration1Values", m_strCaption);
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+        return;
+    }
+    if (Response().GetErrorStatus() != SNMP_NO_ERROR)
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+}
+
+void CSnmpManager::GetConfiguration2Values() {
+    try {
+        m_pConfig->m_strEssid = VarText(1);
+        m_pConfig->m_nWepMode = static_cast<int>(VarNumber(2));
+        m_pConfig->m_nAssociatedStations = static_cast<int>(VarNumber(3));
+        m_pConfig->m_nRtsThreshold = static_cast<int>(VarNumber(4));
+        if (Response().Variables().GetCount() >= 5) {
+            m_pConfig->m_strApName = VarText(5);
+            m_pConfig->m_bDhcp = VarNumber(6) == 1;
+        }
+    } catch (const CSnmpException&) {
+        ShowMessage("Unexpected Error on GetConfiguration2Values", m_strCaption);
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+        return;
+    }
+    if (Response().GetErrorStatus() != SNMP_NO_ERROR)
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+}
+
+void CSnmpManager::GetConfiguration3Values() {
+    try {
+        if (Response().Variables().GetCount() >= 1)
+            m_pConfig->m_bSsidBroadcast = VarNumber(1) != SNMP_FALSE;
+    } catch (const CSnmpException&) {
+        ShowMessage("Unexpected Error on GetConfiguration3Values", m_strCaption);
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+        return;
+    }
+    if (Response().GetErrorStatus() != SNMP_NO_ERROR)
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+}
+
+bool CSnmpManager::SetConfiguration(const CAPConfig& config) {
+    if (!GuardConnected())
+        return false;
+    m_pConfigOut = &config;
+    return RunRequest([&] {
+        SendRequest(
+            m_strAgent, m_strCommunity, 0x23,
+            [&] {
+                const CAPConfig& c = *m_pConfigOut;
+                AddSetVariableInt("operChannelID", c.m_nChannel);
+                AddSetVariableInt("operESSIDLength", static_cast<int>(c.m_strEssid.size()));
+                AddSetVariableText("operESSID", c.m_strEssid);
+                AddSetVariableIp("operIPAddress", c.m_strIpAddress);
+                AddSetVariableIp("operIPMask", c.m_strIpMask);
+                AddSetVariableInt("operRTSThreshold", c.m_nRtsThreshold);
+                if (!m_bOldFirmware) {
+                    // The name's length goes under the name's own OID, then the name.
+                    AddSetVariableInt("operAccessPointName",
+                                      static_cast<int>(c.m_strApName.size()));
+                    AddSetVariableText("operAccessPointName", c.m_strApName);
+                    AddSetVariableIp("operGateway", c.m_strGateway);
+                    AddSetVariableInt("operDHCP", c.m_bDhcp ? SNMP_TRUE : SNMP_FALSE);
+                }
+                if (!m_bNoSsidBroadcast)
+                    AddSetVariableInt("operSSIDBroadcasting",
+                                      c.m_bSsidBroadcast ? SNMP_TRUE : SNMP_FALSE);
+            },
+            &CSnmpManager::ValidateConfigurationSetValues);
+    });
+}
+
+void CSnmpManager::ValidateConfigurationSetValues() {
+    if (Response().GetErrorStatus() != SNMP_NO_ERROR) {
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+        ShowMessage("Unexpected Error on setting configuration values");
+    }
+}
+
+// --- privacy -----------------------------------------------------------------------------
+
+bool CSnmpManager::GetPrivacySettings(CPrivacySettings* pPrivacy) {
+    if (!GuardConnected() || !pPrivacy)
+        return false;
+    m_pPrivacy = pPrivacy;
+    return RunRequest([&] {
+        SendRequest(
+            m_strAgent, m_strCommunity, 0x20,
+            [&] {
+                AddGetVariable("defaultWEPKey1");
+                AddGetVariable("defaultWEPKey2");
+                AddGetVariable("defaultWEPKey3");
+                AddGetVariable("defaultWEPKey4");
+                AddGetVariable("privacyDefaultWEPKeyID");
+                AddGetVariable("privacyWEPEnable");
+            },
+            &CSnmpManager::GetPrivacySettingsValues);
+    });
+}
+
+void CSnmpManager::GetPrivacySettingsValues() {
+    auto fail = [this](unsigned nId) {
+        ShowMessage(LoadString(nId), {}, MB_OK);
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+    };
+    try {
+        CPrivacySettings& privacy = *m_pPrivacy;
+        std::vector<uint8_t> key = VarBytes(1);
+        privacy.m_strKey[0] = FormatHexBytes(key.data(), key.size(), false);
+        const std::size_t nKey1 = privacy.m_strKey[0].size();
+        if (nKey1 != 10 && nKey1 != 26)
+            return fail(IDS_BAD_WEP_KEY1);
+        const unsigned ids[] = {IDS_BAD_WEP_KEY2, IDS_BAD_WEP_KEY3, IDS_BAD_WEP_KEY4};
+        for (int i = 1; i < 4; ++i) {
+            key = VarBytes(i + 1);
+            privacy.m_strKey[i] = FormatHexBytes(key.data(), key.size(), false);
+            // With a 128-bit key 1, keys 2 to 4 keep whatever they hold.
+            if (privacy.m_strKey[i].size() != 10 && nKey1 != 26)
+                return fail(ids[i - 1]);
+        }
+        const unsigned long nDefaultKey = VarNumber(5);
+        privacy.m_nDefaultKeyId = static_cast<int>(nDefaultKey);
+        if (nDefaultKey > 4)
+            return fail(IDS_BAD_DEFAULT_KEY_ID);
+        privacy.m_nWepMode = static_cast<int>(VarNumber(6));
+    } catch (const CSnmpException&) {
+        ShowMessage("Unexpected Error on GetPrivacySettingsValues");
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+        return;
+    }
+    if (Response().GetErrorStatus() != SNMP_NO_ERROR) {
+        ShowMessage("Unexpected Error on GetPrivacySettingsValues");
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+    }
+}
+
+bool CSnmpManager::SetPrivacySettings(const CPrivacySettings* pPrivacy) {
+    if (!GuardConnected() || !pPrivacy)
+        return false;
+    m_pPrivacyOut = pPrivacy;
+    return RunRequest([&] {
+        const CPrivacySettings& p = *m_pPrivacyOut;
+        SendRequest(
+            m_strAgent, m_strCommunity, 0x23,
+            [&] {
+                AddSetVariableOctets("defaultWEPKey1", p.m_strKey[0]);
+                AddSetVariableOctets("defaultWEPKey2", p.m_strKey[1]);
+                AddSetVariableOctets("defaultWEPKey3", p.m_strKey[2]);
+            },
+            &CSnmpManager::ValidatePrivacySetValues, true);
+        // B goes whatever A's outcome; an error A left stands unless B overwrites it.
+        SendRequest(
+            m_strAgent, m_strCommunity, 0x23,
+            [&] {
+                AddSetVariableOctets("defaultWEPKey4", p.m_strKey[3]);
+                AddSetVariableInt("privacyDefaultWEPKeyID", p.m_nDefaultKeyId);
+                AddSetVariableInt("privacyWEPEnable", p.m_nWepMode);
+            },
+            &CSnmpManager::ValidatePrivacySetValues, false);
+    });
+}
+
+void CSnmpManager::ValidatePrivacySetValues() {
+    if (Response().GetErrorStatus() != SNMP_NO_ERROR) {
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+        ShowMessage("Unexpected Error on setting privacy values");
+    }
+}
+
+// --- device actions ----------------------------------------------------------------------
+
+bool CSnmpManager::ResetAccessPoint() {
+    if (!GuardConnected())
+        return false;
+    const bool bOk = RunRequest([&] {
+        SendRequest(
+            m_strAgent, m_strCommunity, 0x23,
+            [&] { AddSetVariableInt(m_bOldFirmware ? "sysReset" : "sysUpload", 1); },
+            &CSnmpManager::ValidateResetAPValue);
+    });
+    if (!bOk)
+        return false;
+    // The access point restarts: wait until the clock's seconds moved on, handling nothing.
+    m_frontEnd.BeginWaitCursor();
+    const std::time_t nStart = std::time(nullptr);
+    const auto limit =
+        std::chrono::steady_clock::now() + std::chrono::seconds(m_timings.nResetWaitSeconds + 1);
+    while (std::time(nullptr) - nStart < m_timings.nResetWaitSeconds &&
+           std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    m_frontEnd.EndWaitCursor();
+    return true;
+}
+
+bool CSnmpManager::LoadDefaults() {
+    if (!GuardConnected())
+        return false;
+    return RunRequest([&] {
+        SendRequest(
+            m_strAgent, m_strCommunity, 0x23, [&] { AddSetVariableInt("sysLoadDefaults", 1); },
+            &CSnmpManager::ValidateResetAPValue);
+    });
+}
+
+void CSnmpManager::ValidateResetAPValue() {
+    try {
+        if (VarNumber(1) != 1) {
+            m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+            return;
+        }
+        if (Response().GetErrorStatus() != SNMP_NO_ERROR)
+            ShowMessage("Unexpected Error on validate Reset AP value");
+    } catch (const CSnmpException&) {
+        ShowMessage("Unexpected Error on validate Reset AP value");
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+    }
+}
+
+// --- passwords ---------------------------------------------------------------------------
+
+int CSnmpManager::CheckWriteAccess() {
+    if (!m_pControl || m_pControl->GetState() == 1 || m_bBusy)
+        return 0;
+    const bool bOk = RunRequest([&] {
+        SendRequest(
+            m_strAgent, m_strCommunity, 0x23, [&] { AddSetVariableInt("operPreambleType", 2); },
+            &CSnmpManager::ValidatePreambleSetValue);
+    });
+    if (bOk)
+        return 1;
+    if (m_nLastError == SNMP_RESULT_REFUSED)
+        ShowMessage("Input password is not valid.", "Invalid Password", MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+}
+
+void CSnmpManager::ValidatePreambleSetValue() {
+    if (Response().GetErrorStatus() == SNMP_AUTHORIZATION_ERROR)
+        m_nLastError = SNMP_RESULT_REFUSED;
+}
+
+bool CSnmpManager::SetPassword(const std::string& strNewPassword) {
+    if (!m_pControl || m_pControl->GetState() == 1 || m_bBusy)
+        return false;
+    const bool bOk = RunRequest([&] {
+        SendRequest(
+            m_strAgent, m_strCommunity, 0x23,
+            [&] {
+                AddSetVariableText("AuthorizedAdminPass", strNewPassword);
+                AddSetVariableText("AuthorizedManufactPass", strNewPassword);
+                m_strNewCommunity = strNewPassword;
+            },
+            &CSnmpManager::ValidateAuthorizedSetValue);
+    });
+    if (bOk)
+        m_strCommunity = m_strNewCommunity;
+    return bOk;
+}
+
+void CSnmpManager::ValidateAuthorizedSetValue() {
+    try {
+        if (VarText(1) != m_strNewCommunity)
+            m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+        if (Response().GetErrorStatus() != SNMP_NO_ERROR)
+            m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+    } catch (const CSnmpException&) {
+        ShowMessage("Unexpected Error on ValidateAuthorizedSetValue");
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+    }
+}
+
+// --- MAC access control ------------------------------------------------------------------
+
+bool CSnmpManager::GetMacTableEnable() {
+    if (!GuardConnected())
+        return false;
+    return RunRequest([&] {
+        SendRequest(
+            m_strAgent, m_strCommunity, 0x20, [&] { AddGetVariable("AuthorizationMacEnable"); },
+            &CSnmpManager::GetAuthorizationTableEnableValues);
+    });
+}
+
+void CSnmpManager::GetAuthorizationTableEnableValues() {
+    try {
+        const unsigned long nValue = VarNumber(1);
+        m_nMacTableEnable = static_cast<int>(nValue);
+        if ((nValue == SNMP_TRUE || nValue == SNMP_FALSE) &&
+            Response().GetErrorStatus() != SNMP_NO_ERROR)
+            m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+    } catch (const CSnmpException&) {
+        ShowMessage("Unexpected Error on GetAuthorizationTableEnableValues");
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+    }
+}
+
+template <typename Fn> bool CSnmpManager::RunMacExchange(Fn fnRequest) {
+    m_nCheckResult = 0;
+    if (m_nState != SNMP_STATE_CONNECTED)
+        return false;
+    for (int nAttempt = 0; nAttempt < m_timings.nMacAttempts; ++nAttempt) {
+        if (nAttempt > 0 && m_nState != SNMP_STATE_CONNECTED)
+            return false;
+        if (!m_pControl || m_pControl->GetState() == 1 || m_bBusy)
+            return false;
+        m_bBusy = true;
+        try {
+            fnRequest();
+        } catch (const CSnmpException&) {
+            // A request that could not be made or sent fails this attempt, silently.
+            m_nCheckResult = 0;
+        }
+        m_frontEnd.PumpMessages(m_timings.nMacPumpPasses);
+        m_bBusy = false;
+        if (m_nCheckResult != 0)
+            return true;
+    }
+    return false;
+}
+
+void CSnmpManager::SendMacRequest(int nTimeoutMs, const CSnmpVariable& variable,
+                                  Continuation pfnContinuation) {
+    m_pControl->SetRemoteHost(m_strAgent);
+    m_pControl->SetTimeout(nTimeoutMs);
+    CSnmpMessage& message = m_pControl->Message();
+    message.Clear();
+    message.SetCommunity(m_strCommunity);
+    message.SetType(0x23);
+    message.SetRequestId(m_nRequestId);
+    ++m_nRequestId;
+    message.Variables().Add(variable);
+    m_pfnContinuation = pfnContinuation;
+    m_pControl->Send();
+}
+
+bool CSnmpManager::SetMacTableEnable() {
+    return RunMacExchange([&] {
+        CSnmpVariable variable;
+        variable.SetOid(NameOid("AuthorizationMacEnable"));
+        variable.SetType(SNMP_VAR_INTEGER);
+        variable.SetValueText(std::to_string(m_nMacTableEnable));
+        SendMacRequest(m_timings.nMacSwitchTimeoutMs, variable,
+                       &CSnmpManager::ValidateAuthorizedTableEnableValues);
+    });
+}
+
+void CSnmpManager::ValidateAuthorizedTableEnableValues() {
+    try {
+        m_nCheckResult = VarNumber(1) == static_cast<uint32_t>(m_nMacTableEnable) &&
+                                 Response().GetErrorStatus() == SNMP_NO_ERROR
+                             ? 1
+                             : 0;
+    } catch (const CSnmpException&) {
+        m_nCheckResult = 0;
+    }
+}
+
+bool CSnmpManager::SendMacBlock(int nCommand) {
+    if (nCommand != MAC_BLOCK_WRITE && nCommand != MAC_BLOCK_READ) {
+        m_nCheckResult = 0;
+        return false;
+    }
+    return RunMacExchange([&] {
+        m_frontEnd.BeginWaitCursor();
+        struct CEndWait {
+            IFrontEnd& frontEnd;
+            ~CEndWait() { frontEnd.EndWaitCursor(); }
+        } endWait{m_frontEnd};
+        m_nCheckResult = 0;
+        CSnmpVariable variable;
+        variable.SetOid(NameOid("AuthorizedMac"));
+        variable.SetType(SNMP_VAR_OCTETS);
+        variable.SetValue(std::vector<uint8_t>(m_macBlock.begin(), m_macBlock.end()));
+        SendMacRequest(m_timings.nMacBlockTimeoutMs, variable,
+                       nCommand == MAC_BLOCK_WRITE
+                           ? &CSnmpManager::ValidateAuthorizedMacBlockSetValues
+                           : &CSnmpManager::GetAuthorizedMacBlockValues);
+    });
+}
+
+void CSnmpManager::ValidateAuthorizedMacBlockSetValues() {
+    try {
+        const std::vector<uint8_t> echo = VarBytes(1);
+        // A short echo cannot confirm the block.
+        if (echo.size() < m_macBlock.size() ||
+            !std::equal(m_macBlock.begin(), m_macBlock.end(), echo.begin())) {
+            m_nCheckResult = 0;
+            return;
+        }
+        m_nCheckResult = Response().GetErrorStatus() == SNMP_NO_ERROR ? 1 : 0;
+    } catch (const CSnmpException&) {
+        m_nCheckResult = 0;
+    }
+}
+
+void CSnmpManager::GetAuthorizedMacBlockValues() {
+    try {
+        const std::vector<uint8_t> answer = VarBytes(1);
+        if (answer.size() < m_macBlock.size()) {
+            m_nCheckResult = 0;
+            return;
+        }
+        std::copy(answer.begin(), answer.begin() + static_cast<long>(m_macBlock.size()),
+                  m_macBlock.begin());
+        m_nCheckResult = 1;
+    } catch (const CSnmpException&) {
+        m_nCheckResult = 0;
+    }
+}
+
+} // namespace orvan

@@ -1,0 +1,201 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/FrontEnd.h"
+#include "common/NetworkSettings.h"
+#include "common/Timings.h"
+#include "snmp/ApTypes.h"
+#include "snmp/SnmpComponent.h"
+
+// CSnmpManager: the one object through which the program talks to access points.
+// Every operation is synchronous: it builds a message, names the member that will
+// read the answer (its continuation) and sends; the continuation runs inside Send.
+
+namespace orvan {
+
+// Outcome codes in m_nLastError.
+inline constexpr int SNMP_RESULT_OK = 0;
+inline constexpr int SNMP_RESULT_TIMEOUT = 10060;
+inline constexpr int SNMP_RESULT_REFUSED = 10013;
+inline constexpr int SNMP_RESULT_UNACCEPTABLE = 11100;
+
+// Manager states in m_nState.
+inline constexpr int SNMP_STATE_NO_COMPONENT = -1;
+inline constexpr int SNMP_STATE_IDLE = 0;
+inline constexpr int SNMP_STATE_CONNECTED = 2;
+inline constexpr int SNMP_STATE_DISCOVERING = 3;
+
+// Holds the manager control and hears its events.
+class CSnmpControl : public ISnmpControlEvents {
+public:
+    CSnmpControl();
+    ~CSnmpControl() override;
+    void Disconnect();
+    void OnError(int nNumber, const std::string& strIgnored) override = 0;
+    void OnResponse() override = 0;
+
+protected:
+    std::unique_ptr<CSnmpManagerControl> m_pControl;
+};
+
+// Holds the MIB object.
+class CMibControl {
+public:
+    CMibControl();
+    virtual ~CMibControl();
+    void Disconnect();
+
+protected:
+    std::unique_ptr<CSnmpMib> m_pMib;
+};
+
+// Firmware generation flags as a version text gives them.
+struct CFirmwareFlags {
+    bool bOldFirmware = true;
+    bool bNoSsidBroadcast = true;
+};
+// Reads "major.minor..." from a firmware version text and applies the generation rules.
+CFirmwareFlags FirmwareFlagsFromVersion(const std::string& strVersion);
+// The firmware version in a sysDescr: the second word inside the first parenthesis.
+std::string ExtractVersion(const std::string& strText);
+// "%d.%d" of a version text; false when it does not begin with two numbers.
+bool ParseVersionNumbers(const std::string& strVersion, int& nMajor, int& nMinor);
+
+// Where the MIB file is looked for: beside the executable, then the installed copy.
+std::string FindMibFile();
+
+class CSnmpManager : public CSnmpControl, public CMibControl {
+public:
+    CSnmpManager(IFrontEnd& frontEnd, const CNetworkSettings& settings = {},
+                 const CTimings& timings = DefaultTimings(), const std::string& strMibPath = {});
+    ~CSnmpManager() override;
+    CSnmpManager(const CSnmpManager&) = delete;
+    CSnmpManager& operator=(const CSnmpManager&) = delete;
+
+    // Opening an access point.
+    bool ConnectToAgent(std::string strAddress, std::string strCommunity);
+    int CheckWriteAccess();
+    bool SetPassword(const std::string& strNewPassword);
+
+    // Finding access points: appends new answers to the table (at most MAX_AP_ENTRIES).
+    bool DiscoverAccessPoints(int* pEntryCount, CAPEntry* pEntries);
+
+    // Settings.
+    bool GetConfigurationValues(CAPConfig* pConfig);
+    bool SetConfiguration(const CAPConfig& config);
+    bool GetPrivacySettings(CPrivacySettings* pPrivacy);
+    bool SetPrivacySettings(const CPrivacySettings* pPrivacy);
+
+    // Device actions.
+    bool ResetAccessPoint();
+    bool LoadDefaults();
+
+    // MAC access control.
+    bool GetMacTableEnable();
+    bool SetMacTableEnable();
+    bool SendMacBlock(int nCommand);
+
+    void OnError(int nNumber, const std::string& strIgnored) override;
+    void OnResponse() override;
+
+    // Read-only views for front ends and tests.
+    int GetState() const { return m_nState; }
+    int GetLastError() const { return m_nLastError; }
+    bool IsBusy() const { return m_bBusy; }
+    const std::string& GetAgent() const { return m_strAgent; }
+    const std::string& GetCommunity() const { return m_strCommunity; }
+    const std::string& GetSysDescr() const { return m_strSysDescr; }
+    bool IsOldFirmware() const { return m_bOldFirmware; }
+    bool IsNoSsidBroadcast() const { return m_bNoSsidBroadcast; }
+    long GetNextRequestId() const { return m_nRequestId; }
+    const CNetworkSettings& Settings() const { return m_settings; }
+    const CTimings& Timings() const { return m_timings; }
+    IFrontEnd& FrontEnd() { return m_frontEnd; }
+    CSnmpManagerControl* Control() { return m_pControl.get(); }
+
+    // The MAC block and switch: callers fill them before writing and read them after reading.
+    int m_nMacTableEnable = SNMP_FALSE;
+    CMacBlock m_macBlock{};
+    int m_nCheckResult = 0;
+
+private:
+    using Continuation = void (CSnmpManager::*)();
+
+    // Request building.
+    std::string NameOid(const std::string& strName) const;
+    void AddGetVariable(const std::string& strOid);
+    void AddSetVariableInt(const std::string& strOid, int nValue);
+    void AddSetVariableText(const std::string& strOid, const std::string& strText);
+    void AddSetVariableIp(const std::string& strOid, const std::string& strAddress);
+    void AddSetVariableOctets(const std::string& strOid, const std::string& strHex);
+
+    // The request run: guard passed by the caller; fnAttempt sends the attempt's requests.
+    template <typename Fn> bool RunRequest(Fn fnAttempt);
+    // One request of an attempt. fnVariables adds the variables.
+    template <typename Fn>
+    void SendRequest(const std::string& strHost, const std::string& strCommunity, int nType,
+                     Fn fnVariables, Continuation pfnContinuation, bool bClearLastError = true);
+    bool GuardConnected() const;
+    bool GuardIdle() const;
+    void ShowComponentFailure(const CSnmpException& e);
+    void ShowMessage(const std::string& strText, const std::string& strCaption = {},
+                     unsigned nStyle = MB_OK);
+
+    // Reading an answer inside a continuation.
+    const CSnmpMessage& Response();
+    std::string VarText(int nIndex);
+    unsigned long VarNumber(int nIndex);
+    std::vector<uint8_t> VarBytes(int nIndex);
+
+    // Continuations.
+    void OnConnectResponse();
+    void OnDiscoveryResponse();
+    void GetConfiguration1Values();
+    void GetConfiguration2Values();
+    void GetConfiguration3Values();
+    void ValidateConfigurationSetValues();
+    void GetPrivacySettingsValues();
+    void ValidatePrivacySetValues();
+    void ValidateResetAPValue();
+    void ValidatePreambleSetValue();
+    void ValidateAuthorizedSetValue();
+    void GetAuthorizationTableEnableValues();
+    void ValidateAuthorizedTableEnableValues();
+    void ValidateAuthorizedMacBlockSetValues();
+    void GetAuthorizedMacBlockValues();
+
+    // The runner of the switch write and the block exchanges: two attempts, then message passes.
+    template <typename Fn> bool RunMacExchange(Fn fnRequest);
+    void SendMacRequest(int nTimeoutMs, const CSnmpVariable& variable,
+                        Continuation pfnContinuation);
+
+    IFrontEnd& m_frontEnd;
+    CNetworkSettings m_settings;
+    CTimings m_timings;
+
+    std::string m_strCaption;
+    std::string m_strMessage;
+    bool m_bNoSsidBroadcast = true;
+    int m_nState = SNMP_STATE_NO_COMPONENT;
+    std::string m_strCommunity;
+    std::string m_strAgent;
+    std::string m_strSysDescr;
+    long m_nRequestId = 0;
+    std::string m_strNewCommunity;
+    bool m_bOldFirmware = true;
+    bool m_bBusy = false;
+    int m_nRetry = 0;
+    CPrivacySettings* m_pPrivacy = nullptr;
+    const CPrivacySettings* m_pPrivacyOut = nullptr;
+    CAPConfig* m_pConfig = nullptr;
+    const CAPConfig* m_pConfigOut = nullptr;
+    int* m_pEntryCount = nullptr;
+    CAPEntry* m_pEntries = nullptr;
+    Continuation m_pfnContinuation = nullptr;
+    int m_nLastError = 0;
+};
+
+} // namespace orvan

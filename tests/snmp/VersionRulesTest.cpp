@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "snmp/SnmpManager.h"
+
+using namespace orvan;
+
+TEST(VersionRules, FirmwareGenerationFlags) {
+    struct {
+        const char* szVersion;
+        bool bOld;
+        bool bNoSsidBroadcast;
+    } const cases[] = {
+        {"1.4b.2", false, true}, {"1.4h.1", false, false}, {"1.4a.7", false, false},
+        {"1.4", false, true},    {"1.3", true, true},      {"2.0", false, false},
+        {"0.9", true, true},     {"1.4f.4", false, true},  {"1.4g.4", false, false},
+        {"1.5", false, false},
+    };
+    for (const auto& c : cases) {
+        const CFirmwareFlags flags = FirmwareFlagsFromVersion(c.szVersion);
+        EXPECT_EQ(flags.bOldFirmware, c.bOld) << c.szVersion;
+        EXPECT_EQ(flags.bNoSsidBroadcast, c.bNoSsidBroadcast) << c.szVersion;
+    }
+}
+
+TEST(VersionRules, ExtractVersion) {
+    EXPECT_EQ(ExtractVersion("AP (Version 1.4b.2)"), "1.4b.2");
+    EXPECT_EQ(ExtractVersion("11Mbps Wireless Access Point (Version 2.0)"), "2.0");
+    EXPECT_EQ(ExtractVersion("no parenthesis"), "");
+    EXPECT_EQ(ExtractVersion("(Version 1.4) at the start"), "");
+    EXPECT_EQ(ExtractVersion("AP (Version)"), "");
+    EXPECT_EQ(ExtractVersion("AP (Version   1.3) (Other 9.9)"), "1.3");
+    // No fixed-size word buffers: long words come through whole.
+    const std::string strLong(300, 'x');
+    EXPECT_EQ(ExtractVersion("AP (" + strLong + " 1.4" + strLong + ")"), "1.4" + strLong);
+}
+
+TEST(VersionRules, VersionNumbers) {
+    int nMajor = -1, nMinor = -1;
+    EXPECT_TRUE(ParseVersionNumbers("1.4b.2", nMajor, nMinor));
+    EXPECT_EQ(nMajor, 1);
+    EXPECT_EQ(nMinor, 4);
+    EXPECT_FALSE(ParseVersionNumbers("beta", nMajor, nMinor));
+}

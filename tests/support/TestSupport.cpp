@@ -1,0 +1,271 @@
+#include "support/TestSupport.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "snmp/SnmpComponent.h"
+
+namespace orvan::test {
+
+int FreeUdpPort() {
+    int nSocket = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(nSocket, reinterpret_cast<sockaddr*>(&local), sizeof(local));
+    socklen_t nLength = sizeof(local);
+    getsockname(nSocket, reinterpret_cast<sockaddr*>(&local), &nLength);
+    close(nSocket);
+    return ntohs(local.sin_port);
+}
+
+CTimings FastTimings() {
+    CTimings timings;
+    timings.nRequestTimeoutStepMs = 100;
+    timings.nDiscoveryTimeoutMs = 200;
+    timings.nDiscoveryStartDelayMs = 10;
+    timings.nDiscoveryTickMs = 50;
+    timings.nMacSwitchTimeoutMs = 100;
+    timings.nMacBlockTimeoutMs = 100;
+    timings.nMacPumpPasses = 1;
+    timings.nResetWaitSeconds = 0;
+    timings.nShortRefreshDelayMs = 10;
+    timings.nLongRefreshDelayMs = 10;
+    timings.nPrivacyPollIntervalMs = 100;
+    timings.nTftpRetryMs = 100;
+    timings.nTftpFinishMs = 100;
+    return timings;
+}
+
+int CRecordingFrontEnd::MessageBox(const std::string& strText, const std::string& strCaption,
+                                   unsigned nStyle) {
+    m_messages.push_back({strText, strCaption, nStyle});
+    const unsigned nButtons = nStyle & MB_BUTTON_MASK;
+    if (nButtons == MB_OK)
+        return IDOK;
+    if (!m_answers.empty()) {
+        int nAnswer = m_answers.front();
+        m_answers.erase(m_answers.begin());
+        return nAnswer;
+    }
+    return nButtons == MB_YESNO ? IDNO : IDCANCEL;
+}
+
+void CRecordingFrontEnd::KeepAlive() {
+    ++m_nKeepAlives;
+    if (m_fnOnIdle)
+        m_fnOnIdle();
+}
+
+void CRecordingFrontEnd::PumpMessages(int) {
+    ++m_nPumps;
+    if (m_fnOnIdle)
+        m_fnOnIdle();
+}
+
+// --- simulator process -------------------------------------------------------------------
+
+bool CSimProcess::Start(const std::vector<std::string>& args, int nSnmpPort, int nTftpPort) {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        return false;
+    std::vector<std::string> argv = {ORVANAP_SIM_PATH, "--snmp-port", std::to_string(nSnmpPort),
+                                     "--tftp-port",
+                                     std::to_string(nTftpPort ? nTftpPort : FreeUdpPort())};
+    argv.insert(argv.end(), args.begin(), args.end());
+    m_nPid = fork();
+    if (m_nPid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        std::vector<char*> cargv;
+        for (auto& s : argv)
+            cargv.push_back(s.data());
+        cargv.push_back(nullptr);
+        execv(cargv[0], cargv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    if (m_nPid < 0) {
+        close(pipeFds[0]);
+        return false;
+    }
+    // Wait (at most 20 s) for the line that says every socket is bound.
+    std::string strOutput;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool bReady = false;
+    while (!bReady && std::chrono::steady_clock::now() < deadline) {
+        pollfd fd{pipeFds[0], POLLIN, 0};
+        if (poll(&fd, 1, 100) <= 0)
+            continue;
+        char buffer[256];
+        ssize_t n = read(pipeFds[0], buffer, sizeof(buffer));
+        if (n <= 0)
+            break;
+        strOutput.append(buffer, static_cast<std::size_t>(n));
+        bReady = strOutput.find("ready\n") != std::string::npos;
+    }
+    close(pipeFds[0]);
+    if (!bReady)
+        Stop();
+    return bReady;
+}
+
+void CSimProcess::Stop() {
+    if (m_nPid <= 0)
+        return;
+    kill(m_nPid, SIGTERM);
+    int nStatus = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(m_nPid, &nStatus, WNOHANG) == m_nPid) {
+            m_nPid = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(m_nPid, SIGKILL);
+    waitpid(m_nPid, &nStatus, 0);
+    m_nPid = -1;
+}
+
+// --- fake agent --------------------------------------------------------------------------
+
+namespace {
+int BindUdp(const std::string& strAddress, int nPort, bool bReuse) {
+    int nSocket = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int nOn = 1;
+    if (bReuse)
+        setsockopt(nSocket, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof(nOn));
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(static_cast<uint16_t>(nPort));
+    inet_pton(AF_INET, strAddress.c_str(), &local.sin_addr);
+    if (bind(nSocket, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
+        close(nSocket);
+        return -1;
+    }
+    return nSocket;
+}
+} // namespace
+
+CFakeAgent::CFakeAgent(const std::string& strAddress, int nPort, bool bListenBroadcast) {
+    m_nSocket = BindUdp(strAddress, nPort, false);
+    if (bListenBroadcast)
+        m_nBroadcastSocket = BindUdp("127.255.255.255", nPort, true);
+    m_handler = [](const CSnmpPdu& request) {
+        return std::vector<CSnmpPdu>{MakeResponse(request)};
+    };
+}
+
+CFakeAgent::~CFakeAgent() {
+    if (m_nSocket >= 0)
+        close(m_nSocket);
+    if (m_nBroadcastSocket >= 0)
+        close(m_nBroadcastSocket);
+}
+
+void CFakeAgent::Serve() {
+    ServeSocket(m_nSocket);
+    if (m_nBroadcastSocket >= 0)
+        ServeSocket(m_nBroadcastSocket);
+}
+
+void CFakeAgent::ServeSocket(int nSocket) {
+    if (nSocket < 0)
+        return;
+    for (int i = 0; i < 64; ++i) {
+        uint8_t buffer[65536];
+        sockaddr_in peer{};
+        socklen_t nLength = sizeof(peer);
+        ssize_t n = recvfrom(nSocket, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&peer),
+                             &nLength);
+        if (n <= 0)
+            return;
+        CSnmpPdu request;
+        if (!DecodeSnmpPdu(buffer, static_cast<std::size_t>(n), request))
+            continue;
+        m_requests.push_back(request);
+        char szPeer[INET_ADDRSTRLEN];
+        inet_ntop(AF_INET, &peer.sin_addr, szPeer, sizeof(szPeer));
+        m_strLastPeer = szPeer;
+        m_nLastPeerPort = ntohs(peer.sin_port);
+        for (const CSnmpPdu& response : m_handler(request)) {
+            std::vector<uint8_t> bytes;
+            std::string strError;
+            if (EncodeSnmpPdu(response, bytes, strError))
+                SendRaw(bytes);
+        }
+    }
+}
+
+void CFakeAgent::SendRaw(const std::vector<uint8_t>& bytes) {
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(static_cast<uint16_t>(m_nLastPeerPort));
+    inet_pton(AF_INET, m_strLastPeer.c_str(), &peer.sin_addr);
+    // Always from the agent's own address, even for a broadcast request.
+    sendto(m_nSocket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&peer),
+           sizeof(peer));
+}
+
+CSnmpPdu MakeResponse(const CSnmpPdu& request, long nErrorStatus) {
+    CSnmpPdu response = request;
+    response.nType = PDU_RESPONSE;
+    response.nErrorStatus = nErrorStatus;
+    return response;
+}
+
+CSnmpVarBind IntVar(const std::vector<uint32_t>& oid, long nValue) {
+    CSnmpVarBind var;
+    var.oid = oid;
+    var.nType = ASN_TYPE_INTEGER;
+    var.nInteger = nValue;
+    return var;
+}
+
+CSnmpVarBind BytesVar(const std::vector<uint32_t>& oid, const std::vector<uint8_t>& bytes) {
+    CSnmpVarBind var;
+    var.oid = oid;
+    var.nType = ASN_TYPE_OCTET_STRING;
+    var.bytes = bytes;
+    return var;
+}
+
+CSnmpVarBind TextVar(const std::vector<uint32_t>& oid, const std::string& strText) {
+    return BytesVar(oid, std::vector<uint8_t>(strText.begin(), strText.end()));
+}
+
+CSnmpVarBind AddressVar(const std::vector<uint32_t>& oid, const std::string& strAddress) {
+    CSnmpVarBind var;
+    var.oid = oid;
+    var.nType = ASN_TYPE_IPADDRESS;
+    in_addr addr{};
+    inet_pton(AF_INET, strAddress.c_str(), &addr);
+    const auto* p = reinterpret_cast<const uint8_t*>(&addr.s_addr);
+    var.bytes.assign(p, p + 4);
+    return var;
+}
+
+std::string TestMibPath() {
+    return std::string(ORVANAP_BIN_DIR) + "/KV93L204.mib";
+}
+
+std::vector<uint32_t> ObjectOid(const std::string& strName) {
+    static CSnmpMib mib;
+    if (!mib.IsLoaded())
+        mib.LoadMib(TestMibPath());
+    std::vector<uint32_t> oid;
+    ParseOid(mib.NameToOid(strName), oid);
+    oid.push_back(0);
+    return oid;
+}
+
+} // namespace orvan::test

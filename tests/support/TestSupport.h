@@ -1,0 +1,105 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "common/FrontEnd.h"
+#include "common/Timings.h"
+#include "snmp/SnmpCodec.h"
+
+// Test helpers: a front end that records what it was asked to show, the simulator
+// in a child process, and a scriptable fake agent served on the test's own thread.
+
+namespace orvan::test {
+
+// A UDP port that was free on 127.0.0.1 a moment ago.
+int FreeUdpPort();
+
+// Short times so that retries and waits do not slow the suite down.
+CTimings FastTimings();
+
+struct CShownMessage {
+    std::string strText;
+    std::string strCaption;
+    unsigned nStyle = 0;
+};
+
+class CRecordingFrontEnd : public IFrontEnd {
+public:
+    int MessageBox(const std::string& strText, const std::string& strCaption,
+                   unsigned nStyle) override;
+    void BeginWaitCursor() override {
+        ++m_nWaitCursors;
+        ++m_nWaitDepth;
+    }
+    void EndWaitCursor() override { --m_nWaitDepth; }
+    void KeepAlive() override;
+    void PumpMessages(int nPasses) override;
+
+    std::vector<CShownMessage> m_messages;
+    // Answers to questions, used in order; IDNO/IDCANCEL when they run out.
+    std::vector<int> m_answers;
+    int m_nWaitCursors = 0;
+    int m_nWaitDepth = 0;
+    int m_nKeepAlives = 0;
+    int m_nPumps = 0;
+    // Runs on every keep-alive and message pass: serves fake agents, or starts a second request.
+    std::function<void()> m_fnOnIdle;
+};
+
+// orvanap-sim in a child process, stopped when this goes out of scope.
+class CSimProcess {
+public:
+    // Extra arguments after --snmp-port/--tftp-port; false when it did not say "ready".
+    bool Start(const std::vector<std::string>& args, int nSnmpPort, int nTftpPort = 0);
+    void Stop();
+    ~CSimProcess() { Stop(); }
+    pid_t Pid() const { return m_nPid; }
+
+private:
+    pid_t m_nPid = -1;
+};
+
+// A fake SNMP agent on one loopback address; served only when Serve() is called.
+class CFakeAgent {
+public:
+    using Handler = std::function<std::vector<CSnmpPdu>(const CSnmpPdu& request)>;
+
+    CFakeAgent(const std::string& strAddress, int nPort, bool bListenBroadcast = false);
+    ~CFakeAgent();
+    CFakeAgent(const CFakeAgent&) = delete;
+    CFakeAgent& operator=(const CFakeAgent&) = delete;
+
+    // Reads what has arrived and sends the handler's answers.
+    void Serve();
+    void SetHandler(Handler handler) { m_handler = std::move(handler); }
+    // Sends raw bytes to the last client (for malformed-datagram tests).
+    void SendRaw(const std::vector<uint8_t>& bytes);
+
+    std::vector<CSnmpPdu> m_requests;
+
+private:
+    void ServeSocket(int nSocket);
+    int m_nSocket = -1;
+    int m_nBroadcastSocket = -1;
+    Handler m_handler;
+    std::string m_strLastPeer;
+    int m_nLastPeerPort = 0;
+};
+
+// The answer an ordinary agent gives: same ID and community, the request's variables.
+CSnmpPdu MakeResponse(const CSnmpPdu& request, long nErrorStatus = 0);
+CSnmpVarBind IntVar(const std::vector<uint32_t>& oid, long nValue);
+CSnmpVarBind TextVar(const std::vector<uint32_t>& oid, const std::string& strText);
+CSnmpVarBind BytesVar(const std::vector<uint32_t>& oid, const std::vector<uint8_t>& bytes);
+CSnmpVarBind AddressVar(const std::vector<uint32_t>& oid, const std::string& strAddress);
+
+// The MIB beside the test programs.
+std::string TestMibPath();
+// OID (with .0) of an object of our MIB.
+std::vector<uint32_t> ObjectOid(const std::string& strName);
+
+} // namespace orvan::test

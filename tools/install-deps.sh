@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian packages OrvanAP needs, and nothing that is already there.
+# The one list of packages for builds, tests, the demo and CI.
+#   tools/install-deps.sh            build and test
+#   tools/install-deps.sh bench      also the benchmark peers
+set -euo pipefail
+
+packages=(
+    # build
+    g++ make cmake ninja-build pkg-config clang-format
+    # core: SNMP codec and MIB, MD5
+    libsnmp-dev libssl-dev
+    # front ends
+    qt6-base-dev libcli11-dev nlohmann-json3-dev
+    # tests: GoogleTest, and net-snmp's command-line tools as an independent client
+    libgtest-dev libgmock-dev snmp
+    # screenshots and GUI runs without a display
+    xvfb xauth
+)
+
+for group in "$@"; do
+    case "$group" in
+    bench) packages+=(tftp-hpa tftpd-hpa snmpd libbenchmark-dev) ;;
+    *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
+    esac
+done
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "install-deps: installing ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
