@@ -58,6 +58,7 @@ inline constexpr int SNMP_FALSE = 2;
 // The value of AuthorizedMac: a 12-byte command block, 16-bit fields little-endian.
 //   0 wCommand (1 write entry, 2 read entry), 2 wCount, 4 wIndex (from 1), 6 MAC address.
 using CMacBlock = std::array<uint8_t, 12>;
+using CMacAddress = std::array<uint8_t, 6>;
 
 inline constexpr uint16_t MAC_BLOCK_WRITE = 1;
 inline constexpr uint16_t MAC_BLOCK_READ = 2;

@@ -15,8 +15,8 @@ std::vector<std::string>& LogLines() {
     return lines;
 }
 
-int OnSnmpLog(int, int, void*, void* pClientArg) {
-    const auto* pMessage = static_cast<const snmp_log_message*>(pClientArg);
+int OnSnmpLog(int, int, void* pServerArg, void*) {
+    const auto* pMessage = static_cast<const snmp_log_message*>(pServerArg);
     if (pMessage && pMessage->msg) {
         std::string strLine = pMessage->msg;
         while (!strLine.empty() && (strLine.back() == '\n' || strLine.back() == '\r'))
@@ -88,6 +88,9 @@ bool StartSnmpLibrary(std::string& strError) {
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_SAVE_MIB_DESCRS, 0);
+    // Parse errors must be heard: they are how a bad MIB file is told from a good one.
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIB_ERRORS, 1);
+    netsnmp_ds_set_int(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIB_WARNINGS, 0);
     auto log = TakeSnmpLog();
     if (!log.empty()) {
         strError = log.front();
@@ -241,3 +244,11 @@ bool DecodeSnmpPdu(const uint8_t* pData, std::size_t nLength, CSnmpPdu& out) {
 }
 
 } // namespace orvan
+
+#if defined(__SANITIZE_ADDRESS__)
+// net-snmp keeps a few MIB parser allocations for the life of the process (more of
+// them after a parse error); they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libnetsnmp.so\n";
+}
+#endif

@@ -387,19 +387,31 @@ void CSnmpMib::LoadMib(const std::string& strPath) {
     static bool bTreeReady = false;
     if (!bTreeReady) {
         netsnmp_init_mib_internals();
+        // The tree lives as long as the process; give it back at the end so that
+        // leak checks see only our own allocations.
+        std::atexit([] { shutdown_mib(); });
         bTreeReady = true;
+    }
+    // The tree is global: a file read once stays loaded for every later user.
+    static std::vector<std::string> loadedPaths;
+    if (std::find(loadedPaths.begin(), loadedPaths.end(), strPath) != loadedPaths.end()) {
+        m_bLoaded = true;
+        return;
     }
     TakeSnmpLog();
     const int nErrorsBefore = gMibError;
+    const int nParseErrorsBefore = get_mib_parse_error_count();
     tree* pTree = read_mib(strPath.c_str());
     adopt_orphans();
     auto log = TakeSnmpLog();
-    if (!pTree || gMibError != nErrorsBefore || !log.empty()) {
+    if (!pTree || gMibError != nErrorsBefore || get_mib_parse_error_count() != nParseErrorsBefore ||
+        !log.empty()) {
         std::string strDescription = "Cannot load the MIB file " + strPath + ".";
         for (const auto& strLine : log)
             strDescription += " " + strLine;
         throw CSnmpException(SOURCE_MIB, strDescription);
     }
+    loadedPaths.push_back(strPath);
     m_bLoaded = true;
 }
 

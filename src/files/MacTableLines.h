@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/BackupWriter.h"
+#include "files/ConfigFile.h"
+#include "snmp/ApTypes.h"
+
+// The MAC access-control table inside the backup file: one line per entry, keys "1",
+// "2", ... in order, each value the address as "00-90-D1-0A-0B-0C", then the line
+// "MAC_Table_Number" with the table size. An empty table is the single size line "0".
+
+namespace orvan {
+
+class CSnmpManager;
+
+using CMacAddress = std::array<uint8_t, 6>;
+
+inline constexpr const char* MAC_TABLE_NUMBER_KEY = "MAC_Table_Number";
+
+// Six upper-case hexadecimal pairs joined by '-'.
+std::string FormatMacEntry(const CMacAddress& mac);
+
+// Reads the pairs at offsets 0, 3, 6, 9, 12 and 15; the characters between them may be
+// anything. Nothing when the value is shorter than 17 characters or a pair is not two
+// hexadecimal digits.
+std::optional<CMacAddress> ParseMacEntry(const std::string& strValue);
+
+// The entry lines, then the size line. False when a line could not be written.
+bool AppendMacTableLines(CBackupWriter& writer, const std::vector<CMacAddress>& entries);
+
+// The table size an access point's answer to the first read gives: 0 for an empty table
+// (count 0 or 0xFFFF), nothing for a count beyond MAX_MAC_TABLE_ENTRIES, which no table
+// can hold and which would cost tens of thousands of exchanges to read.
+std::optional<int> MacTableSizeFromCount(uint16_t wCount);
+
+// A leading decimal number as "%d" reads one: optional white space, an optional sign,
+// digits; whatever follows is ignored. Nothing without digits or beyond the int range.
+std::optional<int> ParseLeadingInt(const std::string& strText);
+
+// What the file says about the table.
+enum class EMacTableAction {
+    Missing, // no size line: the table is not written
+    Invalid, // a bad size or a missing or bad entry: the table is not written
+    Keep,    // size "0": the access point keeps its table
+    Empty,   // a size whose number is 0 ("00"): the table is emptied
+    Write,   // the entries are written
+};
+
+struct CMacTablePlan {
+    EMacTableAction m_eAction = EMacTableAction::Missing;
+    std::vector<CMacAddress> m_entries; // for Write, in entry order
+    std::string m_strBadKey;            // for Missing and Invalid: the key at fault
+};
+
+// Reads the table lines of a backup file. Sizes below 0 or above MAX_MAC_TABLE_ENTRIES
+// and any missing or unreadable entry line make the table invalid.
+CMacTablePlan ParseMacTable(const CConfigFile& file);
+
+// Backup: reads the whole table from the access point and writes its lines. On a failed
+// exchange or an impossible size nothing is written for the table (so a restore counts it
+// as missing) and the result is empty; otherwise the result is the table read.
+std::optional<std::vector<CMacAddress>> SaveMacTable(CSnmpManager& manager, CBackupWriter& writer);
+
+struct CMacTableWrite {
+    int m_nWritten = 0; // entries (or the emptying) the access point confirmed
+    int m_nFailed = 0;  // entries it did not; each was reported with message 61478
+};
+
+// Restore: writes the table a plan holds (Empty or Write; nothing otherwise). Each failed
+// entry shows message 61478 and the next entry is still written.
+CMacTableWrite LoadMacTable(CSnmpManager& manager, const CMacTablePlan& plan);
+
+} // namespace orvan

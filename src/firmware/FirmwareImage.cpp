@@ -1,0 +1,62 @@
+#include "firmware/FirmwareImage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace orvan {
+
+std::uint16_t Checksum16(const std::uint8_t* pBytes, std::size_t nLength) {
+    if (pBytes == nullptr || nLength < 2) {
+        return 0xFFFF;
+    }
+    std::uint32_t nSum = 0;
+    for (std::size_t i = 0; i + 1 < nLength; i += 2) {
+        nSum += static_cast<std::uint32_t>(pBytes[i]) |
+                (static_cast<std::uint32_t>(pBytes[i + 1]) << 8);
+        if (nSum > 65535) {
+            nSum -= 65535;
+        }
+    }
+    return static_cast<std::uint16_t>(~nSum & 0xFFFF);
+}
+
+std::uint16_t Checksum16(std::span<const std::uint8_t> bytes) {
+    return Checksum16(bytes.data(), bytes.size());
+}
+
+namespace {
+
+bool MatchesAt(std::span<const std::uint8_t> image, std::size_t nAt, const char* pszText) {
+    const std::size_t nLength = std::strlen(pszText);
+    return std::memcmp(image.data() + nAt, pszText, nLength) == 0;
+}
+
+bool IsDigit(std::uint8_t ch) {
+    return ch >= '0' && ch <= '9';
+}
+
+} // namespace
+
+std::optional<CImageVersion> FindImageVersion(std::span<const std::uint8_t> image) {
+    if (image.size() < kImageVersionTextLength) {
+        return std::nullopt;
+    }
+    // Offsets inside the text: "802.11" 0, "AP" 7, "Ver" 11, major 16, minor 18.
+    for (std::size_t i = 0; i + kImageVersionTextLength <= image.size(); ++i) {
+        if (MatchesAt(image, i, "802.11") && MatchesAt(image, i + 7, "AP") &&
+            MatchesAt(image, i + 11, "Ver") && IsDigit(image[i + 16]) && IsDigit(image[i + 18])) {
+            return CImageVersion{i, image[i + 16] - '0', image[i + 18] - '0'};
+        }
+    }
+    return std::nullopt;
+}
+
+bool IsSendableImagePath(const std::string& strPath) {
+    if (strPath.size() < 3) {
+        return true;
+    }
+    const std::string strTail = strPath.substr(strPath.size() - 3);
+    return strTail != "cfg" && strTail != "CFG";
+}
+
+} // namespace orvan

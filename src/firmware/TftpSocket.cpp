@@ -1,0 +1,374 @@
+#include "firmware/TftpSocket.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "firmware/FirmwareImage.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+
+namespace orvan {
+
+namespace {
+
+// One "%d": optional white space and sign, then digits; clamps instead of overflowing.
+bool ScanInt(const std::string& strText, std::size_t& nPos, int& nValue) {
+    while (nPos < strText.size() &&
+           (strText[nPos] == ' ' || (strText[nPos] >= '\t' && strText[nPos] <= '\r'))) {
+        ++nPos;
+    }
+    bool bNegative = false;
+    if (nPos < strText.size() && (strText[nPos] == '+' || strText[nPos] == '-')) {
+        bNegative = strText[nPos] == '-';
+        ++nPos;
+    }
+    const std::size_t nStart = nPos;
+    long long nAccum = 0;
+    while (nPos < strText.size() && strText[nPos] >= '0' && strText[nPos] <= '9') {
+        nAccum = std::min<long long>(nAccum * 10 + (strText[nPos] - '0'), INT_MAX);
+        ++nPos;
+    }
+    if (nPos == nStart) {
+        return false;
+    }
+    nValue = static_cast<int>(bNegative ? -nAccum : nAccum);
+    return true;
+}
+
+// The leading "major.minor" of a firmware version text such as "1.4b.2", read
+// as "%d.%d" would; a number that is missing reads as 0.
+void ScanFirmwareVersion(const std::string& strText, int& nMajor, int& nMinor) {
+    nMajor = 0;
+    nMinor = 0;
+    std::size_t nPos = 0;
+    if (!ScanInt(strText, nPos, nMajor)) {
+        return;
+    }
+    if (nPos < strText.size() && strText[nPos] == '.') {
+        ++nPos;
+        ScanInt(strText, nPos, nMinor);
+    }
+}
+
+} // namespace
+
+std::string TftpFileName(int nImageType) {
+    switch (nImageType) {
+    case TFTP_IMAGE_FIRMWARE:
+        return "qzbrfirm.bin";
+    case TFTP_IMAGE_OEM_SETTINGS:
+        return "qzoemset.cfg";
+    case TFTP_IMAGE_TFTP_FIRMWARE:
+        return "qztftpfw.bin";
+    default:
+        return "";
+    }
+}
+
+std::vector<std::uint8_t> BuildWriteRequest(int nImageType, std::uint32_t nImageLength,
+                                            std::uint16_t nChecksum) {
+    const std::string strName = TftpFileName(nImageType);
+    if (strName.empty()) {
+        return {};
+    }
+    std::vector<std::uint8_t> packet;
+    packet.reserve(kTftpWriteRequestSize);
+    packet.push_back(0);
+    packet.push_back(TFTP_WRQ);
+    packet.insert(packet.end(), strName.begin(), strName.end());
+    // The access point expects a 1 before the mode where plain TFTP has none.
+    packet.push_back(0);
+    packet.push_back(1);
+    for (char ch : std::string("octet")) {
+        packet.push_back(static_cast<std::uint8_t>(ch));
+    }
+    packet.push_back(0);
+    auto pushLe16 = [&packet](std::uint32_t nValue) {
+        packet.push_back(static_cast<std::uint8_t>(nValue & 0xFF));
+        packet.push_back(static_cast<std::uint8_t>((nValue >> 8) & 0xFF));
+    };
+    pushLe16(nImageLength & 0xFFFF);
+    pushLe16(nChecksum);
+    pushLe16(nImageLength & 0xFFFF);
+    pushLe16(nImageLength >> 16);
+    return packet;
+}
+
+CTftpSocket::CTftpSocket(ITftpHost& host, const CTimings& timings)
+    : m_host(host), m_timings(timings) {}
+
+void CTftpSocket::SetSocketReady(bool bReady) {
+    if (bReady) {
+        m_nEngineState = STATE_SOCKET_READY;
+    } else {
+        SetStatusId(IDS_SOCKET_CREATE_FAILED);
+        m_nEngineState = STATE_NO_SOCKET;
+    }
+}
+
+bool CTftpSocket::LoadImage(std::span<const std::uint8_t> file, const std::string& strApVersion) {
+    if (m_nEngineState == STATE_NO_SOCKET || m_nEngineState == STATE_RUNNING) {
+        return false;
+    }
+    m_nEngineState = STATE_READY;
+    SetStatus("");
+    m_bImageAccepted = false;
+    if (file.size() < kImageTrailerSize || file.size() > kMaxImageFileSize) {
+        m_image.clear();
+        m_nImageLength = 0;
+        m_nPacketLength = 0;
+        SetStatusId(IDS_IMAGE_BAD_CHECKSUM);
+        return false;
+    }
+    m_image.assign(file.begin(), file.end());
+    m_nImageLength = static_cast<std::uint32_t>(file.size() - kImageTrailerSize);
+    m_nPacketLength = static_cast<int>(m_nImageLength);
+    return CheckImage(strApVersion);
+}
+
+bool CTftpSocket::CheckImage(const std::string& strApVersion) {
+    m_bImageAccepted = false;
+    if (m_image.size() < m_nImageLength + kImageTrailerSize) {
+        return false;
+    }
+    const std::span<const std::uint8_t> image(m_image.data(), m_nImageLength);
+    const auto version = FindImageVersion(image);
+    if (!version) {
+        return false;
+    }
+    int nApMajor = 0;
+    int nApMinor = 0;
+    ScanFirmwareVersion(strApVersion, nApMajor, nApMinor);
+    // Firmware before 1.4 cannot take an image of a later minor version.
+    if (nApMajor == 1 && nApMinor < 4 && version->nMinor > nApMinor) {
+        SetStatusId(IDS_IMAGE_VERSION_REFUSED);
+        return false;
+    }
+    char szVersion[32];
+    std::snprintf(szVersion, sizeof szVersion, "%d.%d.", version->nMajor, version->nMinor);
+    SetStatus(LoadString(IDS_IMAGE_VERSION_PREFIX) + szVersion);
+
+    const std::uint16_t nTrailer =
+        static_cast<std::uint16_t>(m_image[m_nImageLength] | (m_image[m_nImageLength + 1] << 8));
+    if (nTrailer != Checksum16(image)) {
+        SetStatusId(IDS_IMAGE_BAD_CHECKSUM);
+        return false;
+    }
+    m_bImageAccepted = true;
+    return true;
+}
+
+void CTftpSocket::BeginUpgrade(const std::string& strHost, int nPort) {
+    // A second start would re-aim the running transfer at another address.
+    if (m_nEngineState == STATE_RUNNING) {
+        return;
+    }
+    if (strHost.empty()) {
+        SetStatusId(IDS_TFTP_NO_ADDRESS);
+    }
+    if (m_nImageLength == 0 || !m_bImageAccepted) {
+        SetStatusId(IDS_TFTP_NO_IMAGE);
+        m_host.OnTransferEnd(ETftpOutcome::NoImage);
+        return;
+    }
+    if (strHost.empty()) {
+        m_host.OnTransferEnd(ETftpOutcome::NoAddress);
+        return;
+    }
+    m_strHost = strHost;
+    m_nPort = nPort;
+    m_nImageType = TFTP_IMAGE_FIRMWARE;
+    m_host.UpdateFields();
+    StartTransfer();
+}
+
+void CTftpSocket::StartTransfer() {
+    if (m_nEngineState != STATE_READY) {
+        return;
+    }
+    m_nEngineState = STATE_RUNNING;
+    m_nAttempts = 0;
+    m_nOffset = 0;
+    m_nBlock = 0;
+    m_nPhase = PHASE_IDLE;
+    SendWriteRequest();
+    m_host.OnProgress(0, m_nImageLength);
+}
+
+void CTftpSocket::SendWriteRequest() {
+    const std::vector<std::uint8_t> packet =
+        BuildWriteRequest(m_nImageType, m_nImageLength, Checksum16(m_image.data(), m_nImageLength));
+    m_host.UpdateFields();
+    if (!packet.empty()) {
+        m_host.SendDatagram(m_strHost, m_nPort, packet);
+    }
+    SetTransferTimer(IDT_TFTP_REQUEST, m_timings.nTftpRetryMs);
+    m_nPhase = PHASE_REQUEST;
+    m_nAttempts += 1;
+}
+
+void CTftpSocket::SendNextBlock() {
+    m_nPhase = PHASE_DATA;
+    m_nDataLength = std::min(kTftpBlockSize, static_cast<int>(m_nImageLength) - m_nOffset);
+    m_nPacketLength = m_nDataLength + 4;
+    m_nBlock += 1;
+    m_dataPacket[0] = 0;
+    m_dataPacket[1] = TFTP_DATA;
+    m_dataPacket[2] = static_cast<std::uint8_t>((m_nBlock >> 8) & 0xFF);
+    m_dataPacket[3] = static_cast<std::uint8_t>(m_nBlock & 0xFF);
+    std::copy_n(m_image.begin() + m_nOffset, m_nDataLength, m_dataPacket.begin() + 4);
+    m_host.SendDatagram(m_strHost, m_nPort,
+                        std::span<const std::uint8_t>(m_dataPacket.data(), m_nPacketLength));
+    SetTransferTimer(IDT_TFTP_DATA, m_timings.nTftpRetryMs);
+    m_nAttempts = 0;
+}
+
+void CTftpSocket::OnReceive(const std::string& strAddress, int nPort,
+                            std::span<const std::uint8_t> datagram) {
+    // Only the access point's TFTP port answers in this protocol: anything else
+    // is someone else's datagram and must not steer the transfer.
+    if (strAddress != m_strHost || nPort != m_nPort) {
+        SetStatus("Invalid Packet");
+        return;
+    }
+    // Acknowledgements and errors both carry an opcode and a block or error number.
+    if (datagram.size() < 4) {
+        return;
+    }
+    const std::uint8_t nOpcode = datagram[1];
+    const int nBlock = (datagram[2] << 8) | datagram[3];
+
+    if (nOpcode == TFTP_ERROR) {
+        switch (m_nPhase) {
+        case PHASE_REQUEST:
+            KillTransferTimer(IDT_TFTP_REQUEST);
+            break;
+        case PHASE_DATA:
+            KillTransferTimer(IDT_TFTP_DATA);
+            break;
+        case PHASE_FINAL_WAIT:
+            // The access point refused the image after all: no success report.
+            KillTransferTimer(IDT_TFTP_FINISH);
+            break;
+        default:
+            SetStatusId(IDS_TFTP_TRANSFER_FAILED);
+            return;
+        }
+        SetStatusId(IDS_TFTP_TRANSFER_FAILED);
+        EndTransfer(ETftpOutcome::PeerError);
+        return;
+    }
+    if (nOpcode != TFTP_ACK || nBlock != m_nBlock) {
+        return;
+    }
+    switch (m_nPhase) {
+    case PHASE_DATA:
+        m_nOffset += m_nDataLength;
+        if (m_nDataLength < kTftpBlockSize) {
+            SetStatusId(IDS_TFTP_LAST_BLOCK_ACKED);
+            SetTransferTimer(IDT_TFTP_FINISH, m_timings.nTftpFinishMs);
+            KillTransferTimer(IDT_TFTP_DATA);
+            m_nPhase = PHASE_FINAL_WAIT;
+        } else {
+            KillTransferTimer(IDT_TFTP_DATA);
+            SendNextBlock();
+        }
+        // Last, so that a host may cancel from here.
+        m_host.OnProgress(static_cast<std::uint32_t>(m_nOffset), m_nImageLength);
+        return;
+    case PHASE_REQUEST:
+        KillTransferTimer(IDT_TFTP_REQUEST);
+        m_nPhase = PHASE_DATA;
+        SetStatusId(IDS_TFTP_REQUEST_ACKED);
+        SendNextBlock();
+        return;
+    case PHASE_FINAL_WAIT:
+        // A repeated acknowledgement of the last block: already counted.
+        return;
+    default:
+        SetStatusId(IDS_TFTP_UNEXPECTED_ACK);
+        return;
+    }
+}
+
+void CTftpSocket::OnTransferTimer(int nTimerId) {
+    switch (nTimerId) {
+    case IDT_TFTP_REQUEST:
+        KillTransferTimer(nTimerId);
+        // A late timer message of a finished phase has nothing to do.
+        if (m_nPhase != PHASE_REQUEST) {
+            return;
+        }
+        if (m_nAttempts >= kTftpMaxAttempts) {
+            SetStatusId(IDS_TFTP_NO_ANSWER);
+            EndTransfer(ETftpOutcome::RequestUnanswered);
+            return;
+        }
+        SendWriteRequest();
+        m_host.UpdateFields();
+        return;
+    case IDT_TFTP_DATA:
+        KillTransferTimer(nTimerId);
+        if (m_nPhase != PHASE_DATA) {
+            return;
+        }
+        m_nAttempts += 1;
+        if (m_nAttempts >= kTftpMaxAttempts) {
+            SetStatusId(IDS_TFTP_TRANSFER_FAILED);
+            EndTransfer(ETftpOutcome::BlockUnacknowledged);
+            return;
+        }
+        m_host.SendDatagram(m_strHost, m_nPort,
+                            std::span<const std::uint8_t>(m_dataPacket.data(), m_nPacketLength));
+        SetTransferTimer(IDT_TFTP_DATA, m_timings.nTftpRetryMs);
+        return;
+    case IDT_TFTP_FINISH:
+        KillTransferTimer(nTimerId);
+        if (m_nPhase != PHASE_FINAL_WAIT) {
+            return;
+        }
+        SetStatusId(IDS_TFTP_WAIT_OVER);
+        EndTransfer(ETftpOutcome::Completed);
+        return;
+    default:
+        return;
+    }
+}
+
+void CTftpSocket::CancelTransfer() {
+    if (m_nEngineState != STATE_RUNNING) {
+        return;
+    }
+    KillTransferTimer(IDT_TFTP_REQUEST);
+    KillTransferTimer(IDT_TFTP_DATA);
+    KillTransferTimer(IDT_TFTP_FINISH);
+    m_nPhase = PHASE_IDLE;
+    m_nEngineState = STATE_READY;
+}
+
+void CTftpSocket::EndTransfer(ETftpOutcome eOutcome) {
+    m_nEngineState = STATE_READY;
+    // Back to idle in every case, so that a late acknowledgement cannot restart sending.
+    m_nPhase = PHASE_IDLE;
+    m_host.UpdateFields();
+    m_host.OnTransferEnd(eOutcome);
+}
+
+void CTftpSocket::SetStatus(const std::string& strText) {
+    m_host.SetStatus(strText);
+}
+
+void CTftpSocket::SetStatusId(unsigned nStringId) {
+    SetStatus(LoadString(nStringId));
+}
+
+void CTftpSocket::SetTransferTimer(int nTimerId, int nMilliseconds) {
+    m_host.SetTransferTimer(nTimerId, nMilliseconds);
+}
+
+void CTftpSocket::KillTransferTimer(int nTimerId) {
+    m_host.KillTransferTimer(nTimerId);
+}
+
+} // namespace orvan

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/Timings.h"
+
+// The firmware transfer: a TFTP-style write of an image to an access point,
+// one 512-byte block at a time, stop-and-wait. The engine owns every protocol
+// rule and no socket or timer: its host sends the datagrams, runs the timers
+// and feeds back what arrives, so the same engine runs under the dialog's event
+// loop, the command line's poll() loop and the tests' fake link.
+
+namespace orvan {
+
+// Timer IDs the engine asks its host for.
+inline constexpr int IDT_TFTP_REQUEST = 101; // write request not yet acknowledged
+inline constexpr int IDT_TFTP_DATA = 102;    // data block not yet acknowledged
+inline constexpr int IDT_TFTP_FINISH = 103;  // wait after the last block
+
+inline constexpr int kTftpBlockSize = 512;
+inline constexpr int kTftpMaxAttempts = 10;
+inline constexpr std::size_t kTftpWriteRequestSize = 30;
+// Longest datagram read from the access point.
+inline constexpr std::size_t kTftpMaxDatagram = 1518;
+
+// Opcodes (big-endian on the wire).
+inline constexpr std::uint8_t TFTP_WRQ = 2;
+inline constexpr std::uint8_t TFTP_DATA = 3;
+inline constexpr std::uint8_t TFTP_ACK = 4;
+inline constexpr std::uint8_t TFTP_ERROR = 5;
+
+// Image types; the upgrade always sends TFTP_IMAGE_FIRMWARE.
+inline constexpr int TFTP_IMAGE_FIRMWARE = 1;      // "qzbrfirm.bin"
+inline constexpr int TFTP_IMAGE_OEM_SETTINGS = 2;  // "qzoemset.cfg"
+inline constexpr int TFTP_IMAGE_TFTP_FIRMWARE = 8; // "qztftpfw.bin"
+
+// The 12-character file name a request carries for an image type; "" for any other type.
+std::string TftpFileName(int nImageType);
+
+// The 30-byte write request; empty for an image type without a file name.
+std::vector<std::uint8_t> BuildWriteRequest(int nImageType, std::uint32_t nImageLength,
+                                            std::uint16_t nChecksum);
+
+// How a transfer (or an attempt to start one) ended.
+enum class ETftpOutcome {
+    Completed,           // every block acknowledged and the final wait over
+    NoImage,             // start without an accepted image
+    NoAddress,           // start with an empty address
+    PeerError,           // the access point sent an error packet
+    RequestUnanswered,   // the write request went unanswered kTftpMaxAttempts times
+    BlockUnacknowledged, // a data block went unacknowledged kTftpMaxAttempts times
+};
+
+// What the engine needs from whoever runs it. Every call is made from inside
+// one of the engine's own calls, on the caller's thread. A host may call
+// CancelTransfer from OnProgress, and BeginUpgrade or LoadImage from
+// OnTransferEnd; it calls nothing else of the engine from inside these.
+class ITftpHost {
+public:
+    virtual ~ITftpHost() = default;
+
+    // Sends one datagram; a failure is the host's to report (the engine's timers retry).
+    virtual void SendDatagram(const std::string& strHost, int nPort,
+                              std::span<const std::uint8_t> packet) = 0;
+    // Arms (or re-arms) timer nTimerId to fire after nMilliseconds, then every
+    // nMilliseconds until killed; the host then calls OnTransferTimer(nTimerId).
+    // The engine kills a timer whenever it fires, so a one-shot timer serves too.
+    virtual void SetTransferTimer(int nTimerId, int nMilliseconds) = 0;
+    virtual void KillTransferTimer(int nTimerId) = 0;
+    // The status line; an empty text clears it.
+    virtual void SetStatus(const std::string& strText) = 0;
+    // Show the front end's fields again (address, file) from its own members.
+    virtual void UpdateFields() = 0;
+    // Image bytes the access point has acknowledged, of nImageLength.
+    virtual void OnProgress(std::uint32_t nAcknowledged, std::uint32_t nImageLength) = 0;
+    // The transfer ended, or a start was refused; the engine is ready for another start.
+    virtual void OnTransferEnd(ETftpOutcome eOutcome) = 0;
+};
+
+class CTftpSocket {
+public:
+    // Engine states.
+    static constexpr int STATE_NO_SOCKET = 0;
+    static constexpr int STATE_SOCKET_READY = 1;
+    static constexpr int STATE_READY = 2; // an image may be loaded; a transfer may start
+    static constexpr int STATE_RUNNING = 3;
+    // Transfer phases.
+    static constexpr int PHASE_IDLE = 0;
+    static constexpr int PHASE_REQUEST = 1;    // write request sent
+    static constexpr int PHASE_DATA = 2;       // data blocks being sent
+    static constexpr int PHASE_FINAL_WAIT = 3; // last block acknowledged, timer 103 running
+
+    explicit CTftpSocket(ITftpHost& host, const CTimings& timings = DefaultTimings());
+    CTftpSocket(const CTftpSocket&) = delete;
+    CTftpSocket& operator=(const CTftpSocket&) = delete;
+
+    // The host's socket was created (or not: status 61512).
+    void SetSocketReady(bool bReady);
+
+    // Takes an image file (image and checksum trailer) and checks it with
+    // CheckImage against the access point's firmware version text. Clears the
+    // status first. A file shorter than the trailer or longer than
+    // kMaxImageFileSize is refused like an empty one (status 61511) and leaves
+    // no image loaded. Does nothing and returns false without a socket or while
+    // a transfer runs. True only for an image that may be sent.
+    bool LoadImage(std::span<const std::uint8_t> file, const std::string& strApVersion);
+
+    // Checks the loaded image: version text, version against the access point's
+    // firmware, checksum trailer. Only an image that passed may be sent.
+    bool CheckImage(const std::string& strApVersion);
+
+    // Starts sending the loaded image to strHost (dotted IPv4) at nPort. Refused
+    // with OnTransferEnd(NoImage) without an accepted image and with
+    // OnTransferEnd(NoAddress) for an empty address; ignored while a transfer runs.
+    void BeginUpgrade(const std::string& strHost, int nPort);
+
+    // One datagram from strAddress:nPort (at most kTftpMaxDatagram bytes are looked at).
+    void OnReceive(const std::string& strAddress, int nPort,
+                   std::span<const std::uint8_t> datagram);
+
+    // Timer nTimerId fired; IDs other than 101-103 are not the engine's and are left alone.
+    void OnTransferTimer(int nTimerId);
+
+    // Stops a running transfer at once: kills its timers, no status, no OnTransferEnd.
+    void CancelTransfer();
+
+    int EngineState() const { return m_nEngineState; }
+    int Phase() const { return m_nPhase; }
+    bool IsTransferRunning() const { return m_nEngineState == STATE_RUNNING; }
+    bool HasAcceptedImage() const { return m_bImageAccepted; }
+    std::uint32_t ImageLength() const { return m_nImageLength; }
+    std::uint32_t BytesAcknowledged() const { return static_cast<std::uint32_t>(m_nOffset); }
+    const std::string& Host() const { return m_strHost; }
+    int Block() const { return m_nBlock; }
+
+private:
+    void SetStatus(const std::string& strText);
+    void SetStatusId(unsigned nStringId);
+    void StartTransfer();
+    void SendWriteRequest();
+    void SendNextBlock();
+    void EndTransfer(ETftpOutcome eOutcome);
+    void SetTransferTimer(int nTimerId, int nMilliseconds);
+    void KillTransferTimer(int nTimerId);
+
+    ITftpHost& m_host;
+    CTimings m_timings;
+
+    std::string m_strHost;
+    int m_nPort = 0;
+    int m_nOffset = 0;
+    int m_nAttempts = 0;
+    int m_nPacketLength = 0;
+    int m_nBlock = 0;
+    int m_nDataLength = 0;
+    int m_nPhase = PHASE_IDLE;
+    int m_nEngineState = STATE_NO_SOCKET;
+    int m_nImageType = TFTP_IMAGE_FIRMWARE;
+    std::array<std::uint8_t, 4 + kTftpBlockSize> m_dataPacket{};
+    std::uint32_t m_nImageLength = 0;
+    bool m_bImageAccepted = false;
+    std::vector<std::uint8_t> m_image; // the file as read, trailer included
+};
+
+} // namespace orvan

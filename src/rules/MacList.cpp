@@ -1,0 +1,261 @@
+#include "rules/MacList.h"
+
+#include <algorithm>
+#include <fstream>
+#include <istream>
+#include <system_error>
+
+namespace orvan {
+
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+std::optional<std::uint8_t> HexPair(char cHigh, char cLow) {
+    const int nHigh = HexValue(cHigh);
+    const int nLow = HexValue(cLow);
+    if (nHigh < 0 || nLow < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(nHigh * 16 + nLow);
+}
+
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The blanks that separate words, as the C library's "%s" sees them.
+bool IsWordBreak(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+} // namespace
+
+std::optional<CMacAddress> ParseMacDigits(std::string_view strText) {
+    if (strText.size() != MAC_TYPED_DIGITS) {
+        return std::nullopt;
+    }
+    CMacAddress address{};
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        const std::optional<std::uint8_t> byte = HexPair(strText[2 * i], strText[2 * i + 1]);
+        if (!byte) {
+            return std::nullopt;
+        }
+        address[i] = *byte;
+    }
+    return address;
+}
+
+std::string FormatMacListText(const CMacAddress& address) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string strText;
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        if (i > 0) {
+            strText += '-';
+        }
+        strText += kHex[address[i] >> 4];
+        strText += kHex[address[i] & 0x0F];
+    }
+    return strText;
+}
+
+std::optional<CMacAddress> ParseMacListText(std::string_view strText) {
+    if (strText.size() < 17) {
+        return std::nullopt;
+    }
+    CMacAddress address{};
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        const std::optional<std::uint8_t> byte = HexPair(strText[3 * i], strText[3 * i + 1]);
+        if (!byte) {
+            return std::nullopt;
+        }
+        address[i] = *byte;
+    }
+    return address;
+}
+
+bool SameMacText(std::string_view strA, std::string_view strB) {
+    return std::ranges::equal(strA, strB,
+                              [](char a, char b) { return UpperAscii(a) == UpperAscii(b); });
+}
+
+CMacFileRead ReadMacImportFile(std::istream& stream) {
+    CMacFileRead result;
+    std::string strWord;
+    std::uintmax_t nBytes = 0;
+
+    // False for a bad word: the whole file is refused then.
+    auto takeWord = [&]() {
+        if (strWord.empty()) {
+            return true;
+        }
+        // A pair that is no hexadecimal number makes the word bad, rather than leaving
+        // a stale or zero byte in an address that then passes the filter.
+        const std::optional<CMacAddress> address = ParseMacDigits(strWord);
+        strWord.clear();
+        if (!address) {
+            return false;
+        }
+        result.m_entries.push_back(*address);
+        return true;
+    };
+    auto refuse = [&](ERuleCheck eCheck) {
+        result.m_eCheck = eCheck;
+        result.m_entries.clear();
+        return result;
+    };
+
+    char c = 0;
+    while (result.m_entries.size() < MAC_TABLE_CAPACITY && stream.get(c)) {
+        if (++nBytes > MAC_IMPORT_MAX_BYTES) {
+            return refuse(ERuleCheck::MacFileTooLarge);
+        }
+        if (IsWordBreak(c)) {
+            if (!takeWord()) {
+                return refuse(ERuleCheck::MacFileBadWord);
+            }
+        } else if (strWord.size() < MAC_TYPED_DIGITS) {
+            strWord += c;
+        } else {
+            // A 13th character: the word cannot be an address, whatever follows.
+            return refuse(ERuleCheck::MacFileBadWord);
+        }
+    }
+    if (stream.bad()) {
+        return refuse(ERuleCheck::MacFileOpenFailed);
+    }
+    if (result.m_entries.size() < MAC_TABLE_CAPACITY && !takeWord()) {
+        return refuse(ERuleCheck::MacFileBadWord);
+    }
+    return result;
+}
+
+CMacFileRead ReadMacImportFile(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        return CMacFileRead{ERuleCheck::MacFileOpenFailed, {}};
+    }
+    const std::uintmax_t nSize = std::filesystem::file_size(path, error);
+    if (!error && nSize > MAC_IMPORT_MAX_BYTES) {
+        return CMacFileRead{ERuleCheck::MacFileTooLarge, {}};
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open()) {
+        return CMacFileRead{ERuleCheck::MacFileOpenFailed, {}};
+    }
+    return ReadMacImportFile(file);
+}
+
+bool CMacList::Contains(std::string_view strMacText) const {
+    return std::ranges::any_of(
+        m_rows, [&](const std::string& strRow) { return SameMacText(strRow, strMacText); });
+}
+
+ERuleCheck CMacList::Add(std::string_view strTyped) {
+    if (IsFull()) {
+        return ERuleCheck::MacListFull;
+    }
+    const std::optional<CMacAddress> address = ParseMacDigits(strTyped);
+    if (!address) {
+        return ERuleCheck::MacAddressInvalid;
+    }
+    std::string strText = FormatMacListText(*address);
+    if (Contains(strText)) {
+        return ERuleCheck::MacDuplicate;
+    }
+    m_rows.push_back(std::move(strText));
+    Sort();
+    return ERuleCheck::Ok;
+}
+
+std::size_t CMacList::RemoveRows(std::span<const std::size_t> rows) {
+    std::vector<std::size_t> indexes(rows.begin(), rows.end());
+    std::ranges::sort(indexes, std::greater<>());
+    const auto [first, last] = std::ranges::unique(indexes);
+    indexes.erase(first, last);
+    std::size_t nRemoved = 0;
+    for (std::size_t nIndex : indexes) {
+        if (nIndex < m_rows.size()) {
+            m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(nIndex));
+            ++nRemoved;
+        }
+    }
+    return nRemoved;
+}
+
+void CMacList::SetFromTable(std::span<const CMacAddress> table) {
+    m_rows.clear();
+    const std::size_t nCount = std::min(table.size(), MAC_TABLE_CAPACITY);
+    m_rows.reserve(nCount);
+    for (std::size_t i = 0; i < nCount; ++i) {
+        m_rows.push_back(FormatMacListText(table[i]));
+    }
+}
+
+std::vector<CMacAddress> CMacList::ToTable() const {
+    std::vector<CMacAddress> table;
+    table.reserve(m_rows.size());
+    for (const std::string& strRow : m_rows) {
+        // Every row was made by FormatMacListText, so it always reads back.
+        table.push_back(ParseMacListText(strRow).value_or(CMacAddress{}));
+    }
+    return table;
+}
+
+CMacImportResult CMacList::AddImported(std::span<const CMacAddress> entries) {
+    if (IsFull()) {
+        return CMacImportResult{ERuleCheck::MacListFull, 0};
+    }
+    // The cut comes before duplicates are skipped: later words never fill a gap.
+    const std::size_t nLooked = std::min(entries.size(), MAC_LIST_MAX_ROWS - m_rows.size());
+    CMacImportResult result;
+    for (std::size_t i = 0; i < nLooked; ++i) {
+        std::string strText = FormatMacListText(entries[i]);
+        if (!Contains(strText)) {
+            m_rows.push_back(std::move(strText));
+            ++result.m_nAdded;
+        }
+    }
+    Sort();
+    return result;
+}
+
+CMacImportResult CMacList::Import(std::istream& stream) {
+    if (IsFull()) {
+        return CMacImportResult{ERuleCheck::MacListFull, 0};
+    }
+    const CMacFileRead read = ReadMacImportFile(stream);
+    if (read.m_eCheck != ERuleCheck::Ok) {
+        return CMacImportResult{read.m_eCheck, 0};
+    }
+    return AddImported(read.m_entries);
+}
+
+CMacImportResult CMacList::Import(const std::filesystem::path& path) {
+    if (IsFull()) {
+        return CMacImportResult{ERuleCheck::MacListFull, 0};
+    }
+    const CMacFileRead read = ReadMacImportFile(path);
+    if (read.m_eCheck != ERuleCheck::Ok) {
+        return CMacImportResult{read.m_eCheck, 0};
+    }
+    return AddImported(read.m_entries);
+}
+
+void CMacList::Sort() {
+    // Insertion order among equal texts is kept, like the dialog's insertion sort.
+    std::ranges::stable_sort(m_rows);
+}
+
+} // namespace orvan

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "rules/RuleCheck.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The MAC access-control list as the user edits it: addresses typed or imported as
+// 12 hexadecimal digits, shown as "00-90-D1-00-01-02", at most 64 rows added, no
+// duplicates, kept sorted; and the import file, whitespace-separated words of 12
+// hexadecimal digits.
+
+namespace orvan {
+
+using CMacAddress = std::array<std::uint8_t, 6>;
+
+// Adding and importing stop at this many rows.
+inline constexpr std::size_t MAC_LIST_MAX_ROWS = 64;
+// Digits of an address as typed or imported.
+inline constexpr std::size_t MAC_TYPED_DIGITS = 12;
+// An access point's table holds at most this many entries; an import reads no more
+// words than that.
+inline constexpr std::size_t MAC_TABLE_CAPACITY = 2000;
+// An import file above this size is refused before it is read: a real address file
+// of 2000 words is a few tens of kilobytes.
+inline constexpr std::uintmax_t MAC_IMPORT_MAX_BYTES = 1024 * 1024;
+
+// Exactly 12 hexadecimal digits, either case, no separators; nullopt otherwise.
+std::optional<CMacAddress> ParseMacDigits(std::string_view strText);
+
+// The list's form: upper-case pairs joined by "-", e.g. 00-90-D1-00-01-02.
+std::string FormatMacListText(const CMacAddress& address);
+
+// Back from the list's form: the pairs at offsets 0, 3, 6, 9, 12 and 15; what stands
+// between them is not looked at. nullopt when the text is shorter than 17 characters
+// or a pair is not hexadecimal.
+std::optional<CMacAddress> ParseMacListText(std::string_view strText);
+
+// Equal ignoring case.
+bool SameMacText(std::string_view strA, std::string_view strB);
+
+struct CMacFileRead {
+    // Ok; MacFileOpenFailed (could not open or read: the caller appends the path);
+    // MacFileBadWord (a word that is not 12 hexadecimal digits: nothing is taken);
+    // MacFileTooLarge.
+    ERuleCheck m_eCheck = ERuleCheck::Ok;
+    // The addresses in file order; at most MAC_TABLE_CAPACITY (words past it are not
+    // read).
+    std::vector<CMacAddress> m_entries;
+};
+
+// Reads an import file's words. A stream gets the byte limit as it is read: past
+// MAC_IMPORT_MAX_BYTES without reaching the capacity, it is MacFileTooLarge.
+CMacFileRead ReadMacImportFile(std::istream& stream);
+// A file above MAC_IMPORT_MAX_BYTES is refused before it is read.
+CMacFileRead ReadMacImportFile(const std::filesystem::path& path);
+
+struct CMacImportResult {
+    ERuleCheck m_eCheck = ERuleCheck::Ok; // MacListFull or a CMacFileRead outcome
+    std::size_t m_nAdded = 0;
+};
+
+class CMacList {
+public:
+    std::size_t Count() const { return m_rows.size(); }
+    bool IsEmpty() const { return m_rows.empty(); }
+    // Adding and importing are refused from 64 rows on.
+    bool IsFull() const { return m_rows.size() >= MAC_LIST_MAX_ROWS; }
+
+    // The address texts in row order; row i (from 0) is numbered i + 1.
+    const std::vector<std::string>& Rows() const { return m_rows; }
+
+    // A row holds the text, ignoring case.
+    bool Contains(std::string_view strMacText) const;
+
+    // The typed address: MacListFull when the list holds 64 rows or more;
+    // MacAddressInvalid when the text is not 12 hexadecimal digits; MacDuplicate (the
+    // address is dropped silently) when a row holds it already; Ok when it was added,
+    // the rows sorted again.
+    ERuleCheck Add(std::string_view strTyped);
+
+    // Removes the rows at these indexes (from 0, any order, repeats and indexes past
+    // the end ignored); the rows below move up. Returns how many went.
+    std::size_t RemoveRows(std::span<const std::size_t> rows);
+
+    void Clear() { m_rows.clear(); }
+
+    // The list as the access point holds it, in table order, not sorted (at most
+    // MAC_TABLE_CAPACITY entries are taken).
+    void SetFromTable(std::span<const CMacAddress> table);
+
+    // The rows as addresses, in row order: what is written back.
+    std::vector<CMacAddress> ToTable() const;
+
+    // Adds imported addresses: MacListFull when the list holds 64 rows or more;
+    // otherwise only the first 64 - Count() entries are looked at, those whose text a
+    // row holds already (ignoring case) are skipped, the rest appended in file order,
+    // and the rows sorted.
+    CMacImportResult AddImported(std::span<const CMacAddress> entries);
+
+    // MacListFull before anything is read, then ReadMacImportFile and AddImported.
+    CMacImportResult Import(std::istream& stream);
+    CMacImportResult Import(const std::filesystem::path& path);
+
+private:
+    // Ascending byte order of the texts; numbers stay 1 to n in row order.
+    void Sort();
+
+    std::vector<std::string> m_rows;
+};
+
+} // namespace orvan

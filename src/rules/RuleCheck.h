@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string_view>
+
+// The outcome of a rule the dialogs and the command line share. Where the
+// desktop program shows a message for an outcome, RuleMessageId gives its
+// string; outcomes the dialogs' controls cannot produce (a 40-character SSID, a
+// malformed address) have no message of the program's own.
+
+namespace orvan {
+
+enum class ERuleCheck : int {
+    Ok = 0,
+    // Settings.
+    SsidEmpty,
+    SsidTooLong,
+    ApNameTooLong,
+    ChannelOutOfRange, // the nearest allowed channel takes its place
+    ChannelNotNumeric,
+    RtsNotNumeric,
+    AddressMalformed,
+    OctetOutOfRange,
+    NeedsNewFirmware,      // the connected firmware has no such setting
+    NoSsidBroadcastSwitch, // the connected firmware cannot switch SSID broadcasting
+    // WEP keys typed whole, pass phrases.
+    WepKeyNotHex,
+    WepKeyBadLength,
+    PassPhraseEmpty,
+    PassPhraseTooLong,
+    // MAC access-control list and its import file.
+    MacAddressInvalid,
+    MacDuplicate, // dropped silently
+    MacListFull,
+    MacFileOpenFailed, // the caller appends the file's path to the message
+    MacFileBadWord,
+    MacFileTooLarge,
+};
+
+// The string ID the desktop program shows for the outcome; 0 for Ok, for
+// MacDuplicate (silent) and for outcomes the dialogs never meet.
+unsigned RuleMessageId(ERuleCheck eCheck);
+
+// A stable lower-case code for machine-readable output, e.g. "ssid_empty".
+std::string_view RuleCheckCode(ERuleCheck eCheck);
+
+} // namespace orvan

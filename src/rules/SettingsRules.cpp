@@ -1,0 +1,173 @@
+#include "rules/SettingsRules.h"
+
+#include "rules/TextScan.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace orvan {
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+ERuleCheck CheckSsid(std::string_view strEssid) {
+    if (strEssid.empty()) {
+        return ERuleCheck::SsidEmpty;
+    }
+    return strEssid.size() > SSID_MAX_CHARS ? ERuleCheck::SsidTooLong : ERuleCheck::Ok;
+}
+
+ERuleCheck CheckApName(std::string_view strApName) {
+    return strApName.size() > AP_NAME_MAX_CHARS ? ERuleCheck::ApNameTooLong : ERuleCheck::Ok;
+}
+
+std::optional<int> ReadLeadingInt(std::string_view strText) {
+    std::size_t nPos = 0;
+    return ScanDecimalInt(strText, nPos);
+}
+
+CChannelCheck CheckChannel(long long nChannel, CChannelRange range) {
+    if (nChannel < range.m_nMin) {
+        return {ERuleCheck::ChannelOutOfRange, range.m_nMin};
+    }
+    if (nChannel > range.m_nMax) {
+        return {ERuleCheck::ChannelOutOfRange, range.m_nMax};
+    }
+    return {ERuleCheck::Ok, static_cast<int>(nChannel)};
+}
+
+CChannelCheck CheckChannelText(std::string_view strText, CChannelRange range) {
+    const std::optional<int> nChannel = ReadLeadingInt(strText);
+    if (!nChannel) {
+        return {ERuleCheck::ChannelNotNumeric, std::nullopt};
+    }
+    return CheckChannel(*nChannel, range);
+}
+
+ERuleCheck CheckRtsText(std::string_view strText) {
+    return std::ranges::all_of(strText, IsDigit) ? ERuleCheck::Ok : ERuleCheck::RtsNotNumeric;
+}
+
+std::optional<int> ParseRtsThreshold(std::string_view strText) {
+    if (strText.empty() || CheckRtsText(strText) != ERuleCheck::Ok) {
+        return std::nullopt;
+    }
+    long long nValue = 0;
+    for (char c : strText) {
+        nValue = std::min<long long>(nValue * 10 + (c - '0'), RTS_THRESHOLD_MAX + 1);
+    }
+    return ClampRtsThreshold(nValue);
+}
+
+int ClampRtsThreshold(long long nValue) {
+    return static_cast<int>(std::clamp<long long>(nValue, 0, RTS_THRESHOLD_MAX));
+}
+
+int StepRtsThreshold(int nValue, int nSteps) {
+    return ClampRtsThreshold(static_cast<long long>(nValue) +
+                             static_cast<long long>(nSteps) * RTS_SPIN_STEP);
+}
+
+std::array<COctetRange, 4> OctetRangesOf(EAddressField eField) {
+    switch (eField) {
+    case EAddressField::IpAddress:
+        return {{{1, 223}, {0, 255}, {0, 255}, {1, 254}}};
+    case EAddressField::SubnetMask:
+        return {{{0, 255}, {0, 255}, {0, 255}, {0, 254}}};
+    case EAddressField::Gateway:
+        return {{{0, 223}, {0, 255}, {0, 255}, {0, 254}}};
+    case EAddressField::OpenAddress:
+        return {{{1, 223}, {0, 255}, {0, 255}, {0, 254}}};
+    }
+    return {{{0, 255}, {0, 255}, {0, 255}, {0, 255}}};
+}
+
+std::optional<CIpOctets> ParseDottedAddress(std::string_view strText) {
+    CIpOctets octets{};
+    std::size_t nPos = 0;
+    for (std::size_t nOctet = 0; nOctet < octets.size(); ++nOctet) {
+        if (nOctet > 0) {
+            if (nPos >= strText.size() || strText[nPos] != '.') {
+                return std::nullopt;
+            }
+            ++nPos;
+        }
+        std::size_t nDigits = 0;
+        int nValue = 0;
+        while (nPos < strText.size() && IsDigit(strText[nPos]) && nDigits < 3) {
+            nValue = nValue * 10 + (strText[nPos] - '0');
+            ++nPos;
+            ++nDigits;
+        }
+        if (nDigits == 0 || nValue > 255 || (nPos < strText.size() && IsDigit(strText[nPos]))) {
+            return std::nullopt;
+        }
+        octets[nOctet] = nValue;
+    }
+    if (nPos != strText.size()) {
+        return std::nullopt;
+    }
+    return octets;
+}
+
+CIpOctets ScanDottedAddress(std::string_view strText) {
+    CIpOctets octets{};
+    std::size_t nPos = 0;
+    for (std::size_t nOctet = 0; nOctet < octets.size(); ++nOctet) {
+        if (nOctet > 0) {
+            if (nPos >= strText.size() || strText[nPos] != '.') {
+                break;
+            }
+            ++nPos;
+        }
+        const std::optional<int> nValue = ScanDecimalInt(strText, nPos);
+        if (!nValue) {
+            break;
+        }
+        octets[nOctet] = std::clamp(*nValue, 0, 255);
+    }
+    return octets;
+}
+
+std::string FormatDottedAddress(const CIpOctets& octets) {
+    char szText[64];
+    std::snprintf(szText, sizeof szText, "%d.%d.%d.%d", octets[0], octets[1], octets[2], octets[3]);
+    return szText;
+}
+
+ERuleCheck CheckAddress(std::string_view strText, EAddressField eField) {
+    const std::optional<CIpOctets> octets = ParseDottedAddress(strText);
+    if (!octets) {
+        return ERuleCheck::AddressMalformed;
+    }
+    const std::array<COctetRange, 4> ranges = OctetRangesOf(eField);
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        if ((*octets)[i] < ranges[i].m_nMin || (*octets)[i] > ranges[i].m_nMax) {
+            return ERuleCheck::OctetOutOfRange;
+        }
+    }
+    return ERuleCheck::Ok;
+}
+
+int FixIpAddressFirstOctet(int nOctet) {
+    return (nOctet <= 0 || nOctet >= 224) ? 223 : nOctet;
+}
+
+int ClampOctet(int nValue, COctetRange range) {
+    return std::clamp(nValue, range.m_nMin, range.m_nMax);
+}
+
+ERuleCheck CheckSettingChange(ESettingField eField, const CFirmwareGates& gates) {
+    if (CanChangeSetting(eField, gates)) {
+        return ERuleCheck::Ok;
+    }
+    return eField == ESettingField::SsidBroadcast ? ERuleCheck::NoSsidBroadcastSwitch
+                                                  : ERuleCheck::NeedsNewFirmware;
+}
+
+} // namespace orvan

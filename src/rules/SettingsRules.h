@@ -1,0 +1,108 @@
+#pragma once
+
+#include "rules/FirmwareRules.h"
+#include "rules/RegDomain.h"
+#include "rules/RuleCheck.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The checks on an access point's basic settings, as the settings dialog makes
+// them. Texts are single-byte: lengths count bytes.
+
+namespace orvan {
+
+inline constexpr std::size_t SSID_MAX_CHARS = 31;
+inline constexpr std::size_t AP_NAME_MAX_CHARS = 30;
+inline constexpr int RTS_THRESHOLD_MAX = 2346;
+// One click of the RTS threshold's up-down moves it this far.
+inline constexpr int RTS_SPIN_STEP = 64;
+// The RTS threshold field holds this many characters.
+inline constexpr std::size_t RTS_FIELD_MAX_CHARS = 4;
+
+// SsidEmpty, SsidTooLong (more than 31) or Ok.
+ERuleCheck CheckSsid(std::string_view strEssid);
+// ApNameTooLong (more than 30) or Ok; an empty name is allowed.
+ERuleCheck CheckApName(std::string_view strApName);
+
+// --- Channel --------------------------------------------------------------------
+
+struct CChannelCheck {
+    ERuleCheck m_eCheck = ERuleCheck::Ok; // ChannelOutOfRange, ChannelNotNumeric or Ok
+    // The channel to use: the value itself, or the nearest end of the range when it
+    // was outside; nullopt when the text holds no number (nothing changes then).
+    std::optional<int> m_nChannel;
+};
+
+// The channel field's check on every change: the text's leading decimal number
+// against the domain's range. Below the range gives the lowest channel, above it the
+// highest, each with ChannelOutOfRange.
+CChannelCheck CheckChannelText(std::string_view strText, CChannelRange range);
+CChannelCheck CheckChannel(long long nChannel, CChannelRange range);
+
+// The leading decimal number of a text read like "%d" (blanks and a sign first);
+// nullopt when the text does not begin with one. Saturates at the int limits.
+std::optional<int> ReadLeadingInt(std::string_view strText);
+
+// --- RTS threshold ----------------------------------------------------------------
+
+// The RTS field's check on every change: RtsNotNumeric when a character is not 0-9;
+// an empty field is accepted.
+ERuleCheck CheckRtsText(std::string_view strText);
+// The value of a complete RTS text: digits only and not empty (else nullopt), and a
+// value above 2346 becomes 2346, as the field does when it loses the focus.
+std::optional<int> ParseRtsThreshold(std::string_view strText);
+// A value above 2346 becomes 2346; below 0 becomes 0.
+int ClampRtsThreshold(long long nValue);
+// nSteps clicks of the up-down (negative: down), 64 each, kept within 0 to 2346.
+int StepRtsThreshold(int nValue, int nSteps);
+
+// --- Addresses ---------------------------------------------------------------------
+
+using CIpOctets = std::array<int, 4>;
+
+struct COctetRange {
+    int m_nMin;
+    int m_nMax;
+};
+
+// The address fields and the range each octet may take in them.
+enum class EAddressField {
+    IpAddress,   // 1-223, 0-255, 0-255, 1-254
+    SubnetMask,  // 0-255, 0-255, 0-255, 0-254
+    Gateway,     // 0-223, 0-255, 0-255, 0-254
+    OpenAddress, // the open-by-address prompt: 1-223, 0-255, 0-255, 0-254
+};
+
+std::array<COctetRange, 4> OctetRangesOf(EAddressField eField);
+
+// Strictly four decimal numbers of 1 to 3 digits, each 0 to 255, joined by "." with
+// nothing else; nullopt otherwise.
+std::optional<CIpOctets> ParseDottedAddress(std::string_view strText);
+
+// What a text read with "%d.%d.%d.%d" puts into an address field's four parts:
+// octets the text does not hold are 0, values are kept within 0 to 255.
+CIpOctets ScanDottedAddress(std::string_view strText);
+
+// "%d.%d.%d.%d".
+std::string FormatDottedAddress(const CIpOctets& octets);
+
+// AddressMalformed when the text is no dotted address, OctetOutOfRange when an octet
+// is outside its field's range, else Ok.
+ERuleCheck CheckAddress(std::string_view strText, EAddressField eField);
+
+// The IP address's first octet as written: 0 (blank) or less, and 224 and above, become 223.
+int FixIpAddressFirstOctet(int nOctet);
+
+int ClampOctet(int nValue, COctetRange range);
+
+// --- Firmware gates -----------------------------------------------------------------
+
+// NeedsNewFirmware for the name, gateway and DHCP on firmware older than 1.4;
+// NoSsidBroadcastSwitch for SSID broadcasting on firmware that cannot switch it.
+ERuleCheck CheckSettingChange(ESettingField eField, const CFirmwareGates& gates);
+
+} // namespace orvan

@@ -1,0 +1,286 @@
+#include "wep/WepKeys.h"
+
+#include "res/resource.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+
+namespace orvan {
+
+namespace {
+
+constexpr int kModeWep64 = 1;
+constexpr int kModeOff = 2;
+constexpr int kModeWep128 = 3;
+
+constexpr char kLowerHex[] = "0123456789abcdef";
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+void AppendHexByte(std::string& str, std::uint8_t byte) {
+    str += kLowerHex[byte >> 4];
+    str += kLowerHex[byte & 0x0F];
+}
+
+// The first nCount characters of str, filled up with '0' when str is shorter.
+std::string Piece(std::string_view str, std::size_t nCount) {
+    std::string strPiece(str.substr(0, nCount));
+    strPiece.resize(nCount, '0');
+    return strPiece;
+}
+
+} // namespace
+
+int WepModeIndex(int nWepMode) {
+    switch (nWepMode) {
+    case kModeOff:
+        return WEP_INDEX_OFF;
+    case kModeWep64:
+        return WEP_INDEX_64;
+    case kModeWep128:
+        return WEP_INDEX_128;
+    default:
+        return -1;
+    }
+}
+
+int WepModeOfIndex(int nIndex) {
+    switch (nIndex) {
+    case WEP_INDEX_OFF:
+        return kModeOff;
+    case WEP_INDEX_64:
+        return kModeWep64;
+    case WEP_INDEX_128:
+        return kModeWep128;
+    default:
+        return 0;
+    }
+}
+
+unsigned WepModeTextId(int nWepMode) {
+    switch (nWepMode) {
+    case kModeOff:
+        return IDS_DISABLED;
+    case kModeWep64:
+        return IDS_WEP_64BIT;
+    case kModeWep128:
+        return IDS_WEP_128BIT;
+    default:
+        return 0;
+    }
+}
+
+std::optional<CMd5Digest> ComputeMd5(std::span<const std::uint8_t> data) {
+    CMd5Digest digest{};
+    unsigned int nLength = 0;
+    if (EVP_Digest(data.data(), data.size(), digest.data(), &nLength, EVP_md5(), nullptr) != 1 ||
+        nLength != digest.size()) {
+        return std::nullopt;
+    }
+    return digest;
+}
+
+std::optional<CMd5Digest> ComputeMd5(std::string_view strData) {
+    return ComputeMd5(
+        std::span(reinterpret_cast<const std::uint8_t*>(strData.data()), strData.size()));
+}
+
+std::optional<std::array<std::string, 4>> Generate64BitKeys(std::string_view strPassPhrase) {
+    if (strPassPhrase.empty()) {
+        return std::nullopt;
+    }
+    std::uint8_t seed[4] = {0, 0, 0, 0};
+    for (std::size_t i = 0; i < strPassPhrase.size(); ++i) {
+        seed[i % 4] ^= static_cast<std::uint8_t>(strPassPhrase[i]);
+    }
+    std::uint32_t x = seed[0] | (std::uint32_t{seed[1]} << 8) | (std::uint32_t{seed[2]} << 16) |
+                      (std::uint32_t{seed[3]} << 24);
+
+    // One sequence for all four keys: key 2 continues where key 1 ended.
+    std::array<std::string, 4> keys;
+    for (std::string& strKey : keys) {
+        for (int nByte = 0; nByte < 5; ++nByte) {
+            x = x * 214013u + 2531011u;
+            AppendHexByte(strKey, static_cast<std::uint8_t>((x >> 16) & 0xFF));
+        }
+    }
+    return keys;
+}
+
+std::optional<std::string> Generate128BitKey(std::string_view strPassPhrase) {
+    if (strPassPhrase.empty()) {
+        return std::nullopt;
+    }
+    std::array<std::uint8_t, 64> block{};
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        block[i] = static_cast<std::uint8_t>(strPassPhrase[i % strPassPhrase.size()]);
+    }
+    const std::optional<CMd5Digest> digest = ComputeMd5(block);
+    if (!digest) {
+        return std::nullopt;
+    }
+    std::string strKey;
+    for (std::size_t i = 0; i < WEP128_KEY_DIGITS / 2; ++i) {
+        AppendHexByte(strKey, (*digest)[i]);
+    }
+    return strKey;
+}
+
+CKeyFieldCheck CheckKeyField(std::string_view strText) {
+    CKeyFieldCheck check;
+    check.m_strShown = std::string(strText);
+    if (strText.empty() || strText == "*" || strText == "**") {
+        return check;
+    }
+    check.m_bStore = true;
+    std::string strPair =
+        strText.size() == 1 ? std::string{'0', strText[0]} : std::string(strText.substr(0, 2));
+    for (char& c : strPair) {
+        if (!IsHexDigit(c)) {
+            c = '0';
+            check.m_bCorrected = true;
+        }
+    }
+    if (check.m_bCorrected) {
+        check.m_nMessageId = IDS_INVALID_KEY_CHARACTER;
+        check.m_strShown = strPair;
+    }
+    check.m_strDigits = strPair;
+    return check;
+}
+
+void PutKeyDigits(std::string& strKey, std::size_t nPosition, std::string_view strDigits) {
+    if (strKey.size() < nPosition + strDigits.size()) {
+        strKey.resize(nPosition + strDigits.size(), '0');
+    }
+    strKey.replace(nPosition, strDigits.size(), strDigits);
+}
+
+std::array<std::string, WEP_KEY_FIELDS> KeyFieldTexts64(std::span<const std::string, 4> keys) {
+    std::array<std::string, WEP_KEY_FIELDS> fields;
+    for (int nField = 0; nField < WEP_KEY_FIELDS; ++nField) {
+        const std::string& strKey = keys[KeyOfField(nField)];
+        const std::size_t nPosition = PositionOfField(nField);
+        if (nPosition < strKey.size()) {
+            fields[nField] = strKey.substr(nPosition, 2);
+        }
+    }
+    return fields;
+}
+
+std::array<std::string, WEP128_LAYOUT_FIELDS> KeyFieldTexts128(std::string_view strKey1) {
+    std::array<std::string, WEP128_LAYOUT_FIELDS> fields;
+    for (int nField = 0; nField < WEP128_LAYOUT_FIELDS; ++nField) {
+        const std::size_t nPosition = static_cast<std::size_t>(nField) * 2;
+        if (nPosition < strKey1.size()) {
+            fields[nField] = std::string(strKey1.substr(nPosition, 2));
+        }
+    }
+    return fields;
+}
+
+void PutKeyIn128BitLayout(std::span<std::string, 4> keys, std::string_view strDigits) {
+    strDigits = strDigits.substr(0, std::min(strDigits.size(), WEP128_KEY_DIGITS));
+    for (std::size_t nStart = 0; nStart < strDigits.size(); nStart += WEP64_KEY_DIGITS) {
+        PutKeyDigits(keys[nStart / WEP64_KEY_DIGITS], 0,
+                     strDigits.substr(nStart, WEP64_KEY_DIGITS));
+    }
+}
+
+bool IsHexDigits(std::string_view strText) {
+    return std::ranges::all_of(strText, IsHexDigit);
+}
+
+unsigned CheckReadKeyLength(int nKeyNumber, std::size_t nKeyLength, std::size_t nKey1Length) {
+    if (nKeyNumber < 1 || nKeyNumber > 4) {
+        return 0;
+    }
+    bool bAccepted = false;
+    if (nKeyNumber == 1) {
+        bAccepted = nKeyLength == WEP64_KEY_DIGITS || nKeyLength == WEP128_KEY_DIGITS;
+    } else {
+        bAccepted = nKeyLength == WEP64_KEY_DIGITS || nKey1Length == WEP128_KEY_DIGITS;
+    }
+    if (bAccepted) {
+        return 0;
+    }
+    static constexpr unsigned kIds[] = {IDS_BAD_WEP_KEY1, IDS_BAD_WEP_KEY2, IDS_BAD_WEP_KEY3,
+                                        IDS_BAD_WEP_KEY4};
+    return kIds[nKeyNumber - 1];
+}
+
+unsigned CheckReadDefaultKeyId(unsigned long nKeyId) {
+    return nKeyId > 4 ? IDS_BAD_DEFAULT_KEY_ID : 0;
+}
+
+CWepApplyKeys PrepareApplyKeys(int nModeIndex, bool bPassPhraseMode, std::string_view strPassPhrase,
+                               std::span<std::string, 4> keys) {
+    CWepApplyKeys result;
+    result.m_bPassPhraseMode = bPassPhraseMode;
+
+    switch (nModeIndex) {
+    case WEP_INDEX_OFF:
+        for (std::string& strKey : keys) {
+            strKey = WEP_OFF_KEY;
+        }
+        result.m_nWepMode = kModeOff;
+        return result;
+
+    case WEP_INDEX_64:
+        if (bPassPhraseMode) {
+            if (auto generated = Generate64BitKeys(strPassPhrase)) {
+                std::ranges::move(*generated, keys.begin());
+            }
+        }
+        // After a 128-bit Apply the keys are 26 digits long, but a 64-bit key is the
+        // 10 digits its fields show.
+        for (std::string& strKey : keys) {
+            if (strKey.size() > WEP64_KEY_DIGITS) {
+                strKey.resize(WEP64_KEY_DIGITS);
+            }
+        }
+        result.m_nWepMode = kModeWep64;
+        result.m_eShow = EWepKeyShow::Layout64;
+        return result;
+
+    case WEP_INDEX_128:
+        if (strPassPhrase.empty()) {
+            result.m_bPassPhraseMode = false;
+            result.m_eShow = EWepKeyShow::Layout64;
+        }
+        if (result.m_bPassPhraseMode) {
+            const std::optional<std::string> strKey1 = Generate128BitKey(strPassPhrase);
+            if (!strKey1) {
+                return CWepApplyKeys{0, bPassPhraseMode, EWepKeyShow::None};
+            }
+            keys[0] = *strKey1;
+            // Showing key 1 across the 128-bit layout stores its later digits into the
+            // fields' own keys 2 and 3.
+            PutKeyIn128BitLayout(keys, *strKey1);
+            if (keys[1].size() == WEP64_KEY_DIGITS) {
+                for (std::size_t k = 1; k < WEP_KEY_COUNT; ++k) {
+                    keys[k] += WEP128_KEY_PADDING;
+                }
+            }
+            result.m_eShow = EWepKeyShow::Layout128;
+        } else if (keys[0].size() == WEP64_KEY_DIGITS) {
+            keys[0] = keys[0] + Piece(keys[1], WEP64_KEY_DIGITS) + Piece(keys[2], 6);
+            for (std::size_t k = 1; k < WEP_KEY_COUNT; ++k) {
+                keys[k] += WEP128_KEY_PADDING;
+            }
+        } else {
+            keys[0] = Piece(keys[0], WEP64_KEY_DIGITS) + Piece(keys[1], WEP64_KEY_DIGITS) +
+                      Piece(keys[2], 6);
+        }
+        result.m_nWepMode = kModeWep128;
+        return result;
+
+    default:
+        return result;
+    }
+}
+
+} // namespace orvan

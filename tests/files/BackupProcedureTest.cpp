@@ -1,0 +1,67 @@
+#include "files/BackupRestore.h"
+
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "snmp/SnmpManager.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvan;
+
+namespace {
+
+// Records every message and answers questions with a preset answer.
+class CRecordingFrontEnd : public IFrontEnd {
+public:
+    int MessageBox(const std::string& strText, const std::string&, unsigned nStyle) override {
+        m_messages.push_back({strText, nStyle});
+        return (nStyle & MB_BUTTON_MASK) == MB_OKCANCEL ? m_nAnswer : IDOK;
+    }
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+    void KeepAlive() override {}
+    void PumpMessages(int) override {}
+
+    struct CMessage {
+        std::string strText;
+        unsigned nStyle;
+    };
+    std::vector<CMessage> m_messages;
+    int m_nAnswer = IDCANCEL;
+};
+
+// Without an opened access point the settings cannot be read: both procedures stop at
+// once with message 61464 and leave every file alone.
+class ProcedureWithoutAccessPoint : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.IsValid()); }
+    CRecordingFrontEnd m_frontEnd;
+    CSnmpManager m_manager{m_frontEnd, {}, DefaultTimings(), ORVANAP_TEST_MIB_PATH};
+    CTempFolder m_folder;
+};
+
+TEST_F(ProcedureWithoutAccessPoint, BackupReportsTheReadFailure) {
+    const std::string strPath = m_folder.Path("backup.txt");
+    CTempFolder::WriteBytes(strPath, "old contents");
+    m_frontEnd.m_messages.clear();
+    const CBackupOutcome outcome = BackupConfiguration(m_manager, strPath);
+    EXPECT_EQ(outcome.m_eResult, EBackupResult::ReadFailed);
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_READ_CONFIG_FAILED));
+    EXPECT_EQ(CTempFolder::ReadBytes(strPath), "old contents");
+}
+
+TEST_F(ProcedureWithoutAccessPoint, RestoreReportsTheReadFailure) {
+    const std::string strPath = m_folder.Path("backup.txt");
+    CTempFolder::WriteBytes(strPath, "[Brisca Backup Configuration]\r\n");
+    m_frontEnd.m_messages.clear();
+    const CRestoreOutcome outcome = RestoreConfiguration(m_manager, strPath);
+    EXPECT_EQ(outcome.m_eResult, ERestoreResult::ReadFailed);
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_READ_CONFIG_FAILED));
+    EXPECT_EQ(outcome.m_eSettings, EPartState::NotWritten);
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+#include "files/MacTableLines.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvan;
+
+namespace {
+
+const std::string kHeader = "[Brisca Backup Configuration]\r\n";
+
+std::string Lines(const std::vector<std::pair<std::string, std::string>>& lines) {
+    std::string strText = kHeader;
+    for (const auto& [strKey, strValue] : lines)
+        strText += FormatKeyValueLine(strKey, strValue);
+    return strText;
+}
+
+TEST(MacTableLines, FormatsEntriesAsUpperCasePairs) {
+    EXPECT_EQ(FormatMacEntry({0x00, 0x90, 0xD1, 0x0A, 0x0B, 0xfc}), "00-90-D1-0A-0B-FC");
+}
+
+TEST(MacTableLines, WritesEntryLinesThenTheSize) {
+    CBackupWriter writer;
+    ASSERT_TRUE(AppendMacTableLines(writer, {{1, 2, 3, 4, 5, 6}, {}, {0xAB, 0, 0, 0, 0, 1}}));
+    EXPECT_EQ(writer.Text(), "1 = \"01-02-03-04-05-06\"\r\n"
+                             "2 = \"00-00-00-00-00-00\"\r\n"
+                             "3 = \"AB-00-00-00-00-01\"\r\n"
+                             "MAC_Table_Number = \"3\"\r\n");
+    CBackupWriter empty;
+    ASSERT_TRUE(AppendMacTableLines(empty, {}));
+    EXPECT_EQ(empty.Text(), "MAC_Table_Number = \"0\"\r\n");
+}
+
+TEST(MacTableLines, ParsesEntryValues) {
+    const CMacAddress expected{0x00, 0x90, 0xD1, 0x0A, 0x0B, 0xFC};
+    EXPECT_EQ(ParseMacEntry("00-90-D1-0A-0B-FC"), expected);
+    EXPECT_EQ(ParseMacEntry("00-90-d1-0a-0b-fc"), expected);
+    EXPECT_EQ(ParseMacEntry("00:90 d1x0a.0b/fc"), expected);
+    EXPECT_EQ(ParseMacEntry("00-90-D1-0A-0B-FC and more"), expected);
+    for (const char* pszBad : {"", "00-90-D1-0A-0B-F", "00-90-D1-0A-0B-FG", "0x-90-D1-0A-0B-FC",
+                               " 0-90-D1-0A-0B-FC", "00-90-D1-0A-0B--C", "009-0D1-0A0-B-FC-"}) {
+        EXPECT_FALSE(ParseMacEntry(pszBad)) << pszBad;
+    }
+}
+
+TEST(MacTableLines, ReadsLeadingNumbersAsScanfWould) {
+    EXPECT_EQ(ParseLeadingInt("42"), 42);
+    EXPECT_EQ(ParseLeadingInt(" \t+7x"), 7);
+    EXPECT_EQ(ParseLeadingInt("-3"), -3);
+    EXPECT_EQ(ParseLeadingInt("00"), 0);
+    EXPECT_EQ(ParseLeadingInt("2147483647"), 2147483647);
+    EXPECT_EQ(ParseLeadingInt("-2147483648"), -2147483647 - 1);
+    EXPECT_FALSE(ParseLeadingInt("2147483648"));
+    EXPECT_FALSE(ParseLeadingInt("99999999999999999999999"));
+    EXPECT_FALSE(ParseLeadingInt(""));
+    EXPECT_FALSE(ParseLeadingInt("-"));
+    EXPECT_FALSE(ParseLeadingInt("x1"));
+}
+
+TEST(MacTableLines, SizeFromTheFirstAnswer) {
+    EXPECT_EQ(MacTableSizeFromCount(0), 0);
+    EXPECT_EQ(MacTableSizeFromCount(0xFFFF), 0);
+    EXPECT_EQ(MacTableSizeFromCount(3), 3);
+    EXPECT_EQ(MacTableSizeFromCount(2000), 2000);
+    EXPECT_FALSE(MacTableSizeFromCount(2001));
+    EXPECT_FALSE(MacTableSizeFromCount(0xFFFE));
+}
+
+struct CTableCase {
+    const char* pszName;
+    std::string strText;
+    EMacTableAction eAction;
+    std::size_t nEntries;
+    std::string strBadKey;
+};
+
+class MacTablePlanCases : public testing::TestWithParam<CTableCase> {};
+
+TEST_P(MacTablePlanCases, DecidesWhatToWrite) {
+    const CTableCase& c = GetParam();
+    const CMacTablePlan plan = ParseMacTable(CConfigFile::FromText(c.strText));
+    EXPECT_EQ(plan.m_eAction, c.eAction);
+    EXPECT_EQ(plan.m_entries.size(), c.nEntries);
+    EXPECT_EQ(plan.m_strBadKey, c.strBadKey);
+}
+
+const std::string kEntry = "00-90-D1-00-00-01";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MacTablePlanCases,
+    testing::Values(
+        CTableCase{"NoSizeLine", Lines({{"1", kEntry}}), EMacTableAction::Missing, 0,
+                   "MAC_Table_Number"},
+        CTableCase{"ZeroKeepsTheTable", Lines({{"MAC_Table_Number", "0"}}), EMacTableAction::Keep,
+                   0, ""},
+        CTableCase{"DoubleZeroEmptiesIt", Lines({{"MAC_Table_Number", "00"}}),
+                   EMacTableAction::Empty, 0, ""},
+        CTableCase{"ThreeEntries",
+                   Lines({{"1", kEntry}, {"2", kEntry}, {"3", kEntry}, {"MAC_Table_Number", "3"}}),
+                   EMacTableAction::Write, 3, ""},
+        CTableCase{"SizeWithTrailingText", Lines({{"1", kEntry}, {"MAC_Table_Number", "1 entry"}}),
+                   EMacTableAction::Write, 1, ""},
+        CTableCase{"MissingEntryLine", Lines({{"1", kEntry}, {"MAC_Table_Number", "2"}}),
+                   EMacTableAction::Invalid, 0, "2"},
+        CTableCase{"BadEntryValue",
+                   Lines({{"1", kEntry}, {"2", "00-90-D1"}, {"MAC_Table_Number", "2"}}),
+                   EMacTableAction::Invalid, 0, "2"},
+        CTableCase{"EntryOneNeverFoundInTen",
+                   Lines({{"10", kEntry},
+                          {"2", kEntry},
+                          {"3", kEntry},
+                          {"4", kEntry},
+                          {"5", kEntry},
+                          {"6", kEntry},
+                          {"7", kEntry},
+                          {"8", kEntry},
+                          {"9", kEntry},
+                          {"MAC_Table_Number", "10"}}),
+                   EMacTableAction::Invalid, 0, "1"},
+        CTableCase{"NegativeSize", Lines({{"MAC_Table_Number", "-1"}}), EMacTableAction::Invalid, 0,
+                   "MAC_Table_Number"},
+        CTableCase{"TooManyEntries", Lines({{"MAC_Table_Number", "2001"}}),
+                   EMacTableAction::Invalid, 0, "MAC_Table_Number"},
+        CTableCase{"NotANumber", Lines({{"MAC_Table_Number", "many"}}), EMacTableAction::Invalid, 0,
+                   "MAC_Table_Number"}),
+    [](const testing::TestParamInfo<CTableCase>& info) { return info.param.pszName; });
+
+TEST(MacTableLines, AFullTableRoundTrips) {
+    std::vector<CMacAddress> table;
+    for (int i = 0; i < MAX_MAC_TABLE_ENTRIES; ++i)
+        table.push_back({0x00, 0x90, 0xD1, static_cast<uint8_t>(i >> 8),
+                         static_cast<uint8_t>(i & 0xFF), static_cast<uint8_t>(i * 7)});
+    CBackupWriter writer;
+    writer.WriteHeader();
+    ASSERT_TRUE(AppendMacTableLines(writer, table));
+    const CMacTablePlan plan = ParseMacTable(CConfigFile::FromText(writer.Text()));
+    EXPECT_EQ(plan.m_eAction, EMacTableAction::Write);
+    EXPECT_EQ(plan.m_entries, table);
+}
+
+} // namespace

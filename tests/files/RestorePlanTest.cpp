@@ -1,0 +1,245 @@
+#include "files/BackupRestore.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace orvan;
+
+namespace {
+
+const std::string kHeader = "[Brisca Backup Configuration]\r\n";
+
+CAPConfig CurrentConfig() {
+    CAPConfig config;
+    config.m_strApName = "current-name";
+    config.m_strEssid = "current-ssid";
+    config.m_nChannel = 1;
+    config.m_nRtsThreshold = 100;
+    config.m_strIpAddress = "192.0.2.99";
+    config.m_strIpMask = "255.0.0.0";
+    config.m_strGateway = "192.0.2.254";
+    config.m_bDhcp = true;
+    config.m_bSsidBroadcast = false;
+    config.m_strMacAddress = "00:90:D1:01:02:03";
+    config.m_nWepMode = WEP_MODE_64;
+    return config;
+}
+
+// A complete file in writing order; a test overrides or drops single keys.
+using CKeyList = std::vector<std::pair<std::string, std::string>>;
+
+CKeyList CompleteKeys() {
+    return {
+        {"AP_Name", "Lobby"},
+        {"SSID", "office"},
+        {"Channel", "11"},
+        {"RTS_Threshold", "2346"},
+        {"IP_Address", "192.0.2.10"},
+        {"Subnet_Mask", "255.255.255.0"},
+        {"Default_Gateway", "192.0.2.1"},
+        {"DHCP", "Disable"},
+        {"Accept_SSID_Broadcast", "YES"},
+        {"MAC_Filter", "Enable"},
+        {"1", "00-90-D1-0A-0B-0C"},
+        {"2", "00-90-d1-0a-0b-0d"},
+        {"MAC_Table_Number", "2"},
+        {"Community_String", ScrambleCommunity("se2ret")},
+    };
+}
+
+std::string FileText(const CKeyList& keys) {
+    std::string strText = kHeader;
+    for (const auto& [strKey, strValue] : keys)
+        strText += FormatKeyValueLine(strKey, strValue);
+    return strText;
+}
+
+CKeyList With(CKeyList keys, const std::string& strKey, const std::string& strValue) {
+    for (auto& [strName, strOld] : keys)
+        if (strName == strKey)
+            strOld = strValue;
+    return keys;
+}
+
+CKeyList Without(CKeyList keys, const std::string& strKey) {
+    std::erase_if(keys, [&](const auto& line) { return line.first == strKey; });
+    return keys;
+}
+
+CRestorePlan Plan(const CKeyList& keys) {
+    return PlanRestore(CConfigFile::FromText(FileText(keys)), CurrentConfig());
+}
+
+TEST(RestorePlan, ACompleteFileSetsEverything) {
+    const CRestorePlan plan = Plan(CompleteKeys());
+    EXPECT_TRUE(plan.IsComplete());
+    EXPECT_EQ(plan.m_config.m_strApName, "Lobby");
+    EXPECT_EQ(plan.m_config.m_strEssid, "office");
+    EXPECT_EQ(plan.m_config.m_nChannel, 11);
+    EXPECT_EQ(plan.m_config.m_nRtsThreshold, 2346);
+    EXPECT_EQ(plan.m_config.m_strIpAddress, "192.0.2.10");
+    EXPECT_EQ(plan.m_config.m_strIpMask, "255.255.255.0");
+    EXPECT_EQ(plan.m_config.m_strGateway, "192.0.2.1");
+    EXPECT_FALSE(plan.m_config.m_bDhcp);
+    EXPECT_TRUE(plan.m_config.m_bSsidBroadcast);
+    // Fields the file does not hold stay as read from the access point.
+    EXPECT_EQ(plan.m_config.m_strMacAddress, "00:90:D1:01:02:03");
+    EXPECT_EQ(plan.m_config.m_nWepMode, WEP_MODE_64);
+    EXPECT_EQ(plan.m_nMacTableEnable, SNMP_TRUE);
+    EXPECT_EQ(plan.m_macTable.m_eAction, EMacTableAction::Write);
+    EXPECT_EQ(plan.m_macTable.m_entries,
+              (std::vector<CMacAddress>{{0x00, 0x90, 0xD1, 0x0A, 0x0B, 0x0C},
+                                        {0x00, 0x90, 0xD1, 0x0A, 0x0B, 0x0D}}));
+    // The password holds a '2', which scrambles to a double quote.
+    EXPECT_EQ(plan.m_strPassword, "se2ret");
+}
+
+TEST(RestorePlan, TheOtherSwitchPositions) {
+    CKeyList keys = CompleteKeys();
+    keys = With(keys, "DHCP", "Enable");
+    keys = With(keys, "Accept_SSID_Broadcast", "NO");
+    keys = With(keys, "MAC_Filter", "Disable");
+    const CRestorePlan plan = Plan(keys);
+    EXPECT_TRUE(plan.IsComplete());
+    EXPECT_TRUE(plan.m_config.m_bDhcp);
+    EXPECT_FALSE(plan.m_config.m_bSsidBroadcast);
+    EXPECT_EQ(plan.m_nMacTableEnable, SNMP_FALSE);
+}
+
+struct CBadKeyCase {
+    const char* pszName;
+    CKeyList keys;
+    std::vector<std::string> invalidKeys;
+};
+
+class RestorePlanBadKeys : public testing::TestWithParam<CBadKeyCase> {};
+
+// A missing or invalid key is reported and changes nothing: the current value stays,
+// and the switch, the table and the password are left alone.
+// What a plan will write, one text per key of the file (the table under its size key).
+std::map<std::string, std::string> Summary(const CRestorePlan& plan) {
+    const CAPConfig& config = plan.m_config;
+    const CMacTablePlan& table = plan.m_macTable;
+    const bool bTableWritten =
+        table.m_eAction != EMacTableAction::Missing && table.m_eAction != EMacTableAction::Invalid;
+    return {
+        {"AP_Name", config.m_strApName},
+        {"SSID", config.m_strEssid},
+        {"Channel", std::to_string(config.m_nChannel)},
+        {"RTS_Threshold", std::to_string(config.m_nRtsThreshold)},
+        {"IP_Address", config.m_strIpAddress},
+        {"Subnet_Mask", config.m_strIpMask},
+        {"Default_Gateway", config.m_strGateway},
+        {"DHCP", config.m_bDhcp ? "on" : "off"},
+        {"Accept_SSID_Broadcast", config.m_bSsidBroadcast ? "on" : "off"},
+        {"MAC_Filter", plan.m_nMacTableEnable ? std::to_string(*plan.m_nMacTableEnable) : "-"},
+        {"MAC_Table_Number", bTableWritten ? std::to_string(static_cast<int>(table.m_eAction)) +
+                                                 "/" + std::to_string(table.m_entries.size())
+                                           : "-"},
+        {"Community_String", plan.m_strPassword.value_or("-")},
+    };
+}
+
+// A missing or invalid key is reported and changes nothing: the current value stays
+// (the switch, the table and the password are left alone); every other key is taken.
+TEST_P(RestorePlanBadKeys, KeepTheCurrentValue) {
+    const CBadKeyCase& c = GetParam();
+    const CRestorePlan plan = Plan(c.keys);
+    EXPECT_EQ(plan.m_invalidKeys, c.invalidKeys);
+    EXPECT_FALSE(plan.IsComplete());
+    const auto nothing = Summary(PlanRestore(CConfigFile::FromText(""), CurrentConfig()));
+    auto expected = Summary(Plan(CompleteKeys()));
+    for (const std::string& strKey : c.invalidKeys) {
+        const std::string strField = expected.count(strKey) ? strKey : "MAC_Table_Number";
+        expected[strField] = nothing.at(strField);
+    }
+    EXPECT_EQ(Summary(plan), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestorePlanBadKeys,
+    testing::Values(
+        CBadKeyCase{"MissingName", Without(CompleteKeys(), "AP_Name"), {"AP_Name"}},
+        CBadKeyCase{"EmptyNameCountsAsMissing", With(CompleteKeys(), "AP_Name", ""), {"AP_Name"}},
+        CBadKeyCase{"MissingSsid", Without(CompleteKeys(), "SSID"), {"SSID"}},
+        CBadKeyCase{"ChannelNotANumber", With(CompleteKeys(), "Channel", "six"), {"Channel"}},
+        CBadKeyCase{"RtsNotANumber", With(CompleteKeys(), "RTS_Threshold", "-"), {"RTS_Threshold"}},
+        CBadKeyCase{"MissingAddress", Without(CompleteKeys(), "IP_Address"), {"IP_Address"}},
+        CBadKeyCase{"DhcpLowerCase", With(CompleteKeys(), "DHCP", "enable"), {"DHCP"}},
+        CBadKeyCase{"BroadcastLowerCase",
+                    With(CompleteKeys(), "Accept_SSID_Broadcast", "yes"),
+                    {"Accept_SSID_Broadcast"}},
+        CBadKeyCase{"FilterUnknown", With(CompleteKeys(), "MAC_Filter", "On"), {"MAC_Filter"}},
+        CBadKeyCase{
+            "MissingTableSize", Without(CompleteKeys(), "MAC_Table_Number"), {"MAC_Table_Number"}},
+        CBadKeyCase{"MissingEntry", Without(CompleteKeys(), "2"), {"2"}},
+        CBadKeyCase{
+            "MissingCommunity", Without(CompleteKeys(), "Community_String"), {"Community_String"}},
+        CBadKeyCase{
+            "SeveralInReadingOrder",
+            Without(Without(With(CompleteKeys(), "DHCP", "on"), "Community_String"), "AP_Name"),
+            {"AP_Name", "DHCP", "Community_String"}}),
+    [](const testing::TestParamInfo<CBadKeyCase>& info) { return info.param.pszName; });
+
+TEST(RestorePlan, ChannelTakesTheLeadingNumber) {
+    EXPECT_EQ(Plan(With(CompleteKeys(), "Channel", " 6x")).m_config.m_nChannel, 6);
+}
+
+TEST(RestorePlan, TwoSsidLinesRestoreTheFirst) {
+    CKeyList keys = CompleteKeys();
+    keys.push_back({"SSID", "second"});
+    EXPECT_EQ(Plan(keys).m_config.m_strEssid, "office");
+}
+
+TEST(RestorePlan, UnreadableFileMakesEveryKeyMissing) {
+    const CConfigFile file(std::string("/nonexistent-orvanap-dir/backup.txt"));
+    const CRestorePlan plan = PlanRestore(file, CurrentConfig());
+    EXPECT_EQ(
+        plan.m_invalidKeys,
+        (std::vector<std::string>{"AP_Name", "SSID", "Channel", "RTS_Threshold", "IP_Address",
+                                  "Subnet_Mask", "Default_Gateway", "DHCP", "Accept_SSID_Broadcast",
+                                  "MAC_Filter", "MAC_Table_Number", "Community_String"}));
+    EXPECT_EQ(plan.m_config.m_strEssid, CurrentConfig().m_strEssid);
+    EXPECT_FALSE(plan.m_nMacTableEnable);
+    EXPECT_EQ(plan.m_macTable.m_eAction, EMacTableAction::Missing);
+    EXPECT_FALSE(plan.m_strPassword);
+}
+
+// What a backup writes, a restore reads back as the same settings.
+TEST(RestorePlan, BackupLinesRoundTrip) {
+    CAPConfig config;
+    config.m_strApName = "Name with \"quotes\" = 2";
+    config.m_strEssid = std::string(32, 'S');
+    config.m_nChannel = 14;
+    config.m_nRtsThreshold = 0;
+    config.m_strIpAddress = "10.1.2.3";
+    config.m_strIpMask = "255.255.0.0";
+    config.m_strGateway = "10.1.0.1";
+    config.m_bDhcp = true;
+    config.m_bSsidBroadcast = false;
+    CBackupWriter writer;
+    writer.WriteHeader();
+    ASSERT_TRUE(WriteSettingsLines(writer, config, nullptr));
+    ASSERT_TRUE(writer.WriteKeyValue(KEY_MAC_FILTER, MacFilterValue(SNMP_FALSE)));
+    ASSERT_TRUE(AppendMacTableLines(writer, {}));
+    const std::string strPassword = "2222222222222222";
+    ASSERT_TRUE(writer.WriteKeyValue(KEY_COMMUNITY, ScrambleCommunity(strPassword)));
+
+    const CRestorePlan plan = PlanRestore(CConfigFile::FromText(writer.Text()), CurrentConfig());
+    EXPECT_TRUE(plan.IsComplete());
+    EXPECT_EQ(plan.m_config.m_strApName, config.m_strApName);
+    EXPECT_EQ(plan.m_config.m_strEssid, config.m_strEssid);
+    EXPECT_EQ(plan.m_config.m_nChannel, 14);
+    EXPECT_EQ(plan.m_config.m_nRtsThreshold, 0);
+    EXPECT_EQ(plan.m_config.m_strIpAddress, config.m_strIpAddress);
+    EXPECT_EQ(plan.m_config.m_strIpMask, config.m_strIpMask);
+    EXPECT_EQ(plan.m_config.m_strGateway, config.m_strGateway);
+    EXPECT_TRUE(plan.m_config.m_bDhcp);
+    EXPECT_FALSE(plan.m_config.m_bSsidBroadcast);
+    EXPECT_EQ(plan.m_nMacTableEnable, SNMP_FALSE);
+    EXPECT_EQ(plan.m_macTable.m_eAction, EMacTableAction::Keep);
+    EXPECT_EQ(plan.m_strPassword, strPassword);
+}
+
+} // namespace

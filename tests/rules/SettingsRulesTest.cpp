@@ -1,0 +1,253 @@
+#include "rules/SettingsRules.h"
+#include "rules/FirmwareRules.h"
+#include "rules/PrivacyRules.h"
+#include "rules/RegDomain.h"
+#include "rules/RuleCheck.h"
+
+#include "res/StringTable.h"
+#include "res/resource.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace orvan {
+namespace {
+
+TEST(RegDomain, TableAndUnknownCodes) {
+    const struct {
+        int nCode;
+        const char* pszName;
+        int nMin;
+        int nMax;
+    } cases[] = {
+        {0x10, "FCC", 1, 11},    {0x20, "DOC", 1, 11},     {0x30, "ETSI", 1, 13},
+        {0x31, "SPAIN", 10, 11}, {0x32, "FRANCE", 10, 13}, {0x40, "MKK-14", 14, 14},
+        {0x41, "MKK", 1, 14},
+    };
+    ASSERT_EQ(RegDomainTable().size(), std::size(cases));
+    for (const auto& c : cases) {
+        const CRegDomain* pDomain = FindRegDomain(c.nCode);
+        ASSERT_NE(pDomain, nullptr) << c.nCode;
+        EXPECT_EQ(pDomain->m_strName, c.pszName);
+        EXPECT_EQ(RegDomainName(c.nCode), c.pszName);
+        EXPECT_EQ(ChannelRangeOf(c.nCode).m_nMin, c.nMin) << c.pszName;
+        EXPECT_EQ(ChannelRangeOf(c.nCode).m_nMax, c.nMax) << c.pszName;
+    }
+    // A code outside the table gives no name, and the range of every domain.
+    for (int nCode : {0, 0x11, 0x42, -1}) {
+        EXPECT_EQ(FindRegDomain(nCode), nullptr);
+        EXPECT_EQ(RegDomainName(nCode), "");
+        EXPECT_EQ(ChannelRangeOf(nCode).m_nMin, 1);
+        EXPECT_EQ(ChannelRangeOf(nCode).m_nMax, 14);
+    }
+}
+
+TEST(FirmwareRules, VersionParsing) {
+    const struct {
+        const char* pszText;
+        int nMajor;
+        int nMinor;
+    } cases[] = {
+        {"1.4b.2", 1, 4}, {"2.0", 2, 0},
+        {" 1.3", 1, 3},   {"1", 1, 0},
+        {"1.x", 1, 0},    {"abc", 0, 0},
+        {"", 0, 0},       {"-1.9", -1, 9},
+        {"1. 5", 1, 5},   {"99999999999.1", 2147483647, 1},
+    };
+    for (const auto& c : cases) {
+        const CFirmwareVersion version = ParseFirmwareVersion(c.pszText);
+        EXPECT_EQ(version.m_nMajor, c.nMajor) << c.pszText;
+        EXPECT_EQ(version.m_nMinor, c.nMinor) << c.pszText;
+    }
+}
+
+TEST(FirmwareRules, Gates) {
+    const struct {
+        const char* pszText;
+        bool bOld;
+        bool bNoSsidBroadcast;
+    } cases[] = {
+        {"1.4b.2", false, true},  // c = 'b' below 'g', d = 2
+        {"1.4h.1", false, false}, // c = 'h'
+        {"1.4a.7", false, false}, // d = 7
+        {"1.4g.4", false, false}, // 'g' is not below 'g'
+        {"1.4f.4", false, true},  {"1.4f.5", false, false},
+        {"1.4b.x", false, true}, // a last character that is no digit counts as 0
+        {"1.4", false, true},     {"1.5", false, false},
+        {"1.3", true, true},      {"1.3h.9", true, true},
+        {"0.9", true, true},      {"2.0", false, false},
+        {"", true, true},
+    };
+    for (const auto& c : cases) {
+        const CFirmwareGates gates = FirmwareGatesOf(c.pszText);
+        EXPECT_EQ(gates.m_bOldFirmware, c.bOld) << c.pszText;
+        EXPECT_EQ(gates.m_bNoSsidBroadcast, c.bNoSsidBroadcast) << c.pszText;
+        EXPECT_EQ(IsNewFirmware(c.pszText), !c.bOld) << c.pszText;
+    }
+}
+
+TEST(FirmwareRules, WhichSettingsEachGenerationChanges) {
+    const CFirmwareGates old{true, true};
+    const CFirmwareGates newNoBroadcast{false, true};
+    const CFirmwareGates newest{false, false};
+    for (ESettingField eField :
+         {ESettingField::Essid, ESettingField::Channel, ESettingField::RtsThreshold,
+          ESettingField::IpAddress, ESettingField::IpMask}) {
+        EXPECT_EQ(CheckSettingChange(eField, old), ERuleCheck::Ok);
+    }
+    for (ESettingField eField :
+         {ESettingField::ApName, ESettingField::Gateway, ESettingField::Dhcp}) {
+        EXPECT_EQ(CheckSettingChange(eField, old), ERuleCheck::NeedsNewFirmware);
+        EXPECT_EQ(CheckSettingChange(eField, newNoBroadcast), ERuleCheck::Ok);
+    }
+    EXPECT_EQ(CheckSettingChange(ESettingField::SsidBroadcast, old),
+              ERuleCheck::NoSsidBroadcastSwitch);
+    EXPECT_EQ(CheckSettingChange(ESettingField::SsidBroadcast, newNoBroadcast),
+              ERuleCheck::NoSsidBroadcastSwitch);
+    EXPECT_EQ(CheckSettingChange(ESettingField::SsidBroadcast, newest), ERuleCheck::Ok);
+    EXPECT_FALSE(Supports128BitWep(old));
+    EXPECT_TRUE(Supports128BitWep(newNoBroadcast));
+    EXPECT_TRUE(SupportsMacAccessControl(newest));
+    EXPECT_FALSE(SupportsPassword(old));
+}
+
+// One table of the settings checks: what the user gave, and the verdict.
+TEST(SettingsRules, ChecksTable) {
+    const CChannelRange france = ChannelRangeOf(0x32); // 10 to 13
+    const std::string str31(31, 's');
+    const std::string str30(30, 'n');
+    const struct {
+        const char* pszWhat;
+        ERuleCheck eActual;
+        ERuleCheck eExpected;
+    } cases[] = {
+        {"empty SSID", CheckSsid(""), ERuleCheck::SsidEmpty},
+        {"31-character SSID", CheckSsid(str31), ERuleCheck::Ok},
+        {"32-character SSID", CheckSsid(str31 + "x"), ERuleCheck::SsidTooLong},
+        {"empty name", CheckApName(""), ERuleCheck::Ok},
+        {"30-character name", CheckApName(str30), ERuleCheck::Ok},
+        {"31-character name", CheckApName(str30 + "x"), ERuleCheck::ApNameTooLong},
+        {"channel in range", CheckChannelText("12", france).m_eCheck, ERuleCheck::Ok},
+        {"first digit below range", CheckChannelText("1", france).m_eCheck,
+         ERuleCheck::ChannelOutOfRange},
+        {"channel above range", CheckChannelText("14", france).m_eCheck,
+         ERuleCheck::ChannelOutOfRange},
+        {"empty channel", CheckChannelText("", france).m_eCheck, ERuleCheck::ChannelNotNumeric},
+        {"channel number first", CheckChannelText("11x", france).m_eCheck, ERuleCheck::Ok},
+        {"RTS digits", CheckRtsText("2346"), ERuleCheck::Ok},
+        {"RTS empty while typing", CheckRtsText(""), ERuleCheck::Ok},
+        {"RTS letter", CheckRtsText("12a"), ERuleCheck::RtsNotNumeric},
+        {"RTS sign", CheckRtsText("-5"), ERuleCheck::RtsNotNumeric},
+        {"IP address", CheckAddress("192.168.1.10", EAddressField::IpAddress), ERuleCheck::Ok},
+        {"IP first octet 0", CheckAddress("0.1.2.3", EAddressField::IpAddress),
+         ERuleCheck::OctetOutOfRange},
+        {"IP first octet 224", CheckAddress("224.0.0.1", EAddressField::IpAddress),
+         ERuleCheck::OctetOutOfRange},
+        {"IP first octet 223", CheckAddress("223.0.0.1", EAddressField::IpAddress), ERuleCheck::Ok},
+        {"IP last octet 255", CheckAddress("10.0.0.255", EAddressField::IpAddress),
+         ERuleCheck::OctetOutOfRange},
+        {"IP last octet 0", CheckAddress("10.0.0.0", EAddressField::IpAddress),
+         ERuleCheck::OctetOutOfRange},
+        {"mask", CheckAddress("255.255.255.0", EAddressField::SubnetMask), ERuleCheck::Ok},
+        {"mask all ones", CheckAddress("255.255.255.255", EAddressField::SubnetMask),
+         ERuleCheck::OctetOutOfRange},
+        {"gateway zero", CheckAddress("0.0.0.0", EAddressField::Gateway), ERuleCheck::Ok},
+        {"gateway first octet 224", CheckAddress("224.0.0.1", EAddressField::Gateway),
+         ERuleCheck::OctetOutOfRange},
+        {"open address", CheckAddress("127.0.0.2", EAddressField::OpenAddress), ERuleCheck::Ok},
+        {"open address last 255", CheckAddress("127.0.0.255", EAddressField::OpenAddress),
+         ERuleCheck::OctetOutOfRange},
+        {"three octets", CheckAddress("10.0.1", EAddressField::IpAddress),
+         ERuleCheck::AddressMalformed},
+        {"octet 256", CheckAddress("10.0.1.256", EAddressField::SubnetMask),
+         ERuleCheck::AddressMalformed},
+        {"WEP 64 key", CheckTypedWepKey("0123456789", 1), ERuleCheck::Ok},
+        {"WEP 64 key of 26", CheckTypedWepKey("0123456789abcdef0123456789", 1),
+         ERuleCheck::WepKeyBadLength},
+        {"WEP 128 key", CheckTypedWepKey("0123456789abcdefABCDEF0123", 3), ERuleCheck::Ok},
+        {"WEP 128 key of 10", CheckTypedWepKey("0123456789", 3), ERuleCheck::WepKeyBadLength},
+        {"WEP key letter", CheckTypedWepKey("012345678g", 1), ERuleCheck::WepKeyNotHex},
+        {"WEP off ignores keys", CheckTypedWepKey("zz", 2), ERuleCheck::Ok},
+        {"pass phrase", CheckPassPhrase(std::string(32, 'p')), ERuleCheck::Ok},
+        {"pass phrase of 33", CheckPassPhrase(std::string(33, 'p')), ERuleCheck::PassPhraseTooLong},
+        {"empty pass phrase", CheckPassPhrase(""), ERuleCheck::PassPhraseEmpty},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.eActual, c.eExpected) << c.pszWhat;
+    }
+}
+
+TEST(SettingsRules, ChannelTakesTheNearestAllowed) {
+    const CChannelRange france{10, 13};
+    EXPECT_EQ(CheckChannelText("1", france).m_nChannel, 10);
+    EXPECT_EQ(CheckChannelText("99", france).m_nChannel, 13);
+    EXPECT_EQ(CheckChannelText("11", france).m_nChannel, 11);
+    EXPECT_FALSE(CheckChannelText("x", france).m_nChannel.has_value());
+    EXPECT_EQ(CheckChannel(-5, france).m_nChannel, 10);
+    EXPECT_EQ(CheckChannel(1LL << 40, france).m_nChannel, 13);
+    EXPECT_EQ(ReadLeadingInt(" +7x"), 7);
+    EXPECT_EQ(ReadLeadingInt("99999999999"), 2147483647);
+}
+
+TEST(SettingsRules, RtsThresholdValues) {
+    EXPECT_EQ(ParseRtsThreshold("0"), 0);
+    EXPECT_EQ(ParseRtsThreshold("2346"), 2346);
+    EXPECT_EQ(ParseRtsThreshold("3000"), 2346); // as the field does when it loses the focus
+    EXPECT_EQ(ParseRtsThreshold("99999999999999999999999"), 2346);
+    EXPECT_FALSE(ParseRtsThreshold("").has_value());
+    EXPECT_FALSE(ParseRtsThreshold("12a").has_value());
+    // One click of the up-down is 64, kept within 0 to 2346.
+    EXPECT_EQ(StepRtsThreshold(100, 1), 164);
+    EXPECT_EQ(StepRtsThreshold(100, -1), 36);
+    EXPECT_EQ(StepRtsThreshold(30, -1), 0);
+    EXPECT_EQ(StepRtsThreshold(2300, 1), 2346);
+    EXPECT_EQ(StepRtsThreshold(2346, -2), 2218);
+}
+
+TEST(SettingsRules, DottedAddresses) {
+    EXPECT_EQ(ParseDottedAddress("192.168.001.10"), (CIpOctets{192, 168, 1, 10}));
+    EXPECT_EQ(ParseDottedAddress("0.0.0.0"), (CIpOctets{0, 0, 0, 0}));
+    for (const char* pszBad : {"", "1.2.3", "1.2.3.4.5", "1.2.3.256", " 1.2.3.4", "1.2.3.4 ",
+                               "1..2.3", "a.b.c.d", "1.2.3.0004", "+1.2.3.4", "1.2.3.4."}) {
+        EXPECT_FALSE(ParseDottedAddress(pszBad).has_value()) << pszBad;
+    }
+    // What the dialog puts into its address fields from a text it was given.
+    EXPECT_EQ(ScanDottedAddress("10.0.1.254"), (CIpOctets{10, 0, 1, 254}));
+    EXPECT_EQ(ScanDottedAddress(""), (CIpOctets{0, 0, 0, 0}));
+    EXPECT_EQ(ScanDottedAddress("10.20"), (CIpOctets{10, 20, 0, 0}));
+    EXPECT_EQ(ScanDottedAddress("300.1.-4.1"), (CIpOctets{255, 1, 0, 1}));
+    EXPECT_EQ(FormatDottedAddress({223, 0, 0, 1}), "223.0.0.1");
+    // A blank first octet is written as 223.
+    EXPECT_EQ(FixIpAddressFirstOctet(0), 223);
+    EXPECT_EQ(FixIpAddressFirstOctet(224), 223);
+    EXPECT_EQ(FixIpAddressFirstOctet(10), 10);
+    EXPECT_EQ(ClampOctet(300, {0, 254}), 254);
+    EXPECT_EQ(OctetRangesOf(EAddressField::IpAddress)[3].m_nMin, 1);
+}
+
+TEST(RuleCheck, MessagesAndCodes) {
+    EXPECT_EQ(RuleMessageId(ERuleCheck::Ok), 0u);
+    EXPECT_EQ(RuleMessageId(ERuleCheck::SsidEmpty), IDS_SSID_EMPTY);
+    EXPECT_EQ(RuleMessageId(ERuleCheck::ChannelOutOfRange), IDS_CHANNEL_OUT_OF_RANGE);
+    EXPECT_EQ(RuleMessageId(ERuleCheck::RtsNotNumeric), IDS_RTS_NOT_NUMERIC);
+    EXPECT_EQ(RuleMessageId(ERuleCheck::MacListFull), IDS_MAC_LIST_FULL);
+    EXPECT_EQ(RuleMessageId(ERuleCheck::MacFileOpenFailed), IDS_MAC_FILE_OPEN_FAILED);
+    EXPECT_EQ(RuleMessageId(ERuleCheck::MacFileBadWord), IDS_MAC_FILE_BAD_WORD);
+    EXPECT_EQ(RuleMessageId(ERuleCheck::MacDuplicate), 0u);
+
+    std::set<std::string_view> codes;
+    for (int n = 0; n <= static_cast<int>(ERuleCheck::MacFileTooLarge); ++n) {
+        const auto eCheck = static_cast<ERuleCheck>(n);
+        const std::string_view strCode = RuleCheckCode(eCheck);
+        EXPECT_NE(strCode, "unknown") << n;
+        EXPECT_TRUE(codes.insert(strCode).second) << strCode;
+        if (const unsigned nId = RuleMessageId(eCheck)) {
+            EXPECT_FALSE(LoadString(nId).empty()) << strCode;
+        }
+    }
+}
+
+} // namespace
+} // namespace orvan

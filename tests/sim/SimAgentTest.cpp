@@ -1,0 +1,223 @@
+// The simulator: its agent logic in process, and the real program against
+// net-snmp's own command-line tools and our manager.
+
+#include <array>
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "sim/SimAccessPoint.h"
+#include "snmp/SnmpManager.h"
+#include "support/TestSupport.h"
+
+using namespace orvan;
+using namespace orvan::sim;
+using namespace orvan::test;
+
+namespace {
+
+const CSimCatalogue& Catalogue() {
+    static CSimCatalogue catalogue;
+    static bool bLoaded = [] {
+        std::string strError;
+        return catalogue.Load(TestMibPath(), strError);
+    }();
+    EXPECT_TRUE(bLoaded);
+    return catalogue;
+}
+
+CSnmpPdu Request(uint8_t nType, const std::string& strCommunity, std::vector<CSnmpVarBind> vars) {
+    CSnmpPdu pdu;
+    pdu.nType = nType;
+    pdu.nRequestId = 42;
+    pdu.strCommunity = strCommunity;
+    pdu.vars = std::move(vars);
+    return pdu;
+}
+
+CSnmpVarBind Null(const std::string& strName) {
+    CSnmpVarBind var;
+    var.oid = ObjectOid(strName);
+    return var;
+}
+
+std::string RunCommand(const std::string& strCommand) {
+    std::string strOutput;
+    FILE* pipe = popen((strCommand + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return strOutput;
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe))
+        strOutput += buffer.data();
+    pclose(pipe);
+    return strOutput;
+}
+
+} // namespace
+
+TEST(SimAgent, GetAnswersWhatItHasInRequestOrder) {
+    CSimAccessPoint oldAp(DefaultAccessPoints()[0], Catalogue());
+    CSimEffects effects;
+    auto response =
+        oldAp.HandleRequest(Request(PDU_GET, "public",
+                                    {Null("sysDescr"), Null("operIPMask"),
+                                     Null("operEthernetAddress"), Null("operAccessPointName")}),
+                            effects);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->nType, PDU_RESPONSE);
+    EXPECT_EQ(response->nRequestId, 42);
+    EXPECT_EQ(response->nErrorStatus, 0);
+    // Firmware 1.3 has no name: three variables, no error.
+    ASSERT_EQ(response->vars.size(), 3u);
+    const auto& descr = response->vars[0].bytes;
+    EXPECT_EQ(std::string(descr.begin(), descr.end()),
+              "11Mbps Wireless Access Point (Version 1.3)");
+    EXPECT_EQ(response->vars[1].bytes, (std::vector<uint8_t>{255, 0, 0, 0}));
+    EXPECT_EQ(response->vars[2].bytes, (std::vector<uint8_t>{0x00, 0x90, 0xD1, 0, 0, 2}));
+
+    CSimAccessPoint newAp(DefaultAccessPoints()[1], Catalogue());
+    response = newAp.HandleRequest(
+        Request(PDU_GET, "vindle", {Null("operAccessPointName"), Null("sysDeviceInfo")}), effects);
+    ASSERT_EQ(response->vars.size(), 2u);
+    EXPECT_EQ(std::string(response->vars[0].bytes.begin(), response->vars[0].bytes.end()), "AP-3");
+    ASSERT_GT(response->vars[1].bytes.size(), 12u);
+    EXPECT_EQ(response->vars[1].bytes[12], 0x30);
+}
+
+TEST(SimAgent, CommunitiesAreChecked) {
+    CSimAccessPoint ap(DefaultAccessPoints()[2], Catalogue());
+    CSimEffects effects;
+    struct {
+        uint8_t nType;
+        const char* szCommunity;
+        long nStatus;
+    } const cases[] = {
+        {PDU_GET, "vindle", 0},
+        {PDU_GET, "public", 0},
+        {PDU_GET, "wrong", SNMP_AUTHORIZATION_ERROR},
+        {PDU_SET, "vindle", 0},
+        {PDU_SET, "public", SNMP_AUTHORIZATION_ERROR},
+        {PDU_SET, "wrong", SNMP_AUTHORIZATION_ERROR},
+    };
+    for (const auto& c : cases) {
+        auto response = ap.HandleRequest(
+            Request(c.nType, c.szCommunity, {IntVar(ObjectOid("operChannelID"), 3)}), effects);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->nErrorStatus, c.nStatus) << c.szCommunity;
+    }
+    // A reader with the public community never sees a secret.
+    auto response = ap.HandleRequest(Request(PDU_GET, "public", {Null("defaultWEPKey1")}), effects);
+    EXPECT_TRUE(response->vars[0].bytes.empty());
+}
+
+TEST(SimAgent, SetStoresEchoesAndIsAllOrNothing) {
+    CSimAccessPoint ap(DefaultAccessPoints()[2], Catalogue());
+    CSimEffects effects;
+    auto response = ap.HandleRequest(
+        Request(PDU_SET, "vindle",
+                {IntVar(ObjectOid("operChannelID"), 9), TextVar(ObjectOid("operESSID"), "lab"),
+                 IntVar(ObjectOid("operAccessPointName"), 5),
+                 TextVar(ObjectOid("operAccessPointName"), "Lab-1")}),
+        effects);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->nErrorStatus, 0);
+    EXPECT_EQ(response->vars.size(), 4u);
+    EXPECT_EQ(response->vars[0].nInteger, 9);
+    EXPECT_EQ(ap.Config().nChannel, 9);
+    EXPECT_EQ(ap.Config().strSsid, "lab");
+    EXPECT_EQ(ap.Config().strName, "Lab-1");
+
+    // One bad value: nothing is stored, and the index names it.
+    response = ap.HandleRequest(
+        Request(PDU_SET, "vindle",
+                {IntVar(ObjectOid("operChannelID"), 2), IntVar(ObjectOid("operDHCP"), 7)}),
+        effects);
+    EXPECT_EQ(response->nErrorStatus, SNMP_BAD_VALUE);
+    EXPECT_EQ(response->nErrorIndex, 2);
+    EXPECT_EQ(ap.Config().nChannel, 9);
+    // Read-only objects cannot be set.
+    response = ap.HandleRequest(Request(PDU_SET, "vindle", {TextVar(ObjectOid("sysDescr"), "x")}),
+                                effects);
+    EXPECT_EQ(response->nErrorStatus, SNMP_NO_SUCH_NAME);
+}
+
+TEST(SimAgent, AccessPointSpecifications) {
+    CSimApConfig config;
+    std::string strError;
+    ASSERT_TRUE(ParseApSpec("127.0.0.9,firmware=1.4h.1,password=s3,name=Lab,"
+                            "mac=00:11:22:33:44:55,domain=48,channel=6,ssid=net",
+                            config, strError))
+        << strError;
+    EXPECT_EQ(config.strAddress, "127.0.0.9");
+    EXPECT_EQ(config.strFirmware, "1.4h.1");
+    EXPECT_EQ(config.strPassword, "s3");
+    EXPECT_EQ(config.mac[5], 0x55);
+    EXPECT_EQ(config.nDomain, 48);
+    for (const char* szBad :
+         {"10.0.0.1", "127.0.0.9,colour=red", "127.0.0.9,mac=zz", "127.0.0.9,channel=x", ""}) {
+        CSimApConfig other;
+        EXPECT_FALSE(ParseApSpec(szBad, other, strError)) << szBad;
+    }
+}
+
+struct SimProcessTest : ::testing::Test {
+    int m_nPort = FreeUdpPort();
+    CSimProcess m_sim;
+    void SetUp() override { ASSERT_TRUE(m_sim.Start({"--duration", "60"}, m_nPort)); }
+    std::string Target(const std::string& strAddress) const {
+        return strAddress + ":" + std::to_string(m_nPort);
+    }
+};
+
+TEST_F(SimProcessTest, AnswersNetSnmpCommandLineTools) {
+    const std::string strDescr = "1.3.6.1.4.1.32473.1.1.0";
+    std::string strOutput =
+        RunCommand("snmpget -v1 -c public -r 1 -t 2 " + Target("127.0.0.3") + " " + strDescr);
+    EXPECT_NE(strOutput.find("(Version 1.4b.2)"), std::string::npos) << strOutput;
+
+    const std::string strChannel = "1.3.6.1.4.1.32473.2.1.0";
+    strOutput = RunCommand("snmpset -v1 -c wrong -r 1 -t 2 " + Target("127.0.0.3") + " " +
+                           strChannel + " i 3");
+    EXPECT_NE(strOutput.find("authorizationError"), std::string::npos) << strOutput;
+
+    strOutput = RunCommand("snmpset -v1 -c vindle -r 1 -t 2 " + Target("127.0.0.4") + " " +
+                           strChannel + " i 3");
+    EXPECT_NE(strOutput.find("INTEGER: 3"), std::string::npos) << strOutput;
+    strOutput =
+        RunCommand("snmpget -v1 -c vindle -r 1 -t 2 " + Target("127.0.0.4") + " " + strChannel);
+    EXPECT_NE(strOutput.find("INTEGER: 3"), std::string::npos) << strOutput;
+}
+
+TEST_F(SimProcessTest, ManagerConnectsToEachGeneration) {
+    CRecordingFrontEnd frontEnd;
+    CNetworkSettings settings;
+    settings.nAgentPort = m_nPort;
+    settings.strDiscoveryAddress = "127.255.255.255";
+    CSnmpManager manager(frontEnd, settings, FastTimings(), TestMibPath());
+    struct {
+        const char* szAddress;
+        bool bOld;
+        bool bNoSsid;
+    } const cases[] = {
+        {"127.0.0.2", true, true}, {"127.0.0.3", false, true}, {"127.0.0.4", false, false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(manager.ConnectToAgent(c.szAddress, "vindle")) << c.szAddress;
+        EXPECT_EQ(manager.GetAgent(), c.szAddress);
+        EXPECT_EQ(manager.IsOldFirmware(), c.bOld) << c.szAddress;
+        EXPECT_EQ(manager.IsNoSsidBroadcast(), c.bNoSsid) << c.szAddress;
+        EXPECT_EQ(manager.CheckWriteAccess(), 1);
+    }
+    EXPECT_FALSE(manager.ConnectToAgent("127.0.0.3", "wrong"));
+    EXPECT_EQ(manager.GetLastError(), SNMP_RESULT_REFUSED);
+    EXPECT_TRUE(frontEnd.m_messages.size() == 1u);
+}
+
+TEST(MibFile, NetSnmpToolsResolveEveryName) {
+    const std::string strMib = std::string(ORVANAP_SOURCE_DIR) + "/mibs/KV93L204.mib";
+    for (const char* szName : {"sysDescr", "sysDeviceInfo", "operAccessPointName",
+                               "AssociatedSTAsNum", "defaultWEPKey4", "AuthorizationMacEnable"}) {
+        const std::string strOutput =
+            RunCommand("snmptranslate -m " + strMib + " -IR -On " + std::string(szName));
+        EXPECT_EQ(strOutput.rfind(".1.3.6.1.4.1.32473.", 0), 0u) << szName << ": " << strOutput;
+    }
+}

@@ -1,0 +1,240 @@
+// The SNMP component over real UDP on loopback, against a fake agent served from
+// the keep-alive hook on this thread.
+
+#include <gtest/gtest.h>
+
+#include "snmp/SnmpComponent.h"
+#include "support/TestSupport.h"
+
+using namespace orvan;
+using namespace orvan::test;
+
+namespace {
+
+class CEventLog : public ISnmpControlEvents {
+public:
+    explicit CEventLog(CSnmpManagerControl& control) : m_control(control) {}
+    void OnResponse() override {
+        m_hosts.push_back(m_control.GetRemoteHost());
+        m_responses.push_back(m_control.Message().GetRequestId());
+    }
+    void OnError(int nNumber, const std::string&) override { m_errors.push_back(nNumber); }
+    CSnmpManagerControl& m_control;
+    std::vector<std::string> m_hosts;
+    std::vector<long> m_responses;
+    std::vector<int> m_errors;
+};
+
+struct ComponentTest : ::testing::Test {
+    int m_nPort = FreeUdpPort();
+    CFakeAgent m_agent{"127.0.0.2", m_nPort};
+    CSnmpManagerControl m_control;
+    CEventLog m_events{m_control};
+
+    void SetUp() override {
+        m_control.Advise(&m_events);
+        m_control.SetKeepAlive([this] { m_agent.Serve(); }, 2);
+        m_control.Open(0, "");
+        m_control.SetRemoteHost("127.0.0.2");
+        m_control.SetRemotePort(m_nPort);
+        m_control.SetTimeout(1000);
+    }
+
+    CSnmpVariable Var(const std::string& strOid, int nType, const std::string& strText) {
+        CSnmpVariable v;
+        v.SetOid(strOid);
+        v.SetType(nType);
+        v.SetValueText(strText);
+        return v;
+    }
+};
+
+} // namespace
+
+TEST_F(ComponentTest, SetRequestCarriesEveryEncoding) {
+    CSnmpMessage& message = m_control.Message();
+    message.Clear();
+    message.SetCommunity("secret");
+    message.SetType(0x23);
+    message.SetRequestId(7);
+    message.Variables().Add(Var("1.3.6.1.4.1.32473.2.1.0", SNMP_VAR_INTEGER, "11"));
+    message.Variables().Add(Var("1.3.6.1.4.1.32473.2.2.0", SNMP_VAR_OCTETS, "my net"));
+    message.Variables().Add(Var("1.3.6.1.4.1.32473.2.6.0", SNMP_VAR_IPADDRESS, "10.1.2.3"));
+    CSnmpVariable octets;
+    octets.SetOid("1.3.6.1.4.1.32473.4.3.0");
+    octets.SetType(SNMP_VAR_OCTETS);
+    octets.SetValue({0x00, 0x1A, 0x00, 0xFF});
+    message.Variables().Add(octets);
+    // The same object twice in one request, with two types.
+    message.Variables().Add(Var("1.3.6.1.4.1.32473.2.4.0", SNMP_VAR_INTEGER, "4"));
+    message.Variables().Add(Var("1.3.6.1.4.1.32473.2.4.0", SNMP_VAR_OCTETS, "AP-9"));
+    m_control.Send();
+
+    ASSERT_EQ(m_agent.m_requests.size(), 1u);
+    const CSnmpPdu& r = m_agent.m_requests[0];
+    EXPECT_EQ(r.nType, PDU_SET);
+    EXPECT_EQ(r.nRequestId, 7);
+    EXPECT_EQ(r.strCommunity, "secret");
+    ASSERT_EQ(r.vars.size(), 6u);
+    EXPECT_EQ(r.vars[0].nType, ASN_TYPE_INTEGER);
+    EXPECT_EQ(r.vars[0].nInteger, 11);
+    EXPECT_EQ(r.vars[1].nType, ASN_TYPE_OCTET_STRING);
+    EXPECT_EQ(std::string(r.vars[1].bytes.begin(), r.vars[1].bytes.end()), "my net");
+    EXPECT_EQ(r.vars[2].nType, ASN_TYPE_IPADDRESS);
+    EXPECT_EQ(r.vars[2].bytes, (std::vector<uint8_t>{10, 1, 2, 3}));
+    EXPECT_EQ(r.vars[3].bytes, (std::vector<uint8_t>{0x00, 0x1A, 0x00, 0xFF}));
+    EXPECT_EQ(r.vars[4].oid, r.vars[5].oid);
+    EXPECT_EQ(r.vars[4].nInteger, 4);
+    EXPECT_EQ(r.vars[5].nType, ASN_TYPE_OCTET_STRING);
+
+    // The echo comes back as the message, variables in request order.
+    EXPECT_EQ(m_events.m_responses, std::vector<long>{7});
+    EXPECT_TRUE(m_events.m_errors.empty());
+    EXPECT_EQ(m_events.m_hosts, std::vector<std::string>{"127.0.0.2"});
+    const CSnmpVariables& vars = m_control.Message().Variables();
+    ASSERT_EQ(vars.GetCount(), 6);
+    EXPECT_EQ(vars.Item(1).GetValueText(), "11");
+    EXPECT_EQ(vars.Item(2).GetValueText(), "my net");
+    EXPECT_EQ(vars.Item(3).GetValueText(), "10.1.2.3");
+    EXPECT_EQ(vars.Item(4).GetValue(), (std::vector<uint8_t>{0x00, 0x1A, 0x00, 0xFF}));
+    EXPECT_THROW(vars.Item(7), CSnmpException);
+    EXPECT_THROW(vars.Item(0), CSnmpException);
+}
+
+TEST_F(ComponentTest, GetRequestSendsNullValues) {
+    CSnmpMessage& message = m_control.Message();
+    message.Clear();
+    message.SetCommunity("public");
+    message.SetType(0x20);
+    message.SetRequestId(0);
+    CSnmpVariable v;
+    v.SetOid("1.3.6.1.4.1.32473.1.1.0");
+    message.Variables().Add(v);
+    m_agent.SetHandler([](const CSnmpPdu& request) {
+        CSnmpPdu response = MakeResponse(request);
+        response.vars[0] = TextVar(request.vars[0].oid, "AP (Version 2.0)");
+        return std::vector<CSnmpPdu>{response};
+    });
+    m_control.Send();
+    ASSERT_EQ(m_agent.m_requests.size(), 1u);
+    EXPECT_EQ(m_agent.m_requests[0].nType, PDU_GET);
+    EXPECT_EQ(m_agent.m_requests[0].vars[0].nType, ASN_TYPE_NULL);
+    EXPECT_EQ(m_control.Message().Variables().Item(1).GetValueText(), "AP (Version 2.0)");
+}
+
+TEST_F(ComponentTest, OnlyTheAnswerToThisRequestIsDelivered) {
+    // A stale ID, another community and garbage come first; then the real answer.
+    m_agent.SetHandler([this](const CSnmpPdu& request) {
+        CSnmpPdu stale = MakeResponse(request);
+        stale.nRequestId = request.nRequestId - 1;
+        CSnmpPdu otherCommunity = MakeResponse(request);
+        otherCommunity.strCommunity = "other";
+        m_agent.SendRaw({0x30, 0x03, 0x02, 0x01});
+        return std::vector<CSnmpPdu>{stale, otherCommunity, MakeResponse(request)};
+    });
+    CSnmpMessage& message = m_control.Message();
+    message.Clear();
+    message.SetCommunity("public");
+    message.SetType(0x20);
+    message.SetRequestId(5);
+    m_control.Send();
+    EXPECT_EQ(m_events.m_responses, std::vector<long>{5});
+    EXPECT_EQ(m_control.DroppedDatagrams(), 3);
+}
+
+TEST_F(ComponentTest, SilentAgentEndsWithTimeoutEvent) {
+    m_agent.SetHandler([](const CSnmpPdu&) { return std::vector<CSnmpPdu>{}; });
+    m_control.SetTimeout(150);
+    m_control.Message().SetType(0x20);
+    const auto start = std::chrono::steady_clock::now();
+    m_control.Send();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(m_events.m_errors, std::vector<int>{SNMP_ERROR_TIMEOUT});
+    EXPECT_GE(elapsed, std::chrono::milliseconds(150));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(1000));
+    EXPECT_EQ(m_control.GetState(), 0);
+}
+
+TEST_F(ComponentTest, FailuresCarrySourceAndDescription) {
+    CSnmpVariable v;
+    EXPECT_THROW(v.SetOid("not.an.oid"), CSnmpException);
+    v.SetType(SNMP_VAR_IPADDRESS);
+    try {
+        v.SetValueText("300.1.1.1");
+        FAIL() << "a bad address must fail";
+    } catch (const CSnmpException& e) {
+        EXPECT_FALSE(e.Source().empty());
+        EXPECT_NE(e.Description().find("300.1.1.1"), std::string::npos);
+    }
+    m_control.SetRemoteHost("not-an-address");
+    EXPECT_THROW(m_control.Send(), CSnmpException);
+    CSnmpManagerControl closed;
+    EXPECT_THROW(closed.Send(), CSnmpException);
+}
+
+TEST(ComponentBroadcast, CollectsEveryAnswerUntilTheTimeout) {
+    const int nPort = FreeUdpPort();
+    CFakeAgent agent2("127.0.0.2", nPort, true);
+    CFakeAgent agent3("127.0.0.3", nPort, true);
+    CSnmpManagerControl control;
+    CEventLog events(control);
+    control.Advise(&events);
+    control.SetKeepAlive(
+        [&] {
+            agent2.Serve();
+            agent3.Serve();
+        },
+        2);
+    control.Open(0, "");
+    control.SetRemoteHost("127.255.255.255");
+    control.SetRemotePort(nPort);
+    control.SetTimeout(300);
+    control.Message().SetCommunity("public");
+    control.Message().SetType(0x20);
+    control.Send();
+    std::vector<std::string> hosts = events.m_hosts;
+    std::sort(hosts.begin(), hosts.end());
+    EXPECT_EQ(hosts, (std::vector<std::string>{"127.0.0.2", "127.0.0.3"}));
+    EXPECT_EQ(events.m_errors, std::vector<int>{SNMP_ERROR_TIMEOUT});
+    // Outside the answer, RemoteHost is the destination again.
+    EXPECT_EQ(control.GetRemoteHost(), "127.255.255.255");
+}
+
+TEST(ComponentMib, ResolvesEveryCatalogueName) {
+    CSnmpMib mib;
+    mib.LoadMib(TestMibPath());
+    const char* names[] = {"sysDescr",
+                           "sysDeviceInfo",
+                           "sysReset",
+                           "sysUpload",
+                           "sysLoadDefaults",
+                           "operChannelID",
+                           "operESSID",
+                           "operESSIDLength",
+                           "operAccessPointName",
+                           "operEthernetAddress",
+                           "operIPAddress",
+                           "operIPMask",
+                           "operGateway",
+                           "operDHCP",
+                           "operRTSThreshold",
+                           "operSSIDBroadcasting",
+                           "operPreambleType",
+                           "AssociatedSTAsNum",
+                           "privacyWEPEnable",
+                           "privacyDefaultWEPKeyID",
+                           "defaultWEPKey1",
+                           "defaultWEPKey2",
+                           "defaultWEPKey3",
+                           "defaultWEPKey4",
+                           "AuthorizedAdminPass",
+                           "AuthorizedManufactPass",
+                           "AuthorizedMac",
+                           "AuthorizationMacEnable"};
+    for (const char* pName : names) {
+        const std::string strOid = mib.NameToOid(pName);
+        EXPECT_EQ(strOid.rfind("1.3.6.1.4.1.32473.", 0), 0u) << pName;
+    }
+    EXPECT_EQ(mib.NameToOid("sysDescr"), "1.3.6.1.4.1.32473.1.1");
+    EXPECT_THROW(mib.NameToOid("noSuchObject"), CSnmpException);
+}

@@ -1,0 +1,190 @@
+// CSnmpManager's request run and connect, against a fake agent on loopback.
+
+#include <fstream>
+
+#include "ManagerFixture.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+
+using namespace orvan;
+using namespace orvan::test;
+
+TEST_F(ManagerFixture, ConnectReadsTheDescriptionAndSetsTheFirmwareFlags) {
+    EXPECT_EQ(m_pManager->GetState(), SNMP_STATE_IDLE);
+    Connect("1.4b.2", "secret");
+    EXPECT_EQ(m_pManager->GetState(), SNMP_STATE_CONNECTED);
+    EXPECT_EQ(m_pManager->GetAgent(), "127.0.0.2");
+    EXPECT_EQ(m_pManager->GetCommunity(), "secret");
+    EXPECT_FALSE(m_pManager->IsOldFirmware());
+    EXPECT_TRUE(m_pManager->IsNoSsidBroadcast());
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+    EXPECT_GT(m_frontEnd.m_nWaitCursors, 0);
+    EXPECT_EQ(m_frontEnd.m_nWaitDepth, 0);
+}
+
+TEST_F(ManagerFixture, ConnectAsksForDescriptionAndChannelWithThePassword) {
+    Connect("2.0");
+    AnswerWith({{"sysDescr", Text("AP (Version 1.3)")}, {"operChannelID", Int(1)}});
+    ASSERT_TRUE(m_pManager->ConnectToAgent("127.0.0.2", "pw"));
+    ASSERT_EQ(m_agent.m_requests.size(), 1u);
+    const CSnmpPdu& request = m_agent.m_requests[0];
+    EXPECT_EQ(request.nType, PDU_GET);
+    EXPECT_EQ(request.strCommunity, "pw");
+    ASSERT_EQ(request.vars.size(), 2u);
+    EXPECT_EQ(request.vars[0].oid, ObjectOid("sysDescr"));
+    EXPECT_EQ(request.vars[1].oid, ObjectOid("operChannelID"));
+    EXPECT_TRUE(m_pManager->IsOldFirmware());
+    EXPECT_TRUE(m_pManager->IsNoSsidBroadcast());
+}
+
+TEST_F(ManagerFixture, RefusedCommunityGives10013AndOneMessage) {
+    AnswerWith({}, SNMP_AUTHORIZATION_ERROR);
+    EXPECT_FALSE(m_pManager->ConnectToAgent("127.0.0.2", "wrong"));
+    EXPECT_EQ(m_pManager->GetLastError(), SNMP_RESULT_REFUSED);
+    EXPECT_EQ(m_pManager->GetState(), SNMP_STATE_IDLE);
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_PASSWORD_REFUSED));
+    EXPECT_EQ(m_frontEnd.m_messages[0].strCaption, LoadString(IDS_PASSWORD_REFUSED_CAPTION));
+    EXPECT_EQ(m_frontEnd.m_messages[0].nStyle & MB_ICON_MASK, MB_ICONEXCLAMATION);
+    // No retry after a refusal.
+    EXPECT_EQ(m_agent.m_requests.size(), 1u);
+}
+
+TEST_F(ManagerFixture, SilentAgentGetsFourAttemptsWithGrowingTimeouts) {
+    m_agent.SetHandler([](const CSnmpPdu&) { return std::vector<CSnmpPdu>{}; });
+    EXPECT_FALSE(m_pManager->ConnectToAgent("127.0.0.2", "vindle"));
+    const auto end = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_pManager->GetLastError(), SNMP_RESULT_TIMEOUT);
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+    ASSERT_EQ(m_agent.m_requests.size(), 4u);
+    ASSERT_EQ(m_arrivals.size(), 4u);
+    // Each attempt takes the next request ID and waits 100, 200, 300 then 400 ms.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(m_agent.m_requests[static_cast<std::size_t>(i)].nRequestId, i);
+    using std::chrono::milliseconds;
+    const milliseconds expected[] = {milliseconds(100), milliseconds(200), milliseconds(300),
+                                     milliseconds(400)};
+    const std::chrono::steady_clock::time_point ends[] = {m_arrivals[1], m_arrivals[2],
+                                                          m_arrivals[3], end};
+    for (int i = 0; i < 4; ++i) {
+        const auto gap = ends[i] - m_arrivals[static_cast<std::size_t>(i)];
+        EXPECT_GE(gap, expected[i] - milliseconds(15)) << "attempt " << i + 1;
+        EXPECT_LT(gap, expected[i] + milliseconds(80)) << "attempt " << i + 1;
+    }
+}
+
+TEST_F(ManagerFixture, AnAnswerToTheThirdAttemptSucceeds) {
+    int nSeen = 0;
+    m_agent.SetHandler([&](const CSnmpPdu& request) {
+        if (++nSeen < 3)
+            return std::vector<CSnmpPdu>{};
+        CSnmpPdu response = MakeResponse(request);
+        response.vars[0] = TextVar(request.vars[0].oid, "AP (Version 2.0)");
+        response.vars[1] = IntVar(request.vars[1].oid, 1);
+        return std::vector<CSnmpPdu>{response};
+    });
+    EXPECT_TRUE(m_pManager->ConnectToAgent("127.0.0.2", "vindle"));
+    EXPECT_EQ(nSeen, 3);
+}
+
+TEST_F(ManagerFixture, ASecondRequestIsRefusedWhileOneIsOut) {
+    Connect("2.0");
+    std::vector<bool> nested;
+    auto serve = m_frontEnd.m_fnOnIdle;
+    m_frontEnd.m_fnOnIdle = [&] {
+        if (nested.empty()) {
+            CAPEntry entries[4];
+            int nCount = 0;
+            nested.push_back(m_pManager->ConnectToAgent("127.0.0.2", "vindle"));
+            nested.push_back(m_pManager->DiscoverAccessPoints(&nCount, entries));
+            CAPConfig config;
+            nested.push_back(m_pManager->GetConfigurationValues(&config));
+            nested.push_back(m_pManager->CheckWriteAccess() != 0);
+            nested.push_back(m_pManager->SetMacTableEnable());
+        }
+        serve();
+    };
+    AnswerWith({{"AuthorizationMacEnable", Int(1)}});
+    EXPECT_TRUE(m_pManager->GetMacTableEnable());
+    EXPECT_EQ(nested, std::vector<bool>(5, false));
+    EXPECT_EQ(m_agent.m_requests.size(), 1u);
+}
+
+TEST_F(ManagerFixture, AnsweringWithAnotherErrorStatusDoesNotOpenAConnection) {
+    AnswerWith({}, SNMP_NO_SUCH_NAME);
+    EXPECT_FALSE(m_pManager->ConnectToAgent("127.0.0.2", "vindle"));
+    EXPECT_EQ(m_pManager->GetState(), SNMP_STATE_IDLE);
+    EXPECT_EQ(m_pManager->GetLastError(), SNMP_RESULT_UNACCEPTABLE);
+}
+
+TEST_F(ManagerFixture, ConnectedOperationsNeedAConnection) {
+    CAPConfig config;
+    CPrivacySettings privacy;
+    EXPECT_FALSE(m_pManager->GetConfigurationValues(&config));
+    EXPECT_FALSE(m_pManager->SetConfiguration(config));
+    EXPECT_FALSE(m_pManager->GetPrivacySettings(&privacy));
+    EXPECT_FALSE(m_pManager->ResetAccessPoint());
+    EXPECT_FALSE(m_pManager->LoadDefaults());
+    EXPECT_FALSE(m_pManager->GetMacTableEnable());
+    EXPECT_FALSE(m_pManager->SendMacBlock(MAC_BLOCK_READ));
+    EXPECT_TRUE(m_agent.m_requests.empty());
+}
+
+TEST(ManagerMib, AMibThatFailsToLoadGivesOneMessageThenNothingRuns) {
+    const std::string strPath = ::testing::TempDir() + "/broken.mib";
+    {
+        std::ofstream file(strPath);
+        file << "BROKEN-MIB DEFINITIONS ::= BEGIN\n thing OBJECT IDENTIFIER ::= { nowhere }\n"
+                "other OBJECT-TYPE SYNTAX INTEGER ::= \n";
+    }
+    CRecordingFrontEnd frontEnd;
+    CNetworkSettings settings;
+    settings.nAgentPort = FreeUdpPort();
+    settings.strDiscoveryAddress = "127.255.255.255";
+    CSnmpManager manager(frontEnd, settings, FastTimings(), strPath);
+    ASSERT_EQ(frontEnd.m_messages.size(), 1u);
+    EXPECT_EQ(frontEnd.m_messages[0].strText.rfind("SNMP MIB: ", 0), 0u);
+    EXPECT_NE(frontEnd.m_messages[0].strText.find("broken.mib"), std::string::npos);
+    EXPECT_EQ(manager.GetState(), SNMP_STATE_NO_COMPONENT);
+    CAPEntry entries[2];
+    int nCount = 0;
+    CAPConfig config;
+    EXPECT_FALSE(manager.ConnectToAgent("127.0.0.2", "vindle"));
+    EXPECT_FALSE(manager.DiscoverAccessPoints(&nCount, entries));
+    EXPECT_FALSE(manager.GetConfigurationValues(&config));
+    EXPECT_EQ(frontEnd.m_messages.size(), 1u);
+}
+
+TEST(ManagerMib, AMissingMibFileIsReportedWithItsPath) {
+    CRecordingFrontEnd frontEnd;
+    CSnmpManager manager(frontEnd, {}, FastTimings(), "/nonexistent/KV93L204.mib");
+    ASSERT_EQ(frontEnd.m_messages.size(), 1u);
+    EXPECT_NE(frontEnd.m_messages[0].strText.find("/nonexistent/KV93L204.mib"), std::string::npos);
+    EXPECT_EQ(manager.GetState(), SNMP_STATE_NO_COMPONENT);
+}
+
+TEST(Timings, DefaultsAreTheRealValues) {
+    const CTimings& t = DefaultTimings();
+    EXPECT_EQ(t.nRequestTimeoutStepMs, 1000);
+    EXPECT_EQ(t.nMaxAttempts, 4);
+    EXPECT_EQ(t.nDiscoveryTimeoutMs, 1000);
+    EXPECT_EQ(t.nDiscoveryStartDelayMs, 500);
+    EXPECT_EQ(t.nDiscoveryTickMs, 700);
+    EXPECT_EQ(t.nDiscoveryPolls, 10);
+    EXPECT_EQ(t.nMacSwitchTimeoutMs, 1000);
+    EXPECT_EQ(t.nMacBlockTimeoutMs, 500);
+    EXPECT_EQ(t.nMacAttempts, 2);
+    EXPECT_EQ(t.nMacPumpPasses, 65535);
+    EXPECT_EQ(t.nResetWaitSeconds, 3);
+    EXPECT_EQ(t.nShortRefreshDelayMs, 750);
+    EXPECT_EQ(t.nLongRefreshDelayMs, 2000);
+    EXPECT_EQ(t.nPrivacyPollIntervalMs, 3000);
+    EXPECT_EQ(t.nPrivacyPolls, 10);
+    EXPECT_EQ(t.nTftpRetryMs, 2000);
+    EXPECT_EQ(t.nTftpFinishMs, 6000);
+    const CNetworkSettings n;
+    EXPECT_EQ(n.nAgentPort, 161);
+    EXPECT_EQ(n.nTftpPort, 69);
+    EXPECT_EQ(n.strDefaultCommunity, "vindle");
+    EXPECT_EQ(n.strDiscoveryCommunity, "public");
+}
