@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
-SIM_PORT ?= 16100
+SIM_PORT ?= 161
 
 .PHONY: all deps configure build test sim demo format clean
 
