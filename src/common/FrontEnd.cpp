@@ -2,7 +2,7 @@
 
 namespace orvan {
 
-int CSilentFrontEnd::MessageBox(const std::string&, const std::string&, unsigned nStyle) {
+int DefaultAnswer(unsigned nStyle) {
     switch (nStyle & MB_BUTTON_MASK) {
     case MB_YESNO:
         return IDNO;
@@ -11,6 +11,10 @@ int CSilentFrontEnd::MessageBox(const std::string&, const std::string&, unsigned
     default:
         return IDOK;
     }
+}
+
+int CSilentFrontEnd::MessageBox(const std::string&, const std::string&, unsigned nStyle) {
+    return DefaultAnswer(nStyle);
 }
 
 } // namespace orvan

@@ -39,6 +39,10 @@ public:
     virtual void PumpMessages(int nPasses) = 0;
 };
 
+// What a box answers when nobody picks a button: No to a question, Cancel to an
+// OK/Cancel box, OK otherwise.
+int DefaultAnswer(unsigned nStyle);
+
 // A front end that shows nothing and answers every question with its default.
 class CSilentFrontEnd : public IFrontEnd {
 public:

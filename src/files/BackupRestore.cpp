@@ -1,5 +1,6 @@
 #include "files/BackupRestore.h"
 
+#include "common/TextScan.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "snmp/SnmpManager.h"
@@ -110,7 +111,7 @@ CRestorePlan PlanRestore(const CConfigFile& file, const CAPConfig& current) {
             strField = strValue;
     };
     auto readNumber = [&](const char* pszKey, int& nField) {
-        const std::optional<int> nValue = ParseLeadingInt(file.GetValue(pszKey, ""));
+        const std::optional<int> nValue = ReadLeadingIntExact(file.GetValue(pszKey, ""));
         if (nValue)
             nField = *nValue;
         else

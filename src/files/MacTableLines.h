@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,36 +10,18 @@
 #include "snmp/ApTypes.h"
 
 // The MAC access-control table inside the backup file: one line per entry, keys "1",
-// "2", ... in order, each value the address as "00-90-D1-0A-0B-0C", then the line
-// "MAC_Table_Number" with the table size. An empty table is the single size line "0".
+// "2", ... in order, each value the address as "00-90-D1-0A-0B-0C" (FormatMacListText
+// and ParseMacListText of common/MacAddress.h), then the line "MAC_Table_Number" with the
+// table size. An empty table is the single size line "0".
 
 namespace orvan {
 
 class CSnmpManager;
 
-using CMacAddress = std::array<uint8_t, 6>;
-
 inline constexpr const char* MAC_TABLE_NUMBER_KEY = "MAC_Table_Number";
-
-// Six upper-case hexadecimal pairs joined by '-'.
-std::string FormatMacEntry(const CMacAddress& mac);
-
-// Reads the pairs at offsets 0, 3, 6, 9, 12 and 15; the characters between them may be
-// anything. Nothing when the value is shorter than 17 characters or a pair is not two
-// hexadecimal digits.
-std::optional<CMacAddress> ParseMacEntry(const std::string& strValue);
 
 // The entry lines, then the size line. False when a line could not be written.
 bool AppendMacTableLines(CBackupWriter& writer, const std::vector<CMacAddress>& entries);
-
-// The table size an access point's answer to the first read gives: 0 for an empty table
-// (count 0 or 0xFFFF), nothing for a count beyond MAX_MAC_TABLE_ENTRIES, which no table
-// can hold and which would cost tens of thousands of exchanges to read.
-std::optional<int> MacTableSizeFromCount(uint16_t wCount);
-
-// A leading decimal number as "%d" reads one: optional white space, an optional sign,
-// digits; whatever follows is ignored. Nothing without digits or beyond the int range.
-std::optional<int> ParseLeadingInt(const std::string& strText);
 
 // What the file says about the table.
 enum class EMacTableAction {
@@ -57,13 +38,15 @@ struct CMacTablePlan {
     std::string m_strBadKey;            // for Missing and Invalid: the key at fault
 };
 
-// Reads the table lines of a backup file. Sizes below 0 or above MAX_MAC_TABLE_ENTRIES
-// and any missing or unreadable entry line make the table invalid.
+// Reads the table lines of a backup file. The size is its leading decimal number, which
+// must lie in the int range; sizes below 0 or above MAX_MAC_TABLE_ENTRIES and any missing
+// or unreadable entry line make the table invalid.
 CMacTablePlan ParseMacTable(const CConfigFile& file);
 
-// Backup: reads the whole table from the access point and writes its lines. On a failed
-// exchange or an impossible size nothing is written for the table (so a restore counts it
-// as missing) and the result is empty; otherwise the result is the table read.
+// Backup: reads the whole table from the access point (ReadMacTable) and writes its lines.
+// On a failed exchange or an impossible size nothing is written for the table (so a
+// restore counts it as missing) and the result is empty; otherwise the result is the table
+// read.
 std::optional<std::vector<CMacAddress>> SaveMacTable(CSnmpManager& manager, CBackupWriter& writer);
 
 struct CMacTableWrite {
@@ -71,8 +54,9 @@ struct CMacTableWrite {
     int m_nFailed = 0;  // entries it did not; each was reported with message 61478
 };
 
-// Restore: writes the table a plan holds (Empty or Write; nothing otherwise). Each failed
-// entry shows message 61478 and the next entry is still written.
+// Restore: writes the table a plan holds (Empty or Write; nothing otherwise) with
+// WriteMacTable, so a failed entry does not stop the next. Message 61478 is shown once
+// per failed entry, after the writes.
 CMacTableWrite LoadMacTable(CSnmpManager& manager, const CMacTablePlan& plan);
 
 } // namespace orvan

@@ -1,57 +1,14 @@
 #include "firmware/TftpSocket.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 
+#include "common/FirmwareVersion.h"
 #include "firmware/FirmwareImage.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 
 namespace orvan {
-
-namespace {
-
-// One "%d": optional white space and sign, then digits; clamps instead of overflowing.
-bool ScanInt(const std::string& strText, std::size_t& nPos, int& nValue) {
-    while (nPos < strText.size() &&
-           (strText[nPos] == ' ' || (strText[nPos] >= '\t' && strText[nPos] <= '\r'))) {
-        ++nPos;
-    }
-    bool bNegative = false;
-    if (nPos < strText.size() && (strText[nPos] == '+' || strText[nPos] == '-')) {
-        bNegative = strText[nPos] == '-';
-        ++nPos;
-    }
-    const std::size_t nStart = nPos;
-    long long nAccum = 0;
-    while (nPos < strText.size() && strText[nPos] >= '0' && strText[nPos] <= '9') {
-        nAccum = std::min<long long>(nAccum * 10 + (strText[nPos] - '0'), INT_MAX);
-        ++nPos;
-    }
-    if (nPos == nStart) {
-        return false;
-    }
-    nValue = static_cast<int>(bNegative ? -nAccum : nAccum);
-    return true;
-}
-
-// The leading "major.minor" of a firmware version text such as "1.4b.2", read
-// as "%d.%d" would; a number that is missing reads as 0.
-void ScanFirmwareVersion(const std::string& strText, int& nMajor, int& nMinor) {
-    nMajor = 0;
-    nMinor = 0;
-    std::size_t nPos = 0;
-    if (!ScanInt(strText, nPos, nMajor)) {
-        return;
-    }
-    if (nPos < strText.size() && strText[nPos] == '.') {
-        ++nPos;
-        ScanInt(strText, nPos, nMinor);
-    }
-}
-
-} // namespace
 
 std::string TftpFileName(int nImageType) {
     switch (nImageType) {
@@ -139,7 +96,7 @@ bool CTftpSocket::CheckImage(const std::string& strApVersion) {
     }
     int nApMajor = 0;
     int nApMinor = 0;
-    ScanFirmwareVersion(strApVersion, nApMajor, nApMinor);
+    ParseVersionNumbers(strApVersion, nApMajor, nApMinor);
     // Firmware before 1.4 cannot take an image of a later minor version.
     if (nApMajor == 1 && nApMinor < 4 && version->nMinor > nApMinor) {
         SetStatusId(IDS_IMAGE_VERSION_REFUSED);

@@ -1,59 +1,28 @@
 #include "rules/FirmwareRules.h"
 
-#include "rules/TextScan.h"
+#include "common/FirmwareVersion.h"
 
-#include <cstddef>
+#include <string>
 
 namespace orvan {
 
-namespace {
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-} // namespace
-
 CFirmwareVersion ParseFirmwareVersion(std::string_view strVersion) {
     CFirmwareVersion version;
-    std::size_t nPos = 0;
-    const std::optional<int> nMajor = ScanDecimalInt(strVersion, nPos);
-    if (!nMajor) {
-        return version;
-    }
-    version.m_nMajor = *nMajor;
-    if (nPos < strVersion.size() && strVersion[nPos] == '.') {
-        ++nPos;
-        version.m_nMinor = ScanDecimalInt(strVersion, nPos).value_or(0);
-    }
+    ParseVersionNumbers(std::string(strVersion), version.m_nMajor, version.m_nMinor);
     return version;
 }
 
 bool IsNewFirmware(std::string_view strVersion) {
-    const CFirmwareVersion v = ParseFirmwareVersion(strVersion);
-    return v.m_nMajor > 1 || (v.m_nMajor == 1 && v.m_nMinor >= 4);
+    return !FirmwareFlagsFromVersion(std::string(strVersion)).bOldFirmware;
 }
 
 bool HasNoSsidBroadcast(std::string_view strVersion) {
-    const CFirmwareVersion v = ParseFirmwareVersion(strVersion);
-    if (v.m_nMajor < 1 || (v.m_nMajor == 1 && v.m_nMinor < 4)) {
-        return true;
-    }
-    if (v.m_nMajor != 1 || v.m_nMinor != 4) {
-        return false;
-    }
-    // Version 1.4: only some builds can switch SSID broadcasting.
-    if (strVersion.size() <= 4) {
-        return true;
-    }
-    const char c = strVersion[strVersion.size() - 3];
-    const char cLast = strVersion.back();
-    const int d = IsDigit(cLast) ? cLast - '0' : 0;
-    return c < 'g' && d <= 4;
+    return FirmwareFlagsFromVersion(std::string(strVersion)).bNoSsidBroadcast;
 }
 
 CFirmwareGates FirmwareGatesOf(std::string_view strVersion) {
-    return CFirmwareGates{!IsNewFirmware(strVersion), HasNoSsidBroadcast(strVersion)};
+    const CFirmwareFlags flags = FirmwareFlagsFromVersion(std::string(strVersion));
+    return CFirmwareGates{flags.bOldFirmware, flags.bNoSsidBroadcast};
 }
 
 bool CanChangeSetting(ESettingField eField, const CFirmwareGates& gates) {

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "common/FirmwareVersion.h"
+
 #include <string_view>
 
-// What each firmware generation can do. A firmware version text begins with two
-// decimal numbers joined by a point ("1.4b.2"); 1.4 and later is the new firmware,
-// with the name, gateway, DHCP, MAC access control, 128-bit WEP and the password.
+// What each firmware generation can do, for the dialogs and the command line. The
+// version rules themselves are common/FirmwareVersion's; these take any text view.
 
 namespace orvan {
 
@@ -13,19 +14,15 @@ struct CFirmwareVersion {
     int m_nMinor = 0;
 };
 
-// The two leading numbers, read like "%d.%d": leading blanks and a sign are taken,
-// a number that is missing reads as 0, and a number too large for an int saturates.
+// The two leading numbers, as ParseVersionNumbers reads them: a number that is missing
+// reads as 0, and a number too large for an int saturates.
 CFirmwareVersion ParseFirmwareVersion(std::string_view strVersion);
 
-// Major above 1, or major 1 and minor 4 or more.
+// Firmware 1.4 or later: !FirmwareFlagsFromVersion().bOldFirmware.
 bool IsNewFirmware(std::string_view strVersion);
 
-// True when the firmware cannot switch SSID broadcasting. For a text longer than 4
-// characters, with c its third character from the end and d its last character as a
-// decimal digit: major below 1, or 1 with minor below 4, or 1.4 with c < 'g' and
-// d <= 4. A last character that is no digit counts as 0, so an unknown build keeps
-// the switch off. For a text of 4 characters or fewer: major below 1, or 1 with
-// minor 4 or less.
+// True when the firmware cannot switch SSID broadcasting:
+// FirmwareFlagsFromVersion().bNoSsidBroadcast.
 bool HasNoSsidBroadcast(std::string_view strVersion);
 
 struct CFirmwareGates {

@@ -1,5 +1,7 @@
 #include "rules/MacList.h"
 
+#include "common/TextScan.h"
+
 #include <algorithm>
 #include <fstream>
 #include <istream>
@@ -9,35 +11,21 @@ namespace orvan {
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-std::optional<std::uint8_t> HexPair(char cHigh, char cLow) {
-    const int nHigh = HexValue(cHigh);
-    const int nLow = HexValue(cLow);
-    if (nHigh < 0 || nLow < 0) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint8_t>(nHigh * 16 + nLow);
-}
-
 char UpperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// The blanks that separate words, as the C library's "%s" sees them.
-bool IsWordBreak(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+// MacListFull before anything is read from the source, then ReadMacImportFile and
+// AddImported.
+template <typename Source> CMacImportResult ImportInto(CMacList& list, Source& source) {
+    if (list.IsFull()) {
+        return CMacImportResult{ERuleCheck::MacListFull, 0};
+    }
+    const CMacFileRead read = ReadMacImportFile(source);
+    if (read.m_eCheck != ERuleCheck::Ok) {
+        return CMacImportResult{read.m_eCheck, 0};
+    }
+    return list.AddImported(read.m_entries);
 }
 
 } // namespace
@@ -46,43 +34,7 @@ std::optional<CMacAddress> ParseMacDigits(std::string_view strText) {
     if (strText.size() != MAC_TYPED_DIGITS) {
         return std::nullopt;
     }
-    CMacAddress address{};
-    for (std::size_t i = 0; i < address.size(); ++i) {
-        const std::optional<std::uint8_t> byte = HexPair(strText[2 * i], strText[2 * i + 1]);
-        if (!byte) {
-            return std::nullopt;
-        }
-        address[i] = *byte;
-    }
-    return address;
-}
-
-std::string FormatMacListText(const CMacAddress& address) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string strText;
-    for (std::size_t i = 0; i < address.size(); ++i) {
-        if (i > 0) {
-            strText += '-';
-        }
-        strText += kHex[address[i] >> 4];
-        strText += kHex[address[i] & 0x0F];
-    }
-    return strText;
-}
-
-std::optional<CMacAddress> ParseMacListText(std::string_view strText) {
-    if (strText.size() < 17) {
-        return std::nullopt;
-    }
-    CMacAddress address{};
-    for (std::size_t i = 0; i < address.size(); ++i) {
-        const std::optional<std::uint8_t> byte = HexPair(strText[3 * i], strText[3 * i + 1]);
-        if (!byte) {
-            return std::nullopt;
-        }
-        address[i] = *byte;
-    }
-    return address;
+    return ParseMacPairs(strText, 2);
 }
 
 bool SameMacText(std::string_view strA, std::string_view strB) {
@@ -121,7 +73,7 @@ CMacFileRead ReadMacImportFile(std::istream& stream) {
         if (++nBytes > MAC_IMPORT_MAX_BYTES) {
             return refuse(ERuleCheck::MacFileTooLarge);
         }
-        if (IsWordBreak(c)) {
+        if (IsScanBlank(c)) {
             if (!takeWord()) {
                 return refuse(ERuleCheck::MacFileBadWord);
             }
@@ -232,25 +184,11 @@ CMacImportResult CMacList::AddImported(std::span<const CMacAddress> entries) {
 }
 
 CMacImportResult CMacList::Import(std::istream& stream) {
-    if (IsFull()) {
-        return CMacImportResult{ERuleCheck::MacListFull, 0};
-    }
-    const CMacFileRead read = ReadMacImportFile(stream);
-    if (read.m_eCheck != ERuleCheck::Ok) {
-        return CMacImportResult{read.m_eCheck, 0};
-    }
-    return AddImported(read.m_entries);
+    return ImportInto(*this, stream);
 }
 
 CMacImportResult CMacList::Import(const std::filesystem::path& path) {
-    if (IsFull()) {
-        return CMacImportResult{ERuleCheck::MacListFull, 0};
-    }
-    const CMacFileRead read = ReadMacImportFile(path);
-    if (read.m_eCheck != ERuleCheck::Ok) {
-        return CMacImportResult{read.m_eCheck, 0};
-    }
-    return AddImported(read.m_entries);
+    return ImportInto(*this, path);
 }
 
 void CMacList::Sort() {

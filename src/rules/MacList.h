@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/MacAddress.h"
 #include "rules/RuleCheck.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -20,15 +20,13 @@
 
 namespace orvan {
 
-using CMacAddress = std::array<std::uint8_t, 6>;
-
 // Adding and importing stop at this many rows.
 inline constexpr std::size_t MAC_LIST_MAX_ROWS = 64;
 // Digits of an address as typed or imported.
 inline constexpr std::size_t MAC_TYPED_DIGITS = 12;
 // An access point's table holds at most this many entries; an import reads no more
 // words than that.
-inline constexpr std::size_t MAC_TABLE_CAPACITY = 2000;
+inline constexpr std::size_t MAC_TABLE_CAPACITY = MAX_MAC_TABLE_ENTRIES;
 // An import file above this size is refused before it is read: a real address file
 // of 2000 words is a few tens of kilobytes.
 inline constexpr std::uintmax_t MAC_IMPORT_MAX_BYTES = 1024 * 1024;
@@ -36,13 +34,8 @@ inline constexpr std::uintmax_t MAC_IMPORT_MAX_BYTES = 1024 * 1024;
 // Exactly 12 hexadecimal digits, either case, no separators; nullopt otherwise.
 std::optional<CMacAddress> ParseMacDigits(std::string_view strText);
 
-// The list's form: upper-case pairs joined by "-", e.g. 00-90-D1-00-01-02.
-std::string FormatMacListText(const CMacAddress& address);
-
-// Back from the list's form: the pairs at offsets 0, 3, 6, 9, 12 and 15; what stands
-// between them is not looked at. nullopt when the text is shorter than 17 characters
-// or a pair is not hexadecimal.
-std::optional<CMacAddress> ParseMacListText(std::string_view strText);
+// The list's form, "00-90-D1-00-01-02", is FormatMacListText and ParseMacListText
+// (common/MacAddress.h), shared with the backup file.
 
 // Equal ignoring case.
 bool SameMacText(std::string_view strA, std::string_view strB);

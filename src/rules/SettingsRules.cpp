@@ -1,19 +1,11 @@
 #include "rules/SettingsRules.h"
 
-#include "rules/TextScan.h"
+#include "common/TextScan.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace orvan {
-
-namespace {
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-} // namespace
 
 ERuleCheck CheckSsid(std::string_view strEssid) {
     if (strEssid.empty()) {
@@ -24,11 +16,6 @@ ERuleCheck CheckSsid(std::string_view strEssid) {
 
 ERuleCheck CheckApName(std::string_view strApName) {
     return strApName.size() > AP_NAME_MAX_CHARS ? ERuleCheck::ApNameTooLong : ERuleCheck::Ok;
-}
-
-std::optional<int> ReadLeadingInt(std::string_view strText) {
-    std::size_t nPos = 0;
-    return ScanDecimalInt(strText, nPos);
 }
 
 CChannelCheck CheckChannel(long long nChannel, CChannelRange range) {
@@ -50,7 +37,8 @@ CChannelCheck CheckChannelText(std::string_view strText, CChannelRange range) {
 }
 
 ERuleCheck CheckRtsText(std::string_view strText) {
-    return std::ranges::all_of(strText, IsDigit) ? ERuleCheck::Ok : ERuleCheck::RtsNotNumeric;
+    return std::ranges::all_of(strText, IsDecimalDigit) ? ERuleCheck::Ok
+                                                        : ERuleCheck::RtsNotNumeric;
 }
 
 std::optional<int> ParseRtsThreshold(std::string_view strText) {
@@ -99,12 +87,13 @@ std::optional<CIpOctets> ParseDottedAddress(std::string_view strText) {
         }
         std::size_t nDigits = 0;
         int nValue = 0;
-        while (nPos < strText.size() && IsDigit(strText[nPos]) && nDigits < 3) {
+        while (nPos < strText.size() && IsDecimalDigit(strText[nPos]) && nDigits < 3) {
             nValue = nValue * 10 + (strText[nPos] - '0');
             ++nPos;
             ++nDigits;
         }
-        if (nDigits == 0 || nValue > 255 || (nPos < strText.size() && IsDigit(strText[nPos]))) {
+        if (nDigits == 0 || nValue > 255 ||
+            (nPos < strText.size() && IsDecimalDigit(strText[nPos]))) {
             return std::nullopt;
         }
         octets[nOctet] = nValue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TextScan.h"
 #include "rules/FirmwareRules.h"
 #include "rules/RegDomain.h"
 #include "rules/RuleCheck.h"
@@ -43,9 +44,7 @@ struct CChannelCheck {
 CChannelCheck CheckChannelText(std::string_view strText, CChannelRange range);
 CChannelCheck CheckChannel(long long nChannel, CChannelRange range);
 
-// The leading decimal number of a text read like "%d" (blanks and a sign first);
-// nullopt when the text does not begin with one. Saturates at the int limits.
-std::optional<int> ReadLeadingInt(std::string_view strText);
+// The channel text's leading number is read with ReadLeadingInt (common/TextScan.h).
 
 // --- RTS threshold ----------------------------------------------------------------
 

@@ -4,43 +4,14 @@
 #include <cstdio>
 #include <sstream>
 
+#include "common/FirmwareVersion.h"
+#include "snmp/ApTypes.h"
+#include "snmp/MibObjects.h"
 #include "snmp/SnmpComponent.h"
-#include "snmp/SnmpManager.h"
 
 namespace orvan::sim {
 
 namespace {
-
-const char* const OBJECT_NAMES[] = {
-    "sysDescr",
-    "sysDeviceInfo",
-    "sysReset",
-    "sysUpload",
-    "sysLoadDefaults",
-    "operChannelID",
-    "operESSID",
-    "operESSIDLength",
-    "operAccessPointName",
-    "operEthernetAddress",
-    "operIPAddress",
-    "operIPMask",
-    "operGateway",
-    "operDHCP",
-    "operRTSThreshold",
-    "operSSIDBroadcasting",
-    "operPreambleType",
-    "AssociatedSTAsNum",
-    "privacyWEPEnable",
-    "privacyDefaultWEPKeyID",
-    "defaultWEPKey1",
-    "defaultWEPKey2",
-    "defaultWEPKey3",
-    "defaultWEPKey4",
-    "AuthorizedAdminPass",
-    "AuthorizedManufactPass",
-    "AuthorizedMac",
-    "AuthorizationMacEnable",
-};
 
 // Objects that firmware before 1.4 does not have.
 bool IsNewFirmwareObject(const std::string& strName) {
@@ -227,7 +198,7 @@ bool CSimCatalogue::Load(const std::string& strMibPath, std::string& strError) {
     try {
         CSnmpMib mib;
         mib.LoadMib(strMibPath);
-        for (const char* pName : OBJECT_NAMES) {
+        for (const char* pName : MibObjectNames()) {
             std::vector<uint32_t> oid;
             ParseOid(mib.NameToOid(pName), oid);
             oid.push_back(0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/MacAddress.h"
 #include "snmp/SnmpCodec.h"
 
 // One simulated access point: its settings, its SNMP agent logic and its restarts.
@@ -16,9 +17,9 @@
 namespace orvan::sim {
 
 using Clock = std::chrono::steady_clock;
-using CMacAddress = std::array<uint8_t, 6>;
+using orvan::CMacAddress;
 
-inline constexpr int MAX_SIM_MAC_ENTRIES = 2000;
+inline constexpr int MAX_SIM_MAC_ENTRIES = MAX_MAC_TABLE_ENTRIES;
 
 struct CSimApConfig {
     std::string strAddress; // where it answers

@@ -13,7 +13,7 @@ uint16_t GetWord(const CMacBlock& block, std::size_t nOffset) {
 } // namespace
 
 CMacBlock MakeMacBlock(uint16_t wCommand, uint16_t wCount, uint16_t wIndex,
-                       const std::array<uint8_t, 6>& macAddress) {
+                       const CMacAddress& macAddress) {
     CMacBlock block{};
     PutWord(block, 0, wCommand);
     PutWord(block, 2, wCount);
@@ -33,24 +33,11 @@ uint16_t MacBlockIndex(const CMacBlock& block) {
     return GetWord(block, 4);
 }
 
-std::array<uint8_t, 6> MacBlockAddress(const CMacBlock& block) {
-    std::array<uint8_t, 6> mac{};
+CMacAddress MacBlockAddress(const CMacBlock& block) {
+    CMacAddress mac{};
     for (std::size_t i = 0; i < mac.size(); ++i)
         mac[i] = block[6 + i];
     return mac;
-}
-
-std::string FormatHexBytes(const uint8_t* pBytes, std::size_t nCount, bool bSeparator) {
-    static const char szDigits[] = "0123456789ABCDEF";
-    std::string strText;
-    strText.reserve(nCount * 3);
-    for (std::size_t i = 0; i < nCount; ++i) {
-        if (bSeparator && i > 0)
-            strText += ':';
-        strText += szDigits[pBytes[i] >> 4];
-        strText += szDigits[pBytes[i] & 0x0F];
-    }
-    return strText;
 }
 
 } // namespace orvan

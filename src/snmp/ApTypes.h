@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "common/HexText.h"
+#include "common/MacAddress.h"
+
 // Records shared by the manager, the front ends and the backup file.
 
 namespace orvan {
@@ -58,23 +61,20 @@ inline constexpr int SNMP_FALSE = 2;
 // The value of AuthorizedMac: a 12-byte command block, 16-bit fields little-endian.
 //   0 wCommand (1 write entry, 2 read entry), 2 wCount, 4 wIndex (from 1), 6 MAC address.
 using CMacBlock = std::array<uint8_t, 12>;
-using CMacAddress = std::array<uint8_t, 6>;
 
 inline constexpr uint16_t MAC_BLOCK_WRITE = 1;
 inline constexpr uint16_t MAC_BLOCK_READ = 2;
 // An access point answers a read of an empty table with a count of 0 or 0xFFFF.
 inline constexpr uint16_t MAC_BLOCK_NO_ENTRIES = 0xFFFF;
-// The most entries an access point's table holds.
-inline constexpr int MAX_MAC_TABLE_ENTRIES = 2000;
 
 CMacBlock MakeMacBlock(uint16_t wCommand, uint16_t wCount, uint16_t wIndex,
-                       const std::array<uint8_t, 6>& macAddress);
+                       const CMacAddress& macAddress);
 uint16_t MacBlockCommand(const CMacBlock& block);
 uint16_t MacBlockCount(const CMacBlock& block);
 uint16_t MacBlockIndex(const CMacBlock& block);
-std::array<uint8_t, 6> MacBlockAddress(const CMacBlock& block);
+CMacAddress MacBlockAddress(const CMacBlock& block);
 
-// Bytes as two upper-case hexadecimal digits each, with ":" between them when bSeparator.
-std::string FormatHexBytes(const uint8_t* pBytes, std::size_t nCount, bool bSeparator);
+// FormatHexBytes, the "%02X" form of bytes, is common/HexText's; CMacAddress and
+// MAX_MAC_TABLE_ENTRIES are common/MacAddress's.
 
 } // namespace orvan

@@ -2,16 +2,25 @@
 
 namespace orvan {
 
+std::optional<int> MacTableSizeFromCount(uint16_t wCount) {
+    if (wCount == 0 || wCount == MAC_BLOCK_NO_ENTRIES)
+        return 0;
+    if (wCount > MAX_MAC_TABLE_ENTRIES)
+        return std::nullopt;
+    return static_cast<int>(wCount);
+}
+
 bool ReadMacTable(CSnmpManager& manager, std::vector<CMacAddress>& table) {
     table.clear();
     manager.m_macBlock = MakeMacBlock(MAC_BLOCK_READ, 0, 1, CMacAddress{});
     if (!manager.SendMacBlock(MAC_BLOCK_READ))
         return false;
-    const uint16_t wCount = MacBlockCount(manager.m_macBlock);
-    if (wCount == 0 || wCount == MAC_BLOCK_NO_ENTRIES)
-        return true;
-    if (wCount > MAX_MAC_TABLE_ENTRIES)
+    const std::optional<int> nCount = MacTableSizeFromCount(MacBlockCount(manager.m_macBlock));
+    if (!nCount)
         return false;
+    if (*nCount == 0)
+        return true;
+    const auto wCount = static_cast<uint16_t>(*nCount);
     std::vector<CMacAddress> entries;
     entries.reserve(wCount);
     entries.push_back(MacBlockAddress(manager.m_macBlock));

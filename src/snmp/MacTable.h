@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "snmp/ApTypes.h"
@@ -10,6 +12,11 @@
 // dialog, the backup and the command line all need it.
 
 namespace orvan {
+
+// The table size an access point's answer to the first read gives: 0 for an empty table
+// (count 0 or 0xFFFF), nothing for a count beyond MAX_MAC_TABLE_ENTRIES, which no table
+// can hold and which would cost tens of thousands of exchanges to read.
+std::optional<int> MacTableSizeFromCount(uint16_t wCount);
 
 // Reads every entry. False when an exchange failed or the access point reports
 // more entries than a table can hold; the table is then empty.

@@ -1,16 +1,19 @@
 #include "snmp/SnmpManager.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
+#include "common/HexText.h"
+#include "common/TextScan.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+#include "wep/WepKeys.h"
 
 #ifndef ORVANAP_MIB_DIR
 #define ORVANAP_MIB_DIR "/usr/local/share/orvanap"
@@ -25,59 +28,9 @@ const char MIB_FILE_NAME[] = "KV93L204.mib";
 // A component failure that left no outcome code must not read as success.
 inline constexpr int SNMP_RESULT_COMPONENT_FAILURE = -1;
 
-bool IsDecimalDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 } // namespace
 
-// --- version rules -----------------------------------------------------------------------
-
-std::string ExtractVersion(const std::string& strText) {
-    const std::size_t nOpen = strText.find('(');
-    if (nOpen == std::string::npos || nOpen == 0)
-        return {};
-    auto isBlank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    };
-    std::size_t nPos = nOpen + 1;
-    auto readWord = [&]() {
-        while (nPos < strText.size() && isBlank(strText[nPos]))
-            ++nPos;
-        const std::size_t nStart = nPos;
-        while (nPos < strText.size() && !isBlank(strText[nPos]))
-            ++nPos;
-        return strText.substr(nStart, nPos - nStart);
-    };
-    if (readWord().empty())
-        return {};
-    const std::string strSecond = readWord();
-    return strSecond.substr(0, strSecond.find(')'));
-}
-
-bool ParseVersionNumbers(const std::string& strVersion, int& nMajor, int& nMinor) {
-    return std::sscanf(strVersion.c_str(), "%d.%d", &nMajor, &nMinor) == 2;
-}
-
-CFirmwareFlags FirmwareFlagsFromVersion(const std::string& strVersion) {
-    int nMajor = 0;
-    int nMinor = 0;
-    ParseVersionNumbers(strVersion, nMajor, nMinor);
-    CFirmwareFlags flags;
-    const bool bBefore14 = nMajor < 1 || (nMajor == 1 && nMinor < 4);
-    flags.bOldFirmware = bBefore14;
-    if (strVersion.size() > 4) {
-        // Builds of 1.4 before "g" whose last number is at most 4 cannot switch SSID broadcasting.
-        const char cLast = strVersion.back();
-        const int nLast = IsDecimalDigit(cLast) ? cLast - '0' : 0;
-        const char cBuild = strVersion[strVersion.size() - 3];
-        flags.bNoSsidBroadcast =
-            bBefore14 || (nMajor == 1 && nMinor == 4 && cBuild < 'g' && nLast <= 4);
-    } else {
-        flags.bNoSsidBroadcast = nMajor < 1 || (nMajor == 1 && nMinor <= 4);
-    }
-    return flags;
-}
+// --- MIB file ------------------------------------------------------------------------------
 
 std::string FindMibFile() {
     namespace fs = std::filesystem;
@@ -155,6 +108,13 @@ void CSnmpManager::ShowComponentFailure(const CSnmpException& e) {
     ShowMessage(e.Source() + e.Description(), m_strCaption, MB_OK | MB_ICONERROR);
 }
 
+void CSnmpManager::HandleRequestFailure(const CSnmpException& e) {
+    if (m_nLastError != SNMP_RESULT_TIMEOUT)
+        ShowComponentFailure(e);
+    if (m_nLastError == SNMP_RESULT_OK)
+        m_nLastError = SNMP_RESULT_COMPONENT_FAILURE;
+}
+
 void CSnmpManager::ShowMessage(const std::string& strText, const std::string& strCaption,
                                unsigned nStyle) {
     m_strMessage = strText;
@@ -178,56 +138,40 @@ void CSnmpManager::AddGetVariable(const std::string& strName) {
     }
 }
 
-void CSnmpManager::AddSetVariableInt(const std::string& strName, int nValue) {
+CSnmpVariable CSnmpManager::MakeSetVariable(const std::string& strName, int nType,
+                                            const std::string& strValue) const {
     CSnmpVariable variable;
     variable.SetOid(NameOid(strName));
-    variable.SetType(SNMP_VAR_INTEGER);
-    variable.SetValueText(std::to_string(nValue));
-    m_pControl->Message().Variables().Add(variable);
+    variable.SetType(nType);
+    variable.SetValueText(strValue);
+    return variable;
+}
+
+void CSnmpManager::AddSetVariableInt(const std::string& strName, int nValue) {
+    m_pControl->Message().Variables().Add(
+        MakeSetVariable(strName, SNMP_VAR_INTEGER, std::to_string(nValue)));
 }
 
 void CSnmpManager::AddSetVariableText(const std::string& strName, const std::string& strText) {
-    CSnmpVariable variable;
-    variable.SetOid(NameOid(strName));
-    variable.SetType(SNMP_VAR_OCTETS);
-    variable.SetValueText(strText);
-    m_pControl->Message().Variables().Add(variable);
+    m_pControl->Message().Variables().Add(MakeSetVariable(strName, SNMP_VAR_OCTETS, strText));
 }
 
 void CSnmpManager::AddSetVariableIp(const std::string& strName, const std::string& strAddress) {
-    CSnmpVariable variable;
-    variable.SetOid(NameOid(strName));
-    variable.SetType(SNMP_VAR_IPADDRESS);
-    variable.SetValueText(strAddress);
-    m_pControl->Message().Variables().Add(variable);
+    m_pControl->Message().Variables().Add(MakeSetVariable(strName, SNMP_VAR_IPADDRESS, strAddress));
 }
 
 void CSnmpManager::AddSetVariableOctets(const std::string& strName, const std::string& strHex) {
     constexpr std::size_t MAX_OCTETS = 2048;
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     // Two digits a byte; an odd last digit is dropped.
-    std::vector<uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < strHex.size() && bytes.size() < MAX_OCTETS; i += 2) {
-        const int nHigh = nibble(strHex[i]);
-        const int nLow = nibble(strHex[i + 1]);
-        if (nHigh < 0 || nLow < 0)
+    std::string strBytes;
+    for (std::size_t i = 0; i + 1 < strHex.size() && strBytes.size() < MAX_OCTETS; i += 2) {
+        const std::optional<uint8_t> byte = ParseHexPair(strHex[i], strHex[i + 1]);
+        if (!byte)
             throw CSnmpException("SNMP variable: ",
                                  "\"" + strHex + "\" is not a hexadecimal value.");
-        bytes.push_back(static_cast<uint8_t>(nHigh << 4 | nLow));
+        strBytes += static_cast<char>(*byte);
     }
-    CSnmpVariable variable;
-    variable.SetOid(NameOid(strName));
-    variable.SetType(SNMP_VAR_OCTETS);
-    variable.SetValue(bytes);
-    m_pControl->Message().Variables().Add(variable);
+    m_pControl->Message().Variables().Add(MakeSetVariable(strName, SNMP_VAR_OCTETS, strBytes));
 }
 
 bool CSnmpManager::GuardConnected() const {
@@ -247,10 +191,7 @@ template <typename Fn> bool CSnmpManager::RunRequest(Fn fnAttempt) {
         try {
             fnAttempt();
         } catch (const CSnmpException& e) {
-            if (m_nLastError != SNMP_RESULT_TIMEOUT)
-                ShowComponentFailure(e);
-            if (m_nLastError == SNMP_RESULT_OK)
-                m_nLastError = SNMP_RESULT_COMPONENT_FAILURE;
+            HandleRequestFailure(e);
         }
         m_frontEnd.EndWaitCursor();
         m_bBusy = false;
@@ -388,10 +329,7 @@ bool CSnmpManager::DiscoverAccessPoints(int* pEntryCount, CAPEntry* pEntries) {
         m_bBusy = true;
         m_pControl->Send();
     } catch (const CSnmpException& e) {
-        if (m_nLastError != SNMP_RESULT_TIMEOUT)
-            ShowComponentFailure(e);
-        if (m_nLastError == SNMP_RESULT_OK)
-            m_nLastError = SNMP_RESULT_COMPONENT_FAILURE;
+        HandleRequestFailure(e);
     }
     m_frontEnd.EndWaitCursor();
     m_bBusy = false;
@@ -485,8 +423,21 @@ bool CSnmpManager::GetConfigurationValues(CAPConfig* pConfig) {
     return true;
 }
 
-void CSnmpManager::GetConfiguration1Values() {
+template <typename Fn>
+void CSnmpManager::ReadConfigurationAnswer(const char* pszContinuation, Fn fnRead) {
     try {
+        fnRead();
+    } catch (const CSnmpException&) {
+        ShowMessage(std::string("Unexpected Error on ") + pszContinuation, m_strCaption);
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+        return;
+    }
+    if (Response().GetErrorStatus() != SNMP_NO_ERROR)
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+}
+
+void CSnmpManager::GetConfiguration1Values() {
+    ReadConfigurationAnswer("GetConfiguration1Values", [this] {
         const std::vector<uint8_t> info = VarBytes(1);
         // Octet 12 is the regulatory domain; a shorter block names no domain.
         m_pConfig->m_nRegDomain = info.size() > 12 ? static_cast<int8_t>(info[12]) : 0;
@@ -497,17 +448,11 @@ void CSnmpManager::GetConfiguration1Values() {
         m_pConfig->m_nChannel = static_cast<int>(VarNumber(5));
         if (Response().Variables().GetCount() >= 6)
             m_pConfig->m_strGateway = VarText(6);
-    } catch (const CSnmpException&) {
-        ShowMessage("Unexpected Error on GetConfiguration1Values", m_strCaption);
-        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
-        return;
-    }
-    if (Response().GetErrorStatus() != SNMP_NO_ERROR)
-        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+    });
 }
 
 void CSnmpManager::GetConfiguration2Values() {
-    try {
+    ReadConfigurationAnswer("GetConfiguration2Values", [this] {
         m_pConfig->m_strEssid = VarText(1);
         m_pConfig->m_nWepMode = static_cast<int>(VarNumber(2));
         m_pConfig->m_nAssociatedStations = static_cast<int>(VarNumber(3));
@@ -516,26 +461,14 @@ void CSnmpManager::GetConfiguration2Values() {
             m_pConfig->m_strApName = VarText(5);
             m_pConfig->m_bDhcp = VarNumber(6) == 1;
         }
-    } catch (const CSnmpException&) {
-        ShowMessage("Unexpected Error on GetConfiguration2Values", m_strCaption);
-        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
-        return;
-    }
-    if (Response().GetErrorStatus() != SNMP_NO_ERROR)
-        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+    });
 }
 
 void CSnmpManager::GetConfiguration3Values() {
-    try {
+    ReadConfigurationAnswer("GetConfiguration3Values", [this] {
         if (Response().Variables().GetCount() >= 1)
             m_pConfig->m_bSsidBroadcast = VarNumber(1) != SNMP_FALSE;
-    } catch (const CSnmpException&) {
-        ShowMessage("Unexpected Error on GetConfiguration3Values", m_strCaption);
-        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
-        return;
-    }
-    if (Response().GetErrorStatus() != SNMP_NO_ERROR)
-        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+    });
 }
 
 bool CSnmpManager::SetConfiguration(const CAPConfig& config) {
@@ -604,23 +537,18 @@ void CSnmpManager::GetPrivacySettingsValues() {
     };
     try {
         CPrivacySettings& privacy = *m_pPrivacy;
-        std::vector<uint8_t> key = VarBytes(1);
-        privacy.m_strKey[0] = FormatHexBytes(key.data(), key.size(), false);
-        const std::size_t nKey1 = privacy.m_strKey[0].size();
-        if (nKey1 != 10 && nKey1 != 26)
-            return fail(IDS_BAD_WEP_KEY1);
-        const unsigned ids[] = {IDS_BAD_WEP_KEY2, IDS_BAD_WEP_KEY3, IDS_BAD_WEP_KEY4};
-        for (int i = 1; i < 4; ++i) {
-            key = VarBytes(i + 1);
+        for (int i = 0; i < 4; ++i) {
+            const std::vector<uint8_t> key = VarBytes(i + 1);
             privacy.m_strKey[i] = FormatHexBytes(key.data(), key.size(), false);
             // With a 128-bit key 1, keys 2 to 4 keep whatever they hold.
-            if (privacy.m_strKey[i].size() != 10 && nKey1 != 26)
-                return fail(ids[i - 1]);
+            if (const unsigned nId = CheckReadKeyLength(i + 1, privacy.m_strKey[i].size(),
+                                                        privacy.m_strKey[0].size()))
+                return fail(nId);
         }
         const unsigned long nDefaultKey = VarNumber(5);
         privacy.m_nDefaultKeyId = static_cast<int>(nDefaultKey);
-        if (nDefaultKey > 4)
-            return fail(IDS_BAD_DEFAULT_KEY_ID);
+        if (const unsigned nId = CheckReadDefaultKeyId(nDefaultKey))
+            return fail(nId);
         privacy.m_nWepMode = static_cast<int>(VarNumber(6));
     } catch (const CSnmpException&) {
         ShowMessage("Unexpected Error on GetPrivacySettingsValues");
@@ -833,11 +761,9 @@ void CSnmpManager::SendMacRequest(int nTimeoutMs, const CSnmpVariable& variable,
 
 bool CSnmpManager::SetMacTableEnable() {
     return RunMacExchange([&] {
-        CSnmpVariable variable;
-        variable.SetOid(NameOid("AuthorizationMacEnable"));
-        variable.SetType(SNMP_VAR_INTEGER);
-        variable.SetValueText(std::to_string(m_nMacTableEnable));
-        SendMacRequest(m_timings.nMacSwitchTimeoutMs, variable,
+        SendMacRequest(m_timings.nMacSwitchTimeoutMs,
+                       MakeSetVariable("AuthorizationMacEnable", SNMP_VAR_INTEGER,
+                                       std::to_string(m_nMacTableEnable)),
                        &CSnmpManager::ValidateAuthorizedTableEnableValues);
     });
 }
@@ -865,11 +791,9 @@ bool CSnmpManager::SendMacBlock(int nCommand) {
             ~CEndWait() { frontEnd.EndWaitCursor(); }
         } endWait{m_frontEnd};
         m_nCheckResult = 0;
-        CSnmpVariable variable;
-        variable.SetOid(NameOid("AuthorizedMac"));
-        variable.SetType(SNMP_VAR_OCTETS);
-        variable.SetValue(std::vector<uint8_t>(m_macBlock.begin(), m_macBlock.end()));
-        SendMacRequest(m_timings.nMacBlockTimeoutMs, variable,
+        SendMacRequest(m_timings.nMacBlockTimeoutMs,
+                       MakeSetVariable("AuthorizedMac", SNMP_VAR_OCTETS,
+                                       std::string(m_macBlock.begin(), m_macBlock.end())),
                        nCommand == MAC_BLOCK_WRITE
                            ? &CSnmpManager::ValidateAuthorizedMacBlockSetValues
                            : &CSnmpManager::GetAuthorizedMacBlockValues);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/FirmwareVersion.h"
 #include "common/FrontEnd.h"
 #include "common/NetworkSettings.h"
 #include "common/Timings.h"
@@ -52,17 +53,8 @@ protected:
     std::unique_ptr<CSnmpMib> m_pMib;
 };
 
-// Firmware generation flags as a version text gives them.
-struct CFirmwareFlags {
-    bool bOldFirmware = true;
-    bool bNoSsidBroadcast = true;
-};
-// Reads "major.minor..." from a firmware version text and applies the generation rules.
-CFirmwareFlags FirmwareFlagsFromVersion(const std::string& strVersion);
-// The firmware version in a sysDescr: the second word inside the first parenthesis.
-std::string ExtractVersion(const std::string& strText);
-// "%d.%d" of a version text; false when it does not begin with two numbers.
-bool ParseVersionNumbers(const std::string& strVersion, int& nMajor, int& nMinor);
+// CFirmwareFlags, FirmwareFlagsFromVersion, ExtractVersion and ParseVersionNumbers, the
+// firmware version rules, are common/FirmwareVersion's.
 
 // Where the MIB file is looked for: beside the executable, then the installed copy.
 std::string FindMibFile();
@@ -122,10 +114,16 @@ public:
     int m_nCheckResult = 0;
 
 private:
+    // Fuzz targets and tests feed answers straight to the continuations through it.
+    friend class CSnmpManagerProbe;
     using Continuation = void (CSnmpManager::*)();
 
     // Request building.
     std::string NameOid(const std::string& strName) const;
+    // A set request's variable: the object's OID, its type (SNMP_VAR_*) and its value as
+    // text (integers in decimal, addresses dotted, octet strings as their bytes).
+    CSnmpVariable MakeSetVariable(const std::string& strName, int nType,
+                                  const std::string& strValue) const;
     void AddGetVariable(const std::string& strOid);
     void AddSetVariableInt(const std::string& strOid, int nValue);
     void AddSetVariableText(const std::string& strOid, const std::string& strText);
@@ -141,6 +139,9 @@ private:
     bool GuardConnected() const;
     bool GuardIdle() const;
     void ShowComponentFailure(const CSnmpException& e);
+    // A component failure while a request was made or sent: shown unless it is the
+    // time-out, and never left reading as success.
+    void HandleRequestFailure(const CSnmpException& e);
     void ShowMessage(const std::string& strText, const std::string& strCaption = {},
                      unsigned nStyle = MB_OK);
 
@@ -149,6 +150,11 @@ private:
     std::string VarText(int nIndex);
     unsigned long VarNumber(int nIndex);
     std::vector<uint8_t> VarBytes(int nIndex);
+
+    // The frame of the configuration reads' continuations: fnRead takes the answer's
+    // variables; one it cannot read shows "Unexpected Error on " + pszContinuation and
+    // fails the read, as does a nonzero error status.
+    template <typename Fn> void ReadConfigurationAnswer(const char* pszContinuation, Fn fnRead);
 
     // Continuations.
     void OnConnectResponse();

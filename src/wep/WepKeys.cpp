@@ -1,5 +1,6 @@
 #include "wep/WepKeys.h"
 
+#include "common/HexText.h"
 #include "res/resource.h"
 
 #include <openssl/evp.h>
@@ -15,10 +16,6 @@ constexpr int kModeOff = 2;
 constexpr int kModeWep128 = 3;
 
 constexpr char kLowerHex[] = "0123456789abcdef";
-
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
 void AppendHexByte(std::string& str, std::uint8_t byte) {
     str += kLowerHex[byte >> 4];

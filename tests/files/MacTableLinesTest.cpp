@@ -1,5 +1,7 @@
 #include "files/MacTableLines.h"
 
+#include "common/TextScan.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvan;
@@ -16,7 +18,7 @@ std::string Lines(const std::vector<std::pair<std::string, std::string>>& lines)
 }
 
 TEST(MacTableLines, FormatsEntriesAsUpperCasePairs) {
-    EXPECT_EQ(FormatMacEntry({0x00, 0x90, 0xD1, 0x0A, 0x0B, 0xfc}), "00-90-D1-0A-0B-FC");
+    EXPECT_EQ(FormatMacListText({0x00, 0x90, 0xD1, 0x0A, 0x0B, 0xfc}), "00-90-D1-0A-0B-FC");
 }
 
 TEST(MacTableLines, WritesEntryLinesThenTheSize) {
@@ -33,37 +35,28 @@ TEST(MacTableLines, WritesEntryLinesThenTheSize) {
 
 TEST(MacTableLines, ParsesEntryValues) {
     const CMacAddress expected{0x00, 0x90, 0xD1, 0x0A, 0x0B, 0xFC};
-    EXPECT_EQ(ParseMacEntry("00-90-D1-0A-0B-FC"), expected);
-    EXPECT_EQ(ParseMacEntry("00-90-d1-0a-0b-fc"), expected);
-    EXPECT_EQ(ParseMacEntry("00:90 d1x0a.0b/fc"), expected);
-    EXPECT_EQ(ParseMacEntry("00-90-D1-0A-0B-FC and more"), expected);
+    EXPECT_EQ(ParseMacListText("00-90-D1-0A-0B-FC"), expected);
+    EXPECT_EQ(ParseMacListText("00-90-d1-0a-0b-fc"), expected);
+    EXPECT_EQ(ParseMacListText("00:90 d1x0a.0b/fc"), expected);
+    EXPECT_EQ(ParseMacListText("00-90-D1-0A-0B-FC and more"), expected);
     for (const char* pszBad : {"", "00-90-D1-0A-0B-F", "00-90-D1-0A-0B-FG", "0x-90-D1-0A-0B-FC",
                                " 0-90-D1-0A-0B-FC", "00-90-D1-0A-0B--C", "009-0D1-0A0-B-FC-"}) {
-        EXPECT_FALSE(ParseMacEntry(pszBad)) << pszBad;
+        EXPECT_FALSE(ParseMacListText(pszBad)) << pszBad;
     }
 }
 
 TEST(MacTableLines, ReadsLeadingNumbersAsScanfWould) {
-    EXPECT_EQ(ParseLeadingInt("42"), 42);
-    EXPECT_EQ(ParseLeadingInt(" \t+7x"), 7);
-    EXPECT_EQ(ParseLeadingInt("-3"), -3);
-    EXPECT_EQ(ParseLeadingInt("00"), 0);
-    EXPECT_EQ(ParseLeadingInt("2147483647"), 2147483647);
-    EXPECT_EQ(ParseLeadingInt("-2147483648"), -2147483647 - 1);
-    EXPECT_FALSE(ParseLeadingInt("2147483648"));
-    EXPECT_FALSE(ParseLeadingInt("99999999999999999999999"));
-    EXPECT_FALSE(ParseLeadingInt(""));
-    EXPECT_FALSE(ParseLeadingInt("-"));
-    EXPECT_FALSE(ParseLeadingInt("x1"));
-}
-
-TEST(MacTableLines, SizeFromTheFirstAnswer) {
-    EXPECT_EQ(MacTableSizeFromCount(0), 0);
-    EXPECT_EQ(MacTableSizeFromCount(0xFFFF), 0);
-    EXPECT_EQ(MacTableSizeFromCount(3), 3);
-    EXPECT_EQ(MacTableSizeFromCount(2000), 2000);
-    EXPECT_FALSE(MacTableSizeFromCount(2001));
-    EXPECT_FALSE(MacTableSizeFromCount(0xFFFE));
+    EXPECT_EQ(ReadLeadingIntExact("42"), 42);
+    EXPECT_EQ(ReadLeadingIntExact(" \t+7x"), 7);
+    EXPECT_EQ(ReadLeadingIntExact("-3"), -3);
+    EXPECT_EQ(ReadLeadingIntExact("00"), 0);
+    EXPECT_EQ(ReadLeadingIntExact("2147483647"), 2147483647);
+    EXPECT_EQ(ReadLeadingIntExact("-2147483648"), -2147483647 - 1);
+    EXPECT_FALSE(ReadLeadingIntExact("2147483648"));
+    EXPECT_FALSE(ReadLeadingIntExact("99999999999999999999999"));
+    EXPECT_FALSE(ReadLeadingIntExact(""));
+    EXPECT_FALSE(ReadLeadingIntExact("-"));
+    EXPECT_FALSE(ReadLeadingIntExact("x1"));
 }
 
 struct CTableCase {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "snmp/MibObjects.h"
 #include "snmp/SnmpComponent.h"
 #include "support/TestSupport.h"
 
@@ -203,35 +204,9 @@ TEST(ComponentBroadcast, CollectsEveryAnswerUntilTheTimeout) {
 TEST(ComponentMib, ResolvesEveryCatalogueName) {
     CSnmpMib mib;
     mib.LoadMib(TestMibPath());
-    const char* names[] = {"sysDescr",
-                           "sysDeviceInfo",
-                           "sysReset",
-                           "sysUpload",
-                           "sysLoadDefaults",
-                           "operChannelID",
-                           "operESSID",
-                           "operESSIDLength",
-                           "operAccessPointName",
-                           "operEthernetAddress",
-                           "operIPAddress",
-                           "operIPMask",
-                           "operGateway",
-                           "operDHCP",
-                           "operRTSThreshold",
-                           "operSSIDBroadcasting",
-                           "operPreambleType",
-                           "AssociatedSTAsNum",
-                           "privacyWEPEnable",
-                           "privacyDefaultWEPKeyID",
-                           "defaultWEPKey1",
-                           "defaultWEPKey2",
-                           "defaultWEPKey3",
-                           "defaultWEPKey4",
-                           "AuthorizedAdminPass",
-                           "AuthorizedManufactPass",
-                           "AuthorizedMac",
-                           "AuthorizationMacEnable"};
-    for (const char* pName : names) {
+    // Every object the manager and the simulator use, none left out.
+    EXPECT_EQ(MibObjectNames().size(), 28u);
+    for (const char* pName : MibObjectNames()) {
         const std::string strOid = mib.NameToOid(pName);
         EXPECT_EQ(strOid.rfind("1.3.6.1.4.1.32473.", 0), 0u) << pName;
     }

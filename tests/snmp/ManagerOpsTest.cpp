@@ -370,6 +370,15 @@ TEST_F(ManagerFixture, MacSwitchAndBlocks) {
     EXPECT_GT(m_frontEnd.m_nPumps, 0);
 }
 
+TEST(MacTable, SizeFromTheFirstAnswer) {
+    EXPECT_EQ(MacTableSizeFromCount(0), 0);
+    EXPECT_EQ(MacTableSizeFromCount(0xFFFF), 0);
+    EXPECT_EQ(MacTableSizeFromCount(3), 3);
+    EXPECT_EQ(MacTableSizeFromCount(2000), 2000);
+    EXPECT_FALSE(MacTableSizeFromCount(2001));
+    EXPECT_FALSE(MacTableSizeFromCount(0xFFFE));
+}
+
 TEST_F(ManagerFixture, MacTableMovesOneEntryPerBlock) {
     Connect("2.0");
     std::vector<CMacAddress> stored;

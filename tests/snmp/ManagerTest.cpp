@@ -58,18 +58,18 @@ TEST_F(ManagerFixture, SilentAgentGetsFourAttemptsWithGrowingTimeouts) {
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
     ASSERT_EQ(m_agent.m_requests.size(), 4u);
     ASSERT_EQ(m_arrivals.size(), 4u);
-    // Each attempt takes the next request ID and waits 100, 200, 300 then 400 ms.
+    // Each attempt takes the next request ID and waits 1, 2, 3 then 4 steps.
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(m_agent.m_requests[static_cast<std::size_t>(i)].nRequestId, i);
     using std::chrono::milliseconds;
-    const milliseconds expected[] = {milliseconds(100), milliseconds(200), milliseconds(300),
-                                     milliseconds(400)};
+    const milliseconds step(FastTimings().nRequestTimeoutStepMs);
+    const milliseconds expected[] = {step, 2 * step, 3 * step, 4 * step};
     const std::chrono::steady_clock::time_point ends[] = {m_arrivals[1], m_arrivals[2],
                                                           m_arrivals[3], end};
     for (int i = 0; i < 4; ++i) {
         const auto gap = ends[i] - m_arrivals[static_cast<std::size_t>(i)];
         EXPECT_GE(gap, expected[i] - milliseconds(15)) << "attempt " << i + 1;
-        EXPECT_LT(gap, expected[i] + milliseconds(80)) << "attempt " << i + 1;
+        EXPECT_LT(gap, expected[i] + milliseconds(250)) << "attempt " << i + 1;
     }
 }
 

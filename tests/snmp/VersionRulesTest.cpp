@@ -40,4 +40,25 @@ TEST(VersionRules, VersionNumbers) {
     EXPECT_EQ(nMajor, 1);
     EXPECT_EQ(nMinor, 4);
     EXPECT_FALSE(ParseVersionNumbers("beta", nMajor, nMinor));
+    // Read without overflow: a number too large for an int saturates; a number that is
+    // missing reads as 0 and makes the result false.
+    const struct {
+        const char* szVersion;
+        bool bBoth;
+        int nMajor;
+        int nMinor;
+    } cases[] = {
+        {"99999999999.1", true, 2147483647, 1},
+        {"1.-99999999999", true, 1, -2147483647 - 1},
+        {"1", false, 1, 0},
+        {"1.x", false, 1, 0},
+        {"", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        nMajor = nMinor = -1;
+        EXPECT_EQ(ParseVersionNumbers(c.szVersion, nMajor, nMinor), c.bBoth) << c.szVersion;
+        EXPECT_EQ(nMajor, c.nMajor) << c.szVersion;
+        EXPECT_EQ(nMinor, c.nMinor) << c.szVersion;
+    }
+    EXPECT_FALSE(FirmwareFlagsFromVersion("99999999999.0").bOldFirmware);
 }

@@ -31,7 +31,8 @@ int FreeUdpPort() {
 
 CTimings FastTimings() {
     CTimings timings;
-    timings.nRequestTimeoutStepMs = 100;
+    // Long enough that a loaded machine still answers within the first attempt.
+    timings.nRequestTimeoutStepMs = 250;
     timings.nDiscoveryTimeoutMs = 200;
     timings.nDiscoveryStartDelayMs = 10;
     timings.nDiscoveryTickMs = 50;

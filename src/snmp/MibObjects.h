@@ -1,0 +1,12 @@
+#pragma once
+
+#include <span>
+
+// The catalogue: every object of the private MIB that the program reads or writes, by
+// the name the MIB gives it. The simulator serves exactly these.
+
+namespace orvan {
+
+std::span<const char* const> MibObjectNames();
+
+} // namespace orvan
