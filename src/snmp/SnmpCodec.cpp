@@ -210,18 +210,23 @@ bool DecodeSnmpPdu(const uint8_t* pData, std::size_t nLength, CSnmpPdu& out) {
             var.oid.assign(pVar->name, pVar->name + pVar->name_length);
             var.nType = pVar->type;
             switch (pVar->type) {
+            // Values are 32-bit; net-snmp takes up to 64, which read back as another
+            // number (2^32 + 1 as 1): such a message is not one of SNMPv1's.
             case ASN_TYPE_INTEGER:
                 var.nInteger = pVar->val.integer ? *pVar->val.integer : 0;
+                if (var.nInteger < INT32_MIN || var.nInteger > INT32_MAX)
+                    bOk = false;
                 break;
             case ASN_TYPE_COUNTER:
             case ASN_TYPE_GAUGE:
-            case ASN_TYPE_TIMETICKS:
-                var.nInteger =
-                    pVar->val.integer
-                        ? static_cast<long>(*reinterpret_cast<u_long*>(pVar->val.integer) &
-                                            0xFFFFFFFFul)
-                        : 0;
+            case ASN_TYPE_TIMETICKS: {
+                const u_long nValue =
+                    pVar->val.integer ? *reinterpret_cast<u_long*>(pVar->val.integer) : 0;
+                if (nValue > 0xFFFFFFFFul)
+                    bOk = false;
+                var.nInteger = static_cast<long>(nValue & 0xFFFFFFFFul);
                 break;
+            }
             case ASN_TYPE_OCTET_STRING:
             case ASN_TYPE_OPAQUE:
             case ASN_TYPE_IPADDRESS:
@@ -246,9 +251,10 @@ bool DecodeSnmpPdu(const uint8_t* pData, std::size_t nLength, CSnmpPdu& out) {
 } // namespace orvan
 
 #if defined(__SANITIZE_ADDRESS__)
-// net-snmp keeps a few MIB parser allocations for the life of the process (more of
-// them after a parse error); they are not ours to free.
+// Libraries that keep allocations for the life of the process and are not ours to
+// free: net-snmp's MIB parser (more after a parse error), and under the desktop
+// program fontconfig's caches and the D-Bus buffer Qt's X11 platform opens.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libnetsnmp.so\n";
+    return "leak:libnetsnmp.so\nleak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 #endif

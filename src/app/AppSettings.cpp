@@ -1,0 +1,140 @@
+#include "app/AppSettings.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace orvan {
+
+bool IsValidPort(int nPort) {
+    return nPort >= 1 && nPort <= 65535;
+}
+
+bool IsValidIpv4(const std::string& strAddress) {
+    // The full dotted form only: no "1.2.3" shorthands, no hexadecimal, no names.
+    static const QRegularExpression pattern(
+        QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromStdString(strAddress));
+    if (!match.hasMatch())
+        return false;
+    for (int i = 1; i <= 4; ++i)
+        if (match.captured(i).toInt() > 255)
+            return false;
+    return true;
+}
+
+CNetworkSettings ReadNetworkSettings(QSettings& settings) {
+    CNetworkSettings network;
+    settings.beginGroup(QString::fromLatin1(NETWORK_SECTION));
+    bool bOk = false;
+    const int nPort =
+        settings.value(QString::fromLatin1(VALUE_AGENT_PORT), network.nAgentPort).toInt(&bOk);
+    if (bOk && IsValidPort(nPort))
+        network.nAgentPort = nPort;
+    const std::string strAddress =
+        settings.value(QString::fromLatin1(VALUE_DISCOVERY_ADDRESS)).toString().toStdString();
+    if (IsValidIpv4(strAddress))
+        network.strDiscoveryAddress = strAddress;
+    const QVariant defaultCommunity = settings.value(QString::fromLatin1(VALUE_DEFAULT_COMMUNITY));
+    if (defaultCommunity.isValid())
+        network.strDefaultCommunity = defaultCommunity.toString().toStdString();
+    const QVariant discoveryCommunity =
+        settings.value(QString::fromLatin1(VALUE_DISCOVERY_COMMUNITY));
+    if (discoveryCommunity.isValid() && !discoveryCommunity.toString().isEmpty())
+        network.strDiscoveryCommunity = discoveryCommunity.toString().toStdString();
+    settings.endGroup();
+    return network;
+}
+
+namespace {
+
+// The options, one list for parsing and for --help.
+struct COptions {
+    QCommandLineOption port{QStringLiteral("port"),
+                            QStringLiteral("SNMP port of the access points (default 161)."),
+                            QStringLiteral("N")};
+    QCommandLineOption discovery{
+        QStringLiteral("discovery-address"),
+        QStringLiteral("Address the search for access points is sent to (default "
+                       "255.255.255.255)."),
+        QStringLiteral("ADDRESS")};
+    QCommandLineOption screenshot{
+        QStringLiteral("screenshot"),
+        QStringLiteral("Save a picture of the main window to FILE once the first search has "
+                       "finished, then close."),
+        QStringLiteral("FILE")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Show this help and exit.")};
+    QCommandLineOption version{QStringLiteral("version"),
+                               QStringLiteral("Show the version and exit.")};
+
+    void AddTo(QCommandLineParser& parser) const {
+        parser.setApplicationDescription(
+            QStringLiteral("OrvanAP: finds and manages wireless access points over SNMP.\n"
+                           "The stored settings (section \"Network\") give the defaults."));
+        parser.addOptions({port, discovery, screenshot, help, version});
+    }
+};
+
+} // namespace
+
+bool ParseCommandLine(const QStringList& args, CCommandLine& commandLine, QString& strError) {
+    QCommandLineParser parser;
+    const COptions options;
+    options.AddTo(parser);
+    if (!parser.parse(args)) {
+        strError = parser.errorText();
+        return false;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        strError = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments()[0]);
+        return false;
+    }
+    commandLine.bHelp = parser.isSet(options.help);
+    commandLine.bVersion = parser.isSet(options.version);
+    if (parser.isSet(options.port)) {
+        bool bOk = false;
+        const int nPort = parser.value(options.port).toInt(&bOk);
+        if (!bOk || !IsValidPort(nPort)) {
+            strError = QStringLiteral("--port takes a number from 1 to 65535, not \"%1\".")
+                           .arg(parser.value(options.port));
+            return false;
+        }
+        commandLine.nPort = nPort;
+    }
+    if (parser.isSet(options.discovery)) {
+        const std::string strAddress = parser.value(options.discovery).toStdString();
+        if (!IsValidIpv4(strAddress)) {
+            strError = QStringLiteral("--discovery-address takes a dotted IPv4 address, not "
+                                      "\"%1\".")
+                           .arg(parser.value(options.discovery));
+            return false;
+        }
+        commandLine.strDiscoveryAddress = strAddress;
+    }
+    if (parser.isSet(options.screenshot)) {
+        commandLine.strScreenshot = parser.value(options.screenshot);
+        if (commandLine.strScreenshot.isEmpty()) {
+            strError = QStringLiteral("--screenshot needs a file name.");
+            return false;
+        }
+    }
+    return true;
+}
+
+QString CommandLineHelp() {
+    QCommandLineParser parser;
+    const COptions options;
+    options.AddTo(parser);
+    return parser.helpText();
+}
+
+void ApplyCommandLine(const CCommandLine& commandLine, CNetworkSettings& settings) {
+    if (commandLine.nPort)
+        settings.nAgentPort = *commandLine.nPort;
+    if (commandLine.strDiscoveryAddress)
+        settings.strDiscoveryAddress = *commandLine.strDiscoveryAddress;
+}
+
+} // namespace orvan

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <QString>
+#include <QStringList>
+
+#include "common/NetworkSettings.h"
+
+class QSettings;
+
+namespace orvan {
+
+// The settings store: QSettings(SETTINGS_COMPANY, SETTINGS_APPLICATION).
+inline constexpr const char* SETTINGS_COMPANY = "Velmorat";
+inline constexpr const char* SETTINGS_APPLICATION = "OrvanAP";
+
+// Section "Network" and its values.
+inline constexpr const char* NETWORK_SECTION = "Network";
+inline constexpr const char* VALUE_AGENT_PORT = "AgentPort";
+inline constexpr const char* VALUE_DISCOVERY_ADDRESS = "DiscoveryAddress";
+inline constexpr const char* VALUE_DEFAULT_COMMUNITY = "DefaultCommunity";
+inline constexpr const char* VALUE_DISCOVERY_COMMUNITY = "DiscoveryCommunity";
+
+// The network settings of the section "Network"; a missing or unusable value
+// keeps its default.
+CNetworkSettings ReadNetworkSettings(QSettings& settings);
+
+// True for a port number 1 to 65535 and for a dotted IPv4 address.
+bool IsValidPort(int nPort);
+bool IsValidIpv4(const std::string& strAddress);
+
+// The program's own command-line options.
+struct CCommandLine {
+    std::optional<int> nPort;
+    std::optional<std::string> strDiscoveryAddress;
+    // Save a picture of the main window here once the first search is done, then close.
+    QString strScreenshot;
+    bool bHelp = false;
+    bool bVersion = false;
+};
+
+// Parses the arguments (the program name first). False with a message in
+// strError for an unknown option or an unusable value.
+bool ParseCommandLine(const QStringList& args, CCommandLine& commandLine, QString& strError);
+QString CommandLineHelp();
+
+// Options given on the command line win over the stored settings.
+void ApplyCommandLine(const CCommandLine& commandLine, CNetworkSettings& settings);
+
+} // namespace orvan

@@ -1,0 +1,216 @@
+#include "app/MainFrame.h"
+
+#include <array>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "app/GuiFrontEnd.h"
+#include "app/HelpWindow.h"
+#include "app/Resources.h"
+#include "res/resource.h"
+#include "view/OrvanAPView.h"
+
+namespace orvan {
+
+namespace {
+
+// One command of the menus and the toolbar.
+struct CCommandInfo {
+    unsigned nId;
+    const char* szMenuText;
+    const char* szToolTip;
+    const char* szStatusTip;
+    const char* szShortcut; // portable text form, empty for none
+    const char* szIcon;     // under :/icons/, empty for none
+};
+
+constexpr std::array kCommands{
+    CCommandInfo{ID_FILE_NEW, "&New", "New list", "Empty the list of access points", "Ctrl+N", ""},
+    CCommandInfo{ID_CLEAR_LIST, "&Clear List", "Clear the list", "Empty the list of access points",
+                 "Ctrl+L", "clear.png"},
+    CCommandInfo{ID_REFRESH, "&Refresh", "Search again",
+                 "Search the network for access points again", "F5", "refresh.png"},
+    CCommandInfo{ID_OPEN_ACCESS_POINT, "&Open Access Point...", "Open the access point",
+                 "Open the selected access point, or one at an address you type", "Ctrl+O",
+                 "open.png"},
+    CCommandInfo{ID_LOAD_DEFAULTS, "Load &Defaults...", "Load factory defaults",
+                 "Replace every setting of the opened access point by its factory default", "",
+                 "defaults.png"},
+    CCommandInfo{ID_RESET_ACCESS_POINT, "R&eset Access Point...", "Reset the access point",
+                 "Restart the opened access point", "", "reset.png"},
+    CCommandInfo{ID_HELP, "&Help Topics", "Help", "Open the manual", "F1", "help.png"},
+    CCommandInfo{ID_APP_ABOUT, "&About OrvanAP...", "About OrvanAP", "Show the program's version",
+                 "", "about.png"},
+};
+
+// Menus: 0 is a separator.
+struct CMenuInfo {
+    const char* szTitle;
+    std::array<unsigned, 4> ids;
+    bool bToolBarSwitch; // ends with the item that shows or hides the toolbar
+};
+constexpr std::array kMenus{
+    CMenuInfo{"&View", {ID_REFRESH, ID_CLEAR_LIST, 0, 0}, true},
+    CMenuInfo{
+        "&Access Point", {ID_OPEN_ACCESS_POINT, 0, ID_LOAD_DEFAULTS, ID_RESET_ACCESS_POINT}, false},
+    CMenuInfo{"&Help", {ID_HELP, 0, ID_APP_ABOUT, 0}, false},
+};
+
+constexpr std::array kToolBar{ID_CLEAR_LIST,
+                              ID_REFRESH,
+                              ID_OPEN_ACCESS_POINT,
+                              0u,
+                              ID_LOAD_DEFAULTS,
+                              ID_RESET_ACCESS_POINT,
+                              0u,
+                              ID_HELP,
+                              ID_APP_ABOUT};
+
+} // namespace
+
+CMainFrame::CMainFrame(CGuiFrontEnd& frontEnd, const CNetworkSettings& settings,
+                       const CTimings& timings, const std::string& strMibPath, QWidget* pParent)
+    : CPersistentFrame(pParent), m_snmp(frontEnd, settings, timings, strMibPath) {
+    InitResources();
+    setObjectName(QStringLiteral("mainFrame"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/orvanap.png")));
+    frontEnd.SetMainWindow(this);
+
+    m_pView = new COrvanAPView(frontEnd, timings, this);
+    setCentralWidget(m_pView);
+    CreateCommands();
+
+    m_wndStatusBar = new QLabel(this);
+    m_wndStatusBar->setObjectName(QStringLiteral("statusPane"));
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+    statusBar()->addWidget(m_wndStatusBar, 1);
+
+    connect(m_pView, &COrvanAPView::StatusText, this, &CMainFrame::SetStatusText);
+    connect(m_pView, &COrvanAPView::CommandStateChanged, this, &CMainFrame::UpdateCommandUI);
+    connect(m_pView, &COrvanAPView::HelpRequested, this, &CMainFrame::ShowHelp);
+    m_pView->OnInitialUpdate(&m_snmp);
+    UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame() {
+    // The list goes before the manager it points at.
+    delete m_pView;
+    m_pView = nullptr;
+}
+
+void CMainFrame::CreateCommands() {
+    for (const CCommandInfo& command : kCommands) {
+        auto* pAction = new QAction(tr(command.szMenuText), this);
+        pAction->setObjectName(QStringLiteral("command%1").arg(command.nId));
+        const QString strShortcut = QString::fromLatin1(command.szShortcut);
+        QString strToolTip = tr(command.szToolTip);
+        if (!strShortcut.isEmpty()) {
+            pAction->setShortcut(QKeySequence(strShortcut));
+            strToolTip +=
+                QStringLiteral(" (%1)").arg(pAction->shortcut().toString(QKeySequence::NativeText));
+        }
+        pAction->setToolTip(strToolTip);
+        pAction->setStatusTip(tr(command.szStatusTip));
+        if (command.szIcon[0] != '\0')
+            pAction->setIcon(
+                QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(command.szIcon)));
+        const unsigned nId = command.nId;
+        connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
+        m_actions[nId] = pAction;
+    }
+
+    m_wndToolBar = new QToolBar(tr("Toolbar"), this);
+    // The toolbar's name is the key of its saved layout.
+    m_wndToolBar->setObjectName(QStringLiteral("mainToolBar"));
+    m_wndToolBar->setIconSize(QSize(24, 24));
+    for (unsigned nId : kToolBar) {
+        if (nId == 0)
+            m_wndToolBar->addSeparator();
+        else
+            m_wndToolBar->addAction(m_actions[nId]);
+    }
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+
+    QMenu* pFile = menuBar()->addMenu(tr("&File"));
+    pFile->addAction(m_actions[ID_FILE_NEW]);
+    pFile->addSeparator();
+    QAction* pExit = pFile->addAction(tr("E&xit"));
+    pExit->setObjectName(QStringLiteral("commandExit"));
+    pExit->setShortcut(QKeySequence::Quit);
+    pExit->setStatusTip(tr("Close the program"));
+    connect(pExit, &QAction::triggered, this, &QWidget::close);
+
+    for (const CMenuInfo& menu : kMenus) {
+        QMenu* pMenu = menuBar()->addMenu(tr(menu.szTitle));
+        for (std::size_t i = 0; i < menu.ids.size(); ++i) {
+            if (menu.ids[i] != 0)
+                pMenu->addAction(m_actions[menu.ids[i]]);
+            else if (i + 1 < menu.ids.size() && menu.ids[i + 1] != 0)
+                pMenu->addSeparator();
+        }
+        if (menu.bToolBarSwitch) {
+            pMenu->addSeparator();
+            QAction* pToggle = m_wndToolBar->toggleViewAction();
+            pToggle->setText(tr("&Toolbar"));
+            pToggle->setStatusTip(tr("Show or hide the toolbar"));
+            pMenu->addAction(pToggle);
+        }
+    }
+}
+
+QAction* CMainFrame::Action(unsigned nId) const {
+    const auto it = m_actions.find(nId);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CMainFrame::UpdateCommandUI() {
+    if (!m_pView)
+        return;
+    for (const auto& [nId, pAction] : m_actions)
+        pAction->setEnabled(m_pView->IsCommandEnabled(nId));
+}
+
+void CMainFrame::OnCommand(unsigned nId) {
+    if (nId == ID_APP_ABOUT) {
+        emit AboutRequested();
+        return;
+    }
+    if (m_pView)
+        m_pView->OnCommand(nId);
+}
+
+void CMainFrame::SetStatusText(const QString& strText) {
+    m_wndStatusBar->setText(strText);
+    m_wndStatusBar->repaint();
+}
+
+QString CMainFrame::StatusText() const {
+    return m_wndStatusBar->text();
+}
+
+CHelpWindow* CMainFrame::HelpWindow() const {
+    return m_pHelpWindow.data();
+}
+
+void CMainFrame::ShowHelp(unsigned nTopic) {
+    if (!m_pHelpWindow)
+        m_pHelpWindow = new CHelpWindow(this);
+    m_pHelpWindow->ShowTopic(nTopic);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* pEvent) {
+    SavePlacement();
+    if (m_pHelpWindow)
+        m_pHelpWindow->close();
+    pEvent->accept();
+    emit Closed();
+}
+
+} // namespace orvan

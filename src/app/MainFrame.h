@@ -1,0 +1,68 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include <QPointer>
+
+#include "app/PersistentFrame.h"
+#include "common/NetworkSettings.h"
+#include "common/Timings.h"
+#include "snmp/SnmpManager.h"
+
+class QAction;
+class QLabel;
+class QToolBar;
+
+namespace orvan {
+
+class CGuiFrontEnd;
+class CHelpWindow;
+class COrvanAPView;
+
+// The main window: menus, toolbar, a one-pane status bar, the access point list,
+// and the SNMP manager every command goes through.
+class CMainFrame : public CPersistentFrame {
+    Q_OBJECT
+public:
+    CMainFrame(CGuiFrontEnd& frontEnd, const CNetworkSettings& settings, const CTimings& timings,
+               const std::string& strMibPath = {}, QWidget* pParent = nullptr);
+    ~CMainFrame() override;
+
+    // Pane 0 of the status bar, repainted at once.
+    void SetStatusText(const QString& strText);
+    QString StatusText() const;
+
+    COrvanAPView* View() const { return m_pView; }
+    // The menu and toolbar action of a command; nullptr for a command not shown.
+    QAction* Action(unsigned nId) const;
+    QToolBar* ToolBar() const { return m_wndToolBar; }
+    CHelpWindow* HelpWindow() const;
+
+    // Reads every command's enable flag from the view.
+    void UpdateCommandUI();
+    // Runs a command as its menu item would.
+    void OnCommand(unsigned nId);
+    void ShowHelp(unsigned nTopic);
+
+    CSnmpManager m_snmp;
+
+signals:
+    void AboutRequested();
+    // The window was closed by the user (or close()); the program ends.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+
+private:
+    void CreateCommands();
+
+    QLabel* m_wndStatusBar = nullptr;
+    QToolBar* m_wndToolBar = nullptr;
+    COrvanAPView* m_pView = nullptr;
+    std::map<unsigned, QAction*> m_actions;
+    QPointer<CHelpWindow> m_pHelpWindow;
+};
+
+} // namespace orvan

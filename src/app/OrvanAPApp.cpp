@@ -1,0 +1,116 @@
+#include "app/OrvanAPApp.h"
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QPixmap>
+#include <QSettings>
+#include <QThread>
+#include <QTimer>
+
+#include "app/AboutDlg.h"
+#include "app/AppSettings.h"
+#include "app/GuiFrontEnd.h"
+#include "app/MainFrame.h"
+#include "app/OrvanAPDoc.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "view/OrvanAPView.h"
+
+namespace orvan {
+
+namespace {
+// The longest a --screenshot run waits for its first search before it takes the
+// picture anyway.
+constexpr int SCREENSHOT_LIMIT_MS = 60000;
+// Time for the filled list to be painted before the picture.
+constexpr int SCREENSHOT_SETTLE_MS = 300;
+// Exit status for a command line that cannot be used, and for a failed picture.
+constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_FAILURE_STATUS = 1;
+} // namespace
+
+COrvanAPApp::COrvanAPApp(CGuiFrontEnd& frontEnd, const CTimings& timings, std::string strMibPath)
+    : m_frontEnd(frontEnd), m_timings(timings), m_strMibPath(std::move(strMibPath)) {}
+
+COrvanAPApp::~COrvanAPApp() = default;
+
+bool COrvanAPApp::InitInstance(const QStringList& args) {
+    CCommandLine commandLine;
+    QString strError;
+    if (!ParseCommandLine(args, commandLine, strError)) {
+        std::fprintf(stderr, "orvanap: %s\n\n%s", qPrintable(strError),
+                     qPrintable(CommandLineHelp()));
+        m_nExitCode = EXIT_USAGE;
+        return false;
+    }
+    if (commandLine.bHelp) {
+        std::fputs(qPrintable(CommandLineHelp()), stdout);
+        m_nExitCode = 0;
+        return false;
+    }
+    if (commandLine.bVersion) {
+        std::printf("orvanap %s\n", ORVANAP_VERSION);
+        m_nExitCode = 0;
+        return false;
+    }
+
+    QSettings settings(QString::fromLatin1(SETTINGS_COMPANY),
+                       QString::fromLatin1(SETTINGS_APPLICATION));
+    CNetworkSettings network = ReadNetworkSettings(settings);
+    ApplyCommandLine(commandLine, network);
+
+    // The program ends when its main window closes, whatever other windows are open.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    m_pDocument = std::make_unique<COrvanAPDoc>();
+    if (!m_pDocument->OnNewDocument()) {
+        m_nExitCode = EXIT_FAILURE_STATUS;
+        return false;
+    }
+    m_pMainFrame = std::make_unique<CMainFrame>(m_frontEnd, network, m_timings, m_strMibPath);
+    connect(m_pMainFrame.get(), &CMainFrame::AboutRequested, this, &COrvanAPApp::OnAppAbout);
+    connect(m_pMainFrame.get(), &CMainFrame::Closed, this, [this] {
+        // Ends the event loop; without one running there is nothing to end.
+        if (QThread::currentThread()->loopLevel() > 0)
+            QCoreApplication::exit(m_nExitCode);
+    });
+
+    m_strScreenshot = commandLine.strScreenshot;
+    if (!m_strScreenshot.isEmpty()) {
+        connect(m_pMainFrame->View(), &COrvanAPView::DiscoveryFinished, this, [this] {
+            QTimer::singleShot(SCREENSHOT_SETTLE_MS, this, &COrvanAPApp::TakeScreenshot);
+        });
+        QTimer::singleShot(SCREENSHOT_LIMIT_MS, this, &COrvanAPApp::TakeScreenshot);
+    }
+
+    m_pMainFrame->setWindowTitle(QString::fromStdString(LoadString(IDS_APP_TITLE)));
+    m_pMainFrame->ActivateFrame();
+    return true;
+}
+
+int COrvanAPApp::ExitInstance(int nLoopResult) {
+    m_pMainFrame.reset();
+    m_pDocument.reset();
+    return nLoopResult;
+}
+
+void COrvanAPApp::OnAppAbout() {
+    CAboutDlg dlg(m_pMainFrame.get());
+    m_frontEnd.ExecDialog(dlg);
+}
+
+void COrvanAPApp::TakeScreenshot() {
+    if (m_bScreenshotTaken || !m_pMainFrame)
+        return;
+    m_bScreenshotTaken = true;
+    const QPixmap picture = m_pMainFrame->grab();
+    if (picture.isNull() || !picture.save(m_strScreenshot, "PNG")) {
+        std::fprintf(stderr, "orvanap: the picture could not be saved to %s\n",
+                     qPrintable(m_strScreenshot));
+        m_nExitCode = EXIT_FAILURE_STATUS;
+    }
+    m_pMainFrame->close();
+}
+
+} // namespace orvan

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "common/Timings.h"
+
+namespace orvan {
+
+class CGuiFrontEnd;
+class CMainFrame;
+class COrvanAPDoc;
+
+// The application: reads the settings and the command line, creates the document
+// and the main window, and ends the program when the window closes.
+class COrvanAPApp : public QObject {
+    Q_OBJECT
+public:
+    explicit COrvanAPApp(CGuiFrontEnd& frontEnd, const CTimings& timings = DefaultTimings(),
+                         std::string strMibPath = {});
+    ~COrvanAPApp() override;
+
+    // Start-up. False when the program is not to run on: ExitCode() then says
+    // with which status (0 after --help or --version).
+    bool InitInstance(const QStringList& args);
+    // Clean-up after the event loop; returns the program's exit status.
+    int ExitInstance(int nLoopResult);
+    int ExitCode() const { return m_nExitCode; }
+
+    void OnAppAbout();
+
+    CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+    COrvanAPDoc* Document() const { return m_pDocument.get(); }
+
+private:
+    void TakeScreenshot();
+
+    CGuiFrontEnd& m_frontEnd;
+    CTimings m_timings;
+    std::string m_strMibPath;
+    std::unique_ptr<COrvanAPDoc> m_pDocument;
+    std::unique_ptr<CMainFrame> m_pMainFrame;
+    QString m_strScreenshot;
+    bool m_bScreenshotTaken = false;
+    int m_nExitCode = 0;
+};
+
+} // namespace orvan

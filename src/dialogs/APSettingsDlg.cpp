@@ -1,0 +1,371 @@
+#include "dialogs/APSettingsDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "dialogs/DialogSupport.h"
+#include "dialogs/IpAddressCtrl.h"
+#include "dialogs/PasswordDlg.h"
+#include "dialogs/PrivacyDlg.h"
+#include "dialogs/UpDownEdit.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "rules/FirmwareRules.h"
+#include "rules/RegDomain.h"
+#include "rules/SettingsRules.h"
+#include "snmp/SnmpManager.h"
+#include "wep/WepKeys.h"
+
+namespace orvan {
+
+namespace {
+
+// Items of the DHCP list.
+constexpr int DHCP_ITEM_OFF = 0;
+constexpr int DHCP_ITEM_ON = 1;
+
+QLineEdit* MakeShownField(QWidget* pParent, const char* szName) {
+    auto* pEdit = new QLineEdit(pParent);
+    pEdit->setObjectName(QLatin1String(szName));
+    pEdit->setReadOnly(true);
+    // A value that is only shown never takes the focus.
+    pEdit->setFocusPolicy(Qt::NoFocus);
+    return pEdit;
+}
+
+void SetAddressRanges(CIpAddressCtrl* pControl, EAddressField eField) {
+    const std::array<COctetRange, 4> ranges = OctetRangesOf(eField);
+    for (int i = 0; i < 4; ++i)
+        pControl->SetFieldRange(i, ranges[static_cast<std::size_t>(i)].m_nMin,
+                                ranges[static_cast<std::size_t>(i)].m_nMax);
+}
+
+// The four parts as read, shown as they are: a range only limits what is typed,
+// so a value the user does not touch is written back unchanged.
+void PutOctets(CIpAddressCtrl* pControl, const CIpOctets& octets) {
+    for (int i = 0; i < 4; ++i)
+        pControl->Field(i)->setText(QString::number(octets[static_cast<std::size_t>(i)]));
+}
+
+// The four parts as they stand; a blank part reads as 0.
+CIpOctets TakeOctets(const CIpAddressCtrl* pControl) {
+    CIpOctets octets{};
+    for (int i = 0; i < 4; ++i)
+        octets[static_cast<std::size_t>(i)] = pControl->Field(i)->text().toInt();
+    return octets;
+}
+
+} // namespace
+
+CAPSettingsDlg::CAPSettingsDlg(CSnmpManager& snmp, CDialogHost host, QWidget* pParent)
+    : QDialog(pParent), m_snmp(snmp), m_host(std::move(host)) {
+    setObjectName(QStringLiteral("APSettingsDlg"));
+    setWindowTitle(tr("Access Point Settings"));
+    CreateControls();
+}
+
+void CAPSettingsDlg::CreateControls() {
+    auto* pMainLayout = new QVBoxLayout(this);
+    auto* pColumns = new QHBoxLayout;
+    pMainLayout->addLayout(pColumns);
+
+    // Created in tab order.
+    auto* pGeneralBox = new QGroupBox(tr("Access point"), this);
+    auto* pGeneral = new QFormLayout(pGeneralBox);
+    m_pApNameEdit = new QLineEdit(pGeneralBox);
+    m_pApNameEdit->setObjectName(QStringLiteral("apName"));
+    LimitToDeviceText(m_pApNameEdit, static_cast<int>(AP_NAME_MAX_CHARS));
+    auto* pNameLabel = new QLabel(tr("&Name:"), pGeneralBox);
+    pNameLabel->setBuddy(m_pApNameEdit);
+    pGeneral->addRow(pNameLabel, m_pApNameEdit);
+    m_pMacAddressEdit = MakeShownField(pGeneralBox, "macAddress");
+    pGeneral->addRow(tr("MAC address:"), m_pMacAddressEdit);
+    m_pFirmwareEdit = MakeShownField(pGeneralBox, "firmwareVersion");
+    pGeneral->addRow(tr("Firmware version:"), m_pFirmwareEdit);
+    m_pRegDomainEdit = MakeShownField(pGeneralBox, "regDomain");
+    pGeneral->addRow(tr("Regulatory domain:"), m_pRegDomainEdit);
+    m_pStationsEdit = MakeShownField(pGeneralBox, "associatedStations");
+    pGeneral->addRow(tr("Associated stations:"), m_pStationsEdit);
+    m_pPrivacyEdit = MakeShownField(pGeneralBox, "privacy");
+    pGeneral->addRow(tr("Privacy:"), m_pPrivacyEdit);
+    pColumns->addWidget(pGeneralBox);
+
+    auto* pRightColumn = new QVBoxLayout;
+    pColumns->addLayout(pRightColumn);
+
+    auto* pWirelessBox = new QGroupBox(tr("Wireless"), this);
+    auto* pWireless = new QFormLayout(pWirelessBox);
+    m_pEssidEdit = new QLineEdit(pWirelessBox);
+    m_pEssidEdit->setObjectName(QStringLiteral("essid"));
+    LimitToDeviceText(m_pEssidEdit, static_cast<int>(SSID_MAX_CHARS));
+    auto* pEssidLabel = new QLabel(tr("&SSID:"), pWirelessBox);
+    pEssidLabel->setBuddy(m_pEssidEdit);
+    pWireless->addRow(pEssidLabel, m_pEssidEdit);
+    m_pSsidBroadcastCheck = new QCheckBox(tr("&Broadcast the SSID"), pWirelessBox);
+    m_pSsidBroadcastCheck->setObjectName(QStringLiteral("ssidBroadcast"));
+    pWireless->addRow(QString(), m_pSsidBroadcastCheck);
+    m_pChannelSpin = new CUpDownEdit(pWirelessBox);
+    m_pChannelSpin->setObjectName(QStringLiteral("channel"));
+    m_pChannelSpin->SetMaxChars(2);
+    auto* pChannelLabel = new QLabel(tr("&Channel:"), pWirelessBox);
+    pChannelLabel->setBuddy(m_pChannelSpin);
+    pWireless->addRow(pChannelLabel, m_pChannelSpin);
+    m_pRtsSpin = new CUpDownEdit(pWirelessBox);
+    m_pRtsSpin->setObjectName(QStringLiteral("rtsThreshold"));
+    // Letters reach the field so that the message can tell the user why they go.
+    m_pRtsSpin->SetDigitsOnly(false);
+    m_pRtsSpin->SetStepper([](int nValue, int nSteps) { return StepRtsThreshold(nValue, nSteps); });
+    m_pRtsSpin->SetFixup([](const QString& strText) -> std::optional<int> {
+        return ParseRtsThreshold(strText.toStdString());
+    });
+    auto* pRtsLabel = new QLabel(tr("&RTS threshold:"), pWirelessBox);
+    pRtsLabel->setBuddy(m_pRtsSpin);
+    pWireless->addRow(pRtsLabel, m_pRtsSpin);
+    pRightColumn->addWidget(pWirelessBox);
+
+    auto* pNetworkBox = new QGroupBox(tr("Network"), this);
+    auto* pNetwork = new QFormLayout(pNetworkBox);
+    m_pDhcpCombo = new QComboBox(pNetworkBox);
+    m_pDhcpCombo->setObjectName(QStringLiteral("dhcp"));
+    auto* pDhcpLabel = new QLabel(tr("&DHCP:"), pNetworkBox);
+    pDhcpLabel->setBuddy(m_pDhcpCombo);
+    pNetwork->addRow(pDhcpLabel, m_pDhcpCombo);
+    m_ctlIpAddress = new CIpAddressCtrl(pNetworkBox);
+    m_ctlIpAddress->setObjectName(QStringLiteral("ipAddress"));
+    auto* pIpLabel = new QLabel(tr("&IP address:"), pNetworkBox);
+    pIpLabel->setBuddy(m_ctlIpAddress);
+    pNetwork->addRow(pIpLabel, m_ctlIpAddress);
+    m_ctlIpMask = new CIpAddressCtrl(pNetworkBox);
+    m_ctlIpMask->setObjectName(QStringLiteral("ipMask"));
+    auto* pMaskLabel = new QLabel(tr("Subnet &mask:"), pNetworkBox);
+    pMaskLabel->setBuddy(m_ctlIpMask);
+    pNetwork->addRow(pMaskLabel, m_ctlIpMask);
+    m_ctlGateway = new CIpAddressCtrl(pNetworkBox);
+    m_ctlGateway->setObjectName(QStringLiteral("gateway"));
+    auto* pGatewayLabel = new QLabel(tr("&Gateway:"), pNetworkBox);
+    pGatewayLabel->setBuddy(m_ctlGateway);
+    pNetwork->addRow(pGatewayLabel, m_ctlGateway);
+    pRightColumn->addWidget(pNetworkBox);
+    pRightColumn->addStretch(1);
+
+    auto* pButtons = new QHBoxLayout;
+    m_pPrivacyButton = new QPushButton(tr("&Privacy..."), this);
+    m_pPrivacyButton->setObjectName(QStringLiteral("privacyButton"));
+    m_pPasswordButton = new QPushButton(tr("Change Pass&word..."), this);
+    m_pPasswordButton->setObjectName(QStringLiteral("passwordButton"));
+    m_pHelpButton = new QPushButton(tr("&Help"), this);
+    m_pHelpButton->setObjectName(QStringLiteral("helpButton"));
+    m_pApplyButton = new QPushButton(tr("&Apply"), this);
+    m_pApplyButton->setObjectName(QStringLiteral("applyButton"));
+    m_pCloseButton = new QPushButton(tr("Close"), this);
+    m_pCloseButton->setObjectName(QStringLiteral("closeButton"));
+    pButtons->addWidget(m_pPrivacyButton);
+    pButtons->addWidget(m_pPasswordButton);
+    pButtons->addWidget(m_pHelpButton);
+    pButtons->addStretch(1);
+    pButtons->addWidget(m_pApplyButton);
+    pButtons->addWidget(m_pCloseButton);
+    pMainLayout->addLayout(pButtons);
+
+    // Enter applies what was typed: closing with nothing written would lose it.
+    m_pApplyButton->setDefault(true);
+    // Tab order as the fields are read: name first, then the wireless and network settings.
+    setTabOrder(m_pApNameEdit, m_pEssidEdit);
+
+    connect(m_pApplyButton, &QPushButton::clicked, this, &CAPSettingsDlg::OnApply);
+    connect(m_pPrivacyButton, &QPushButton::clicked, this, &CAPSettingsDlg::OnPrivacy);
+    connect(m_pPasswordButton, &QPushButton::clicked, this, &CAPSettingsDlg::OnChangePassword);
+    connect(m_pCloseButton, &QPushButton::clicked, this, &CAPSettingsDlg::reject);
+    InstallHelp(this, m_pHelpButton, m_host, IDH_AP_SETTINGS);
+}
+
+void CAPSettingsDlg::SetFromConfig(const CAPConfig& config) {
+    m_strApName = config.m_strApName;
+    m_strMacAddress = config.m_strMacAddress;
+    m_strFirmwareVersion = config.m_strFirmwareVersion;
+    m_nAssociatedStations = config.m_nAssociatedStations;
+    m_strEssid = config.m_strEssid;
+    m_strRegDomain = std::string(RegDomainName(config.m_nRegDomain));
+    const CChannelRange range = ChannelRangeOf(config.m_nRegDomain);
+    SetChannelRange(range.m_nMin, range.m_nMax);
+    m_nChannel = config.m_nChannel;
+    m_nRtsThreshold = config.m_nRtsThreshold;
+    m_strIpAddress = config.m_strIpAddress;
+    m_strIpMask = config.m_strIpMask;
+    m_strGateway = config.m_strGateway;
+    const unsigned nPrivacyId = WepModeTextId(config.m_nWepMode);
+    m_strPrivacy = nPrivacyId ? LoadString(nPrivacyId) : std::string();
+    m_bSsidBroadcast = config.m_bSsidBroadcast;
+    m_bDhcp = config.m_bDhcp;
+}
+
+void CAPSettingsDlg::SetChannelRange(int nMin, int nMax) {
+    m_nChannelMin = nMin;
+    m_nChannelMax = nMax;
+}
+
+void CAPSettingsDlg::showEvent(QShowEvent* pEvent) {
+    InitDialog();
+    QDialog::showEvent(pEvent);
+}
+
+void CAPSettingsDlg::InitDialog() {
+    if (m_bInitialised)
+        return;
+    m_bInitialised = true;
+
+    m_pStationsEdit->setText(QString::number(m_nAssociatedStations));
+    m_pMacAddressEdit->setText(FromDeviceText(m_strMacAddress));
+    m_pFirmwareEdit->setText(FromDeviceText(m_strFirmwareVersion));
+    m_pRegDomainEdit->setText(FromDeviceText(m_strRegDomain));
+    m_pEssidEdit->setText(FromDeviceText(m_strEssid.substr(0, SSID_MAX_CHARS)));
+    m_pPrivacyEdit->setText(QString::fromStdString(m_strPrivacy));
+    m_pApNameEdit->setText(FromDeviceText(m_strApName.substr(0, AP_NAME_MAX_CHARS)));
+
+    m_pChannelSpin->setRange(m_nChannelMin, std::max(m_nChannelMin, m_nChannelMax));
+    m_pRtsSpin->setRange(0, RTS_THRESHOLD_MAX);
+    m_pRtsSpin->SetMaxChars(static_cast<int>(RTS_FIELD_MAX_CHARS));
+    m_pRtsSpin->setValue(ClampRtsThreshold(m_nRtsThreshold));
+    m_nRtsThreshold = m_pRtsSpin->value();
+    connect(m_pChannelSpin->Edit(), &QLineEdit::textChanged, this,
+            &CAPSettingsDlg::OnChannelChanged);
+    connect(m_pRtsSpin->Edit(), &QLineEdit::textChanged, this, &CAPSettingsDlg::OnRtsChanged);
+    // Shown as read: a channel outside the domain's range is answered by the check.
+    m_pChannelSpin->Edit()->setText(QString::number(m_nChannel));
+
+    SetAddressRanges(m_ctlIpAddress, EAddressField::IpAddress);
+    SetAddressRanges(m_ctlIpMask, EAddressField::SubnetMask);
+    SetAddressRanges(m_ctlGateway, EAddressField::Gateway);
+    PutOctets(m_ctlIpAddress, ScanDottedAddress(m_strIpAddress));
+    PutOctets(m_ctlIpMask, ScanDottedAddress(m_strIpMask));
+    if (!m_strGateway.empty())
+        PutOctets(m_ctlGateway, ScanDottedAddress(m_strGateway));
+
+    m_pDhcpCombo->addItem(LoadQString(IDS_DISABLED));
+    m_pDhcpCombo->addItem(LoadQString(IDS_ENABLED));
+    m_pDhcpCombo->setCurrentIndex(m_bDhcp ? DHCP_ITEM_ON : DHCP_ITEM_OFF);
+    OnDhcpChanged(m_pDhcpCombo->currentIndex());
+    connect(m_pDhcpCombo, &QComboBox::currentIndexChanged, this, &CAPSettingsDlg::OnDhcpChanged);
+
+    const CFirmwareGates gates = FirmwareGatesOf(m_strFirmwareVersion);
+    m_pDhcpCombo->setEnabled(CanChangeSetting(ESettingField::Dhcp, gates));
+    if (!CanChangeSetting(ESettingField::Gateway, gates))
+        m_ctlGateway->setEnabled(false);
+    m_pApNameEdit->setEnabled(CanChangeSetting(ESettingField::ApName, gates));
+    if (m_pApNameEdit->isEnabled())
+        m_pApNameEdit->setFocus();
+    else
+        m_pEssidEdit->setFocus();
+
+    m_pSsidBroadcastCheck->setEnabled(CanChangeSetting(ESettingField::SsidBroadcast, gates));
+    m_pSsidBroadcastCheck->setChecked(m_bSsidBroadcast);
+}
+
+void CAPSettingsDlg::Message(unsigned nTextId, unsigned nCaptionId, unsigned nStyle) {
+    ShowMessageId(m_snmp.FrontEnd(), nTextId, nCaptionId, nStyle);
+}
+
+void CAPSettingsDlg::OnDhcpChanged(int nIndex) {
+    const bool bManual = nIndex != DHCP_ITEM_ON;
+    m_ctlIpAddress->setEnabled(bManual);
+    m_ctlIpMask->setEnabled(bManual);
+    m_ctlGateway->setEnabled(bManual);
+}
+
+void CAPSettingsDlg::OnChannelChanged(const QString& strText) {
+    const CChannelCheck check =
+        CheckChannelText(strText.toStdString(), CChannelRange{m_nChannelMin, m_nChannelMax});
+    if (check.m_eCheck != ERuleCheck::ChannelOutOfRange || !check.m_nChannel)
+        return;
+    Message(RuleMessageId(check.m_eCheck), IDS_INVALID_ENTRY_CAPTION, MB_OK | MB_ICONERROR);
+    m_pChannelSpin->setValue(*check.m_nChannel);
+}
+
+void CAPSettingsDlg::OnRtsChanged(const QString& strText) {
+    const ERuleCheck eCheck = CheckRtsText(strText.toStdString());
+    if (eCheck == ERuleCheck::Ok)
+        return;
+    Message(RuleMessageId(eCheck), IDS_INVALID_ENTRY_CAPTION, MB_OK | MB_ICONERROR);
+    // Back to the value taken last, also when the spin box holds that value already.
+    m_pRtsSpin->setValue(m_nRtsThreshold);
+    m_pRtsSpin->Edit()->setText(QString::number(m_nRtsThreshold));
+}
+
+void CAPSettingsDlg::TakeControlValues() {
+    // A field left empty or half-typed keeps the value it had.
+    m_pChannelSpin->interpretText();
+    m_pRtsSpin->interpretText();
+    m_nChannel = m_pChannelSpin->value();
+    m_nRtsThreshold = m_pRtsSpin->value();
+    m_strEssid = ToDeviceText(m_pEssidEdit->text());
+    m_strApName = ToDeviceText(m_pApNameEdit->text());
+}
+
+void CAPSettingsDlg::OnApply() {
+    TakeControlValues();
+
+    CAPConfig config;
+    config.m_nChannel = m_nChannel;
+    config.m_strEssid = m_strEssid;
+    config.m_strApName = m_strApName;
+    config.m_nRtsThreshold = m_nRtsThreshold;
+
+    if (CheckSsid(m_strEssid) == ERuleCheck::SsidEmpty) {
+        Message(IDS_SSID_EMPTY, IDS_INVALID_ENTRY_CAPTION, MB_OK | MB_ICONEXCLAMATION);
+        m_pEssidEdit->setFocus();
+        return;
+    }
+
+    CIpOctets address = TakeOctets(m_ctlIpAddress);
+    address[0] = FixIpAddressFirstOctet(address[0]);
+    m_strIpAddress = FormatDottedAddress(address);
+    config.m_strIpAddress = m_strIpAddress;
+    m_strIpMask = FormatDottedAddress(TakeOctets(m_ctlIpMask));
+    config.m_strIpMask = m_strIpMask;
+    m_strGateway = FormatDottedAddress(TakeOctets(m_ctlGateway));
+    config.m_strGateway = m_strGateway;
+
+    m_bDhcp = m_pDhcpCombo->currentIndex() != DHCP_ITEM_OFF;
+    config.m_bDhcp = m_bDhcp;
+    m_bSsidBroadcast = m_pSsidBroadcastCheck->isChecked();
+    config.m_bSsidBroadcast = m_bSsidBroadcast;
+
+    if (!m_snmp.SetConfiguration(config))
+        Message(IDS_WRITE_SETTINGS_FAILED, 0, MB_OK);
+    else if (!m_snmp.ResetAccessPoint())
+        Message(IDS_RESET_FAILED, 0, MB_OK);
+    // The failure was reported; the caller refreshes the list either way.
+    done(QDialog::Accepted);
+}
+
+void CAPSettingsDlg::OnPrivacy() {
+    CPrivacySettings privacy;
+    if (!m_snmp.GetPrivacySettings(&privacy)) {
+        Message(IDS_READ_PRIVACY_FAILED, 0, MB_OK);
+        return;
+    }
+    CPrivacyDlg dialog(m_snmp, m_host, this);
+    dialog.SetInputs(m_strFirmwareVersion, privacy.m_nWepMode, privacy.m_nDefaultKeyId);
+    const int nResult = m_host.RunDialog(dialog);
+    if (const unsigned nTextId = WepModeTextId(WepModeOfIndex(nResult))) {
+        m_strPrivacy = LoadString(nTextId);
+        m_pPrivacyEdit->setText(QString::fromStdString(m_strPrivacy));
+    }
+}
+
+void CAPSettingsDlg::OnChangePassword() {
+    CPasswordDlg dialog(m_snmp.FrontEnd(), m_host, this);
+    if (m_host.RunDialog(dialog) != QDialog::Accepted)
+        return;
+    if (!m_snmp.SetPassword(dialog.ConfirmedPassword()))
+        Message(IDS_SET_PASSWORD_FAILED, 0, MB_OK);
+}
+
+} // namespace orvan

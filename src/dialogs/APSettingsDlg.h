@@ -1,0 +1,102 @@
+#pragma once
+
+#include <string>
+
+#include <QDialog>
+
+#include "dialogs/DialogHost.h"
+#include "snmp/ApTypes.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace orvan {
+
+class CSnmpManager;
+class CIpAddressCtrl;
+class CUpDownEdit;
+
+// The basic settings of the opened access point: name, SSID, channel, RTS
+// threshold, addresses, DHCP and SSID broadcasting, with what the firmware
+// version allows. Apply writes them and restarts the access point; two buttons
+// lead to the privacy and change password dialogs.
+//
+// The caller fills it with SetFromConfig, runs it, and on QDialog::Accepted (after
+// Apply, whatever its outcome) refreshes the list; Close gives QDialog::Rejected.
+class CAPSettingsDlg : public QDialog {
+    Q_OBJECT
+public:
+    CAPSettingsDlg(CSnmpManager& snmp, CDialogHost host = {}, QWidget* pParent = nullptr);
+
+    // Takes the record read from the access point, with its regulatory domain's
+    // name and channel range.
+    void SetFromConfig(const CAPConfig& config);
+    // The channels the access point's domain allows (1 to 14 until set).
+    void SetChannelRange(int nMin, int nMax);
+
+    // Moves the values into the controls and applies the firmware's gates. Runs
+    // once, when the dialog is first shown at the latest.
+    void InitDialog();
+
+    // The privacy state as the dialog shows it.
+    const std::string& PrivacyText() const { return m_strPrivacy; }
+
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+
+private:
+    void CreateControls();
+    void OnApply();
+    void OnPrivacy();
+    void OnChangePassword();
+    void OnChannelChanged(const QString& strText);
+    void OnDhcpChanged(int nIndex);
+    void OnRtsChanged(const QString& strText);
+    void TakeControlValues();
+    void Message(unsigned nTextId, unsigned nCaptionId, unsigned nStyle);
+
+    CSnmpManager& m_snmp;
+    CDialogHost m_host;
+    bool m_bInitialised = false;
+
+    bool m_bSsidBroadcast = true;
+    bool m_bDhcp = false;
+    std::string m_strGateway;
+    std::string m_strIpMask;
+    std::string m_strIpAddress;
+    int m_nAssociatedStations = 0;
+    std::string m_strMacAddress;
+    std::string m_strFirmwareVersion;
+    std::string m_strRegDomain;
+    std::string m_strEssid;
+    std::string m_strPrivacy;
+    int m_nChannel = 0;
+    std::string m_strApName;
+    int m_nRtsThreshold = 0;
+    int m_nChannelMin = 1;
+    int m_nChannelMax = 14;
+
+    QLineEdit* m_pMacAddressEdit = nullptr;
+    QLineEdit* m_pStationsEdit = nullptr;
+    QLineEdit* m_pFirmwareEdit = nullptr;
+    QLineEdit* m_pRegDomainEdit = nullptr;
+    QLineEdit* m_pPrivacyEdit = nullptr;
+    QLineEdit* m_pApNameEdit = nullptr;
+    QLineEdit* m_pEssidEdit = nullptr;
+    QCheckBox* m_pSsidBroadcastCheck = nullptr;
+    CUpDownEdit* m_pChannelSpin = nullptr;
+    CUpDownEdit* m_pRtsSpin = nullptr;
+    QComboBox* m_pDhcpCombo = nullptr;
+    CIpAddressCtrl* m_ctlIpAddress = nullptr;
+    CIpAddressCtrl* m_ctlIpMask = nullptr;
+    CIpAddressCtrl* m_ctlGateway = nullptr;
+    QPushButton* m_pApplyButton = nullptr;
+    QPushButton* m_pPrivacyButton = nullptr;
+    QPushButton* m_pPasswordButton = nullptr;
+    QPushButton* m_pHelpButton = nullptr;
+    QPushButton* m_pCloseButton = nullptr;
+};
+
+} // namespace orvan

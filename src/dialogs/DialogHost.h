@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QDialog;
+class QWidget;
+
+// What the configuration dialogs need from the program around them: the help
+// viewer, the file dialogs, and a way to run another dialog modally. Each is a
+// seam, so that a test drives a dialog without ever blocking on a modal window.
+
+namespace orvan {
+
+// The open and save file dialogs. Filters are written as Qt writes them, e.g.
+// "Text Files (*.txt);;All Files (*.*)". An empty result means the user cancelled.
+class IFileChooser {
+public:
+    virtual ~IFileChooser() = default;
+    // An existing file.
+    virtual std::string GetOpenFileName(QWidget* pParent, const std::string& strCaption,
+                                        const std::string& strFilter,
+                                        const std::string& strDefaultSuffix) = 0;
+    // A file to write; the system dialog asks before an existing file is replaced.
+    virtual std::string GetSaveFileName(QWidget* pParent, const std::string& strCaption,
+                                        const std::string& strFilter,
+                                        const std::string& strDefaultSuffix) = 0;
+};
+
+// The system's file dialogs.
+class CQtFileChooser : public IFileChooser {
+public:
+    std::string GetOpenFileName(QWidget* pParent, const std::string& strCaption,
+                                const std::string& strFilter,
+                                const std::string& strDefaultSuffix) override;
+    std::string GetSaveFileName(QWidget* pParent, const std::string& strCaption,
+                                const std::string& strFilter,
+                                const std::string& strDefaultSuffix) override;
+};
+
+// Opens the help page of a topic (IDH_ of res/resource.h).
+using HelpHandler = std::function<void(unsigned nTopic)>;
+// Runs a dialog modally and returns what it passed to done().
+using DialogRunner = std::function<int(QDialog& dialog)>;
+
+struct CDialogHost {
+    // Empty: the help buttons do nothing.
+    HelpHandler fnHelp;
+    // Null: the system's file dialogs.
+    std::shared_ptr<IFileChooser> pFileChooser;
+    // Empty: QDialog::exec.
+    DialogRunner fnRunDialog;
+
+    void ShowHelp(unsigned nTopic) const;
+    IFileChooser& FileChooser() const;
+    int RunDialog(QDialog& dialog) const;
+};
+
+} // namespace orvan

@@ -1,0 +1,54 @@
+#include "dialogs/DialogSupport.h"
+
+#include <QAbstractButton>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+
+#include "res/StringTable.h"
+
+namespace orvan {
+
+QString LoadQString(unsigned nId) {
+    return QString::fromStdString(LoadString(nId));
+}
+
+QString FromDeviceText(const std::string& strText) {
+    return QString::fromLatin1(strText.data(), static_cast<qsizetype>(strText.size()));
+}
+
+std::string ToDeviceText(const QString& strText) {
+    return strText.toLatin1().toStdString();
+}
+
+void LimitToDeviceText(QLineEdit* pEdit, int nMaxChars) {
+    pEdit->setMaxLength(nMaxChars);
+    static const QRegularExpression s_printableLatin1(QStringLiteral("[\\x20-\\x7E\\xA0-\\xFF]*"));
+    pEdit->setValidator(new QRegularExpressionValidator(s_printableLatin1, pEdit));
+}
+
+int ShowMessageId(IFrontEnd& frontEnd, unsigned nTextId, unsigned nCaptionId, unsigned nStyle) {
+    return frontEnd.MessageBox(LoadString(nTextId), nCaptionId ? LoadString(nCaptionId) : "",
+                               nStyle);
+}
+
+void InstallHelp(QWidget* pDialog, QAbstractButton* pButton, const CDialogHost& host,
+                 unsigned nTopic) {
+    auto fnHelp = [fnShow = host.fnHelp, nTopic] {
+        if (fnShow)
+            fnShow(nTopic);
+    };
+    QObject::connect(pButton, &QAbstractButton::clicked, pDialog, fnHelp);
+    auto* pShortcut = new QShortcut(QKeySequence::HelpContents, pDialog);
+    pShortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(pShortcut, &QShortcut::activated, pDialog, fnHelp);
+}
+
+void FocusAndSelect(QLineEdit* pEdit) {
+    pEdit->setFocus();
+    pEdit->selectAll();
+}
+
+} // namespace orvan

@@ -1,0 +1,287 @@
+#include "dialogs/MacAccessDlg.h"
+
+#include <vector>
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "dialogs/DialogSupport.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "snmp/MacTable.h"
+#include "snmp/SnmpManager.h"
+
+namespace orvan {
+
+CMacAccessDlg::CMacAccessDlg(CSnmpManager& snmp, CDialogHost host, QWidget* pParent)
+    : QDialog(pParent), m_snmp(snmp), m_host(std::move(host)) {
+    setObjectName(QStringLiteral("MacAccessDlg"));
+    setWindowTitle(tr("MAC Access Control"));
+    CreateControls();
+}
+
+void CMacAccessDlg::CreateControls() {
+    auto* pLayout = new QVBoxLayout(this);
+
+    auto* pSwitchRow = new QHBoxLayout;
+    m_pSwitchCombo = new QComboBox(this);
+    m_pSwitchCombo->setObjectName(QStringLiteral("filterSwitch"));
+    auto* pSwitchLabel = new QLabel(tr("MAC address &filter:"), this);
+    pSwitchLabel->setBuddy(m_pSwitchCombo);
+    pSwitchRow->addWidget(pSwitchLabel);
+    pSwitchRow->addWidget(m_pSwitchCombo);
+    pSwitchRow->addStretch(1);
+    pLayout->addLayout(pSwitchRow);
+
+    auto* pBody = new QGridLayout;
+    auto* pListLabel = new QLabel(tr("Acce&pted stations:"), this);
+    m_pListMac = new QTreeWidget(this);
+    m_pListMac->setObjectName(QStringLiteral("macList"));
+    m_pListMac->setRootIsDecorated(false);
+    m_pListMac->setUniformRowHeights(true);
+    m_pListMac->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_pListMac->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pListMac->setAllColumnsShowFocus(true);
+    m_pListMac->setColumnCount(2);
+    m_pListMac->setHeaderLabels(
+        {LoadQString(IDS_COLUMN_NUMBER), LoadQString(IDS_COLUMN_MAC_ADDRESS)});
+    m_pListMac->header()->setStretchLastSection(true);
+    m_pListMac->setColumnWidth(0, fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
+    m_pListMac->setMinimumWidth(
+        fontMetrics().horizontalAdvance(QStringLiteral("00-00-00-00-00-00")) +
+        m_pListMac->columnWidth(0) + 48);
+    pListLabel->setBuddy(m_pListMac);
+    pBody->addWidget(pListLabel, 0, 0);
+    pBody->addWidget(m_pListMac, 1, 0, 6, 1);
+
+    auto* pMacLabel = new QLabel(tr("MAC a&ddress (12 hex digits):"), this);
+    m_pMacEdit = new QLineEdit(this);
+    m_pMacEdit->setObjectName(QStringLiteral("macEdit"));
+    m_pMacEdit->setMaxLength(static_cast<int>(MAC_TYPED_DIGITS));
+    pMacLabel->setBuddy(m_pMacEdit);
+    m_pAddButton = new QPushButton(tr("&Add"), this);
+    m_pAddButton->setObjectName(QStringLiteral("addButton"));
+    m_pRemoveButton = new QPushButton(tr("&Remove"), this);
+    m_pRemoveButton->setObjectName(QStringLiteral("removeButton"));
+    m_pRemoveAllButton = new QPushButton(tr("Remove A&ll"), this);
+    m_pRemoveAllButton->setObjectName(QStringLiteral("removeAllButton"));
+    m_pImportButton = new QPushButton(tr("&Import..."), this);
+    m_pImportButton->setObjectName(QStringLiteral("importButton"));
+    pBody->addWidget(pMacLabel, 1, 1);
+    pBody->addWidget(m_pMacEdit, 2, 1);
+    pBody->addWidget(m_pAddButton, 3, 1);
+    pBody->addWidget(m_pRemoveButton, 4, 1);
+    pBody->addWidget(m_pRemoveAllButton, 5, 1);
+    pBody->addWidget(m_pImportButton, 6, 1, Qt::AlignTop);
+    pBody->setRowStretch(6, 1);
+    pLayout->addLayout(pBody);
+
+    auto* pButtons = new QHBoxLayout;
+    m_pHelpButton = new QPushButton(tr("&Help"), this);
+    m_pHelpButton->setObjectName(QStringLiteral("helpButton"));
+    m_pOkButton = new QPushButton(tr("OK"), this);
+    m_pOkButton->setObjectName(QStringLiteral("okButton"));
+    m_pCancelButton = new QPushButton(tr("Cancel"), this);
+    m_pCancelButton->setObjectName(QStringLiteral("cancelButton"));
+    pButtons->addWidget(m_pHelpButton);
+    pButtons->addStretch(1);
+    pButtons->addWidget(m_pOkButton);
+    pButtons->addWidget(m_pCancelButton);
+    pLayout->addLayout(pButtons);
+
+    // Enter in the address field adds the address; writing to the access point
+    // takes the OK button itself.
+    m_pAddButton->setDefault(true);
+    setTabOrder(m_pSwitchCombo, m_pListMac);
+    setTabOrder(m_pListMac, m_pMacEdit);
+    setTabOrder(m_pMacEdit, m_pAddButton);
+
+    connect(m_pMacEdit, &QLineEdit::textChanged, this, &CMacAccessDlg::OnMacTextChanged);
+    connect(m_pAddButton, &QPushButton::clicked, this, &CMacAccessDlg::OnAdd);
+    connect(m_pRemoveButton, &QPushButton::clicked, this, &CMacAccessDlg::OnRemove);
+    connect(m_pRemoveAllButton, &QPushButton::clicked, this, &CMacAccessDlg::OnRemoveAll);
+    connect(m_pImportButton, &QPushButton::clicked, this, &CMacAccessDlg::OnImport);
+    connect(m_pOkButton, &QPushButton::clicked, this, &CMacAccessDlg::accept);
+    connect(m_pCancelButton, &QPushButton::clicked, this, &CMacAccessDlg::reject);
+    connect(m_pListMac, &QTreeWidget::itemSelectionChanged, this,
+            &CMacAccessDlg::UpdateRemoveButtons);
+    // Delete in the list removes the selected rows, as the Remove button does.
+    auto* pDelete = new QShortcut(QKeySequence::Delete, m_pListMac);
+    pDelete->setContext(Qt::WidgetShortcut);
+    connect(pDelete, &QShortcut::activated, this, [this] {
+        if (m_pRemoveButton->isEnabled())
+            OnRemove();
+    });
+    InstallHelp(this, m_pHelpButton, m_host, IDH_MAC_ACCESS);
+}
+
+void CMacAccessDlg::showEvent(QShowEvent* pEvent) {
+    InitDialog();
+    QDialog::showEvent(pEvent);
+}
+
+void CMacAccessDlg::InitDialog() {
+    if (m_bInitialised)
+        return;
+    m_bInitialised = true;
+
+    m_pSwitchCombo->addItem(LoadQString(IDS_ENABLED));
+    m_pSwitchCombo->addItem(LoadQString(IDS_DISABLED));
+
+    // A switch that cannot be read, or reads as neither on nor off, shows as off.
+    m_snmp.GetMacTableEnable();
+    m_nMacTableEnable = m_snmp.m_nMacTableEnable == SNMP_TRUE ? SNMP_TRUE : SNMP_FALSE;
+    const bool bOn = m_nMacTableEnable == SNMP_TRUE;
+    m_pSwitchCombo->setCurrentIndex(bOn ? ITEM_ON : ITEM_OFF);
+
+    m_pImportButton->setEnabled(bOn);
+    m_pOkButton->setEnabled(true);
+    m_pMacEdit->setEnabled(bOn);
+    RefreshMacList();
+    m_pListMac->setEnabled(bOn);
+    m_pRemoveAllButton->setEnabled(bOn && !m_list.IsEmpty());
+    m_pAddButton->setEnabled(false);
+    m_pRemoveButton->setEnabled(false);
+    connect(m_pSwitchCombo, &QComboBox::currentIndexChanged, this, &CMacAccessDlg::OnSwitchChanged);
+    if (bOn)
+        m_pMacEdit->setFocus();
+    else
+        m_pSwitchCombo->setFocus();
+}
+
+void CMacAccessDlg::RefreshMacList() {
+    std::vector<CMacAddress> table;
+    // A table that cannot be read whole shows as empty.
+    if (ReadMacTable(m_snmp, table))
+        m_list.SetFromTable(table);
+    else
+        m_list.Clear();
+    ShowRows();
+}
+
+void CMacAccessDlg::ShowRows() {
+    m_pListMac->clear();
+    QList<QTreeWidgetItem*> items;
+    const std::vector<std::string>& rows = m_list.Rows();
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto* pItem = new QTreeWidgetItem;
+        pItem->setText(0, QString::number(i + 1));
+        pItem->setText(1, QString::fromStdString(rows[i]));
+        items.append(pItem);
+    }
+    m_pListMac->addTopLevelItems(items);
+    UpdateRemoveButtons();
+}
+
+void CMacAccessDlg::UpdateRemoveButtons() {
+    const bool bOn = m_nMacTableEnable == SNMP_TRUE;
+    m_pRemoveButton->setEnabled(bOn && !m_pListMac->selectedItems().isEmpty());
+    m_pRemoveAllButton->setEnabled(bOn && !m_list.IsEmpty());
+}
+
+void CMacAccessDlg::OnSwitchChanged(int nIndex) {
+    const bool bOn = nIndex == ITEM_ON;
+    m_nMacTableEnable = bOn ? SNMP_TRUE : SNMP_FALSE;
+    m_pImportButton->setEnabled(bOn);
+    m_pOkButton->setEnabled(true);
+    m_pMacEdit->setEnabled(bOn);
+    // What the user edited gives way to the access point's own table.
+    RefreshMacList();
+    m_pListMac->setEnabled(bOn);
+    UpdateRemoveButtons();
+}
+
+void CMacAccessDlg::OnMacTextChanged(const QString& strText) {
+    m_strMac = strText.toStdString();
+    m_pAddButton->setEnabled(m_strMac.size() >= MAC_TYPED_DIGITS);
+}
+
+void CMacAccessDlg::OnAdd() {
+    const ERuleCheck eCheck = m_list.Add(m_strMac);
+    switch (eCheck) {
+    case ERuleCheck::MacListFull:
+        ShowMessageId(m_snmp.FrontEnd(), RuleMessageId(eCheck), 0, MB_OK);
+        return;
+    case ERuleCheck::MacAddressInvalid:
+        FocusAndSelect(m_pMacEdit);
+        return;
+    default:
+        // Added, or already listed (dropped without a word).
+        m_pMacEdit->clear();
+        ShowRows();
+        m_pListMac->clearSelection();
+        return;
+    }
+}
+
+void CMacAccessDlg::OnRemove() {
+    std::vector<std::size_t> rows;
+    for (QTreeWidgetItem* pItem : m_pListMac->selectedItems())
+        rows.push_back(static_cast<std::size_t>(m_pListMac->indexOfTopLevelItem(pItem)));
+    m_list.RemoveRows(rows);
+    ShowRows();
+}
+
+void CMacAccessDlg::OnRemoveAll() {
+    m_list.Clear();
+    ShowRows();
+}
+
+void CMacAccessDlg::OnImport() {
+    if (m_list.IsFull()) {
+        ShowMessageId(m_snmp.FrontEnd(), RuleMessageId(ERuleCheck::MacListFull), 0, MB_OK);
+        return;
+    }
+    const std::string strPath =
+        m_host.FileChooser().GetOpenFileName(this, tr("Import MAC Addresses").toStdString(),
+                                             "Text Files (*.txt);;All Files (*.*)", "txt");
+    if (!strPath.empty()) {
+        const CMacImportResult result = m_list.Import(std::filesystem::path(strPath));
+        switch (result.m_eCheck) {
+        case ERuleCheck::Ok:
+            break;
+        case ERuleCheck::MacFileBadWord:
+        case ERuleCheck::MacListFull:
+            ShowMessageId(m_snmp.FrontEnd(), RuleMessageId(result.m_eCheck), 0, MB_OK);
+            break;
+        default:
+            // The file could not be read (or is far too large to be an address file).
+            m_snmp.FrontEnd().MessageBox(LoadString(IDS_MAC_FILE_OPEN_FAILED) + strPath, "", MB_OK);
+            break;
+        }
+    }
+    ShowRows();
+    m_pListMac->clearSelection();
+}
+
+void CMacAccessDlg::accept() {
+    m_snmp.m_nMacTableEnable = m_nMacTableEnable;
+    if (!m_snmp.SetMacTableEnable()) {
+        ShowMessageId(m_snmp.FrontEnd(), IDS_WRITE_MAC_FILTER_FAILED, 0, MB_OK);
+        return;
+    }
+    if (m_nMacTableEnable == SNMP_TRUE) {
+        const std::vector<CMacAddress> table = m_list.ToTable();
+        if (table.empty() && ShowMessageId(m_snmp.FrontEnd(), IDS_CONFIRM_EMPTY_MAC_TABLE, 0,
+                                           MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            return;
+        }
+        // One message per entry that did not go through; the others are still written.
+        for (std::size_t i = 0, n = WriteMacTable(m_snmp, table).size(); i < n; ++i)
+            ShowMessageId(m_snmp.FrontEnd(), IDS_WRITE_MAC_ENTRY_FAILED, 0, MB_OK);
+    }
+    if (!m_snmp.ResetAccessPoint())
+        ShowMessageId(m_snmp.FrontEnd(), IDS_RESET_FAILED, 0, MB_OK);
+    QDialog::accept();
+}
+
+} // namespace orvan

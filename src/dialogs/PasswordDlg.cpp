@@ -1,0 +1,82 @@
+#include "dialogs/PasswordDlg.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/FrontEnd.h"
+#include "dialogs/DialogSupport.h"
+#include "res/resource.h"
+
+namespace orvan {
+
+namespace {
+
+QLineEdit* MakePasswordField(QWidget* pParent, const char* szName) {
+    auto* pEdit = new QLineEdit(pParent);
+    pEdit->setObjectName(QLatin1String(szName));
+    pEdit->setEchoMode(QLineEdit::Password);
+    LimitToDeviceText(pEdit, CPasswordDlg::MAX_PASSWORD_CHARS);
+    return pEdit;
+}
+
+} // namespace
+
+CPasswordDlg::CPasswordDlg(IFrontEnd& frontEnd, CDialogHost host, QWidget* pParent)
+    : QDialog(pParent), m_frontEnd(frontEnd), m_host(std::move(host)) {
+    setObjectName(QStringLiteral("PasswordDlg"));
+    setWindowTitle(LoadQString(IDS_PASSWORD_CAPTION));
+
+    auto* pLayout = new QVBoxLayout(this);
+    auto* pForm = new QFormLayout;
+    m_pNewPasswordEdit = MakePasswordField(this, "newPassword");
+    auto* pNewLabel = new QLabel(tr("&New password:"), this);
+    pNewLabel->setBuddy(m_pNewPasswordEdit);
+    pForm->addRow(pNewLabel, m_pNewPasswordEdit);
+    m_pConfirmPasswordEdit = MakePasswordField(this, "confirmPassword");
+    auto* pConfirmLabel = new QLabel(tr("&Confirm new password:"), this);
+    pConfirmLabel->setBuddy(m_pConfirmPasswordEdit);
+    pForm->addRow(pConfirmLabel, m_pConfirmPasswordEdit);
+    pLayout->addLayout(pForm);
+
+    auto* pButtons = new QHBoxLayout;
+    auto* pHelp = new QPushButton(tr("&Help"), this);
+    pHelp->setObjectName(QStringLiteral("helpButton"));
+    auto* pOk = new QPushButton(tr("OK"), this);
+    pOk->setObjectName(QStringLiteral("okButton"));
+    pOk->setDefault(true);
+    auto* pCancel = new QPushButton(tr("Cancel"), this);
+    pCancel->setObjectName(QStringLiteral("cancelButton"));
+    pButtons->addWidget(pHelp);
+    pButtons->addStretch(1);
+    pButtons->addWidget(pOk);
+    pButtons->addWidget(pCancel);
+    pLayout->addLayout(pButtons);
+    connect(pOk, &QPushButton::clicked, this, &CPasswordDlg::accept);
+    connect(pCancel, &QPushButton::clicked, this, &CPasswordDlg::reject);
+    InstallHelp(this, pHelp, m_host, IDH_CHANGE_PASSWORD);
+    m_pNewPasswordEdit->setFocus();
+}
+
+void CPasswordDlg::accept() {
+    m_strNewPassword = ToDeviceText(m_pNewPasswordEdit->text());
+    m_strConfirmPassword = ToDeviceText(m_pConfirmPasswordEdit->text());
+    if (m_strConfirmPassword != m_strNewPassword) {
+        ShowMessageId(m_frontEnd, IDS_PASSWORDS_DIFFER, IDS_PASSWORD_CAPTION,
+                      MB_OK | MB_ICONEXCLAMATION);
+        FocusAndSelect(m_pConfirmPasswordEdit);
+        return;
+    }
+    if (m_strConfirmPassword.empty()) {
+        ShowMessageId(m_frontEnd, IDS_PASSWORD_EMPTY, IDS_PASSWORD_CAPTION,
+                      MB_OK | MB_ICONEXCLAMATION);
+        m_pConfirmPasswordEdit->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+} // namespace orvan

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include <QDialog>
+
+#include "dialogs/DialogHost.h"
+
+class QLineEdit;
+
+namespace orvan {
+
+class IFrontEnd;
+
+// Asks for a new access point password, typed twice. It only checks the text;
+// the caller sends it (SetPassword) when the dialog ends with QDialog::Accepted.
+class CPasswordDlg : public QDialog {
+    Q_OBJECT
+public:
+    // An access point's password holds at most this many characters.
+    static constexpr int MAX_PASSWORD_CHARS = 16;
+
+    explicit CPasswordDlg(IFrontEnd& frontEnd, CDialogHost host = {}, QWidget* pParent = nullptr);
+
+    // The new password, equal in both fields; valid after QDialog::Accepted.
+    const std::string& ConfirmedPassword() const { return m_strConfirmPassword; }
+
+public slots:
+    // Refuses two different entries and an empty one, with a message; the dialog stays open.
+    void accept() override;
+
+private:
+    IFrontEnd& m_frontEnd;
+    CDialogHost m_host;
+    std::string m_strNewPassword;
+    std::string m_strConfirmPassword;
+    QLineEdit* m_pNewPasswordEdit = nullptr;
+    QLineEdit* m_pConfirmPasswordEdit = nullptr;
+};
+
+} // namespace orvan

@@ -1,0 +1,36 @@
+#include "dialogs/PasswordPromptDlg.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace orvan {
+
+CPasswordPromptDlg::CPasswordPromptDlg(QWidget* pParent) : QDialog(pParent) {
+    setWindowTitle(tr("Access Point Password"));
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addWidget(new QLabel(tr("This access point is protected by a password."), this));
+
+    auto* pForm = new QFormLayout;
+    m_ctlPassword = new QLineEdit(this);
+    m_ctlPassword->setObjectName(QStringLiteral("password"));
+    m_ctlPassword->setEchoMode(QLineEdit::Password);
+    m_ctlPassword->setMaxLength(MAX_PASSWORD_LENGTH);
+    pForm->addRow(tr("&Password:"), m_ctlPassword);
+    pLayout->addLayout(pForm);
+
+    auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(pButtons, &QDialogButtonBox::accepted, this, &CPasswordPromptDlg::accept);
+    connect(pButtons, &QDialogButtonBox::rejected, this, &CPasswordPromptDlg::reject);
+    pLayout->addWidget(pButtons);
+    m_ctlPassword->setFocus();
+}
+
+void CPasswordPromptDlg::accept() {
+    m_strPassword = m_ctlPassword->text().left(MAX_PASSWORD_LENGTH).toStdString();
+    QDialog::accept();
+}
+
+} // namespace orvan

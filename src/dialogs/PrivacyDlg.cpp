@@ -1,0 +1,501 @@
+#include "dialogs/PrivacyDlg.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "dialogs/DialogSupport.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "rules/FirmwareRules.h"
+#include "snmp/SnmpManager.h"
+
+namespace orvan {
+
+namespace {
+
+const QString KEY_FIELD_MASK = QString::fromLatin1(
+    WEP_KEY_FIELD_MASK.data(), static_cast<qsizetype>(WEP_KEY_FIELD_MASK.size()));
+
+} // namespace
+
+CPrivacyDlg::CPrivacyDlg(CSnmpManager& snmp, CDialogHost host, QWidget* pParent)
+    : QDialog(pParent), m_snmp(snmp), m_host(std::move(host)) {
+    setObjectName(QStringLiteral("PrivacyDlg"));
+    setWindowTitle(tr("Privacy (WEP)"));
+    m_strKeyFields.fill("00");
+    CreateControls();
+}
+
+void CPrivacyDlg::CreateControls() {
+    auto* pLayout = new QVBoxLayout(this);
+
+    auto* pTop = new QGridLayout;
+    m_pModeCombo = new QComboBox(this);
+    m_pModeCombo->setObjectName(QStringLiteral("wepMode"));
+    auto* pModeLabel = new QLabel(tr("&WEP:"), this);
+    pModeLabel->setBuddy(m_pModeCombo);
+    pTop->addWidget(pModeLabel, 0, 0);
+    pTop->addWidget(m_pModeCombo, 0, 1);
+    m_pDefaultKeyCombo = new QComboBox(this);
+    m_pDefaultKeyCombo->setObjectName(QStringLiteral("defaultKey"));
+    m_pDefaultKeyLabel = new QLabel(tr("&Default key:"), this);
+    m_pDefaultKeyLabel->setBuddy(m_pDefaultKeyCombo);
+    pTop->addWidget(m_pDefaultKeyLabel, 0, 2);
+    pTop->addWidget(m_pDefaultKeyCombo, 0, 3);
+    pTop->setColumnStretch(4, 1);
+    pLayout->addLayout(pTop);
+
+    auto* pEntry = new QGridLayout;
+    m_pPassPhraseRadio = new QRadioButton(tr("Keys from a &pass phrase"), this);
+    m_pPassPhraseRadio->setObjectName(QStringLiteral("passPhraseRadio"));
+    m_pPassPhraseLabel = new QLabel(tr("Pass ph&rase:"), this);
+    m_pPassPhraseEdit = new QLineEdit(this);
+    m_pPassPhraseEdit->setObjectName(QStringLiteral("passPhrase"));
+    // A pass phrase is as secret as the keys it makes.
+    m_pPassPhraseEdit->setEchoMode(QLineEdit::Password);
+    LimitToDeviceText(m_pPassPhraseEdit, static_cast<int>(WEP_PASS_PHRASE_MAX));
+    m_pPassPhraseLabel->setBuddy(m_pPassPhraseEdit);
+    m_pManualRadio = new QRadioButton(tr("&Manual key entry"), this);
+    m_pManualRadio->setObjectName(QStringLiteral("manualRadio"));
+    auto* pGroup = new QButtonGroup(this);
+    pGroup->addButton(m_pPassPhraseRadio);
+    pGroup->addButton(m_pManualRadio);
+    pEntry->addWidget(m_pPassPhraseRadio, 0, 0);
+    pEntry->addWidget(m_pPassPhraseLabel, 0, 1);
+    pEntry->addWidget(m_pPassPhraseEdit, 0, 2);
+    pEntry->addWidget(m_pManualRadio, 1, 0);
+    pEntry->setColumnStretch(2, 1);
+    pLayout->addLayout(pEntry);
+
+    auto* pKeys = new QGridLayout;
+    const int nFieldWidth = fontMetrics().horizontalAdvance(QStringLiteral("WWW")) + 8;
+    for (int nKey = 0; nKey < static_cast<int>(WEP_KEY_COUNT); ++nKey) {
+        auto* pLabel = new QLabel(tr("Key &%1:").arg(nKey + 1), this);
+        pLabel->setObjectName(QStringLiteral("keyLabel%1").arg(nKey + 1));
+        m_pKeyLabels[static_cast<std::size_t>(nKey)] = pLabel;
+        pKeys->addWidget(pLabel, nKey, 0);
+        for (int nPart = 0; nPart < WEP_FIELDS_PER_KEY; ++nPart) {
+            const int nField = nKey * WEP_FIELDS_PER_KEY + nPart;
+            auto* pEdit = new QLineEdit(this);
+            pEdit->setObjectName(QStringLiteral("keyField%1").arg(nField));
+            pEdit->setMaxLength(2);
+            pEdit->setFixedWidth(nFieldWidth);
+            pEdit->setAlignment(Qt::AlignCenter);
+            connect(pEdit, &QLineEdit::textChanged, this,
+                    [this, nField] { OnKeyFieldChanged(nField); });
+            m_pKeyEdits[static_cast<std::size_t>(nField)] = pEdit;
+            pKeys->addWidget(pEdit, nKey, nPart + 1);
+            if (nPart == 0)
+                pLabel->setBuddy(pEdit);
+        }
+    }
+    pKeys->setColumnStretch(WEP_FIELDS_PER_KEY + 1, 1);
+    pLayout->addLayout(pKeys);
+
+    // Plays while the access point restarts.
+    m_pAnimation = new QProgressBar(this);
+    m_pAnimation->setObjectName(QStringLiteral("restartAnimation"));
+    m_pAnimation->setTextVisible(false);
+    m_pAnimation->setRange(0, 0);
+    m_pAnimation->setVisible(false);
+    auto* pAnimationRow = new QHBoxLayout;
+    pAnimationRow->addWidget(m_pAnimation);
+    pLayout->addLayout(pAnimationRow);
+
+    auto* pButtons = new QHBoxLayout;
+    m_pHelpButton = new QPushButton(tr("&Help"), this);
+    m_pHelpButton->setObjectName(QStringLiteral("helpButton"));
+    m_pApplyButton = new QPushButton(tr("&Apply"), this);
+    m_pApplyButton->setObjectName(QStringLiteral("applyButton"));
+    m_pCloseButton = new QPushButton(tr("Close"), this);
+    m_pCloseButton->setObjectName(QStringLiteral("closeButton"));
+    pButtons->addWidget(m_pHelpButton);
+    pButtons->addStretch(1);
+    pButtons->addWidget(m_pApplyButton);
+    pButtons->addWidget(m_pCloseButton);
+    pLayout->addLayout(pButtons);
+    // Enter applies pending changes; with none it does nothing.
+    m_pApplyButton->setDefault(true);
+
+    m_pPollTimer = new QTimer(this);
+
+    connect(m_pModeCombo, &QComboBox::currentIndexChanged, this, &CPrivacyDlg::OnModeChanged);
+    connect(m_pDefaultKeyCombo, &QComboBox::currentIndexChanged, this,
+            &CPrivacyDlg::OnDefaultKeyChanged);
+    connect(m_pManualRadio, &QRadioButton::clicked, this, &CPrivacyDlg::OnManualEntry);
+    connect(m_pPassPhraseRadio, &QRadioButton::clicked, this, &CPrivacyDlg::OnPassPhraseEntry);
+    connect(m_pPassPhraseEdit, &QLineEdit::textChanged, this, &CPrivacyDlg::OnPassPhraseChanged);
+    connect(m_pApplyButton, &QPushButton::clicked, this, &CPrivacyDlg::OnApply);
+    connect(m_pCloseButton, &QPushButton::clicked, this, &CPrivacyDlg::reject);
+    connect(m_pPollTimer, &QTimer::timeout, this, &CPrivacyDlg::OnRestartPoll);
+    InstallHelp(this, m_pHelpButton, m_host, IDH_PRIVACY);
+}
+
+void CPrivacyDlg::SetInputs(const std::string& strFirmwareVersion, int nWepMode,
+                            int nDefaultKeyId) {
+    m_strFirmwareVersion = strFirmwareVersion;
+    m_nWepMode = nWepMode;
+    m_nDefaultKeyId = nDefaultKeyId;
+}
+
+void CPrivacyDlg::SetKeyFieldTexts(const std::array<std::string, WEP_KEY_FIELDS>& texts) {
+    m_strKeyFields = texts;
+}
+
+bool CPrivacyDlg::IsWaitingForRestart() const {
+    return m_pPollTimer->isActive() || m_bPolling;
+}
+
+void CPrivacyDlg::showEvent(QShowEvent* pEvent) {
+    InitDialog();
+    QDialog::showEvent(pEvent);
+}
+
+void CPrivacyDlg::InitDialog() {
+    if (m_bInitialised)
+        return;
+    m_bInitialised = true;
+
+    // The guard is still set: these texts are not checked.
+    for (int nField = 0; nField < WEP_KEY_FIELDS; ++nField)
+        SetKeyFieldText(nField,
+                        QString::fromStdString(m_strKeyFields[static_cast<std::size_t>(nField)]));
+    m_bApplied = false;
+    for (std::size_t nKey = 0; nKey < WEP_KEY_COUNT; ++nKey) {
+        m_privacy.m_strKey[nKey].clear();
+        for (std::size_t nPart = 0; nPart < WEP_FIELDS_PER_KEY; ++nPart)
+            m_privacy.m_strKey[nKey] += m_strKeyFields[nKey * WEP_FIELDS_PER_KEY + nPart];
+    }
+    m_pAnimation->setVisible(false);
+
+    {
+        const QSignalBlocker blockKey(m_pDefaultKeyCombo);
+        for (int nKey = 1; nKey <= static_cast<int>(WEP_KEY_COUNT); ++nKey)
+            m_pDefaultKeyCombo->addItem(QString::number(nKey));
+        // 0 means the first key; an ID the list does not have is shown as the first too.
+        if (m_nDefaultKeyId < 1 || m_nDefaultKeyId > static_cast<int>(WEP_KEY_COUNT))
+            m_nDefaultKeyId = 1;
+        m_pDefaultKeyCombo->setCurrentIndex(m_nDefaultKeyId - 1);
+    }
+    m_privacy.m_nDefaultKeyId = m_nDefaultKeyId;
+    m_privacy.m_nWepMode = m_nWepMode;
+
+    const QSignalBlocker blockMode(m_pModeCombo);
+    m_pModeCombo->addItem(LoadQString(IDS_DISABLED));
+    m_pModeCombo->addItem(LoadQString(IDS_WEP_64BIT));
+    if (IsNewFirmware(m_strFirmwareVersion))
+        m_pModeCombo->addItem(LoadQString(IDS_WEP_128BIT));
+
+    m_pPassPhraseRadio->setChecked(true);
+    m_pManualRadio->setChecked(false);
+    m_pApplyButton->setEnabled(false);
+    m_bPassPhraseMode = true;
+    m_nChangeBits = 0;
+
+    const int nIndex = WepModeIndex(m_nWepMode);
+    if (nIndex == WEP_INDEX_64) {
+        ShowLayout(true);
+        SetControls(EAction::PassPhrase, true);
+        m_pModeCombo->setCurrentIndex(WEP_INDEX_64);
+    } else if (nIndex == WEP_INDEX_128 && m_pModeCombo->count() > WEP_INDEX_128) {
+        ShowLayout(false);
+        SetControls(EAction::PassPhrase, true);
+        m_pModeCombo->setCurrentIndex(WEP_INDEX_128);
+        m_pDefaultKeyCombo->setEnabled(false);
+        m_pDefaultKeyLabel->setEnabled(false);
+    } else {
+        SetControls(EAction::Off, true);
+        // A mode the list does not offer selects nothing: any choice is a change.
+        m_pModeCombo->setCurrentIndex(nIndex == WEP_INDEX_OFF ? WEP_INDEX_OFF : -1);
+    }
+    m_pModeCombo->setFocus();
+    m_bGuard = false;
+}
+
+void CPrivacyDlg::SetKeyFieldText(int nField, const QString& strText) {
+    const bool bGuard = m_bGuard;
+    m_bGuard = true;
+    m_pKeyEdits[static_cast<std::size_t>(nField)]->setText(strText);
+    m_bGuard = bGuard;
+}
+
+void CPrivacyDlg::SetControls(EAction eAction, bool bMask) {
+    switch (eAction) {
+    case EAction::Off:
+    case EAction::PassPhrase:
+    case EAction::Manual: {
+        const bool bOn = eAction != EAction::Off;
+        const bool bManual = eAction == EAction::Manual;
+        m_pPassPhraseRadio->setEnabled(bOn);
+        m_pManualRadio->setEnabled(bOn);
+        m_pPassPhraseEdit->setEnabled(eAction == EAction::PassPhrase);
+        m_pPassPhraseLabel->setEnabled(eAction == EAction::PassPhrase);
+        for (QLabel* pLabel : m_pKeyLabels)
+            pLabel->setEnabled(bManual);
+        m_pDefaultKeyLabel->setEnabled(bOn);
+        m_pDefaultKeyCombo->setEnabled(bOn);
+        for (QLineEdit* pEdit : m_pKeyEdits)
+            pEdit->setEnabled(bManual);
+        if (bMask) {
+            for (int nField = 0; nField < WEP_KEY_FIELDS; ++nField)
+                SetKeyFieldText(nField, KEY_FIELD_MASK);
+        }
+        return;
+    }
+    case EAction::Show64: {
+        const std::array<std::string, WEP_KEY_FIELDS> texts =
+            KeyFieldTexts64(std::span<const std::string, 4>(m_privacy.m_strKey));
+        for (int nField = 0; nField < WEP_KEY_FIELDS; ++nField)
+            SetKeyFieldText(nField,
+                            QString::fromStdString(texts[static_cast<std::size_t>(nField)]));
+        return;
+    }
+    case EAction::Show128: {
+        const std::array<std::string, WEP128_LAYOUT_FIELDS> texts =
+            KeyFieldTexts128(m_privacy.m_strKey[0]);
+        for (int nField = 0; nField < WEP128_LAYOUT_FIELDS; ++nField)
+            SetKeyFieldText(nField,
+                            QString::fromStdString(texts[static_cast<std::size_t>(nField)]));
+        return;
+    }
+    }
+}
+
+void CPrivacyDlg::ShowLayout(bool b64Bit) {
+    // The 128-bit layout shows key 1 across the first 13 fields; the rest are hidden.
+    for (int nField = WEP128_LAYOUT_FIELDS; nField < WEP_KEY_FIELDS; ++nField)
+        m_pKeyEdits[static_cast<std::size_t>(nField)]->setVisible(b64Bit);
+    for (std::size_t nKey = 1; nKey < WEP_KEY_COUNT; ++nKey)
+        m_pKeyLabels[nKey]->setVisible(b64Bit);
+}
+
+// A 128-bit access point uses key 1 only.
+void CPrivacyDlg::Restrict128BitDefaultKey() {
+    if (m_pModeCombo->currentIndex() != WEP_INDEX_128)
+        return;
+    {
+        const QSignalBlocker block(m_pDefaultKeyCombo);
+        m_pDefaultKeyCombo->setCurrentIndex(0);
+    }
+    m_pDefaultKeyCombo->setEnabled(false);
+    m_pDefaultKeyLabel->setEnabled(false);
+}
+
+void CPrivacyDlg::ClearChange(int nBit) {
+    m_nChangeBits &= ~nBit;
+    if (m_nChangeBits == 0)
+        m_pApplyButton->setEnabled(false);
+}
+
+void CPrivacyDlg::OnModeChanged(int nIndex) {
+    const bool bNoPassPhrase = m_pPassPhraseEdit->text().isEmpty();
+    const EAction eEntry = m_bPassPhraseMode ? EAction::PassPhrase : EAction::Manual;
+    int nNewMode = 0;
+    switch (nIndex) {
+    case WEP_INDEX_OFF:
+        SetControls(EAction::Off);
+        nNewMode = WEP_MODE_OFF;
+        break;
+    case WEP_INDEX_64:
+        SetControls(eEntry);
+        ShowLayout(true);
+        nNewMode = WEP_MODE_64;
+        if (m_bPassPhraseMode && bNoPassPhrase)
+            m_pApplyButton->setEnabled(false);
+        break;
+    case WEP_INDEX_128:
+        SetControls(eEntry);
+        ShowLayout(false);
+        Restrict128BitDefaultKey();
+        nNewMode = WEP_MODE_128;
+        if (m_bPassPhraseMode && bNoPassPhrase)
+            m_pApplyButton->setEnabled(false);
+        break;
+    default:
+        return;
+    }
+    if (nNewMode == m_nWepMode) {
+        m_nChangeBits &= ~CHANGE_MODE;
+        if (m_nChangeBits == 0 || nNewMode == WEP_MODE_OFF)
+            m_pApplyButton->setEnabled(false);
+    } else {
+        m_pApplyButton->setEnabled(true);
+        m_nChangeBits |= CHANGE_MODE;
+    }
+}
+
+void CPrivacyDlg::OnManualEntry() {
+    m_pManualRadio->setChecked(true);
+    m_pPassPhraseRadio->setChecked(false);
+    m_pApplyButton->setEnabled(true);
+    m_bPassPhraseMode = false;
+    SetControls(EAction::Manual);
+    Restrict128BitDefaultKey();
+}
+
+void CPrivacyDlg::OnPassPhraseEntry() {
+    if (m_pPassPhraseEdit->text().isEmpty())
+        m_pApplyButton->setEnabled(false);
+    m_pPassPhraseRadio->setChecked(true);
+    m_pManualRadio->setChecked(false);
+    m_bPassPhraseMode = true;
+    SetControls(EAction::PassPhrase);
+    Restrict128BitDefaultKey();
+}
+
+void CPrivacyDlg::OnPassPhraseChanged(const QString& strText) {
+    if (!strText.isEmpty() && ToDeviceText(strText) != m_strPassPhrase) {
+        m_pApplyButton->setEnabled(true);
+        m_nChangeBits |= CHANGE_PASS_PHRASE;
+    } else {
+        ClearChange(CHANGE_PASS_PHRASE);
+    }
+    if (strText.isEmpty())
+        m_pApplyButton->setEnabled(false);
+}
+
+void CPrivacyDlg::OnDefaultKeyChanged(int nIndex) {
+    if (nIndex + 1 != m_nDefaultKeyId) {
+        m_pApplyButton->setEnabled(true);
+        m_nChangeBits |= CHANGE_DEFAULT_KEY;
+    } else {
+        ClearChange(CHANGE_DEFAULT_KEY);
+    }
+}
+
+void CPrivacyDlg::OnKeyFieldChanged(int nField) {
+    if (m_bGuard)
+        return;
+    QLineEdit* pEdit = m_pKeyEdits[static_cast<std::size_t>(nField)];
+    const CKeyFieldCheck check = CheckKeyField(pEdit->text().toStdString());
+    if (!check.m_bStore)
+        return;
+    m_bGuard = true;
+    if (check.m_bCorrected) {
+        pEdit->setText(QString::fromStdString(check.m_strShown));
+        ShowMessageId(m_snmp.FrontEnd(), check.m_nMessageId, IDS_INVALID_ENTRY_CAPTION,
+                      MB_OK | MB_ICONERROR);
+    }
+    if (!(m_nChangeBits & CHANGE_KEY)) {
+        m_nChangeBits |= CHANGE_KEY;
+        m_pApplyButton->setEnabled(true);
+    }
+    PutKeyDigits(m_privacy.m_strKey[KeyOfField(nField)], PositionOfField(nField),
+                 check.m_strDigits);
+    m_bGuard = false;
+}
+
+void CPrivacyDlg::OnApply() {
+    m_strPassPhrase = ToDeviceText(m_pPassPhraseEdit->text());
+    m_bApplied = true;
+    m_nDefaultKeyId = m_pDefaultKeyCombo->currentIndex() + 1;
+    m_privacy.m_nDefaultKeyId = m_nDefaultKeyId;
+
+    const CWepApplyKeys keys =
+        PrepareApplyKeys(m_pModeCombo->currentIndex(), m_bPassPhraseMode, m_strPassPhrase,
+                         std::span<std::string, 4>(m_privacy.m_strKey));
+    if (keys.m_nWepMode == 0) {
+        // No mode chosen, or no key could be made: nothing is written.
+        ShowMessageId(m_snmp.FrontEnd(), IDS_PRIVACY_WRITE_FAILED, 0, MB_OK);
+        return;
+    }
+    m_nWepMode = keys.m_nWepMode;
+    m_privacy.m_nWepMode = m_nWepMode;
+    if (m_bPassPhraseMode && !keys.m_bPassPhraseMode) {
+        // 128-bit without a pass phrase takes the typed keys: show that it did.
+        m_bPassPhraseMode = false;
+        m_pManualRadio->setChecked(true);
+        SetControls(EAction::Manual);
+        Restrict128BitDefaultKey();
+    }
+    if (keys.m_eShow == EWepKeyShow::Layout64)
+        SetControls(EAction::Show64);
+    else if (keys.m_eShow == EWepKeyShow::Layout128)
+        SetControls(EAction::Show128);
+
+    const bool bWritten = m_snmp.SetPrivacySettings(&m_privacy);
+    m_nChangeBits = 0;
+    m_pApplyButton->setEnabled(false);
+    if (!bWritten) {
+        ShowMessageId(m_snmp.FrontEnd(), IDS_PRIVACY_WRITE_FAILED, 0, MB_OK);
+        return;
+    }
+    if (!m_snmp.ResetAccessPoint()) {
+        ShowMessageId(m_snmp.FrontEnd(), IDS_RESET_FAILED, 0, MB_OK);
+        return;
+    }
+
+    m_nPollTicks = 0;
+    m_pPollTimer->start(m_snmp.Timings().nPrivacyPollIntervalMs);
+    m_pAnimation->setVisible(true);
+    m_pCloseButton->setEnabled(false);
+    m_pModeCombo->setEnabled(false);
+    m_pPassPhraseRadio->setEnabled(false);
+    m_pPassPhraseEdit->setEnabled(false);
+    m_pPassPhraseLabel->setEnabled(false);
+    m_pManualRadio->setEnabled(false);
+    m_pDefaultKeyCombo->setEnabled(false);
+    m_pDefaultKeyLabel->setEnabled(false);
+}
+
+void CPrivacyDlg::OnRestartPoll() {
+    // A tick that falls due while a poll waits for its answer is not another poll.
+    if (m_bPolling)
+        return;
+    const int nLastPoll = std::max(1, m_snmp.Timings().nPrivacyPolls) - 1;
+    if (m_nPollTicks >= nLastPoll)
+        m_pPollTimer->stop();
+    CPrivacySettings scratch;
+    m_bPolling = true;
+    const bool bAnswered = m_snmp.GetPrivacySettings(&scratch);
+    m_bPolling = false;
+    if (bAnswered) {
+        m_pPollTimer->stop();
+        EndRestartWait();
+    } else if (m_nPollTicks >= nLastPoll) {
+        EndRestartWait();
+        ShowMessageId(m_snmp.FrontEnd(), IDS_PRIVACY_WRITE_FAILED, 0, MB_OK);
+    }
+    ++m_nPollTicks;
+}
+
+void CPrivacyDlg::EndRestartWait() {
+    m_pAnimation->setVisible(false);
+    m_pCloseButton->setEnabled(true);
+    m_pModeCombo->setEnabled(true);
+    const int nIndex = m_pModeCombo->currentIndex();
+    if (nIndex == WEP_INDEX_OFF) {
+        SetControls(EAction::Off);
+        return;
+    }
+    SetControls(m_bPassPhraseMode ? EAction::PassPhrase : EAction::Manual);
+    Restrict128BitDefaultKey();
+}
+
+void CPrivacyDlg::reject() {
+    if (IsWaitingForRestart())
+        return;
+    if (m_nChangeBits != 0 &&
+        ShowMessageId(m_snmp.FrontEnd(), IDS_CONFIRM_APPLY_PRIVACY, IDS_UNAPPLIED_CHANGES_CAPTION,
+                      MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        OnApply();
+    }
+    done(WepModeIndex(m_nWepMode));
+}
+
+void CPrivacyDlg::done(int nResult) {
+    m_pPollTimer->stop();
+    QDialog::done(nResult);
+}
+
+} // namespace orvan

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include <QDialog>
+
+#include "dialogs/DialogHost.h"
+#include "snmp/ApTypes.h"
+#include "wep/WepKeys.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace orvan {
+
+class CSnmpManager;
+
+// WEP privacy of the opened access point: off, 64-bit or 128-bit keys, typed as
+// hexadecimal digits or generated from a pass phrase, and the default key. Apply
+// writes the settings, restarts the access point and waits (polling) until it
+// answers again. The keys read from the access point are never shown.
+//
+// The dialog ends with the WEP mode list's index of the mode the access point
+// now has (0 off, 1 64-bit, 2 128-bit; -1 for a mode it does not know);
+// IsApplied tells whether anything was written.
+class CPrivacyDlg : public QDialog {
+    Q_OBJECT
+public:
+    CPrivacyDlg(CSnmpManager& snmp, CDialogHost host = {}, QWidget* pParent = nullptr);
+
+    // The access point's firmware version text, WEP mode (1 64-bit, 2 off, 3 128-bit)
+    // and default key (1 to 4; 0 is taken as 1).
+    void SetInputs(const std::string& strFirmwareVersion, int nWepMode, int nDefaultKeyId);
+    // The 20 key fields' starting texts, two digits each ("00" unless set).
+    void SetKeyFieldTexts(const std::array<std::string, WEP_KEY_FIELDS>& texts);
+
+    // Fills the controls; runs once, when the dialog is first shown at the latest.
+    void InitDialog();
+
+    bool IsApplied() const { return m_bApplied; }
+    int WepMode() const { return m_nWepMode; }
+    int DefaultKeyId() const { return m_nDefaultKeyId; }
+    // The settings as Apply wrote them last (the keys as the fields hold them before).
+    const CPrivacySettings& Privacy() const { return m_privacy; }
+    bool IsWaitingForRestart() const;
+
+public slots:
+    // Close: asks whether to apply pending changes, then ends with the mode's index.
+    // Refused while the access point restarts.
+    void reject() override;
+    void done(int nResult) override;
+
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+
+private:
+    enum class EAction { Off, PassPhrase, Manual, Show64, Show128 };
+    // Change bits: what differs from the access point's settings.
+    static constexpr int CHANGE_MODE = 1;
+    static constexpr int CHANGE_PASS_PHRASE = 2;
+    static constexpr int CHANGE_KEY = 4;
+    static constexpr int CHANGE_DEFAULT_KEY = 8;
+
+    void CreateControls();
+    void SetControls(EAction eAction, bool bMask = false);
+    void ShowLayout(bool b64Bit);
+    void Restrict128BitDefaultKey();
+    void SetKeyFieldText(int nField, const QString& strText);
+    void OnModeChanged(int nIndex);
+    void OnManualEntry();
+    void OnPassPhraseEntry();
+    void OnPassPhraseChanged(const QString& strText);
+    void OnDefaultKeyChanged(int nIndex);
+    void OnKeyFieldChanged(int nField);
+    void OnApply();
+    void OnRestartPoll();
+    void EndRestartWait();
+    void ClearChange(int nBit);
+
+    CSnmpManager& m_snmp;
+    CDialogHost m_host;
+    bool m_bInitialised = false;
+
+    std::string m_strFirmwareVersion;
+    int m_nPollTicks = 0;
+    bool m_bApplied = false;
+    int m_nWepMode = WEP_MODE_OFF;
+    int m_nDefaultKeyId = 1;
+    std::array<std::string, WEP_KEY_FIELDS> m_strKeyFields;
+    std::string m_strPassPhrase;
+    int m_nChangeBits = 0;
+    bool m_bPassPhraseMode = true;
+    CPrivacySettings m_privacy;
+    // Set while the dialog itself writes into the key fields, which are then not checked.
+    bool m_bGuard = true;
+    bool m_bPolling = false;
+
+    QComboBox* m_pModeCombo = nullptr;
+    QComboBox* m_pDefaultKeyCombo = nullptr;
+    QLabel* m_pDefaultKeyLabel = nullptr;
+    QRadioButton* m_pPassPhraseRadio = nullptr;
+    QRadioButton* m_pManualRadio = nullptr;
+    QLineEdit* m_pPassPhraseEdit = nullptr;
+    QLabel* m_pPassPhraseLabel = nullptr;
+    std::array<QLabel*, WEP_KEY_COUNT> m_pKeyLabels{};
+    std::array<QLineEdit*, WEP_KEY_FIELDS> m_pKeyEdits{};
+    QProgressBar* m_pAnimation = nullptr;
+    QPushButton* m_pApplyButton = nullptr;
+    QPushButton* m_pHelpButton = nullptr;
+    QPushButton* m_pCloseButton = nullptr;
+    QTimer* m_pPollTimer = nullptr;
+};
+
+} // namespace orvan

@@ -1,0 +1,46 @@
+#include "dialogs/UpDownEdit.h"
+
+#include <QLineEdit>
+
+namespace orvan {
+
+CUpDownEdit::CUpDownEdit(QWidget* pParent) : QSpinBox(pParent) {
+    // A value that cannot be read yet stays in the field until it is left.
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    setKeyboardTracking(true);
+}
+
+void CUpDownEdit::SetMaxChars(int nChars) {
+    lineEdit()->setMaxLength(nChars);
+}
+
+void CUpDownEdit::stepBy(int nSteps) {
+    if (!m_fnStep) {
+        QSpinBox::stepBy(nSteps);
+        return;
+    }
+    setValue(m_fnStep(value(), nSteps));
+    selectAll();
+}
+
+QValidator::State CUpDownEdit::validate(QString& strInput, int&) const {
+    if (strInput.isEmpty())
+        return QValidator::Intermediate;
+    for (QChar c : strInput) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return m_bDigitsOnly ? QValidator::Invalid : QValidator::Intermediate;
+    }
+    bool bOk = false;
+    const int nValue = strInput.toInt(&bOk);
+    return bOk && nValue >= minimum() && nValue <= maximum() ? QValidator::Acceptable
+                                                             : QValidator::Intermediate;
+}
+
+void CUpDownEdit::fixup(QString& strInput) const {
+    if (!m_fnFixup)
+        return;
+    if (const std::optional<int> nValue = m_fnFixup(strInput))
+        strInput = QString::number(*nValue);
+}
+
+} // namespace orvan

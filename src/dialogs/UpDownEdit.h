@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QSpinBox>
+
+class QLineEdit;
+
+namespace orvan {
+
+// A number field with an up-down control beside it. Unlike a plain spin box it
+// keeps whatever is typed (within the field's length), so that the owning dialog
+// can check each change and answer it with its own message; the arrows move the
+// value the way the owner says.
+class CUpDownEdit : public QSpinBox {
+    Q_OBJECT
+public:
+    explicit CUpDownEdit(QWidget* pParent = nullptr);
+
+    // The field the number is typed into.
+    QLineEdit* Edit() const { return lineEdit(); }
+
+    // Only digits may be typed (default); otherwise any character reaches the owner.
+    void SetDigitsOnly(bool bDigitsOnly) { m_bDigitsOnly = bDigitsOnly; }
+    void SetMaxChars(int nChars);
+    // The new value after nSteps clicks (negative: down) from nValue; by default one
+    // per click within the range.
+    void SetStepper(std::function<int(int nValue, int nSteps)> fnStep) {
+        m_fnStep = std::move(fnStep);
+    }
+    // What a text that is no value of the range becomes when the field is left;
+    // nullopt puts the last value back.
+    void SetFixup(std::function<std::optional<int>(const QString& strText)> fnFixup) {
+        m_fnFixup = std::move(fnFixup);
+    }
+
+    void stepBy(int nSteps) override;
+
+protected:
+    QValidator::State validate(QString& strInput, int& nPos) const override;
+    void fixup(QString& strInput) const override;
+
+private:
+    bool m_bDigitsOnly = true;
+    std::function<int(int, int)> m_fnStep;
+    std::function<std::optional<int>(const QString&)> m_fnFixup;
+};
+
+} // namespace orvan

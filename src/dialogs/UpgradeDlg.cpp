@@ -1,0 +1,201 @@
+#include "dialogs/UpgradeDlg.h"
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/FrontEnd.h"
+#include "dialogs/DialogSupport.h"
+#include "dialogs/QtTftpHost.h"
+#include "firmware/FirmwareImage.h"
+#include "res/resource.h"
+
+namespace orvan {
+
+namespace {
+
+// The file's bytes, one more than an image file may have at most so that an
+// oversized file is seen as such; empty when it cannot be read.
+std::vector<std::uint8_t> ReadImageFile(const std::string& strPath) {
+    std::ifstream file(std::filesystem::path(strPath), std::ios::binary);
+    if (!file)
+        return {};
+    std::vector<std::uint8_t> bytes(kMaxImageFileSize + 1);
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (file.bad())
+        return {};
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    return bytes;
+}
+
+QLineEdit* MakeShownField(QWidget* pParent, const char* szName) {
+    auto* pEdit = new QLineEdit(pParent);
+    pEdit->setObjectName(QLatin1String(szName));
+    pEdit->setReadOnly(true);
+    return pEdit;
+}
+
+} // namespace
+
+CUpgradeDlg::CUpgradeDlg(IFrontEnd& frontEnd, int nTftpPort, const CTimings& timings,
+                         CDialogHost host, QWidget* pParent)
+    : QDialog(pParent), m_frontEnd(frontEnd), m_nTftpPort(nTftpPort), m_host(std::move(host)) {
+    setObjectName(QStringLiteral("UpgradeDlg"));
+    setWindowTitle(tr("Firmware Upgrade"));
+    m_pTransfer = new CQtTftpHost(timings, this);
+
+    auto* pLayout = new QVBoxLayout(this);
+    auto* pForm = new QFormLayout;
+    // The access point opened in the list: the image goes nowhere else.
+    m_pAddressEdit = MakeShownField(this, "address");
+    pForm->addRow(tr("Access point:"), m_pAddressEdit);
+    auto* pFileRow = new QHBoxLayout;
+    m_pFileEdit = MakeShownField(this, "imageFile");
+    m_pBrowseButton = new QPushButton(tr("&Browse..."), this);
+    m_pBrowseButton->setObjectName(QStringLiteral("browseButton"));
+    pFileRow->addWidget(m_pFileEdit, 1);
+    pFileRow->addWidget(m_pBrowseButton);
+    auto* pFileLabel = new QLabel(tr("Image &file:"), this);
+    pFileLabel->setBuddy(m_pBrowseButton);
+    pForm->addRow(pFileLabel, pFileRow);
+    m_pStatusEdit = MakeShownField(this, "status");
+    m_pStatusEdit->setFocusPolicy(Qt::NoFocus);
+    pForm->addRow(tr("Status:"), m_pStatusEdit);
+    m_pProgress = new QProgressBar(this);
+    m_pProgress->setObjectName(QStringLiteral("progress"));
+    m_pProgress->setRange(0, 1);
+    m_pProgress->setValue(0);
+    pForm->addRow(tr("Sent:"), m_pProgress);
+    pLayout->addLayout(pForm);
+
+    auto* pButtons = new QHBoxLayout;
+    m_pHelpButton = new QPushButton(tr("&Help"), this);
+    m_pHelpButton->setObjectName(QStringLiteral("helpButton"));
+    m_pStartButton = new QPushButton(tr("&Start"), this);
+    m_pStartButton->setObjectName(QStringLiteral("startButton"));
+    m_pCancelButton = new QPushButton(tr("Cancel"), this);
+    m_pCancelButton->setObjectName(QStringLiteral("cancelButton"));
+    pButtons->addWidget(m_pHelpButton);
+    pButtons->addStretch(1);
+    pButtons->addWidget(m_pStartButton);
+    pButtons->addWidget(m_pCancelButton);
+    pLayout->addLayout(pButtons);
+    m_pStartButton->setDefault(true);
+    m_pStartButton->setEnabled(false);
+    setMinimumWidth(460);
+
+    connect(m_pBrowseButton, &QPushButton::clicked, this, &CUpgradeDlg::OnChooseFile);
+    connect(m_pStartButton, &QPushButton::clicked, this, &CUpgradeDlg::OnStart);
+    connect(m_pCancelButton, &QPushButton::clicked, this, &CUpgradeDlg::reject);
+    connect(m_pTransfer, &CQtTftpHost::StatusChanged, this, &CUpgradeDlg::SetStatus);
+    connect(m_pTransfer, &CQtTftpHost::Progress, this, &CUpgradeDlg::OnProgress);
+    connect(m_pTransfer, &CQtTftpHost::TransferEnded, this, &CUpgradeDlg::OnTransferEnded);
+    connect(m_pTransfer, &CQtTftpHost::TimerHandled, this, &CUpgradeDlg::OnTimerHandled);
+    InstallHelp(this, m_pHelpButton, m_host, IDH_FIRMWARE_UPGRADE);
+}
+
+CUpgradeDlg::~CUpgradeDlg() {
+    // The socket and the timers end with the dialog.
+    m_pTransfer->Engine().CancelTransfer();
+    m_pTransfer->Close();
+}
+
+void CUpgradeDlg::SetAccessPoint(const std::string& strAddress, const std::string& strApVersion) {
+    m_strAddress = strAddress;
+    m_strApVersion = strApVersion;
+    m_pAddressEdit->setText(QString::fromStdString(m_strAddress));
+}
+
+void CUpgradeDlg::showEvent(QShowEvent* pEvent) {
+    InitDialog();
+    QDialog::showEvent(pEvent);
+}
+
+void CUpgradeDlg::InitDialog() {
+    if (m_bInitialised)
+        return;
+    m_bInitialised = true;
+    m_pTransfer->Open();
+    m_bImageSendable = false;
+    m_pStartButton->setEnabled(false);
+    m_pBrowseButton->setFocus();
+}
+
+void CUpgradeDlg::SetStatus(const QString& strText) {
+    m_pStatusEdit->setText(strText);
+}
+
+bool CUpgradeDlg::CanStart() const {
+    return m_bImageSendable && !m_pTransfer->Engine().IsTransferRunning();
+}
+
+void CUpgradeDlg::OnChooseFile() {
+    if (m_pTransfer->Engine().EngineState() == CTftpSocket::STATE_NO_SOCKET ||
+        m_pTransfer->Engine().IsTransferRunning()) {
+        return;
+    }
+    SetStatus(QString());
+    const std::string strPath =
+        m_host.FileChooser().GetOpenFileName(this, tr("Choose Firmware Image").toStdString(),
+                                             "Image Files (*.rom);;All Files (*.*)", "prj");
+    // Cancelled: the image loaded before stays.
+    if (strPath.empty())
+        return;
+    m_pFileEdit->setText(QString::fromStdString(strPath));
+    const std::vector<std::uint8_t> file = ReadImageFile(strPath);
+    const bool bAccepted = m_pTransfer->Engine().LoadImage(file, m_strApVersion);
+    m_bImageSendable = bAccepted && IsSendableImagePath(strPath);
+    m_pProgress->setRange(0, 1);
+    m_pProgress->setValue(0);
+    m_pStartButton->setEnabled(CanStart());
+}
+
+void CUpgradeDlg::OnStart() {
+    m_pStartButton->setEnabled(false);
+    m_pCancelButton->setEnabled(false);
+    if (!m_bImageSendable) {
+        // No image, or one that was refused: nothing is sent.
+        SetStatus(LoadQString(IDS_TFTP_NO_IMAGE));
+        m_pCancelButton->setEnabled(true);
+        return;
+    }
+    m_pTransfer->Engine().BeginUpgrade(m_strAddress, m_nTftpPort);
+}
+
+void CUpgradeDlg::OnProgress(quint32 nAcknowledged, quint32 nImageLength) {
+    m_pProgress->setRange(0, static_cast<int>(std::max<quint32>(nImageLength, 1)));
+    m_pProgress->setValue(static_cast<int>(std::min(nAcknowledged, nImageLength)));
+}
+
+void CUpgradeDlg::OnTimerHandled() {
+    m_pCancelButton->setEnabled(true);
+    m_pStartButton->setEnabled(CanStart());
+}
+
+void CUpgradeDlg::OnTransferEnded(int nOutcome) {
+    if (static_cast<ETftpOutcome>(nOutcome) == ETftpOutcome::Completed) {
+        ShowMessageId(m_frontEnd, IDS_UPGRADE_COMPLETE, IDS_APP_TITLE, MB_OK | MB_ICONINFORMATION);
+        done(QDialog::Accepted);
+        return;
+    }
+    m_pCancelButton->setEnabled(true);
+    m_pStartButton->setEnabled(CanStart());
+}
+
+void CUpgradeDlg::reject() {
+    // Escape and the window's close follow the Cancel button.
+    if (!m_pCancelButton->isEnabled())
+        return;
+    m_pTransfer->Engine().CancelTransfer();
+    QDialog::reject();
+}
+
+} // namespace orvan

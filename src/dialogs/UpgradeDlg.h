@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+
+#include <QDialog>
+
+#include "common/Timings.h"
+#include "dialogs/DialogHost.h"
+
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace orvan {
+
+class CQtTftpHost;
+class IFrontEnd;
+
+// Sends a firmware image to the opened access point. The user picks an image
+// file; Start is offered only for an image that passed its check (a
+// configuration file, "...cfg", never). The dialog ends with QDialog::Accepted
+// after a completed transfer, with QDialog::Rejected on Cancel; a failed
+// transfer only shows in the status line and can be started again.
+class CUpgradeDlg : public QDialog {
+    Q_OBJECT
+public:
+    // nTftpPort: the access points' firmware transfer port (69 on a real network).
+    CUpgradeDlg(IFrontEnd& frontEnd, int nTftpPort, const CTimings& timings = DefaultTimings(),
+                CDialogHost host = {}, QWidget* pParent = nullptr);
+    ~CUpgradeDlg() override;
+
+    // The opened access point's address (dotted IPv4) and firmware version text.
+    void SetAccessPoint(const std::string& strAddress, const std::string& strApVersion);
+
+    // Creates the socket; runs once, when the dialog is first shown at the latest.
+    void InitDialog();
+
+    CQtTftpHost& Transfer() { return *m_pTransfer; }
+
+public slots:
+    // Cancel; refused while a transfer runs with Cancel disabled.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+
+private:
+    void OnChooseFile();
+    void OnStart();
+    void OnTransferEnded(int nOutcome);
+    void OnTimerHandled();
+    void OnProgress(quint32 nAcknowledged, quint32 nImageLength);
+    void SetStatus(const QString& strText);
+    bool CanStart() const;
+
+    IFrontEnd& m_frontEnd;
+    int m_nTftpPort;
+    CDialogHost m_host;
+    bool m_bInitialised = false;
+    std::string m_strApVersion;
+    std::string m_strAddress;
+    // The loaded image passed its check and its file is not a configuration file.
+    bool m_bImageSendable = false;
+
+    CQtTftpHost* m_pTransfer = nullptr;
+    QLineEdit* m_pAddressEdit = nullptr;
+    QLineEdit* m_pFileEdit = nullptr;
+    QLineEdit* m_pStatusEdit = nullptr;
+    QProgressBar* m_pProgress = nullptr;
+    QPushButton* m_pBrowseButton = nullptr;
+    QPushButton* m_pStartButton = nullptr;
+    QPushButton* m_pCancelButton = nullptr;
+    QPushButton* m_pHelpButton = nullptr;
+};
+
+} // namespace orvan

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "common/Timings.h"
+#include "snmp/ApTypes.h"
+
+namespace orvan {
+
+class CGuiFrontEnd;
+class CSnmpManager;
+
+// The main window's list of access points: the discovery cycle, the status
+// column, opening an access point, and the commands that work on the opened one.
+class COrvanAPView : public QTreeWidget {
+    Q_OBJECT
+public:
+    // Timer IDs of the discovery cycle.
+    static constexpr int TIMER_DISCOVERY = 101;
+    static constexpr int TIMER_FIRST_DISCOVERY = 102;
+
+    // Row states of the status column.
+    static constexpr int STATE_NONE = -1;
+    static constexpr int STATE_FAILED = 0;
+    static constexpr int STATE_CONNECTED = 1;
+    static constexpr int STATE_CONNECTING = 2;
+
+    // m_nOpenedRow when nothing is open.
+    static constexpr int ROW_NONE = 255;
+    // m_nOpenedRow after a failed open.
+    static constexpr int ROW_FAILED = -1;
+
+    COrvanAPView(CGuiFrontEnd& frontEnd, const CTimings& timings, QWidget* pParent = nullptr);
+
+    // Set-up once the frame's manager exists; schedules the first discovery cycle.
+    void OnInitialUpdate(CSnmpManager* pSnmp);
+    void OnTimer(int nId);
+
+    void RefreshList();
+    void ClearList();
+    void InsertAccessPointRow(std::string strName, std::string strMac, std::string strIp,
+                              std::string strMask, std::string strStatus, int nSlot);
+    void SetRowStatus(int nRow, int nState);
+    void OpenAccessPoint();
+    void AddOrSelectOpenedRow(std::string strName, std::string strMac, std::string strIp,
+                              std::string strMask, std::string strVersion);
+    void OnClick();
+
+    // Commands of the menu and toolbar. OnCommand runs an enabled command and
+    // says whether it was one of the view's.
+    bool OnCommand(unsigned nId);
+    bool IsCommandEnabled(unsigned nId) const;
+    void OnRefresh();
+    void OnOpenAccessPoint();
+    void OnLoadDefaults();
+    void OnResetAccessPoint();
+    void OnHelp();
+
+    // Waits with the window painted and user input held back, then refreshes.
+    void RefreshListAfter(int nDelayMs);
+
+    // The first row that is selected and has the focus; -1 if none.
+    int SelectedFocusedRow() const;
+
+    CSnmpManager* Snmp() const { return m_pSnmp; }
+    CGuiFrontEnd& FrontEnd() const { return m_frontEnd; }
+    const std::string& OpenedAddress() const { return m_strOpenedAddress; }
+    int OpenedRow() const { return m_nOpenedRow; }
+    int OpenState() const { return m_nOpenState; }
+    int AccessPointCount() const { return m_nAPCount; }
+    const CAPEntry& Entry(int nSlot) const { return m_apTable.at(static_cast<std::size_t>(nSlot)); }
+    bool IsOperationBusy() const { return m_bOperationBusy; }
+    bool IsPasswordEntered() const { return m_bPasswordEntered; }
+
+signals:
+    void StatusText(const QString& strText);
+    // An enable flag changed: the menu and toolbar read IsCommandEnabled again.
+    void CommandStateChanged();
+    void HelpRequested(unsigned nTopic);
+    // A discovery cycle filled the list.
+    void DiscoveryFinished();
+
+protected:
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+
+private:
+    void OpenTypedAddress(int nSel);
+    void Poll();
+    void FillList();
+    void SetGroups(bool bAccessPoint, bool bNewFirmware);
+    // The new-firmware commands need the opened access point itself to be new
+    // firmware, opened with its password.
+    bool NewFirmwareAllowed() const { return m_bPasswordEntered && m_bOpenedNewFirmware; }
+    // The table slot a row shows; -1 when the row does not exist.
+    int SlotOfRow(int nRow) const;
+    void WaitAlive(int nMs);
+
+    CGuiFrontEnd& m_frontEnd;
+    CTimings m_timings;
+    CSnmpManager* m_pSnmp = nullptr;
+
+    std::array<CAPEntry, MAX_AP_ENTRIES> m_apTable{};
+    int m_nAPCount = 0;
+    int m_nOpenedRow = ROW_NONE;
+    int m_nOpenState = STATE_NONE;
+    int m_nDiscoveryTick = 0;
+    bool m_bOperationBusy = false;
+    bool m_bAddressMode = false;
+    std::string m_strTypedAddress;
+    bool m_bPasswordEntered = false;
+    bool m_bOpenedNewFirmware = false;
+    std::string m_strOpenedAddress;
+
+    // Enable flags.
+    bool m_bEnableOpen = true;
+    bool m_bEnableHelp = true;
+    bool m_bEnableAccessPoint = false;
+    bool m_bEnableNewFirmware = false;
+
+    // Polls in progress (a tick can arrive while one waits), and a cycle end that
+    // waits for the running poll so that no late answer misses the list.
+    int m_nPollDepth = 0;
+    bool m_bFillPending = false;
+
+    QTimer m_timerDiscovery;
+    QTimer m_timerFirstDiscovery;
+};
+
+} // namespace orvan

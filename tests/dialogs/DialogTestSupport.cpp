@@ -1,0 +1,140 @@
+#include "DialogTestSupport.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QTest>
+
+#include "res/StringTable.h"
+
+namespace orvan::test {
+
+QApplication& TestApplication() {
+    static int s_nArgc = 1;
+    static char s_szName[] = "test_dialogs";
+    static char* s_argv[] = {s_szName, nullptr};
+    // Never destroyed: Qt's own statics go first at exit.
+    static QApplication* s_pApp = new QApplication(s_nArgc, s_argv);
+    return *s_pApp;
+}
+
+std::string CScriptedFileChooser::Answer(CRequest request) {
+    m_requests.push_back(std::move(request));
+    if (m_answers.empty())
+        return {};
+    std::string strAnswer = std::move(m_answers.front());
+    m_answers.pop_front();
+    return strAnswer;
+}
+
+std::string CScriptedFileChooser::GetOpenFileName(QWidget*, const std::string& strCaption,
+                                                  const std::string& strFilter,
+                                                  const std::string& strDefaultSuffix) {
+    return Answer({strCaption, strFilter, strDefaultSuffix, false});
+}
+
+std::string CScriptedFileChooser::GetSaveFileName(QWidget*, const std::string& strCaption,
+                                                  const std::string& strFilter,
+                                                  const std::string& strDefaultSuffix) {
+    return Answer({strCaption, strFilter, strDefaultSuffix, true});
+}
+
+CDialogHost CTestHost::Host() {
+    CDialogHost host;
+    host.fnHelp = [this](unsigned nTopic) { m_helpTopics.push_back(nTopic); };
+    host.pFileChooser = m_pChooser;
+    host.fnRunDialog = [this](QDialog& dialog) {
+        m_runDialogs.push_back(dialog.metaObject()->className());
+        if (m_scripts.empty()) {
+            dialog.setResult(QDialog::Rejected);
+            return static_cast<int>(QDialog::Rejected);
+        }
+        DialogScript script = std::move(m_scripts.front());
+        m_scripts.pop_front();
+        return script(dialog);
+    };
+    return host;
+}
+
+void DialogFixture::SetUp() {
+    TestApplication();
+    m_pManager =
+        std::make_unique<CSnmpManager>(m_frontEnd, Settings(), FastTimings(), TestMibPath());
+}
+
+CNetworkSettings DialogFixture::Settings() const {
+    CNetworkSettings settings;
+    settings.nAgentPort = m_nPort;
+    settings.strDiscoveryAddress = "127.255.255.255";
+    return settings;
+}
+
+int DialogFixture::CountShown(unsigned nTextId) const {
+    const std::string strText = LoadString(nTextId);
+    int nCount = 0;
+    for (const CShownMessage& message : m_frontEnd.m_messages)
+        nCount += message.strText == strText ? 1 : 0;
+    return nCount;
+}
+
+void SimFixture::SetUp() {
+    DialogFixture::SetUp();
+    ASSERT_TRUE(m_sim.Start({"--duration", "120", "--restart-ms", "300"}, m_nPort, m_nTftpPort));
+}
+
+bool SimFixture::Reconnect(const std::string& strAddress, const std::string& strPassword) {
+    for (int i = 0; i < 40; ++i) {
+        if (m_pManager->ConnectToAgent(strAddress, strPassword))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+CAPConfig SimFixture::ReadConfig() {
+    CAPConfig config;
+    EXPECT_TRUE(m_pManager->GetConfigurationValues(&config));
+    return config;
+}
+
+void Choose(QComboBox* pCombo, int nIndex) {
+    pCombo->setCurrentIndex(nIndex);
+}
+
+void SaveScreenshot(QWidget& dialog, const std::string& strFileName) {
+    const char* szFolder = std::getenv("ORVANAP_SCREENSHOT_DIR");
+    if (!szFolder || !*szFolder)
+        return;
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog, 5000));
+    // Let layouts settle and the first paint finish.
+    QTest::qWait(200);
+    const std::filesystem::path path = std::filesystem::path(szFolder) / strFileName;
+    EXPECT_TRUE(dialog.grab().save(QString::fromStdString(path.string()))) << path;
+}
+
+CTempFile::CTempFile(const std::string& strName, const std::string& strContent) {
+    std::string strTemplate =
+        (std::filesystem::temp_directory_path() / "orvanap-dialogs-XXXXXX").string();
+    if (!mkdtemp(strTemplate.data()))
+        throw std::runtime_error("no temporary folder");
+    m_strFolder = strTemplate;
+    m_strPath = (std::filesystem::path(m_strFolder) / strName).string();
+    std::ofstream(m_strPath, std::ios::binary) << strContent;
+}
+
+CTempFile::~CTempFile() {
+    std::error_code error;
+    std::filesystem::remove_all(m_strFolder, error);
+}
+
+} // namespace orvan::test

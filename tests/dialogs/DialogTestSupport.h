@@ -1,0 +1,110 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dialogs/DialogHost.h"
+#include "snmp/SnmpManager.h"
+#include "support/TestSupport.h"
+
+class QApplication;
+class QComboBox;
+class QWidget;
+
+// What the dialog tests share: the application object, a scripted file chooser,
+// a host that records help requests and runs nested dialogs by script, and
+// fixtures with a manager (alone, or beside a running simulator).
+
+namespace orvan::test {
+
+QApplication& TestApplication();
+
+class CScriptedFileChooser : public IFileChooser {
+public:
+    struct CRequest {
+        std::string strCaption;
+        std::string strFilter;
+        std::string strDefaultSuffix;
+        bool bSave = false;
+    };
+
+    std::string GetOpenFileName(QWidget*, const std::string& strCaption,
+                                const std::string& strFilter,
+                                const std::string& strDefaultSuffix) override;
+    std::string GetSaveFileName(QWidget*, const std::string& strCaption,
+                                const std::string& strFilter,
+                                const std::string& strDefaultSuffix) override;
+
+    // The next answers; an empty queue (or an empty answer) is a cancelled dialog.
+    std::deque<std::string> m_answers;
+    std::vector<CRequest> m_requests;
+
+private:
+    std::string Answer(CRequest request);
+};
+
+using DialogScript = std::function<int(QDialog&)>;
+
+// A host for the dialogs under test. Nested dialogs run through the scripts in
+// order; without one they are rejected at once, so nothing ever waits on a window.
+class CTestHost {
+public:
+    CDialogHost Host();
+
+    std::vector<unsigned> m_helpTopics;
+    std::shared_ptr<CScriptedFileChooser> m_pChooser = std::make_shared<CScriptedFileChooser>();
+    std::deque<DialogScript> m_scripts;
+    std::vector<std::string> m_runDialogs;
+};
+
+// A manager with short timings, not connected to anything, and a recording front end.
+struct DialogFixture : ::testing::Test {
+    int m_nPort = FreeUdpPort();
+    CRecordingFrontEnd m_frontEnd;
+    CTestHost m_host;
+    std::unique_ptr<CSnmpManager> m_pManager;
+
+    void SetUp() override;
+    CNetworkSettings Settings() const;
+    // The messages shown so far with this text.
+    int CountShown(unsigned nTextId) const;
+    bool Shown(unsigned nTextId) const { return CountShown(nTextId) > 0; }
+};
+
+// The same beside orvanap-sim (127.0.0.2 firmware 1.3, .3 1.4b.2, .4 2.0, password "vindle").
+struct SimFixture : DialogFixture {
+    CSimProcess m_sim;
+    int m_nTftpPort = FreeUdpPort();
+
+    void SetUp() override;
+    // Connects, waiting out a restart (bounded).
+    bool Reconnect(const std::string& strAddress, const std::string& strPassword = "vindle");
+    CAPConfig ReadConfig();
+};
+
+// Selects an entry of a list as the user would.
+void Choose(QComboBox* pCombo, int nIndex);
+
+// With ORVANAP_SCREENSHOT_DIR set, shows the dialog and saves a picture of it there.
+void SaveScreenshot(QWidget& dialog, const std::string& strFileName);
+
+// A file of this content in a fresh temporary folder; removed with the object.
+class CTempFile {
+public:
+    CTempFile(const std::string& strName, const std::string& strContent);
+    ~CTempFile();
+    CTempFile(const CTempFile&) = delete;
+    CTempFile& operator=(const CTempFile&) = delete;
+    const std::string& Path() const { return m_strPath; }
+
+private:
+    std::string m_strFolder;
+    std::string m_strPath;
+};
+
+} // namespace orvan::test

@@ -1,0 +1,245 @@
+// The MAC access control dialog: adding, removing, importing and sorting
+// addresses, the switch, and OK against the simulator.
+
+#include <cstdio>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "DialogTestSupport.h"
+#include "dialogs/MacAccessDlg.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "snmp/MacTable.h"
+
+using namespace orvan;
+using namespace orvan::test;
+
+namespace {
+
+struct MacAccessDlg : DialogFixture {
+    // The manager is connected to nothing: the dialog opens with the filter off and
+    // an empty list; switching it on gives an empty list to edit.
+    std::unique_ptr<CMacAccessDlg> OpenOn() {
+        auto pDialog = std::make_unique<CMacAccessDlg>(*m_pManager, m_host.Host());
+        pDialog->InitDialog();
+        Choose(Switch(*pDialog), 0);
+        EXPECT_TRUE(pDialog->IsFilterOn());
+        m_frontEnd.m_messages.clear();
+        return pDialog;
+    }
+    static QComboBox* Switch(QWidget& dialog) {
+        return dialog.findChild<QComboBox*>("filterSwitch");
+    }
+    static QTreeWidget* List(QWidget& dialog) { return dialog.findChild<QTreeWidget*>("macList"); }
+    static QLineEdit* Edit(QWidget& dialog) { return dialog.findChild<QLineEdit*>("macEdit"); }
+    static QPushButton* Button(QWidget& dialog, const char* szName) {
+        return dialog.findChild<QPushButton*>(szName);
+    }
+    static QStringList Column(QWidget& dialog, int nColumn) {
+        QStringList texts;
+        for (int i = 0; i < List(dialog)->topLevelItemCount(); ++i)
+            texts << List(dialog)->topLevelItem(i)->text(nColumn);
+        return texts;
+    }
+    static void Add(QWidget& dialog, const QString& strTyped) {
+        Edit(dialog)->setText(strTyped);
+        Button(dialog, "addButton")->click();
+    }
+    static QString Typed(int n) { return QString::asprintf("0090D10000%02X", n); }
+};
+
+} // namespace
+
+TEST_F(MacAccessDlg, AddTakesTwelveHexDigits) {
+    auto pDialog = OpenOn();
+    QPushButton* pAdd = Button(*pDialog, "addButton");
+    EXPECT_FALSE(pAdd->isEnabled());
+    QTest::keyClicks(Edit(*pDialog), "0090D10001G");
+    EXPECT_FALSE(pAdd->isEnabled());
+    QTest::keyClicks(Edit(*pDialog), "2");
+    EXPECT_TRUE(pAdd->isEnabled());
+    pAdd->click();
+    EXPECT_EQ(List(*pDialog)->topLevelItemCount(), 0);
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+    EXPECT_EQ(pDialog->focusWidget(), Edit(*pDialog));
+    EXPECT_EQ(Edit(*pDialog)->selectedText(), "0090D10001G2");
+}
+
+TEST_F(MacAccessDlg, AddedAddressesAreSortedNumberedAndNotRepeated) {
+    auto pDialog = OpenOn();
+    Add(*pDialog, "000000000002");
+    Add(*pDialog, "000000000001");
+    EXPECT_EQ(Column(*pDialog, 1), (QStringList{"00-00-00-00-00-01", "00-00-00-00-00-02"}));
+    EXPECT_EQ(Column(*pDialog, 0), (QStringList{"1", "2"}));
+    EXPECT_TRUE(Edit(*pDialog)->text().isEmpty());
+    EXPECT_TRUE(Button(*pDialog, "removeAllButton")->isEnabled());
+
+    Add(*pDialog, "0090D1000102");
+    Add(*pDialog, "0090d1000102");
+    EXPECT_EQ(List(*pDialog)->topLevelItemCount(), 3);
+    EXPECT_TRUE(Edit(*pDialog)->text().isEmpty());
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+}
+
+TEST_F(MacAccessDlg, RemovingRowsRenumbersTheRest) {
+    auto pDialog = OpenOn();
+    for (int i = 1; i <= 5; ++i)
+        Add(*pDialog, Typed(i));
+    QPushButton* pRemove = Button(*pDialog, "removeButton");
+    EXPECT_FALSE(pRemove->isEnabled());
+    List(*pDialog)->topLevelItem(1)->setSelected(true);
+    List(*pDialog)->topLevelItem(2)->setSelected(true);
+    EXPECT_TRUE(pRemove->isEnabled());
+    pRemove->click();
+    EXPECT_EQ(Column(*pDialog, 0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(Column(*pDialog, 1),
+              (QStringList{"00-90-D1-00-00-01", "00-90-D1-00-00-04", "00-90-D1-00-00-05"}));
+    EXPECT_FALSE(pRemove->isEnabled());
+
+    Button(*pDialog, "removeAllButton")->click();
+    EXPECT_EQ(List(*pDialog)->topLevelItemCount(), 0);
+    EXPECT_FALSE(Button(*pDialog, "removeAllButton")->isEnabled());
+}
+
+TEST_F(MacAccessDlg, ListHoldsAtMost64Rows) {
+    auto pDialog = OpenOn();
+    for (int i = 0; i < 64; ++i)
+        Add(*pDialog, Typed(i));
+    ASSERT_EQ(List(*pDialog)->topLevelItemCount(), 64);
+    Add(*pDialog, "AABBCCDDEEFF");
+    EXPECT_EQ(List(*pDialog)->topLevelItemCount(), 64);
+    EXPECT_EQ(CountShown(IDS_MAC_LIST_FULL), 1);
+    Button(*pDialog, "importButton")->click();
+    EXPECT_EQ(CountShown(IDS_MAC_LIST_FULL), 2);
+    EXPECT_TRUE(m_host.m_pChooser->m_requests.empty());
+}
+
+TEST_F(MacAccessDlg, ImportAddsUpToTheListsRoom) {
+    auto pDialog = OpenOn();
+    for (int i = 0; i < 60; ++i)
+        Add(*pDialog, Typed(i));
+    // Of the first four words one is listed already: three are added.
+    std::string strFile = "0090d1000001\n" + Typed(0x80).toStdString() + "  " +
+                          Typed(0x81).toStdString() + "\t" + Typed(0x82).toStdString() + "\n";
+    for (int i = 0x83; i < 0x89; ++i)
+        strFile += Typed(i).toStdString() + "\n";
+    CTempFile file("stations.txt", strFile);
+    m_host.m_pChooser->m_answers = {file.Path()};
+    Button(*pDialog, "importButton")->click();
+    EXPECT_EQ(List(*pDialog)->topLevelItemCount(), 63);
+    EXPECT_TRUE(Column(*pDialog, 1).contains("00-90-D1-00-00-82"));
+    EXPECT_FALSE(Column(*pDialog, 1).contains("00-90-D1-00-00-83"));
+    EXPECT_EQ(Column(*pDialog, 0).back(), "63");
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+    ASSERT_EQ(m_host.m_pChooser->m_requests.size(), 1u);
+    EXPECT_EQ(m_host.m_pChooser->m_requests[0].strFilter, "Text Files (*.txt);;All Files (*.*)");
+    EXPECT_EQ(m_host.m_pChooser->m_requests[0].strDefaultSuffix, "txt");
+}
+
+TEST_F(MacAccessDlg, ImportOfABadFileAddsNothing) {
+    auto pDialog = OpenOn();
+    Add(*pDialog, "000000000001");
+
+    CTempFile badWord("stations.txt", "0090D1000001\n0090D100002\n");
+    m_host.m_pChooser->m_answers = {badWord.Path()};
+    Button(*pDialog, "importButton")->click();
+    EXPECT_EQ(CountShown(IDS_MAC_FILE_BAD_WORD), 1);
+
+    const std::string strMissing = badWord.Path() + ".gone";
+    m_host.m_pChooser->m_answers = {strMissing};
+    Button(*pDialog, "importButton")->click();
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 2u);
+    EXPECT_EQ(m_frontEnd.m_messages[1].strText, LoadString(IDS_MAC_FILE_OPEN_FAILED) + strMissing);
+
+    // Cancelled.
+    Button(*pDialog, "importButton")->click();
+    EXPECT_EQ(m_frontEnd.m_messages.size(), 2u);
+    EXPECT_EQ(Column(*pDialog, 1), QStringList{"00-00-00-00-00-01"});
+}
+
+TEST_F(MacAccessDlg, SwitchOffLeavesOnlyTheSwitchToWrite) {
+    auto pDialog = OpenOn();
+    Choose(Switch(*pDialog), 1);
+    EXPECT_FALSE(pDialog->IsFilterOn());
+    EXPECT_FALSE(Edit(*pDialog)->isEnabled());
+    EXPECT_FALSE(Button(*pDialog, "importButton")->isEnabled());
+    EXPECT_FALSE(Button(*pDialog, "removeAllButton")->isEnabled());
+    EXPECT_FALSE(List(*pDialog)->isEnabled());
+    EXPECT_TRUE(Button(*pDialog, "okButton")->isEnabled());
+    // Not connected: the switch cannot be written and the dialog stays open.
+    Button(*pDialog, "okButton")->click();
+    EXPECT_EQ(CountShown(IDS_WRITE_MAC_FILTER_FAILED), 1);
+    EXPECT_NE(pDialog->result(), QDialog::Accepted);
+}
+
+TEST_F(MacAccessDlg, HelpOpensItsTopic) {
+    auto pDialog = OpenOn();
+    Button(*pDialog, "helpButton")->click();
+    EXPECT_EQ(m_host.m_helpTopics, std::vector<unsigned>{IDH_MAC_ACCESS});
+}
+
+// --- against the simulator ----------------------------------------------------------------
+
+namespace {
+
+struct MacAccessDlgSim : SimFixture {
+    void SetUp() override {
+        SimFixture::SetUp();
+        ASSERT_TRUE(Reconnect("127.0.0.4"));
+    }
+};
+
+} // namespace
+
+TEST_F(MacAccessDlgSim, OkWritesTheSwitchAndTheTable) {
+    CMacAccessDlg dialog(*m_pManager, m_host.Host());
+    dialog.InitDialog();
+    EXPECT_FALSE(dialog.IsFilterOn());
+    Choose(MacAccessDlg::Switch(dialog), 0);
+    MacAccessDlg::Add(dialog, "0090D1AA0002");
+    MacAccessDlg::Add(dialog, "0090d1aa0001");
+    SaveScreenshot(dialog, "mac.png");
+    MacAccessDlg::Button(dialog, "okButton")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+
+    ASSERT_TRUE(Reconnect("127.0.0.4"));
+    ASSERT_TRUE(m_pManager->GetMacTableEnable());
+    EXPECT_EQ(m_pManager->m_nMacTableEnable, SNMP_TRUE);
+    std::vector<CMacAddress> table;
+    ASSERT_TRUE(ReadMacTable(*m_pManager, table));
+    EXPECT_EQ(table, (std::vector<CMacAddress>{{0x00, 0x90, 0xD1, 0xAA, 0x00, 0x01},
+                                               {0x00, 0x90, 0xD1, 0xAA, 0x00, 0x02}}));
+
+    // Opened again, it shows what the access point holds.
+    CMacAccessDlg again(*m_pManager, m_host.Host());
+    again.InitDialog();
+    EXPECT_TRUE(again.IsFilterOn());
+    EXPECT_EQ(MacAccessDlg::Column(again, 1),
+              (QStringList{"00-90-D1-AA-00-01", "00-90-D1-AA-00-02"}));
+}
+
+TEST_F(MacAccessDlgSim, OkWithAnEmptyListAsksFirst) {
+    CMacAccessDlg dialog(*m_pManager, m_host.Host());
+    dialog.InitDialog();
+    Choose(MacAccessDlg::Switch(dialog), 0);
+    m_frontEnd.m_answers = {IDNO};
+    MacAccessDlg::Button(dialog, "okButton")->click();
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_CONFIRM_EMPTY_MAC_TABLE));
+    EXPECT_EQ(m_frontEnd.m_messages[0].nStyle, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+
+    m_frontEnd.m_answers = {IDYES};
+    MacAccessDlg::Button(dialog, "okButton")->click();
+    EXPECT_EQ(m_frontEnd.m_messages.size(), 2u);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_TRUE(Reconnect("127.0.0.4"));
+    std::vector<CMacAddress> table;
+    ASSERT_TRUE(ReadMacTable(*m_pManager, table));
+    EXPECT_TRUE(table.empty());
+}

@@ -1,0 +1,378 @@
+// The privacy dialog: its layouts, when Apply is offered, the key fields'
+// check, the key work of Apply, the restart wait, and a write against the simulator.
+
+#include <algorithm>
+#include <cctype>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "DialogTestSupport.h"
+#include "dialogs/APSettingsDlg.h"
+#include "dialogs/PrivacyDlg.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "wep/WepKeys.h"
+
+using namespace orvan;
+using namespace orvan::test;
+
+namespace {
+
+struct PrivacyDlg : DialogFixture {
+    std::unique_ptr<CPrivacyDlg> Open(const std::string& strVersion, int nWepMode,
+                                      int nDefaultKeyId = 1) {
+        auto pDialog = std::make_unique<CPrivacyDlg>(*m_pManager, m_host.Host());
+        pDialog->SetInputs(strVersion, nWepMode, nDefaultKeyId);
+        pDialog->InitDialog();
+        return pDialog;
+    }
+    template <typename T> static T* Child(QWidget& dialog, const QString& strName) {
+        T* pChild = dialog.findChild<T*>(strName);
+        EXPECT_NE(pChild, nullptr) << strName.toStdString();
+        return pChild;
+    }
+    static QLineEdit* Field(QWidget& dialog, int nField) {
+        return Child<QLineEdit>(dialog, QStringLiteral("keyField%1").arg(nField));
+    }
+    static QComboBox* Mode(QWidget& dialog) { return Child<QComboBox>(dialog, "wepMode"); }
+    static QComboBox* DefaultKey(QWidget& dialog) { return Child<QComboBox>(dialog, "defaultKey"); }
+    static QPushButton* Apply(QWidget& dialog) { return Child<QPushButton>(dialog, "applyButton"); }
+    static QLineEdit* PassPhrase(QWidget& dialog) { return Child<QLineEdit>(dialog, "passPhrase"); }
+    // Types digits across the fields from nFirst on, two per field.
+    static void TypeDigits(QWidget& dialog, int nFirst, const std::string& strDigits) {
+        for (std::size_t i = 0; i < strDigits.size(); i += 2)
+            Field(dialog, nFirst + static_cast<int>(i / 2))
+                ->setText(QString::fromStdString(strDigits.substr(i, 2)));
+    }
+};
+
+std::string Lower(std::string str) {
+    std::transform(str.begin(), str.end(), str.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return str;
+}
+
+} // namespace
+
+TEST_F(PrivacyDlg, ModeListOffers128BitFromFirmware14On) {
+    EXPECT_EQ(Mode(*Open("1.3", WEP_MODE_64))->count(), 2);
+    EXPECT_EQ(Mode(*Open("1.4b.2", WEP_MODE_64))->count(), 3);
+    EXPECT_EQ(Mode(*Open("2.0", WEP_MODE_64))->count(), 3);
+}
+
+TEST_F(PrivacyDlg, OpensWithTheKeysHiddenAndTheControlsOfItsMode) {
+    for (int nMode : {WEP_MODE_OFF, WEP_MODE_64, WEP_MODE_128}) {
+        SCOPED_TRACE(nMode);
+        auto pDialog = Open("2.0", nMode, 3);
+        EXPECT_EQ(Mode(*pDialog)->currentIndex(), WepModeIndex(nMode));
+        EXPECT_FALSE(Apply(*pDialog)->isEnabled());
+        for (int nField = 0; nField < WEP_KEY_FIELDS; ++nField) {
+            EXPECT_EQ(Field(*pDialog, nField)->text(), "**");
+            EXPECT_FALSE(Field(*pDialog, nField)->isEnabled());
+        }
+        const bool bOn = nMode != WEP_MODE_OFF;
+        EXPECT_EQ(Child<QRadioButton>(*pDialog, "passPhraseRadio")->isEnabled(), bOn);
+        EXPECT_TRUE(Child<QRadioButton>(*pDialog, "passPhraseRadio")->isChecked());
+        EXPECT_EQ(PassPhrase(*pDialog)->isEnabled(), bOn);
+        EXPECT_EQ(DefaultKey(*pDialog)->isEnabled(), nMode == WEP_MODE_64);
+        EXPECT_EQ(DefaultKey(*pDialog)->currentIndex(), 2);
+        // The 128-bit layout: key 1 across 13 fields, the rest hidden.
+        EXPECT_EQ(Field(*pDialog, 13)->isHidden(), nMode == WEP_MODE_128);
+        EXPECT_EQ(Child<QLabel>(*pDialog, "keyLabel4")->isHidden(), nMode == WEP_MODE_128);
+        EXPECT_FALSE(Field(*pDialog, 12)->isHidden());
+    }
+}
+
+TEST_F(PrivacyDlg, Choosing128BitSelectsKey1) {
+    auto pDialog = Open("2.0", WEP_MODE_64, 3);
+    Choose(Mode(*pDialog), WEP_INDEX_128);
+    EXPECT_EQ(DefaultKey(*pDialog)->currentIndex(), 0);
+    EXPECT_FALSE(DefaultKey(*pDialog)->isEnabled());
+    EXPECT_TRUE(Field(*pDialog, 19)->isHidden());
+    EXPECT_TRUE(Apply(*pDialog)->isEnabled());
+    // Manual entry in 128-bit keeps key 1.
+    Child<QRadioButton>(*pDialog, "manualRadio")->click();
+    EXPECT_FALSE(DefaultKey(*pDialog)->isEnabled());
+    EXPECT_TRUE(Field(*pDialog, 0)->isEnabled());
+    Choose(Mode(*pDialog), WEP_INDEX_64);
+    EXPECT_FALSE(Field(*pDialog, 19)->isHidden());
+    EXPECT_TRUE(DefaultKey(*pDialog)->isEnabled());
+}
+
+TEST_F(PrivacyDlg, ApplyIsOfferedWhileAChangeIsPending) {
+    auto pDialog = Open("2.0", WEP_MODE_64, 1);
+    QPushButton* pApply = Apply(*pDialog);
+
+    Choose(DefaultKey(*pDialog), 1);
+    EXPECT_TRUE(pApply->isEnabled());
+    Choose(DefaultKey(*pDialog), 0);
+    EXPECT_FALSE(pApply->isEnabled());
+
+    PassPhrase(*pDialog)->setText("abc");
+    EXPECT_TRUE(pApply->isEnabled());
+    PassPhrase(*pDialog)->clear();
+    EXPECT_FALSE(pApply->isEnabled());
+
+    // Back to the access point's own mode: still pending while another change is.
+    PassPhrase(*pDialog)->setText("abc");
+    Choose(Mode(*pDialog), WEP_INDEX_128);
+    EXPECT_TRUE(pApply->isEnabled());
+    Choose(Mode(*pDialog), WEP_INDEX_64);
+    EXPECT_TRUE(pApply->isEnabled());
+    // ...but keys from an empty pass phrase are no change to offer.
+    PassPhrase(*pDialog)->clear();
+    Choose(DefaultKey(*pDialog), 1);
+    Choose(Mode(*pDialog), WEP_INDEX_128);
+    Choose(Mode(*pDialog), WEP_INDEX_64);
+    EXPECT_FALSE(pApply->isEnabled());
+
+    // Back to its mode with nothing else pending.
+    auto pOther = Open("2.0", WEP_MODE_64, 1);
+    Choose(Mode(*pOther), WEP_INDEX_OFF);
+    EXPECT_TRUE(Apply(*pOther)->isEnabled());
+    Choose(Mode(*pOther), WEP_INDEX_64);
+    EXPECT_FALSE(Apply(*pOther)->isEnabled());
+
+    // An access point with WEP off: back to off never leaves Apply on.
+    auto pOff = Open("2.0", WEP_MODE_OFF);
+    Choose(Mode(*pOff), WEP_INDEX_64);
+    EXPECT_TRUE(Apply(*pOff)->isEnabled());
+    Choose(Mode(*pOff), WEP_INDEX_OFF);
+    EXPECT_FALSE(Apply(*pOff)->isEnabled());
+
+    // Manual entry offers Apply at once.
+    auto pManual = Open("2.0", WEP_MODE_64);
+    Child<QRadioButton>(*pManual, "manualRadio")->click();
+    EXPECT_TRUE(Apply(*pManual)->isEnabled());
+    Child<QRadioButton>(*pManual, "passPhraseRadio")->click();
+    EXPECT_FALSE(Apply(*pManual)->isEnabled());
+}
+
+TEST_F(PrivacyDlg, KeyFieldTakesHexDigitsAndCorrectsTheRest) {
+    struct CCase {
+        const char* szTyped;
+        const char* szShown;
+        const char* szStored; // digits 2-3 of key 2 afterwards
+        bool bWarned;
+    } const cases[] = {
+        {"a", "a", "0a", false},   {"5F", "5F", "5F", false}, {"G1", "01", "01", true},
+        {"1G", "10", "10", true},  {"GG", "00", "00", true},  {"z", "00", "00", true},
+        {"**", "**", "00", false},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.szTyped);
+        m_frontEnd.m_messages.clear();
+        auto pDialog = Open("2.0", WEP_MODE_64);
+        Child<QRadioButton>(*pDialog, "manualRadio")->click();
+        QLineEdit* pField = Field(*pDialog, 6); // key 2, digits 2-3
+        pField->setText(QString::fromLatin1(c.szTyped));
+        EXPECT_EQ(pField->text().toStdString(), c.szShown);
+        EXPECT_EQ(pDialog->Privacy().m_strKey[1], std::string("00") + c.szStored + "000000");
+        ASSERT_EQ(m_frontEnd.m_messages.size(), c.bWarned ? 1u : 0u);
+        if (c.bWarned) {
+            EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_INVALID_KEY_CHARACTER));
+            EXPECT_EQ(m_frontEnd.m_messages[0].strCaption, LoadString(IDS_INVALID_ENTRY_CAPTION));
+            EXPECT_EQ(m_frontEnd.m_messages[0].nStyle, MB_OK | MB_ICONERROR);
+        }
+    }
+}
+
+TEST_F(PrivacyDlg, ManualEntryIn128BitLayoutMakesKey1OfThe26Digits) {
+    auto pDialog = Open("2.0", WEP_MODE_64);
+    Choose(Mode(*pDialog), WEP_INDEX_128);
+    Child<QRadioButton>(*pDialog, "manualRadio")->click();
+    const std::string strDigits = "0123456789abcdef0123456789";
+    TypeDigits(*pDialog, 0, strDigits);
+    Apply(*pDialog)->click();
+    // Not connected: the write fails after the key work.
+    EXPECT_EQ(CountShown(IDS_PRIVACY_WRITE_FAILED), 1);
+    const CPrivacySettings& privacy = pDialog->Privacy();
+    EXPECT_EQ(privacy.m_nWepMode, WEP_MODE_128);
+    EXPECT_EQ(privacy.m_nDefaultKeyId, 1);
+    EXPECT_EQ(privacy.m_strKey[0], strDigits);
+    EXPECT_EQ(privacy.m_strKey[1], "abcdef0123" + std::string(16, '0'));
+    EXPECT_EQ(privacy.m_strKey[3].size(), WEP128_KEY_DIGITS);
+    EXPECT_TRUE(pDialog->IsApplied());
+    EXPECT_FALSE(Apply(*pDialog)->isEnabled());
+}
+
+TEST_F(PrivacyDlg, PassPhraseMakesTheKeysApplyWrites) {
+    auto pDialog = Open("2.0", WEP_MODE_OFF);
+    Choose(Mode(*pDialog), WEP_INDEX_128);
+    PassPhrase(*pDialog)->setText("orvan lab");
+    Apply(*pDialog)->click();
+    const std::string strKey = *Generate128BitKey("orvan lab");
+    EXPECT_EQ(pDialog->Privacy().m_strKey[0], strKey);
+    // Key 1 shows across the 128-bit layout.
+    for (int nField = 0; nField < WEP128_LAYOUT_FIELDS; ++nField)
+        EXPECT_EQ(Field(*pDialog, nField)->text().toStdString(),
+                  strKey.substr(static_cast<std::size_t>(nField) * 2, 2));
+
+    auto p64 = Open("2.0", WEP_MODE_OFF);
+    Choose(Mode(*p64), WEP_INDEX_64);
+    PassPhrase(*p64)->setText("orvan lab");
+    Apply(*p64)->click();
+    const auto keys = *Generate64BitKeys("orvan lab");
+    for (std::size_t k = 0; k < WEP_KEY_COUNT; ++k)
+        EXPECT_EQ(p64->Privacy().m_strKey[k], keys[k]);
+    EXPECT_EQ(Field(*p64, 19)->text().toStdString(), keys[3].substr(8, 2));
+}
+
+TEST_F(PrivacyDlg, EmptyPassPhraseIn128BitFallsBackToTheTypedKeys) {
+    auto pDialog = Open("2.0", WEP_MODE_64);
+    Choose(Mode(*pDialog), WEP_INDEX_128);
+    ASSERT_TRUE(Apply(*pDialog)->isEnabled());
+    Apply(*pDialog)->click();
+    EXPECT_TRUE(Child<QRadioButton>(*pDialog, "manualRadio")->isChecked());
+    EXPECT_EQ(pDialog->Privacy().m_strKey[0], std::string(26, '0'));
+    EXPECT_EQ(Field(*pDialog, 0)->text(), "00");
+}
+
+TEST_F(PrivacyDlg, CloseAsksAboutPendingChangesAndEndsWithTheAppliedMode) {
+    auto pDialog = Open("2.0", WEP_MODE_64);
+    Choose(Mode(*pDialog), WEP_INDEX_128);
+    m_frontEnd.m_answers = {IDNO};
+    QTest::keyClick(pDialog.get(), Qt::Key_Escape);
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_CONFIRM_APPLY_PRIVACY));
+    EXPECT_EQ(m_frontEnd.m_messages[0].strCaption, LoadString(IDS_UNAPPLIED_CHANGES_CAPTION));
+    EXPECT_EQ(m_frontEnd.m_messages[0].nStyle, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(pDialog->result(), WEP_INDEX_64);
+    EXPECT_FALSE(pDialog->IsApplied());
+
+    // Nothing pending: no question.
+    m_frontEnd.m_messages.clear();
+    auto pQuiet = Open("2.0", WEP_MODE_128);
+    Child<QPushButton>(*pQuiet, "closeButton")->click();
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+    EXPECT_EQ(pQuiet->result(), WEP_INDEX_128);
+
+    // A mode the list does not have: nothing selected, and the caller keeps its text.
+    auto pUnknown = Open("2.0", 7);
+    EXPECT_EQ(Mode(*pUnknown)->currentIndex(), -1);
+    pUnknown->reject();
+    EXPECT_EQ(pUnknown->result(), -1);
+}
+
+TEST_F(PrivacyDlg, HelpOpensItsTopic) {
+    auto pDialog = Open("2.0", WEP_MODE_64);
+    Child<QPushButton>(*pDialog, "helpButton")->click();
+    pDialog->show();
+    pDialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pDialog.get()));
+    QTest::keyClick(pDialog.get(), Qt::Key_F1);
+    EXPECT_EQ(m_host.m_helpTopics, (std::vector<unsigned>{IDH_PRIVACY, IDH_PRIVACY}));
+}
+
+// --- the restart wait against an access point that never comes back -----------------------
+
+namespace {
+
+struct PrivacyDlgRestart : PrivacyDlg {
+    CFakeAgent m_agent{"127.0.0.2", m_nPort};
+    bool m_bSilent = false;
+    int m_nPolls = 0;
+
+    void SetUp() override {
+        PrivacyDlg::SetUp();
+        CTimings timings = FastTimings();
+        timings.nRequestTimeoutStepMs = 20;
+        timings.nMaxAttempts = 1;
+        timings.nPrivacyPollIntervalMs = 20;
+        m_pManager = std::make_unique<CSnmpManager>(m_frontEnd, Settings(), timings, TestMibPath());
+        m_frontEnd.m_fnOnIdle = [this] { m_agent.Serve(); };
+        m_agent.SetHandler([this](const CSnmpPdu& request) -> std::vector<CSnmpPdu> {
+            if (request.nType == PDU_GET && request.vars.front().oid == ObjectOid("defaultWEPKey1"))
+                ++m_nPolls;
+            if (m_bSilent)
+                return {};
+            CSnmpPdu response = MakeResponse(request);
+            for (CSnmpVarBind& var : response.vars) {
+                if (var.oid == ObjectOid("sysUpload"))
+                    m_bSilent = true;
+                if (request.nType == PDU_GET)
+                    var = var.oid == ObjectOid("sysDescr")
+                              ? TextVar(var.oid, "11Mbps Wireless Access Point (Version 2.0)")
+                              : IntVar(var.oid, 1);
+            }
+            return {response};
+        });
+        ASSERT_TRUE(m_pManager->ConnectToAgent("127.0.0.2", "vindle"));
+    }
+};
+
+} // namespace
+
+TEST_F(PrivacyDlgRestart, WaitEndsAfterTenUnansweredPolls) {
+    auto pDialog = Open("2.0", WEP_MODE_OFF);
+    Choose(Mode(*pDialog), WEP_INDEX_64);
+    PassPhrase(*pDialog)->setText("orvan");
+    Apply(*pDialog)->click();
+    ASSERT_TRUE(m_bSilent);
+    EXPECT_TRUE(pDialog->IsWaitingForRestart());
+    EXPECT_FALSE(Child<QProgressBar>(*pDialog, "restartAnimation")->isHidden());
+    EXPECT_FALSE(Child<QPushButton>(*pDialog, "closeButton")->isEnabled());
+    EXPECT_FALSE(Mode(*pDialog)->isEnabled());
+    // Closing is refused while the access point restarts.
+    pDialog->setResult(-5);
+    pDialog->reject();
+    EXPECT_EQ(pDialog->result(), -5);
+    EXPECT_TRUE(pDialog->IsWaitingForRestart());
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pDialog->IsWaitingForRestart(); }, 10000));
+    EXPECT_EQ(m_nPolls, 10);
+    EXPECT_EQ(CountShown(IDS_PRIVACY_WRITE_FAILED), 1);
+    EXPECT_TRUE(Child<QProgressBar>(*pDialog, "restartAnimation")->isHidden());
+    EXPECT_TRUE(Child<QPushButton>(*pDialog, "closeButton")->isEnabled());
+    EXPECT_TRUE(Mode(*pDialog)->isEnabled());
+    EXPECT_TRUE(PassPhrase(*pDialog)->isEnabled());
+    // No more polls once the wait is over.
+    QTest::qWait(100);
+    EXPECT_EQ(m_nPolls, 10);
+}
+
+// --- against the simulator, opened from the settings dialog --------------------------------
+
+namespace {
+using PrivacyDlgSim = SimFixture;
+} // namespace
+
+TEST_F(PrivacyDlgSim, PassPhraseSets128BitWepOnTheAccessPoint) {
+    ASSERT_TRUE(Reconnect("127.0.0.4"));
+    CAPSettingsDlg settings(*m_pManager, m_host.Host());
+    settings.SetFromConfig(ReadConfig());
+    settings.InitDialog();
+    bool bWaited = false;
+    m_host.m_scripts.push_back([&](QDialog& nested) {
+        auto& privacy = dynamic_cast<CPrivacyDlg&>(nested);
+        privacy.InitDialog();
+        Choose(PrivacyDlg::Mode(privacy), WEP_INDEX_128);
+        PrivacyDlg::PassPhrase(privacy)->setText("orvan lab");
+        SaveScreenshot(privacy, "privacy.png");
+        privacy.hide();
+        PrivacyDlg::Apply(privacy)->click();
+        EXPECT_TRUE(privacy.IsWaitingForRestart());
+        bWaited = QTest::qWaitFor([&] { return !privacy.IsWaitingForRestart(); }, 15000);
+        privacy.reject();
+        return privacy.result();
+    });
+    settings.findChild<QPushButton*>("privacyButton")->click();
+    ASSERT_TRUE(bWaited);
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+    EXPECT_EQ(settings.PrivacyText(), LoadString(IDS_WEP_128BIT));
+    EXPECT_EQ(settings.findChild<QLineEdit*>("privacy")->text().toStdString(),
+              LoadString(IDS_WEP_128BIT));
+
+    CPrivacySettings privacy;
+    ASSERT_TRUE(Reconnect("127.0.0.4"));
+    ASSERT_TRUE(m_pManager->GetPrivacySettings(&privacy));
+    EXPECT_EQ(privacy.m_nWepMode, WEP_MODE_128);
+    EXPECT_EQ(privacy.m_nDefaultKeyId, 1);
+    EXPECT_EQ(Lower(privacy.m_strKey[0]), *Generate128BitKey("orvan lab"));
+}

@@ -1,0 +1,210 @@
+// The firmware upgrade dialog: which images may be sent, the buttons during a
+// transfer, and an upgrade of the simulator.
+
+#include <fstream>
+#include <iterator>
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "DialogTestSupport.h"
+#include "dialogs/DialogSupport.h"
+#include "dialogs/QtTftpHost.h"
+#include "dialogs/UpgradeDlg.h"
+#include "firmware/FirmwareImage.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+
+using namespace orvan;
+using namespace orvan::test;
+
+namespace {
+
+// A valid image file as the simulator makes it.
+std::string MakeImage(const std::string& strVersion, int nSize) {
+    CTempFile probe("probe", "");
+    QProcess maker;
+    const std::string strPath = probe.Path() + ".rom";
+    maker.start(QStringLiteral(ORVANAP_SIM_PATH),
+                {"--make-image", QString::fromStdString(strVersion), QString::number(nSize),
+                 QString::fromStdString(strPath)});
+    EXPECT_TRUE(maker.waitForFinished(10000));
+    EXPECT_EQ(maker.exitCode(), 0);
+    std::ifstream file(strPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string WithTrailer(const std::string& strImage) {
+    const auto* pBytes = reinterpret_cast<const std::uint8_t*>(strImage.data());
+    const std::uint16_t nSum = Checksum16(pBytes, strImage.size());
+    return strImage + static_cast<char>(nSum & 0xFF) + static_cast<char>(nSum >> 8);
+}
+
+struct UpgradeDlg : DialogFixture {
+    CTimings m_timings = FastTimings();
+
+    std::unique_ptr<CUpgradeDlg> Open(const std::string& strApVersion, int nTftpPort,
+                                      const std::string& strAddress = "127.0.0.4") {
+        auto pDialog =
+            std::make_unique<CUpgradeDlg>(m_frontEnd, nTftpPort, m_timings, m_host.Host());
+        pDialog->SetAccessPoint(strAddress, strApVersion);
+        pDialog->InitDialog();
+        return pDialog;
+    }
+    void ChooseFile(CUpgradeDlg& dialog, const std::string& strPath) {
+        m_host.m_pChooser->m_answers = {strPath};
+        Button(dialog, "browseButton")->click();
+    }
+    static QPushButton* Button(QWidget& dialog, const char* szName) {
+        return dialog.findChild<QPushButton*>(szName);
+    }
+    static QString Status(QWidget& dialog) {
+        return dialog.findChild<QLineEdit*>("status")->text();
+    }
+};
+
+} // namespace
+
+TEST_F(UpgradeDlg, StartIsOfferedOnlyForACheckedFirmwareImage) {
+    const std::string strImage = MakeImage("2.1", 3000);
+    ASSERT_EQ(strImage.size(), 3002u); // and the trailer
+    CTempFile good("good.rom", strImage);
+    CTempFile config("settings.cfg", strImage);
+    CTempFile noVersion("blank.rom", WithTrailer(std::string(1000, '\0')));
+    std::string strBadSum = strImage;
+    strBadSum.back() = static_cast<char>(strBadSum.back() ^ 0x5A);
+    CTempFile badSum("badsum.rom", strBadSum);
+    CTempFile empty("empty.rom", "");
+    CTempFile huge("huge.rom", std::string(kMaxImageFileSize + 1, '\0'));
+
+    auto pDialog = Open("2.0", FreeUdpPort());
+    QPushButton* pStart = Button(*pDialog, "startButton");
+    EXPECT_FALSE(pStart->isEnabled());
+    const QString strVersionText = LoadQString(IDS_IMAGE_VERSION_PREFIX) + "2.1.";
+
+    ChooseFile(*pDialog, good.Path());
+    EXPECT_TRUE(pStart->isEnabled());
+    EXPECT_EQ(Status(*pDialog), strVersionText);
+    EXPECT_EQ(pDialog->findChild<QLineEdit*>("imageFile")->text().toStdString(), good.Path());
+    ASSERT_EQ(m_host.m_pChooser->m_requests.size(), 1u);
+    EXPECT_EQ(m_host.m_pChooser->m_requests[0].strFilter, "Image Files (*.rom);;All Files (*.*)");
+
+    // Cancelling the choice keeps the image.
+    Button(*pDialog, "browseButton")->click();
+    EXPECT_TRUE(pStart->isEnabled());
+    EXPECT_EQ(pDialog->findChild<QLineEdit*>("imageFile")->text().toStdString(), good.Path());
+
+    // A configuration file passes the check but is never sent.
+    ChooseFile(*pDialog, config.Path());
+    EXPECT_FALSE(pStart->isEnabled());
+    EXPECT_EQ(Status(*pDialog), strVersionText);
+
+    ChooseFile(*pDialog, noVersion.Path());
+    EXPECT_FALSE(pStart->isEnabled());
+    EXPECT_EQ(Status(*pDialog), "");
+
+    ChooseFile(*pDialog, badSum.Path());
+    EXPECT_FALSE(pStart->isEnabled());
+    EXPECT_EQ(Status(*pDialog), LoadQString(IDS_IMAGE_BAD_CHECKSUM));
+
+    for (const CTempFile* pFile : {&empty, &huge}) {
+        ChooseFile(*pDialog, good.Path());
+        ChooseFile(*pDialog, pFile->Path());
+        EXPECT_FALSE(pStart->isEnabled()) << pFile->Path();
+        EXPECT_EQ(Status(*pDialog), LoadQString(IDS_IMAGE_BAD_CHECKSUM));
+    }
+
+    // Firmware before 1.4 takes no image of a later minor version.
+    auto pOld = Open("1.3", FreeUdpPort());
+    ChooseFile(*pOld, good.Path());
+    EXPECT_TRUE(Button(*pOld, "startButton")->isEnabled());
+    CTempFile later("later.rom", MakeImage("1.4", 2000));
+    ChooseFile(*pOld, later.Path());
+    EXPECT_FALSE(Button(*pOld, "startButton")->isEnabled());
+    EXPECT_EQ(Status(*pOld), LoadQString(IDS_IMAGE_VERSION_REFUSED));
+}
+
+TEST_F(UpgradeDlg, ButtonsWaitForTheTransferToAnswer) {
+    m_timings.nTftpRetryMs = 30;
+    CTempFile image("good.rom", MakeImage("2.1", 1500));
+    // Nobody listens on this port: the request goes unanswered.
+    auto pDialog = Open("2.0", FreeUdpPort(), "127.0.0.2");
+    ChooseFile(*pDialog, image.Path());
+    QPushButton* pStart = Button(*pDialog, "startButton");
+    QPushButton* pCancel = Button(*pDialog, "cancelButton");
+    ASSERT_TRUE(pStart->isEnabled());
+
+    // What the buttons are when the first timer message has been handled.
+    bool bFirstTimer = false;
+    bool bRunning = false;
+    bool bStartOn = true;
+    bool bCancelOn = false;
+    QObject::connect(&pDialog->Transfer(), &CQtTftpHost::TimerHandled, pDialog.get(), [&] {
+        if (bFirstTimer)
+            return;
+        bFirstTimer = true;
+        bRunning = pDialog->Transfer().Engine().IsTransferRunning();
+        bStartOn = pStart->isEnabled();
+        bCancelOn = pCancel->isEnabled();
+    });
+
+    pStart->click();
+    EXPECT_FALSE(pStart->isEnabled());
+    EXPECT_FALSE(pCancel->isEnabled());
+    EXPECT_TRUE(pDialog->Transfer().Engine().IsTransferRunning());
+    // Escape follows the disabled Cancel button.
+    QTest::keyClick(pDialog.get(), Qt::Key_Escape);
+    EXPECT_TRUE(pDialog->Transfer().Engine().IsTransferRunning());
+
+    // The first timer message gives Cancel back; Start returns when the transfer ends.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bFirstTimer; }, 5000));
+    EXPECT_TRUE(bRunning);
+    EXPECT_TRUE(bCancelOn);
+    EXPECT_FALSE(bStartOn);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pStart->isEnabled(); }, 5000));
+    EXPECT_EQ(Status(*pDialog), LoadQString(IDS_TFTP_NO_ANSWER));
+    EXPECT_NE(pDialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+
+    pCancel->click();
+    EXPECT_EQ(pDialog->result(), QDialog::Rejected);
+}
+
+TEST_F(UpgradeDlg, HelpOpensItsTopic) {
+    auto pDialog = Open("2.0", FreeUdpPort());
+    Button(*pDialog, "helpButton")->click();
+    EXPECT_EQ(m_host.m_helpTopics, std::vector<unsigned>{IDH_FIRMWARE_UPGRADE});
+}
+
+// --- against the simulator ----------------------------------------------------------------
+
+namespace {
+
+struct UpgradeDlgSim : SimFixture {};
+
+} // namespace
+
+TEST_F(UpgradeDlgSim, UpgradesTheAccessPoint) {
+    CTempFile image("orvan-2.1.rom", MakeImage("2.1", 5000));
+    CUpgradeDlg dialog(m_frontEnd, m_nTftpPort, FastTimings(), m_host.Host());
+    dialog.SetAccessPoint("127.0.0.4", "2.0");
+    dialog.InitDialog();
+    m_host.m_pChooser->m_answers = {image.Path()};
+    dialog.findChild<QPushButton*>("browseButton")->click();
+    SaveScreenshot(dialog, "upgrade.png");
+    dialog.findChild<QPushButton*>("startButton")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.result() == QDialog::Accepted; }, 20000));
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_UPGRADE_COMPLETE));
+    EXPECT_EQ(m_frontEnd.m_messages[0].strCaption, LoadString(IDS_APP_TITLE));
+    EXPECT_EQ(m_frontEnd.m_messages[0].nStyle, MB_OK | MB_ICONINFORMATION);
+    auto* pProgress = dialog.findChild<QProgressBar*>("progress");
+    EXPECT_EQ(pProgress->maximum(), 5000);
+    EXPECT_EQ(pProgress->value(), 5000);
+
+    ASSERT_TRUE(Reconnect("127.0.0.4"));
+    EXPECT_EQ(ReadConfig().m_strFirmwareVersion, "2.1");
+}

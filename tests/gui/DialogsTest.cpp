@@ -1,0 +1,86 @@
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "GuiTestSupport.h"
+#include "dialogs/IpAddressCtrl.h"
+#include "dialogs/OpenAddressDlg.h"
+#include "dialogs/PasswordPromptDlg.h"
+
+using namespace orvan;
+using namespace orvan::test;
+
+using DialogsTest = GuiTest;
+
+TEST_F(DialogsTest, OpenAddressFieldsKeepTheirRanges) {
+    COpenAddressDlg dlg;
+    CIpAddressCtrl& address = *dlg.m_ctlAddress;
+    struct {
+        int nField;
+        const char* szTyped;
+        const char* szKept; // what the field holds after typing
+        int nRead;          // what the field reads as
+    } const cases[] = {
+        {0, "224", "22", 22}, // 1 to 223: the third digit would pass the top
+        {0, "0", "0", 1},     // below the bottom: raised when read
+        {1, "255", "255", 255}, {1, "256", "25", 25},
+        {3, "255", "25", 25}, // 0 to 254: no broadcast host
+        {3, "254", "254", 254}, {2, "1a2", "12", 12},
+    };
+    for (const auto& c : cases) {
+        QLineEdit* pField = address.Field(c.nField);
+        pField->clear();
+        QTest::keyClicks(pField, QString::fromLatin1(c.szTyped));
+        EXPECT_EQ(pField->text().toStdString(), c.szKept) << c.szTyped;
+        EXPECT_EQ(address.Fields()[static_cast<std::size_t>(c.nField)], c.nRead) << c.szTyped;
+    }
+}
+
+TEST_F(DialogsTest, OpenAddressNeedsAllFourFields) {
+    COpenAddressDlg dlg;
+    auto* pOk = dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    EXPECT_FALSE(pOk->isEnabled());
+    const char* const szParts[] = {"127", "0", "0", "3"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(pOk->isEnabled());
+        dlg.m_ctlAddress->Field(i)->setText(QString::fromLatin1(szParts[i]));
+    }
+    EXPECT_TRUE(pOk->isEnabled());
+    pOk->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.m_strAddress, "127.0.0.3");
+
+    // A dot moves on to the next field; Backspace in an empty field goes back.
+    COpenAddressDlg typed;
+    typed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&typed));
+    typed.m_ctlAddress->Field(0)->setFocus();
+    for (QChar c : QStringLiteral("10.1.2.3"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    EXPECT_EQ(typed.m_ctlAddress->Address().toStdString(), "10.1.2.3");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(QApplication::focusWidget(), typed.m_ctlAddress->Field(2));
+}
+
+TEST_F(DialogsTest, PasswordPromptIsMaskedAndShort) {
+    CPasswordPromptDlg dlg;
+    EXPECT_TRUE(dlg.m_ctlPassword->text().isEmpty());
+    EXPECT_EQ(dlg.m_ctlPassword->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(dlg.m_ctlPassword, QStringLiteral("0123456789abcdefXYZ"));
+    dlg.accept();
+    EXPECT_EQ(dlg.m_strPassword, "0123456789abcdef");
+}
+
+TEST_F(DialogsTest, ScriptedFrontEndNeverBlocks) {
+    // No script and no answer: Cancel and No, at once.
+    CPasswordPromptDlg dlg;
+    EXPECT_EQ(m_frontEnd.ExecDialog(dlg), QDialog::Rejected);
+    EXPECT_EQ(m_frontEnd.MessageBox("q", "c", MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(m_frontEnd.MessageBox("q", "c", MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(m_frontEnd.MessageBox("m", "", MB_OK), IDOK);
+    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 3u);
+    EXPECT_EQ(m_frontEnd.m_shownMessages[2].strCaption, "OrvanAP");
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QDialog>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/GuiFrontEnd.h"
+#include "app/MainFrame.h"
+#include "app/OrvanAPApp.h"
+#include "support/TestSupport.h"
+#include "view/OrvanAPView.h"
+
+class QTreeWidgetItem;
+
+namespace orvan::test {
+
+// Every GUI test: a settings store of its own in a temporary folder, and a front
+// end that shows nothing modal.
+class GuiTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program as main() would, pointed at m_nPort on loopback.
+    void StartApp(const QStringList& extraArgs = {}, const CTimings& timings = FastTimings());
+    // Starts the simulator's three access points on m_nPort.
+    void StartSim(const std::vector<std::string>& extraArgs = {});
+
+    CMainFrame& Frame() const { return *m_pApp->MainFrame(); }
+    COrvanAPView& View() const { return *m_pApp->MainFrame()->View(); }
+    // The settings file the program writes.
+    QString SettingsFile() const;
+
+    // Waits (bounded) for the next discovery cycle not yet waited for to end, and
+    // says whether it filled the list with nRows rows.
+    bool WaitForList(int nRows, int nTimeoutMs = 10000);
+    // The row showing this IP address; -1 if none.
+    int RowOf(const std::string& strIp) const;
+    QTreeWidgetItem* Item(int nRow) const;
+    void Click(int nRow);
+    void ClickEmptySpace();
+    void DoubleClick(int nRow);
+
+    // The next password prompt gets this password and OK, or Cancel.
+    void AnswerPassword(const std::string& strPassword);
+    void AnswerAddress(const std::string& strAddress);
+    void CancelNextDialog();
+    // Messages shown with this text.
+    int CountMessages(const std::string& strText) const;
+
+    QTemporaryDir m_settingsDir;
+    int m_nPort = FreeUdpPort();
+    CSimProcess m_sim;
+    CGuiFrontEnd m_frontEnd;
+    std::unique_ptr<COrvanAPApp> m_pApp;
+    // Discovery cycles ended since the program started, and those waited for.
+    int m_nCyclesEnded = 0;
+    int m_nCyclesWaited = 0;
+};
+
+} // namespace orvan::test

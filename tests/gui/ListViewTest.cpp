@@ -1,0 +1,443 @@
+#include <set>
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidgetItem>
+
+#include "GuiTestSupport.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "snmp/SnmpManager.h"
+
+using namespace orvan;
+using namespace orvan::test;
+
+namespace {
+
+const std::string kPasswordInvalid = "Input password is not valid.";
+
+// The list with the simulator's three access points in it.
+class ListViewTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        StartSim();
+        StartApp();
+        ASSERT_TRUE(WaitForList(3));
+    }
+
+    std::string Status(int nRow) const { return Item(nRow)->text(4).toStdString(); }
+    bool Enabled(unsigned nId) const {
+        // The view's flag and the menu item agree.
+        const bool bFlag = View().IsCommandEnabled(nId);
+        if (QAction* pAction = Frame().Action(nId)) {
+            EXPECT_EQ(pAction->isEnabled(), bFlag) << nId;
+        }
+        return bFlag;
+    }
+    void ExpectGroups(bool bAccessPoint, bool bNewFirmware) const {
+        for (unsigned nId : {ID_SETTINGS, ID_LOAD_DEFAULTS, ID_RESET_ACCESS_POINT,
+                             ID_FIRMWARE_UPGRADE, ID_BACKUP, ID_RESTORE})
+            EXPECT_EQ(Enabled(nId), bAccessPoint) << nId;
+        for (unsigned nId : {ID_MAC_ACCESS_CONTROL, ID_CHANGE_PASSWORD})
+            EXPECT_EQ(Enabled(nId), bNewFirmware) << nId;
+        for (unsigned nId : {ID_OPEN_ACCESS_POINT, ID_HELP, ID_REFRESH, ID_CLEAR_LIST, ID_FILE_NEW})
+            EXPECT_TRUE(Enabled(nId)) << nId;
+    }
+    // Opens a listed access point by double-click, with a password when one is given.
+    void Open(const std::string& strIp, const std::string& strPassword = {}) {
+        if (!strPassword.empty())
+            AnswerPassword(strPassword);
+        const int nRow = RowOf(strIp);
+        ASSERT_GE(nRow, 0) << strIp;
+        DoubleClick(nRow);
+        EXPECT_TRUE(m_frontEnd.m_dialogScripts.empty()) << "the prompt was not shown";
+    }
+};
+
+} // namespace
+
+TEST_F(ListViewTest, ColumnsAndStartState) {
+    const char* const szHeaders[] = {"Name", "MAC Address", "IP Address", "Subnet Mask", "Status"};
+    const int nWidths[] = {80, 150, 150, 150, 180};
+    ASSERT_EQ(View().columnCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(View().headerItem()->text(i).toStdString(), szHeaders[i]);
+        EXPECT_EQ(View().columnWidth(i), nWidths[i]);
+        EXPECT_EQ(Item(0)->textAlignment(i), Qt::AlignCenter);
+    }
+    EXPECT_EQ(Frame().StatusText().toStdString(), LoadString(IDS_STATUS_SEARCH_DONE));
+    EXPECT_EQ(Frame().windowTitle().toStdString(), "OrvanAP");
+    EXPECT_EQ(View().OpenedAddress(), LoadString(IDS_NO_ACCESS_POINT_OPEN));
+    ExpectGroups(false, false);
+    // Every command of the toolbar has an icon and a tool tip.
+    for (QAction* pAction : Frame().ToolBar()->actions()) {
+        if (pAction->isSeparator())
+            continue;
+        EXPECT_FALSE(pAction->icon().isNull()) << pAction->text().toStdString();
+        EXPECT_FALSE(pAction->toolTip().isEmpty()) << pAction->text().toStdString();
+    }
+    EXPECT_EQ(Frame().Action(ID_REFRESH)->shortcut(), QKeySequence(Qt::Key_F5));
+}
+
+TEST_F(ListViewTest, DiscoveryCycleListsEachAccessPointOnce) {
+    // Polls that end before the next tick: all ten go out, and every access point answers each.
+    CTimings timings = FastTimings();
+    timings.nDiscoveryTimeoutMs = 40;
+    timings.nDiscoveryTickMs = 150;
+    m_pApp->ExitInstance(0);
+    m_pApp.reset();
+    StartApp({}, timings);
+    ASSERT_TRUE(WaitForList(3));
+    // A new manager: every request it made was a poll.
+    EXPECT_EQ(View().Snmp()->GetNextRequestId(), 10);
+
+    std::set<std::string> addresses;
+    for (int i = 0; i < 3; ++i)
+        addresses.insert(Item(i)->text(2).toStdString());
+    EXPECT_EQ(addresses, (std::set<std::string>{"127.0.0.2", "127.0.0.3", "127.0.0.4"}));
+    const int nRow3 = RowOf("127.0.0.3");
+    EXPECT_EQ(Item(nRow3)->text(0).toStdString(), "AP-3");
+    EXPECT_EQ(Item(nRow3)->text(1).toStdString(), "00:90:D1:00:00:03");
+    EXPECT_EQ(Item(nRow3)->text(3).toStdString(), "255.0.0.0");
+    EXPECT_EQ(Item(RowOf("127.0.0.2"))->text(0).toStdString(), "");
+    EXPECT_EQ(View().AccessPointCount(), 3);
+    // Row i shows table entry i.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Item(i)->text(2).toStdString(), View().Entry(i).m_strIpAddress);
+}
+
+TEST_F(ListViewTest, FirmwareVersionDecidesThePasswordPrompt) {
+    struct {
+        const char* szIp;
+        bool bPrompt;
+    } const cases[] = {{"127.0.0.2", false}, {"127.0.0.3", true}, {"127.0.0.4", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szIp);
+        const std::size_t nDialogs = m_frontEnd.m_shownDialogs.size();
+        Open(c.szIp, c.bPrompt ? "vindle" : "");
+        EXPECT_EQ(m_frontEnd.m_shownDialogs.size() - nDialogs, c.bPrompt ? 1u : 0u);
+        const int nRow = RowOf(c.szIp);
+        EXPECT_EQ(Status(nRow), "Connected");
+        for (int i = 0; i < 3; ++i)
+            if (i != nRow) {
+                EXPECT_EQ(Status(i), "");
+            }
+        EXPECT_EQ(View().OpenedRow(), nRow);
+        EXPECT_EQ(View().OpenedAddress(), c.szIp);
+        ExpectGroups(true, c.bPrompt);
+    }
+    // After a new access point, an old one does not keep the new-firmware commands.
+    Open("127.0.0.2");
+    ExpectGroups(true, false);
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+}
+
+TEST_F(ListViewTest, RefusedPasswordShowsFailed) {
+    // A password the access point does not know: refused at the first request.
+    Open("127.0.0.3", "wrong");
+    const int nRow = RowOf("127.0.0.3");
+    EXPECT_EQ(Status(nRow), "Failed");
+    EXPECT_EQ(CountMessages(LoadString(IDS_PASSWORD_REFUSED)), 1);
+    EXPECT_EQ(View().OpenedRow(), COrvanAPView::ROW_FAILED);
+    ExpectGroups(false, false);
+
+    // The read-only community reads but may not write: the write check refuses it.
+    Open("127.0.0.3", "public");
+    EXPECT_EQ(Status(nRow), "Failed");
+    ASSERT_EQ(CountMessages(kPasswordInvalid), 1);
+    EXPECT_EQ(m_frontEnd.m_shownMessages.back().strCaption, "Invalid Password");
+    EXPECT_EQ(View().OpenedAddress(), LoadString(IDS_NO_ACCESS_POINT_OPEN));
+    ExpectGroups(false, false);
+
+    // A failed row opens again on the next double-click.
+    Open("127.0.0.3", "vindle");
+    EXPECT_EQ(Status(nRow), "Connected");
+    ExpectGroups(true, true);
+}
+
+TEST_F(ListViewTest, RefusedPasswordAfterAnOpenLeavesNoCommandsEnabled) {
+    Open("127.0.0.4", "vindle");
+    ExpectGroups(true, true);
+    Open("127.0.0.3", "public");
+    EXPECT_EQ(Status(RowOf("127.0.0.3")), "Failed");
+    EXPECT_EQ(Status(RowOf("127.0.0.4")), "");
+    ExpectGroups(false, false);
+    // Clicking the row that was open before does not bring the commands back.
+    Click(RowOf("127.0.0.4"));
+    ExpectGroups(false, false);
+}
+
+TEST_F(ListViewTest, DoubleClicksThatOpenNothing) {
+    // Cancel at the prompt: nothing changes.
+    CancelNextDialog();
+    DoubleClick(RowOf("127.0.0.4"));
+    EXPECT_EQ(m_frontEnd.m_shownDialogs.size(), 1u);
+    EXPECT_EQ(Status(RowOf("127.0.0.4")), "");
+    EXPECT_EQ(View().OpenedRow(), COrvanAPView::ROW_NONE);
+
+    // The open, connected row: no prompt, no request.
+    Open("127.0.0.4", "vindle");
+    const long nRequests = View().Snmp()->GetNextRequestId();
+    const std::size_t nDialogs = m_frontEnd.m_shownDialogs.size();
+    DoubleClick(RowOf("127.0.0.4"));
+    View().OnCommand(ID_OPEN_ACCESS_POINT);
+    EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequests);
+    EXPECT_EQ(m_frontEnd.m_shownDialogs.size(), nDialogs);
+
+    // Empty space: the click deselects, the double-click does nothing.
+    const QPoint empty(10, View().viewport()->height() - 5);
+    QTest::mouseClick(View().viewport(), Qt::LeftButton, {}, empty);
+    QTest::mouseDClick(View().viewport(), Qt::LeftButton, {}, empty);
+    EXPECT_EQ(View().SelectedFocusedRow(), -1);
+    EXPECT_EQ(m_frontEnd.m_shownDialogs.size(), nDialogs);
+    EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequests);
+}
+
+TEST_F(ListViewTest, OpenByAddress) {
+    // Cancel: nothing changes.
+    ClickEmptySpace();
+    CancelNextDialog();
+    View().OnCommand(ID_OPEN_ACCESS_POINT);
+    ASSERT_EQ(m_frontEnd.m_shownDialogs.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_shownDialogs[0], "orvan::COpenAddressDlg");
+    EXPECT_EQ(View().topLevelItemCount(), 3);
+
+    // An access point already listed: its row is selected, no second row.
+    AnswerAddress("127.0.0.4");
+    AnswerPassword("vindle");
+    View().OnCommand(ID_OPEN_ACCESS_POINT);
+    EXPECT_TRUE(m_frontEnd.m_dialogScripts.empty());
+    EXPECT_EQ(View().topLevelItemCount(), 3);
+    const int nRow4 = RowOf("127.0.0.4");
+    EXPECT_EQ(View().SelectedFocusedRow(), nRow4);
+    EXPECT_EQ(View().OpenedRow(), nRow4);
+    EXPECT_EQ(Status(nRow4), "Connected");
+    EXPECT_EQ(View().OpenedAddress(), "127.0.0.4");
+    ExpectGroups(true, true);
+
+    // After Clear the table keeps its entries. An access point opened by address gets a
+    // new row (row 0, table entry 3) with its password prompt; the new-firmware commands
+    // follow its own firmware. Pick one that is not table entry 0, so that a row that
+    // opened entry 0 instead of its own would show.
+    View().OnCommand(ID_CLEAR_LIST);
+    EXPECT_EQ(View().topLevelItemCount(), 0);
+    EXPECT_EQ(View().AccessPointCount(), 3);
+    EXPECT_EQ(View().OpenedRow(), COrvanAPView::ROW_NONE);
+    ExpectGroups(false, false);
+    const std::string strOther =
+        View().Entry(0).m_strIpAddress == "127.0.0.2" ? "127.0.0.4" : "127.0.0.2";
+    const bool bNew = strOther != "127.0.0.2";
+    AnswerAddress(strOther);
+    AnswerPassword("vindle");
+    View().OnCommand(ID_OPEN_ACCESS_POINT);
+    ASSERT_EQ(View().topLevelItemCount(), 1);
+    EXPECT_EQ(Item(0)->text(2).toStdString(), strOther);
+    EXPECT_EQ(Status(0), "Connected");
+    EXPECT_EQ(View().OpenedRow(), 0);
+    EXPECT_EQ(View().SelectedFocusedRow(), 0);
+    EXPECT_EQ(View().AccessPointCount(), 4);
+    EXPECT_EQ(View().Entry(3).m_strIpAddress, strOther);
+    EXPECT_EQ(View().Entry(3).m_nVersionMajor, bNew ? 2 : 1);
+    ExpectGroups(true, bNew);
+
+    // Nobody at the address: a message, nothing open.
+    ClickEmptySpace();
+    AnswerAddress("127.0.0.9");
+    AnswerPassword("vindle");
+    View().OnCommand(ID_OPEN_ACCESS_POINT);
+    EXPECT_EQ(CountMessages(LoadString(IDS_CONNECT_FAILED)), 1);
+    EXPECT_EQ(View().OpenedAddress(), LoadString(IDS_NO_ACCESS_POINT_OPEN));
+    ExpectGroups(false, false);
+
+    // Row 0 now opens the access point it shows.
+    Open(strOther, bNew ? "vindle" : "");
+    EXPECT_EQ(View().OpenedAddress(), strOther);
+    EXPECT_EQ(Status(0), "Connected");
+}
+
+TEST_F(ListViewTest, EnableRulesFollowClicks) {
+    Open("127.0.0.3", "vindle");
+    ExpectGroups(true, true);
+    Click(RowOf("127.0.0.4"));
+    ExpectGroups(false, false);
+    Click(RowOf("127.0.0.3"));
+    ExpectGroups(true, true);
+    // A click on empty space keeps the focus row, and with it the commands.
+    ClickEmptySpace();
+    ExpectGroups(true, true);
+
+    View().OnCommand(ID_REFRESH);
+    EXPECT_EQ(View().topLevelItemCount(), 0);
+    EXPECT_EQ(Frame().StatusText().toStdString(), LoadString(IDS_STATUS_SEARCHING));
+    EXPECT_EQ(View().OpenedRow(), COrvanAPView::ROW_NONE);
+    EXPECT_EQ(View().OpenState(), COrvanAPView::STATE_NONE);
+    ExpectGroups(false, false);
+    ASSERT_TRUE(WaitForList(3));
+}
+
+TEST_F(ListViewTest, LoadDefaultsOnlyAfterYes) {
+    Open("127.0.0.3", "vindle");
+    // Rename the access point so that its defaults can be seen coming back.
+    CAPConfig config;
+    ASSERT_TRUE(View().Snmp()->GetConfigurationValues(&config));
+    config.m_strApName = "Renamed";
+    ASSERT_TRUE(View().Snmp()->SetConfiguration(config));
+
+    const long nRequests = View().Snmp()->GetNextRequestId();
+    m_frontEnd.m_messageAnswers.push_back(IDNO);
+    Frame().Action(ID_LOAD_DEFAULTS)->trigger();
+    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText, LoadString(IDS_CONFIRM_LOAD_DEFAULTS));
+    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strCaption, LoadString(IDS_CONFIRM_CAPTION));
+    EXPECT_EQ(m_frontEnd.m_shownMessages[0].nStyle, unsigned{MB_YESNO | MB_ICONQUESTION});
+    EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequests);
+    EXPECT_EQ(View().topLevelItemCount(), 3);
+    ExpectGroups(true, true);
+
+    m_frontEnd.m_messageAnswers.push_back(IDYES);
+    Frame().Action(ID_LOAD_DEFAULTS)->trigger();
+    EXPECT_EQ(m_frontEnd.m_shownMessages.size(), 2u);
+    // The list empties and a new search starts.
+    EXPECT_EQ(View().topLevelItemCount(), 0);
+    ExpectGroups(false, false);
+    ASSERT_TRUE(WaitForList(3));
+    EXPECT_EQ(Item(RowOf("127.0.0.3"))->text(0).toStdString(), "AP-3");
+}
+
+TEST_F(ListViewTest, ResetOnlyAfterYes) {
+    Open("127.0.0.4", "vindle");
+    const long nRequests = View().Snmp()->GetNextRequestId();
+    m_frontEnd.m_messageAnswers.push_back(IDNO);
+    Frame().Action(ID_RESET_ACCESS_POINT)->trigger();
+    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText, LoadString(IDS_CONFIRM_RESET));
+    EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequests);
+    EXPECT_EQ(Status(RowOf("127.0.0.4")), "Connected");
+
+    m_frontEnd.m_messageAnswers.push_back(IDYES);
+    Frame().Action(ID_RESET_ACCESS_POINT)->trigger();
+    EXPECT_GT(View().Snmp()->GetNextRequestId(), nRequests);
+    EXPECT_EQ(m_frontEnd.m_shownMessages.size(), 2u);
+    EXPECT_EQ(View().topLevelItemCount(), 0);
+    EXPECT_EQ(Frame().StatusText().toStdString(), LoadString(IDS_STATUS_SEARCHING));
+    ExpectGroups(false, false);
+    ASSERT_TRUE(WaitForList(3));
+}
+
+TEST_F(ListViewTest, CommandsOfAClosedGroupDoNothing) {
+    // Shortcuts and scripts cannot reach a disabled command.
+    EXPECT_FALSE(View().OnCommand(ID_LOAD_DEFAULTS));
+    EXPECT_FALSE(View().OnCommand(ID_RESET_ACCESS_POINT));
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+}
+
+// Counts the paint events a widget gets while the list is busy with a request.
+class BusyPaintCounter : public QObject {
+public:
+    explicit BusyPaintCounter(const COrvanAPView& view) : m_view(view) {}
+    int m_nPaints = 0;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::Paint && m_view.IsOperationBusy())
+            ++m_nPaints;
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    const COrvanAPView& m_view;
+};
+
+// A slow access point: while the open waits, the window keeps handling its
+// timers and painting, the wait cursor shows, and a second open is refused.
+class SlowListViewTest : public ListViewTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        StartSim({"--delay-ms", "60"});
+        StartApp();
+        ASSERT_TRUE(WaitForList(3, 20000));
+    }
+};
+
+TEST_F(SlowListViewTest, CycleEndWaitsForTheRunningPoll) {
+    // One poll, and the tick that ends the cycle comes while it still waits for answers.
+    CTimings timings = FastTimings();
+    timings.nDiscoveryPolls = 1;
+    timings.nDiscoveryTickMs = 20;
+    timings.nDiscoveryTimeoutMs = 300;
+    m_pApp->ExitInstance(0);
+    m_pApp.reset();
+    StartApp({}, timings);
+    ASSERT_TRUE(WaitForList(3));
+}
+
+TEST_F(SlowListViewTest, WindowStaysAliveDuringARequest) {
+    int nTicks = 0;
+    int nWaitCursorTicks = 0;
+    int nBusyTicks = 0;
+    long nRequestsSeen = -1;
+    BusyPaintCounter paints(View());
+    View().viewport()->installEventFilter(&paints);
+    QTimer probe;
+    probe.setInterval(15);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        ++nTicks;
+        if (QApplication::overrideCursor() &&
+            QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+            ++nWaitCursorTicks;
+        if (View().IsOperationBusy()) {
+            ++nBusyTicks;
+            View().viewport()->update();
+            nRequestsSeen = View().Snmp()->GetNextRequestId();
+            // A second open while one runs: refused without a prompt or a request.
+            View().OpenAccessPoint();
+            EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequestsSeen);
+        }
+    });
+    probe.start();
+    Open("127.0.0.4", "vindle");
+    probe.stop();
+    EXPECT_EQ(Status(RowOf("127.0.0.4")), "Connected");
+    EXPECT_GT(nTicks, 2);
+    EXPECT_GT(nWaitCursorTicks, 0);
+    EXPECT_GT(nBusyTicks, 0);
+    EXPECT_GT(paints.m_nPaints, 0);
+    EXPECT_EQ(m_frontEnd.m_shownDialogs.size(), 1u);
+    EXPECT_EQ(m_frontEnd.WaitDepth(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// More access points than the list holds: the extra answers are dropped, and one
+// opened by address still opens without a row beyond the table.
+TEST_F(GuiTest, FullTableTakesNoMoreRows) {
+    StartSim({"--count", "131"});
+    CTimings timings = FastTimings();
+    timings.nDiscoveryPolls = 2;
+    StartApp({}, timings);
+    ASSERT_TRUE(WaitForList(MAX_AP_ENTRIES, 20000));
+    EXPECT_EQ(View().AccessPointCount(), MAX_AP_ENTRIES);
+
+    std::string strMissing;
+    for (int i = 2; i <= 132 && strMissing.empty(); ++i) {
+        const std::string strIp = "127.0.0." + std::to_string(i);
+        if (RowOf(strIp) < 0)
+            strMissing = strIp;
+    }
+    ASSERT_FALSE(strMissing.empty());
+    // The rows fill the window: no empty space to click.
+    View().clearSelection();
+    AnswerAddress(strMissing);
+    AnswerPassword("vindle");
+    View().OnCommand(ID_OPEN_ACCESS_POINT);
+    EXPECT_EQ(View().OpenedAddress(), strMissing);
+    EXPECT_TRUE(View().IsCommandEnabled(ID_RESET_ACCESS_POINT));
+    EXPECT_EQ(View().topLevelItemCount(), MAX_AP_ENTRIES);
+    EXPECT_EQ(View().AccessPointCount(), MAX_AP_ENTRIES);
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+}
