@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "cli/Command.h"
+
+namespace orvan::cli {
+
+// backup ADDR FILE: the access point's settings, MAC filter and table and its (scrambled)
+// password into a backup file; a good file is only ever replaced by a complete one.
+class CBackupCommand : public CCommand {
+public:
+    CLI::App* Register(CLI::App& app) override;
+    int Execute(CCliContext& context) override;
+
+private:
+    std::string m_strAddress;
+    std::string m_strFile;
+};
+
+// restore ADDR FILE [--yes]: writes a backup file back; asks first when some settings in
+// it are missing or not valid.
+class CRestoreCommand : public CCommand {
+public:
+    CLI::App* Register(CLI::App& app) override;
+    int Execute(CCliContext& context) override;
+
+private:
+    std::string m_strAddress;
+    std::string m_strFile;
+    bool m_bYes = false;
+};
+
+} // namespace orvan::cli

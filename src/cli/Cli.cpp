@@ -1,0 +1,95 @@
+#include "cli/Cli.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <vector>
+
+#include "cli/BackupCommands.h"
+#include "cli/CliContext.h"
+#include "cli/Command.h"
+#include "cli/DeviceCommands.h"
+#include "cli/DiscoverCommand.h"
+#include "cli/ExitStatus.h"
+#include "cli/MacCommand.h"
+#include "cli/PasswdCommand.h"
+#include "cli/SetCommand.h"
+#include "cli/ShowCommand.h"
+#include "cli/UpgradeCommand.h"
+#include "cli/WepCommand.h"
+
+namespace orvan::cli {
+
+namespace {
+
+const char* const FOOTER =
+    "The password of an access point with firmware 1.4 or later comes from --password-file,\n"
+    "else from the environment variable ORVANAP_PASSWORD, else from a prompt on the terminal;\n"
+    "older firmware uses the default community. Passwords, pass phrases and keys are never\n"
+    "taken from the command line and never printed.\n"
+    "\n"
+    "Exit status: 0 done; 1 the operation failed; 2 usage error (nothing was changed);\n"
+    "3 the access point refused the password; 4 the access point did not answer.\n"
+    "\n"
+    "For tests only: ORVANAP_FAST_TIMINGS=1 shortens every time-out and wait.";
+
+std::vector<std::unique_ptr<CCommand>> AllCommands(CCliContext& context) {
+    std::vector<std::unique_ptr<CCommand>> commands;
+    commands.push_back(std::make_unique<CDiscoverCommand>());
+    commands.push_back(std::make_unique<CShowCommand>());
+    commands.push_back(std::make_unique<CSetCommand>());
+    commands.push_back(std::make_unique<CWepCommand>());
+    commands.push_back(std::make_unique<CMacCommand>());
+    commands.push_back(std::make_unique<CPasswdCommand>());
+    commands.push_back(std::make_unique<CResetCommand>());
+    commands.push_back(std::make_unique<CDefaultsCommand>());
+    commands.push_back(std::make_unique<CBackupCommand>());
+    commands.push_back(std::make_unique<CRestoreCommand>());
+    commands.push_back(std::make_unique<CUpgradeCommand>(context.Options().nTftpPort));
+    return commands;
+}
+
+} // namespace
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+           const CCliEnvironment& environment) {
+    CCliContext context(out, err, environment);
+    CLI::App app{"Manage OrvanAP wireless access points over SNMP.", PROGRAM_NAME};
+    app.require_subcommand(1);
+    // Global options may also follow the command's name.
+    app.fallthrough();
+    app.footer(FOOTER);
+    CGlobalOptions& options = context.Options();
+    app.add_option("--port", options.nPort, "UDP port of the access points' SNMP agents")
+        ->check(CLI::Range(1, 65535))
+        ->capture_default_str();
+    app.add_option("--tftp-port", options.nTftpPort,
+                   "UDP port the access points take firmware images on")
+        ->check(CLI::Range(1, 65535))
+        ->capture_default_str();
+    app.add_option("--discovery-address", options.strDiscoveryAddress,
+                   "Where discover broadcasts its request")
+        ->type_name("ADDR")
+        ->capture_default_str();
+    app.add_flag("--json", options.bJson, "Machine-readable output (JSON) on standard output");
+    app.add_option("--password-file", options.strPasswordFile,
+                   "File whose first line is the access point's password")
+        ->type_name("FILE");
+
+    std::vector<std::unique_ptr<CCommand>> commands = AllCommands(context);
+    std::vector<std::pair<CLI::App*, CCommand*>> registered;
+    for (const auto& pCommand : commands)
+        registered.emplace_back(pCommand->Register(app), pCommand.get());
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help is a success; every other parse error is a usage error.
+        return app.exit(e, out, err) == 0 ? EXIT_DONE : EXIT_USAGE;
+    }
+    for (const auto& [pApp, pCommand] : registered)
+        if (pApp->parsed())
+            return pCommand->Execute(context);
+    return EXIT_USAGE;
+}
+
+} // namespace orvan::cli

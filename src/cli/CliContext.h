@@ -1,0 +1,79 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cli/CliEnvironment.h"
+#include "cli/TerminalFrontEnd.h"
+#include "common/NetworkSettings.h"
+#include "common/Timings.h"
+
+// Everything a command needs besides its own options: the output streams, the global
+// options, the environment, the front end the core talks to, and the one way a command
+// reports that it failed.
+
+namespace orvan::cli {
+
+inline constexpr const char* PROGRAM_NAME = "orvanap-cli";
+
+// The options every command takes.
+struct CGlobalOptions {
+    int nPort = CNetworkSettings{}.nAgentPort;
+    int nTftpPort = CNetworkSettings{}.nTftpPort;
+    std::string strDiscoveryAddress = CNetworkSettings{}.strDiscoveryAddress;
+    bool bJson = false;
+    std::string strPasswordFile;
+};
+
+// The short times ORVANAP_FAST_TIMINGS=1 selects, so that tests need not wait out the
+// real retry schedule.
+CTimings FastTestTimings();
+
+class CCliContext {
+public:
+    CCliContext(std::ostream& out, std::ostream& err, const CCliEnvironment& environment);
+
+    std::ostream& Out() { return m_out; }
+    std::ostream& Err() { return m_err; }
+    CGlobalOptions& Options() { return m_options; }
+    const CCliEnvironment& Environment() const { return m_environment; }
+    CTerminalFrontEnd& FrontEnd() { return m_frontEnd; }
+    bool Json() const { return m_options.bJson; }
+
+    CNetworkSettings NetworkSettings() const;
+    const CTimings& Timings() const { return m_timings; }
+    // Tests in the same process set their timings here.
+    void SetTimings(const CTimings& timings) { m_timings = timings; }
+
+    // Writes one sentence to standard error, with the detail the core reported since
+    // the last report (not for a refused password or a silent access point, where the
+    // sentence says all), and returns nStatus.
+    int Fail(int nStatus, const std::string& strSentence);
+    // What the core reported while a command succeeded: warnings to standard error.
+    void ReportWarnings();
+    // Drops what the core reported (answers expected to fail, such as polls).
+    void DiscardMessages();
+
+    // A progress line on a terminal; nothing otherwise.
+    void Progress(const std::string& strLine);
+    void EndProgress();
+
+    // The access point's password: --password-file, ORVANAP_PASSWORD, or a prompt on a
+    // terminal. Nothing (after reporting why, status in nStatus) when none is available.
+    std::optional<std::string> ReadPassword(const std::string& strAddress, int& nStatus);
+
+private:
+    std::ostream& m_out;
+    std::ostream& m_err;
+    const CCliEnvironment& m_environment;
+    CGlobalOptions m_options;
+    CTimings m_timings;
+    CTerminalFrontEnd m_frontEnd;
+    bool m_bProgressShown = false;
+};
+
+// The sentence with the detail in parentheses before its final period.
+std::string WithDetail(const std::string& strSentence, const std::string& strDetail);
+
+} // namespace orvan::cli

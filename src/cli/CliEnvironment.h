@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// What the process gives the command line besides its arguments: the environment
+// variables it reads, whether a person sits at a terminal, and how to ask that person.
+// Tests build one by hand so that nothing depends on the real terminal.
+
+namespace orvan::cli {
+
+struct CCliEnvironment {
+    // ORVANAP_PASSWORD: the access point's password, when set.
+    std::optional<std::string> oPassword;
+    // ORVANAP_FAST_TIMINGS=1 shortens every wait and time-out (for tests only).
+    bool bFastTimings = false;
+    // Standard input is a terminal: passwords can be prompted for and questions asked.
+    bool bTerminalInput = false;
+    // Standard error is a terminal: progress lines are drawn there.
+    bool bTerminalOutput = false;
+    // Reads a line after showing the prompt, without echo; nothing when input ended.
+    std::function<std::optional<std::string>(const std::string& strPrompt)> fnReadSecret;
+    // Reads a line after showing the prompt, with echo (answers to questions).
+    std::function<std::optional<std::string>(const std::string& strPrompt)> fnReadLine;
+
+    // The running process's environment and terminal.
+    static CCliEnvironment FromProcess();
+};
+
+} // namespace orvan::cli

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace CLI {
+class App;
+}
+
+// One command of orvanap-cli: its options, and what it does with them.
+
+namespace orvan::cli {
+
+class CCliContext;
+
+class CCommand {
+public:
+    virtual ~CCommand() = default;
+
+    // Adds the command and its options to the parser; returns the command's parser.
+    virtual CLI::App* Register(CLI::App& app) = 0;
+    // Runs the command with the options parsed; returns the exit status.
+    virtual int Execute(CCliContext& context) = 0;
+};
+
+// Prints a JSON value on standard output, two-space indented.
+void PrintJson(CCliContext& context, const nlohmann::ordered_json& value);
+
+// "on" / "off" texts of a switch and back.
+const char* OnOff(bool bOn);
+
+} // namespace orvan::cli

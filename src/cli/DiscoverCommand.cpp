@@ -1,0 +1,123 @@
+#include "cli/DiscoverCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <iomanip>
+#include <nlohmann/json.hpp>
+#include <thread>
+#include <vector>
+
+#include "cli/AccessPoint.h"
+#include "cli/CliContext.h"
+#include "cli/ExitStatus.h"
+#include "rules/SettingsRules.h"
+#include "snmp/SnmpManager.h"
+
+namespace orvan::cli {
+
+namespace {
+
+// The most polls one run may make: bounded, and far beyond what any network needs.
+constexpr int MAX_POLLS = 100;
+
+std::string FirmwareText(const CAPEntry& entry) {
+    return std::to_string(entry.m_nVersionMajor) + "." + std::to_string(entry.m_nVersionMinor);
+}
+
+// Numeric address order, so that the output does not depend on who answered first.
+bool AddressLess(const CAPEntry& a, const CAPEntry& b) {
+    const auto octetsA = ParseDottedAddress(a.m_strIpAddress);
+    const auto octetsB = ParseDottedAddress(b.m_strIpAddress);
+    if (octetsA && octetsB)
+        return *octetsA < *octetsB;
+    if (octetsA || octetsB)
+        return octetsA.has_value();
+    return a.m_strIpAddress < b.m_strIpAddress;
+}
+
+void PrintTable(std::ostream& out, const std::vector<CAPEntry>& entries) {
+    const char* headers[] = {"Name", "MAC", "IP", "Mask", "Firmware"};
+    std::vector<std::array<std::string, 5>> rows;
+    for (const CAPEntry& entry : entries)
+        rows.push_back({entry.m_strName, entry.m_strMacAddress, entry.m_strIpAddress,
+                        entry.m_strSubnetMask, FirmwareText(entry)});
+    std::array<std::size_t, 5> widths{};
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        widths[i] = std::string(headers[i]).size();
+        for (const auto& row : rows)
+            widths[i] = std::max(widths[i], row[i].size());
+    }
+    auto printRow = [&](const std::array<std::string, 5>& cells) {
+        std::string strLine;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            strLine += cells[i];
+            if (i + 1 < cells.size())
+                strLine += std::string(widths[i] - cells[i].size() + 2, ' ');
+        }
+        out << strLine << '\n';
+    };
+    printRow({headers[0], headers[1], headers[2], headers[3], headers[4]});
+    for (const auto& row : rows)
+        printRow(row);
+}
+
+} // namespace
+
+CLI::App* CDiscoverCommand::Register(CLI::App& app) {
+    CLI::App* pApp = app.add_subcommand(
+        "discover", "Find the access points that answer a broadcast on the discovery address");
+    pApp->add_option("--polls", m_nPolls,
+                     "Number of broadcasts, 700 ms apart (default 10, as in the list view)")
+        ->check(CLI::Range(1, MAX_POLLS));
+    return pApp;
+}
+
+int CDiscoverCommand::Execute(CCliContext& context) {
+    const std::string& strAddress = context.Options().strDiscoveryAddress;
+    if (!ParseDottedAddress(strAddress))
+        return context.Fail(EXIT_USAGE, "The discovery address \"" + strAddress +
+                                            "\" is not a dotted IPv4 address.");
+    int nStatus = EXIT_DONE;
+    auto pManager = CreateManager(context, nStatus);
+    if (!pManager)
+        return nStatus;
+
+    const CTimings& timings = context.Timings();
+    const int nPolls = m_nPolls > 0 ? m_nPolls : timings.nDiscoveryPolls;
+    std::vector<CAPEntry> table(MAX_AP_ENTRIES);
+    int nCount = 0;
+    auto next = std::chrono::steady_clock::now();
+    for (int nPoll = 1; nPoll <= nPolls; ++nPoll) {
+        std::this_thread::sleep_until(next);
+        next =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timings.nDiscoveryTickMs);
+        context.Progress("Searching for access points: broadcast " + std::to_string(nPoll) +
+                         " of " + std::to_string(nPolls) + ", " + std::to_string(nCount) +
+                         " found");
+        if (!pManager->DiscoverAccessPoints(&nCount, table.data()))
+            return context.Fail(EXIT_FAILED,
+                                "The discovery broadcast to " + strAddress + " could not be sent.");
+    }
+    context.EndProgress();
+    context.ReportWarnings();
+    table.resize(static_cast<std::size_t>(std::clamp(nCount, 0, MAX_AP_ENTRIES)));
+    std::stable_sort(table.begin(), table.end(), AddressLess);
+
+    if (context.Json()) {
+        nlohmann::ordered_json array = nlohmann::ordered_json::array();
+        for (const CAPEntry& entry : table)
+            array.push_back({{"name", entry.m_strName},
+                             {"mac", entry.m_strMacAddress},
+                             {"ip", entry.m_strIpAddress},
+                             {"mask", entry.m_strSubnetMask},
+                             {"firmware", FirmwareText(entry)}});
+        PrintJson(context, array);
+    } else {
+        PrintTable(context.Out(), table);
+    }
+    return EXIT_DONE;
+}
+
+} // namespace orvan::cli

@@ -1,0 +1,18 @@
+#pragma once
+
+// What orvanap-cli tells its caller through the exit status.
+
+namespace orvan::cli {
+
+enum EExitStatus : int {
+    EXIT_DONE = 0,
+    EXIT_FAILED = 1, // the operation was tried and did not succeed
+    EXIT_USAGE = 2,  // the command, a value or an input file is not valid; nothing was changed
+    EXIT_PASSWORD_REFUSED = 3, // the access point refused the password
+    EXIT_NO_ANSWER = 4,        // the access point did not answer
+};
+
+// The exit status for a manager operation that failed with this outcome code.
+int ExitStatusOfSnmpError(int nLastError);
+
+} // namespace orvan::cli

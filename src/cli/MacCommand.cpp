@@ -1,0 +1,242 @@
+#include "cli/MacCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "cli/AccessPoint.h"
+#include "cli/ExitStatus.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "rules/MacList.h"
+#include "snmp/MacTable.h"
+
+namespace orvan::cli {
+
+namespace {
+
+// An address as typed (12 hexadecimal digits) or as listed (00-90-D1-00-01-02).
+std::optional<CMacAddress> ParseMacArgument(const std::string& strText) {
+    if (auto address = ParseMacDigits(strText))
+        return address;
+    if (strText.size() == FormatMacListText(CMacAddress{}).size())
+        return ParseMacListText(strText);
+    return std::nullopt;
+}
+
+std::string FilterText(int nEnable) {
+    if (nEnable == SNMP_TRUE || nEnable == SNMP_FALSE)
+        return OnOff(nEnable == SNMP_TRUE);
+    return "unknown (" + std::to_string(nEnable) + ")";
+}
+
+std::string JoinNumbers(const std::vector<int>& numbers) {
+    std::string strText;
+    for (int nNumber : numbers)
+        strText += (strText.empty() ? "" : ", ") + std::to_string(nNumber);
+    return strText;
+}
+
+void PrintState(CCliContext& context, const std::string& strAddress, int nEnable,
+                const CMacList& list, bool bRestarted) {
+    if (context.Json()) {
+        nlohmann::ordered_json object = {{"address", strAddress}};
+        object["mac_filter"] = nEnable == SNMP_TRUE || nEnable == SNMP_FALSE
+                                   ? nlohmann::ordered_json(nEnable == SNMP_TRUE)
+                                   : nlohmann::ordered_json(nullptr);
+        object["entries"] = list.Rows();
+        if (bRestarted)
+            object["restarted"] = true;
+        PrintJson(context, object);
+        return;
+    }
+    std::ostream& out = context.Out();
+    out << "MAC filter: " << FilterText(nEnable) << '\n';
+    if (list.IsEmpty())
+        out << "No MAC addresses in the table.\n";
+    for (std::size_t i = 0; i < list.Rows().size(); ++i)
+        out << i + 1 << (i + 1 < 10 ? "   " : i + 1 < 100 ? "  " : " ") << list.Rows()[i] << '\n';
+    if (bRestarted)
+        out << "Written to " << strAddress << "; the access point restarts.\n";
+}
+
+} // namespace
+
+CLI::App* CMacCommand::Register(CLI::App& app) {
+    CLI::App* pApp = app.add_subcommand(
+        "mac", "List or change an access point's MAC access control table and filter switch:\n"
+               "  list | filter on|off | add MAC... | remove MAC... | import FILE | clear\n"
+               "MAC: 12 hexadecimal digits (0090D1000102) or as listed (00-90-D1-00-01-02).\n"
+               "FILE: 12-digit addresses separated by white space. The table holds at most 64 "
+               "addresses.");
+    pApp->add_option("ADDR", m_strAddress, "The access point's IP address")
+        ->type_name("ADDR")
+        ->required();
+    pApp->add_option("ACTION", m_strAction, "list, filter, add, remove, import or clear")
+        ->type_name("ACTION")
+        ->required()
+        ->check(CLI::IsMember({"list", "filter", "add", "remove", "import", "clear"}));
+    pApp->add_option("VALUES", m_values, "on|off, MAC addresses, or the import file")
+        ->type_name("VALUE");
+    pApp->add_flag("--yes,-y", m_bYes,
+                   "Answer yes to the question before an empty table is written with the "
+                   "filter on");
+    return pApp;
+}
+
+int CMacCommand::Execute(CCliContext& context) {
+    context.FrontEnd().SetAssumeYes(m_bYes);
+    const std::string& strAction = m_strAction;
+    const std::size_t nValues = m_values.size();
+    const bool bNoValues = strAction == "list" || strAction == "clear";
+    if ((bNoValues && nValues != 0) ||
+        ((strAction == "filter" || strAction == "import") && nValues != 1) ||
+        ((strAction == "add" || strAction == "remove") && nValues == 0))
+        return context.Fail(EXIT_USAGE, "Usage: mac ADDR list | filter on|off | add MAC... | "
+                                        "remove MAC... | import FILE | clear.");
+    std::optional<int> nNewEnable;
+    if (strAction == "filter") {
+        if (m_values[0] != "on" && m_values[0] != "off")
+            return context.Fail(EXIT_USAGE, "mac filter takes on or off.");
+        nNewEnable = m_values[0] == "on" ? SNMP_TRUE : SNMP_FALSE;
+    }
+    std::vector<CMacAddress> addresses;
+    if (strAction == "add" || strAction == "remove") {
+        for (const std::string& strValue : m_values) {
+            const std::optional<CMacAddress> address = ParseMacArgument(strValue);
+            if (!address)
+                return context.Fail(EXIT_USAGE, "\"" + strValue +
+                                                    "\" is not a MAC address of 12 hexadecimal "
+                                                    "digits.");
+            addresses.push_back(*address);
+        }
+    }
+    if (strAction == "import") {
+        const CMacFileRead file = ReadMacImportFile(std::filesystem::path(m_values[0]));
+        switch (file.m_eCheck) {
+        case ERuleCheck::Ok:
+            break;
+        case ERuleCheck::MacFileOpenFailed:
+            return context.Fail(EXIT_USAGE, LoadString(IDS_MAC_FILE_OPEN_FAILED) + m_values[0]);
+        case ERuleCheck::MacFileBadWord:
+            return context.Fail(EXIT_USAGE,
+                                WithDetail(LoadString(IDS_MAC_FILE_BAD_WORD), m_values[0]));
+        default:
+            return context.Fail(EXIT_USAGE, "The MAC address file " + m_values[0] +
+                                                " is too large to be an address list.");
+        }
+        addresses = file.m_entries;
+    }
+
+    CAccessPoint accessPoint(context);
+    const EAccess eAccess = strAction == "list" ? EAccess::Read : EAccess::Write;
+    int nStatus = accessPoint.Open(m_strAddress, eAccess, [&](const CFirmwareGates& gates) {
+        if (!SupportsMacAccessControl(gates))
+            return context.Fail(EXIT_USAGE, accessPoint.FirmwareSentence("do MAC access control"));
+        return static_cast<int>(EXIT_DONE);
+    });
+    if (nStatus != EXIT_DONE)
+        return nStatus;
+    CSnmpManager& manager = accessPoint.Manager();
+    const std::string& strAddress = accessPoint.Address();
+
+    if (!manager.GetMacTableEnable())
+        return accessPoint.FailOperation("The MAC filter switch of " + strAddress +
+                                         " could not be read.");
+    const int nEnable = manager.m_nMacTableEnable;
+    std::vector<CMacAddress> table;
+    if (!ReadMacTable(manager, table))
+        return context.Fail(EXIT_FAILED, "The MAC access control table of " + strAddress +
+                                             " could not be read.");
+    CMacList list;
+    list.SetFromTable(table);
+    if (strAction == "list") {
+        context.ReportWarnings();
+        PrintState(context, strAddress, nEnable, list, false);
+        return EXIT_DONE;
+    }
+
+    const std::vector<std::string> rowsBefore = list.Rows();
+    if (strAction == "add") {
+        for (const CMacAddress& address : addresses) {
+            if (list.Add(FormatHexBytes(address.data(), address.size(), false)) ==
+                ERuleCheck::MacListFull)
+                return context.Fail(EXIT_USAGE, LoadString(IDS_MAC_LIST_FULL));
+        }
+    } else if (strAction == "remove") {
+        std::vector<std::size_t> rows;
+        for (const CMacAddress& address : addresses) {
+            const std::string strText = FormatMacListText(address);
+            const auto& listed = list.Rows();
+            const auto it = std::find_if(listed.begin(), listed.end(), [&](const std::string& s) {
+                return SameMacText(s, strText);
+            });
+            if (it == listed.end())
+                return context.Fail(EXIT_USAGE, strText +
+                                                    " is not in the MAC access control "
+                                                    "table of " +
+                                                    strAddress + ".");
+            rows.push_back(static_cast<std::size_t>(it - listed.begin()));
+        }
+        list.RemoveRows(rows);
+    } else if (strAction == "import") {
+        if (list.AddImported(addresses).m_eCheck == ERuleCheck::MacListFull)
+            return context.Fail(EXIT_USAGE, LoadString(IDS_MAC_LIST_FULL));
+    } else if (strAction == "clear") {
+        list.Clear();
+    }
+
+    const int nWriteEnable = nNewEnable.value_or(nEnable);
+    if (nWriteEnable == nEnable && list.Rows() == rowsBefore) {
+        context.ReportWarnings();
+        if (!context.Json())
+            context.Out() << "Nothing to change on " << strAddress << ".\n";
+        PrintState(context, strAddress, nEnable, list, false);
+        return EXIT_DONE;
+    }
+    // With the filter off, switching it off writes only the switch; every other change
+    // writes the table too (the table can be prepared before the filter goes on).
+    const bool bWriteTable = strAction != "filter" || nWriteEnable == SNMP_TRUE;
+    // Asked before anything is written, so that No leaves the access point as it was.
+    if (bWriteTable && nWriteEnable == SNMP_TRUE && list.IsEmpty() &&
+        context.FrontEnd().MessageBox(LoadString(IDS_CONFIRM_EMPTY_MAC_TABLE),
+                                      LoadString(IDS_CONFIRM_CAPTION),
+                                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return context.Fail(EXIT_FAILED, std::string("Nothing was changed: the empty table was not "
+                                                     "confirmed") +
+                                             (context.FrontEnd().QuestionDeclinedByDefault()
+                                                  ? " (give --yes to confirm it)."
+                                                  : "."));
+
+    manager.m_nMacTableEnable = nWriteEnable;
+    if (!manager.SetMacTableEnable())
+        return context.Fail(EXIT_FAILED, LoadString(IDS_WRITE_MAC_FILTER_FAILED));
+    std::vector<int> failed;
+    if (bWriteTable) {
+        const std::vector<CMacAddress> rows = list.ToTable();
+        const std::size_t nExchanges = std::max<std::size_t>(rows.size(), 1);
+        std::size_t nDone = 0;
+        context.FrontEnd().SetPumpHook([&] {
+            nDone = std::min(nDone + 1, nExchanges);
+            context.Progress("Writing the MAC table of " + strAddress + ": " +
+                             std::to_string(nDone) + " of " + std::to_string(nExchanges));
+        });
+        failed = WriteMacTable(manager, rows);
+        context.FrontEnd().SetPumpHook({});
+        context.EndProgress();
+    }
+    if (!manager.ResetAccessPoint())
+        return accessPoint.FailOperation(LoadString(IDS_RESET_FAILED));
+    if (!failed.empty()) {
+        const bool bEmptying = failed.front() == 0;
+        return context.Fail(EXIT_FAILED, WithDetail(LoadString(IDS_WRITE_MAC_ENTRY_FAILED),
+                                                    bEmptying ? "emptying the table"
+                                                              : "entries " + JoinNumbers(failed)));
+    }
+    context.ReportWarnings();
+    PrintState(context, strAddress, nWriteEnable, list, true);
+    return EXIT_DONE;
+}
+
+} // namespace orvan::cli

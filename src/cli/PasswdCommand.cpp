@@ -1,0 +1,107 @@
+#include "cli/PasswdCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "cli/AccessPoint.h"
+#include "cli/ExitStatus.h"
+#include "cli/SecretInput.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+
+namespace orvan::cli {
+
+ENewPasswordCheck CheckNewPassword(std::string_view strNew, std::string_view strConfirm) {
+    if (strConfirm != strNew)
+        return ENewPasswordCheck::Differ;
+    if (strConfirm.empty())
+        return ENewPasswordCheck::Empty;
+    if (strConfirm.size() > PASSWORD_MAX_CHARS)
+        return ENewPasswordCheck::TooLong;
+    return ENewPasswordCheck::Ok;
+}
+
+namespace {
+
+std::string NewPasswordSentence(ENewPasswordCheck eCheck) {
+    switch (eCheck) {
+    case ENewPasswordCheck::Differ:
+        return LoadString(IDS_PASSWORDS_DIFFER);
+    case ENewPasswordCheck::Empty:
+        return LoadString(IDS_PASSWORD_EMPTY);
+    default:
+        return "The new password is longer than " + std::to_string(PASSWORD_MAX_CHARS) +
+               " characters.";
+    }
+}
+
+} // namespace
+
+CLI::App* CPasswdCommand::Register(CLI::App& app) {
+    CLI::App* pApp = app.add_subcommand(
+        "passwd", "Change an access point's password (firmware 1.4 and later); the new one is "
+                  "typed twice at the terminal or read from --new-password-file");
+    pApp->add_option("ADDR", m_strAddress, "The access point's IP address")
+        ->type_name("ADDR")
+        ->required();
+    pApp->add_option("--new-password-file", m_strNewPasswordFile,
+                     "File whose first line is the new password (1 to 16 characters)")
+        ->type_name("FILE");
+    return pApp;
+}
+
+int CPasswdCommand::Execute(CCliContext& context) {
+    const CCliEnvironment& environment = context.Environment();
+    const bool bFromFile = !m_strNewPasswordFile.empty();
+    const bool bCanPrompt = environment.bTerminalInput && environment.fnReadSecret;
+    if (!bFromFile && !bCanPrompt)
+        return context.Fail(EXIT_USAGE, "The new password is typed at a terminal or given with "
+                                        "--new-password-file FILE.");
+    std::string strNewPassword;
+    if (bFromFile) {
+        std::string strError;
+        if (!ReadFirstLine(m_strNewPasswordFile, strNewPassword, strError))
+            return context.Fail(EXIT_USAGE, "The new password file " + m_strNewPasswordFile +
+                                                " could not be read: " + strError + ".");
+        context.FrontEnd().AddSecret(strNewPassword);
+        const ENewPasswordCheck eCheck = CheckNewPassword(strNewPassword, strNewPassword);
+        if (eCheck != ENewPasswordCheck::Ok)
+            return context.Fail(EXIT_USAGE, NewPasswordSentence(eCheck));
+    }
+
+    CAccessPoint accessPoint(context);
+    int nStatus = accessPoint.Open(m_strAddress, EAccess::Write, [&](const CFirmwareGates& gates) {
+        if (!SupportsPassword(gates))
+            return context.Fail(EXIT_USAGE,
+                                accessPoint.FirmwareSentence("have a password of its own"));
+        return static_cast<int>(EXIT_DONE);
+    });
+    if (nStatus != EXIT_DONE)
+        return nStatus;
+
+    if (!bFromFile) {
+        const std::optional<std::string> entry = environment.fnReadSecret("New password: ");
+        const std::optional<std::string> confirm =
+            entry ? environment.fnReadSecret("New password again: ") : std::nullopt;
+        if (!entry || !confirm)
+            return context.Fail(EXIT_USAGE, "No new password was typed.");
+        context.FrontEnd().AddSecret(*entry);
+        context.FrontEnd().AddSecret(*confirm);
+        const ENewPasswordCheck eCheck = CheckNewPassword(*entry, *confirm);
+        if (eCheck != ENewPasswordCheck::Ok)
+            return context.Fail(EXIT_USAGE, NewPasswordSentence(eCheck));
+        strNewPassword = *confirm;
+    }
+
+    if (!accessPoint.Manager().SetPassword(strNewPassword))
+        return accessPoint.FailOperation(LoadString(IDS_SET_PASSWORD_FAILED));
+    context.ReportWarnings();
+    if (context.Json())
+        PrintJson(context, {{"address", accessPoint.Address()}, {"password_changed", true}});
+    else
+        context.Out() << "The password of " << accessPoint.Address() << " was changed.\n";
+    return EXIT_DONE;
+}
+
+} // namespace orvan::cli

@@ -1,0 +1,144 @@
+#include "cli/ShowCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+#include "cli/AccessPoint.h"
+#include "cli/ExitStatus.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "rules/RegDomain.h"
+#include "snmp/ApTypes.h"
+
+namespace orvan::cli {
+
+namespace {
+
+// "off", "64" or "128", as the wep command takes them; nothing for another value.
+std::optional<std::string> WepModeWord(int nWepMode) {
+    switch (nWepMode) {
+    case WEP_MODE_OFF:
+        return "off";
+    case WEP_MODE_64:
+        return "64";
+    case WEP_MODE_128:
+        return "128";
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string HexCode(int nCode) {
+    std::ostringstream text;
+    text << "0x" << std::hex << std::uppercase << (nCode & 0xFF);
+    return text.str();
+}
+
+} // namespace
+
+CLI::App* CShowCommand::Register(CLI::App& app) {
+    CLI::App* pApp = app.add_subcommand(
+        "show", "Show an access point's settings, WEP mode and default key (never the keys) "
+                "and its MAC filter switch");
+    pApp->add_option("ADDR", m_strAddress, "The access point's IP address")
+        ->type_name("ADDR")
+        ->required();
+    return pApp;
+}
+
+int CShowCommand::Execute(CCliContext& context) {
+    CAccessPoint accessPoint(context);
+    int nStatus = accessPoint.Open(m_strAddress, EAccess::Read);
+    if (nStatus != EXIT_DONE)
+        return nStatus;
+    CSnmpManager& manager = accessPoint.Manager();
+    const CFirmwareGates gates = accessPoint.Gates();
+
+    CAPConfig config;
+    if (!manager.GetConfigurationValues(&config))
+        return accessPoint.FailOperation(LoadString(IDS_READ_CONFIG_FAILED));
+    CPrivacySettings privacy;
+    if (!manager.GetPrivacySettings(&privacy))
+        return accessPoint.FailOperation(LoadString(IDS_READ_PRIVACY_FAILED));
+    std::optional<int> nMacFilter;
+    if (SupportsMacAccessControl(gates)) {
+        if (!manager.GetMacTableEnable())
+            return accessPoint.FailOperation("The MAC filter switch could not be read.");
+        nMacFilter = manager.m_nMacTableEnable;
+    }
+    context.ReportWarnings();
+
+    // What the firmware does not have is shown as not available, not as a made-up value.
+    const bool bNew = !gates.m_bOldFirmware;
+    const std::string strDomain(RegDomainName(config.m_nRegDomain));
+    const std::optional<std::string> wep = WepModeWord(config.m_nWepMode);
+    const int nDefaultKey = privacy.m_nDefaultKeyId == 0 ? 1 : privacy.m_nDefaultKeyId;
+
+    if (context.Json()) {
+        nlohmann::ordered_json object = {
+            {"address", accessPoint.Address()},
+            {"name",
+             bNew ? nlohmann::ordered_json(config.m_strApName) : nlohmann::ordered_json(nullptr)},
+            {"ssid", config.m_strEssid},
+            {"mac", config.m_strMacAddress},
+            {"firmware", config.m_strFirmwareVersion},
+            {"channel", config.m_nChannel},
+            {"domain", config.m_nRegDomain},
+            {"domain_name", strDomain.empty() ? nlohmann::ordered_json(nullptr)
+                                              : nlohmann::ordered_json(strDomain)},
+            {"associated_stations", config.m_nAssociatedStations},
+            {"ip", config.m_strIpAddress},
+            {"mask", config.m_strIpMask},
+            {"gateway",
+             bNew ? nlohmann::ordered_json(config.m_strGateway) : nlohmann::ordered_json(nullptr)},
+            {"dhcp",
+             bNew ? nlohmann::ordered_json(config.m_bDhcp) : nlohmann::ordered_json(nullptr)},
+            {"rts_threshold", config.m_nRtsThreshold},
+            {"ssid_broadcast", bNew ? nlohmann::ordered_json(config.m_bSsidBroadcast)
+                                    : nlohmann::ordered_json(nullptr)},
+            {"wep", wep ? nlohmann::ordered_json(*wep) : nlohmann::ordered_json(nullptr)},
+            {"wep_mode", config.m_nWepMode},
+            {"default_key", nDefaultKey},
+            {"mac_filter", nMacFilter && (*nMacFilter == SNMP_TRUE || *nMacFilter == SNMP_FALSE)
+                               ? nlohmann::ordered_json(*nMacFilter == SNMP_TRUE)
+                               : nlohmann::ordered_json(nullptr)},
+        };
+        PrintJson(context, object);
+        return EXIT_DONE;
+    }
+
+    const std::string strMissing = "not available";
+    auto line = [&](const std::string& strLabel, const std::string& strValue) {
+        context.Out() << strLabel << ':' << std::string(22 - strLabel.size(), ' ') << strValue
+                      << '\n';
+    };
+    line("Address", accessPoint.Address());
+    line("Name", bNew ? config.m_strApName : strMissing);
+    line("SSID", config.m_strEssid);
+    line("MAC address", config.m_strMacAddress);
+    line("Firmware", config.m_strFirmwareVersion);
+    line("Channel", std::to_string(config.m_nChannel));
+    line("Regulatory domain", (strDomain.empty() ? std::string("unknown") : strDomain) + " (" +
+                                  HexCode(config.m_nRegDomain) + ")");
+    line("Associated stations", std::to_string(config.m_nAssociatedStations));
+    line("IP address", config.m_strIpAddress);
+    line("Subnet mask", config.m_strIpMask);
+    line("Gateway", bNew ? config.m_strGateway : strMissing);
+    line("DHCP", bNew ? OnOff(config.m_bDhcp) : strMissing);
+    line("RTS threshold", std::to_string(config.m_nRtsThreshold));
+    line("SSID broadcast", bNew ? OnOff(config.m_bSsidBroadcast) : strMissing);
+    line("WEP", wep ? (*wep == "off" ? std::string("off") : *wep + "-bit")
+                    : "unknown (" + std::to_string(config.m_nWepMode) + ")");
+    line("Default key", std::to_string(nDefaultKey));
+    if (!nMacFilter)
+        line("MAC filter", strMissing);
+    else if (*nMacFilter == SNMP_TRUE || *nMacFilter == SNMP_FALSE)
+        line("MAC filter", OnOff(*nMacFilter == SNMP_TRUE));
+    else
+        line("MAC filter", "unknown (" + std::to_string(*nMacFilter) + ")");
+    return EXIT_DONE;
+}
+
+} // namespace orvan::cli

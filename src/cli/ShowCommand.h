@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "cli/Command.h"
+
+namespace orvan::cli {
+
+// show ADDR: the access point's settings, its WEP mode and default key (never the keys),
+// and its MAC filter switch.
+class CShowCommand : public CCommand {
+public:
+    CLI::App* Register(CLI::App& app) override;
+    int Execute(CCliContext& context) override;
+
+private:
+    std::string m_strAddress;
+};
+
+} // namespace orvan::cli

@@ -1,0 +1,74 @@
+#include "cli/TerminalFrontEnd.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace orvan::cli {
+
+namespace {
+
+// Shorter secrets would blank ordinary words out of every message; no message of the
+// core holds a password anyway, this only guards against one that would.
+constexpr std::size_t MIN_REDACTED_LENGTH = 3;
+
+bool IsYes(std::string strAnswer) {
+    std::transform(strAnswer.begin(), strAnswer.end(), strAnswer.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return strAnswer == "y" || strAnswer == "yes";
+}
+
+} // namespace
+
+CTerminalFrontEnd::CTerminalFrontEnd(const CCliEnvironment& environment, std::ostream& err)
+    : m_environment(environment), m_err(err) {}
+
+void CTerminalFrontEnd::AddSecret(const std::string& strSecret) {
+    if (strSecret.size() < MIN_REDACTED_LENGTH ||
+        std::find(m_secrets.begin(), m_secrets.end(), strSecret) != m_secrets.end())
+        return;
+    m_secrets.push_back(strSecret);
+    // Longest first, so that a secret inside another is not half blanked.
+    std::sort(m_secrets.begin(), m_secrets.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+}
+
+std::string CTerminalFrontEnd::Redact(std::string strText) const {
+    for (const std::string& strSecret : m_secrets) {
+        for (std::size_t nPos = strText.find(strSecret); nPos != std::string::npos;
+             nPos = strText.find(strSecret, nPos + 3))
+            strText.replace(nPos, strSecret.size(), "***");
+    }
+    return strText;
+}
+
+int CTerminalFrontEnd::MessageBox(const std::string& strText, const std::string&, unsigned nStyle) {
+    const unsigned nButtons = nStyle & MB_BUTTON_MASK;
+    if (nButtons != MB_YESNO && nButtons != MB_OKCANCEL) {
+        m_messages.push_back({Redact(strText), nStyle});
+        return IDOK;
+    }
+    const int nYes = nButtons == MB_YESNO ? IDYES : IDOK;
+    const int nNo = nButtons == MB_YESNO ? IDNO : IDCANCEL;
+    if (m_bAssumeYes)
+        return nYes;
+    if (!m_environment.bTerminalInput || !m_environment.fnReadLine) {
+        m_bDeclinedByDefault = true;
+        return nNo;
+    }
+    m_err.flush();
+    const std::optional<std::string> answer = m_environment.fnReadLine(Redact(strText) + " [y/N] ");
+    return answer && IsYes(*answer) ? nYes : nNo;
+}
+
+void CTerminalFrontEnd::PumpMessages(int) {
+    if (m_fnPumpHook)
+        m_fnPumpHook();
+}
+
+std::vector<CCoreMessage> CTerminalFrontEnd::TakeMessages() {
+    std::vector<CCoreMessage> messages;
+    messages.swap(m_messages);
+    return messages;
+}
+
+} // namespace orvan::cli

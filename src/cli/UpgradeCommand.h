@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "cli/Command.h"
+
+namespace orvan::cli {
+
+// upgrade ADDR IMAGE [--tftp-port N]: checks the image as the upgrade dialog does and
+// sends it to the access point's firmware receiver; a progress bar on a terminal.
+class CUpgradeCommand : public CCommand {
+public:
+    explicit CUpgradeCommand(int& nTftpPort) : m_nTftpPort(nTftpPort) {}
+    CLI::App* Register(CLI::App& app) override;
+    int Execute(CCliContext& context) override;
+
+private:
+    std::string m_strAddress;
+    std::string m_strImage;
+    int& m_nTftpPort; // the global --tftp-port, also given after the command
+};
+
+} // namespace orvan::cli

@@ -1,0 +1,194 @@
+// backup, restore and upgrade on the simulator.
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "CliTestSupport.h"
+#include "cli/ExitStatus.h"
+
+namespace orvan::test {
+namespace {
+
+using CliFiles = CCliSimTest;
+
+std::string ReadWholeFile(const std::string& strPath) {
+    std::ifstream file(strPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A valid image with this version text, written by the simulator's image maker.
+bool MakeImage(const std::string& strVersion, int nSize, const std::string& strPath) {
+    const pid_t nPid = fork();
+    if (nPid == 0) {
+        const std::string strSize = std::to_string(nSize);
+        execl(ORVANAP_SIM_PATH, ORVANAP_SIM_PATH, "--make-image", strVersion.c_str(),
+              strSize.c_str(), strPath.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int nStatus = 0;
+    return nPid > 0 && waitpid(nPid, &nStatus, 0) == nPid && WIFEXITED(nStatus) &&
+           WEXITSTATUS(nStatus) == 0;
+}
+
+TEST_F(CliFiles, BackupChangeRestoreBringsEveryValueBack) {
+    ASSERT_EQ(Cli({"set", "127.0.0.4", "--name", "Lobby", "--ssid", "guests", "--channel", "4",
+                   "--rts", "1024", "--dhcp", "on", "--ssid-broadcast", "off"})
+                  .nStatus,
+              0);
+    ASSERT_EQ(
+        Cli({"mac", "127.0.0.4", "add", "0090D1000003", "0090D1000001", "0090D1000002"}).nStatus,
+        0);
+    ASSERT_EQ(Cli({"mac", "127.0.0.4", "filter", "on"}).nStatus, 0);
+    const std::map<std::string, std::string> before = Show("127.0.0.4");
+    const std::string strMacBefore = Cli({"mac", "127.0.0.4", "list"}).strOut;
+
+    const CTempFile folder("", "unused");
+    const std::string strBackup = folder.Folder() + "/ap4.cfg";
+    CCliResult result = Cli({"backup", "127.0.0.4", strBackup});
+    ASSERT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(result.strOut,
+              "The settings of 127.0.0.4 were saved to " + strBackup + " with 3 MAC addresses.\n");
+    // The file keeps the password only scrambled, and only its owner may read it.
+    const std::string strFile = ReadWholeFile(strBackup);
+    EXPECT_EQ(strFile.rfind("[Brisca Backup Configuration]\r\nAP_Name = \"Lobby\"\r\n", 0), 0u);
+    EXPECT_NE(strFile.find("Community_String = \"fy~t|u\"\r\n"), std::string::npos);
+    EXPECT_EQ(strFile.find("vindle"), std::string::npos);
+    struct stat status {};
+    ASSERT_EQ(stat(strBackup.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    ASSERT_EQ(Cli({"set", "127.0.0.4", "--name", "Other", "--ssid", "x", "--channel", "9", "--rts",
+                   "0", "--dhcp", "off", "--ssid-broadcast", "on"})
+                  .nStatus,
+              0);
+    ASSERT_EQ(Cli({"mac", "127.0.0.4", "remove", "0090D1000002"}).nStatus, 0);
+    ASSERT_EQ(Cli({"mac", "127.0.0.4", "filter", "off"}).nStatus, 0);
+    const CTempFile newPassword("Changed1\n");
+    ASSERT_EQ(Cli({"passwd", "127.0.0.4", "--new-password-file", newPassword.Path()}).nStatus, 0);
+    ASSERT_NE(Show("127.0.0.4", "Changed1"), before);
+
+    result = Cli({"restore", "127.0.0.4", strBackup}, std::string("Changed1"));
+    ASSERT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(result.strOut, "The settings of 127.0.0.4 were restored from " + strBackup +
+                                 "; the access point restarts.\n");
+    EXPECT_TRUE(result.strErr.empty()) << result.strErr;
+    // The password came back with the rest.
+    EXPECT_EQ(Show("127.0.0.4", "vindle"), before);
+    EXPECT_EQ(Cli({"mac", "127.0.0.4", "list"}).strOut, strMacBefore);
+}
+
+TEST_F(CliFiles, BackupNeverTouchesAFileBeforeTheAccessPointAnswers) {
+    const CTempFile existing("a good old backup\r\n", "ap.cfg");
+    CCliResult result = Cli({"backup", "127.0.0.99", existing.Path()});
+    EXPECT_EQ(result.nStatus, cli::EXIT_NO_ANSWER);
+    EXPECT_EQ(ReadWholeFile(existing.Path()), "a good old backup\r\n");
+
+    // A folder that cannot exist: the file cannot be created.
+    result = Cli({"backup", "127.0.0.4", existing.Path() + "/inside.cfg"});
+    EXPECT_EQ(result.nStatus, cli::EXIT_FAILED);
+    EXPECT_NE(result.strErr.find("could not be written"), std::string::npos) << result.strErr;
+    EXPECT_EQ(ReadWholeFile(existing.Path()), "a good old backup\r\n");
+}
+
+TEST_F(CliFiles, RestoreOfAnIncompleteFileAsksFirst) {
+    const CTempFile folder("", "unused");
+    const std::string strBackup = folder.Folder() + "/ap3.cfg";
+    ASSERT_EQ(Cli({"backup", "127.0.0.3", strBackup}).nStatus, 0);
+    // Drop the SSID line.
+    std::string strFile = ReadWholeFile(strBackup);
+    const std::size_t nSsid = strFile.find("SSID = ");
+    ASSERT_NE(nSsid, std::string::npos);
+    strFile.erase(nSsid, strFile.find("\r\n", nSsid) + 2 - nSsid);
+    std::ofstream(strBackup, std::ios::binary | std::ios::trunc) << strFile;
+    ASSERT_EQ(Cli({"set", "127.0.0.3", "--ssid", "later", "--channel", "11"}).nStatus, 0);
+
+    CCliResult result = Cli({"restore", "127.0.0.3", strBackup});
+    EXPECT_EQ(result.nStatus, cli::EXIT_FAILED);
+    EXPECT_NE(result.strErr.find("lacks valid values for SSID (give --yes"), std::string::npos)
+        << result.strErr;
+    EXPECT_EQ(Show("127.0.0.3")["channel"], "11");
+
+    result = Cli({"restore", "127.0.0.3", strBackup, "--yes"});
+    ASSERT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_NE(result.strErr.find("kept the current values of SSID"), std::string::npos);
+    std::map<std::string, std::string> shown = Show("127.0.0.3");
+    EXPECT_EQ(shown["channel"], "6");
+    EXPECT_EQ(shown["ssid"], "later");
+
+    result = Cli({"restore", "127.0.0.3", folder.Folder() + "/missing.cfg"});
+    EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
+}
+
+TEST_F(CliFiles, UpgradeSendsTheImageAndTheAccessPointTakesItsVersion) {
+    const CTempFile folder("", "unused");
+    const std::string strImage = folder.Folder() + "/fw.rom";
+    ASSERT_TRUE(MakeImage("2.1", 1000, strImage));
+    const CCliResult result = Cli(
+        {"--tftp-port", std::to_string(m_nTftpPort), "--json", "upgrade", "127.0.0.4", strImage});
+    ASSERT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(nlohmann::json::parse(result.strOut),
+              nlohmann::json::parse(R"({"address": "127.0.0.4", "image": ")" + strImage +
+                                    R"(", "version": "2.1", "bytes": 1000, "completed": true})"));
+    EXPECT_EQ(Show("127.0.0.4")["firmware"], "2.1");
+}
+
+TEST_F(CliFiles, UpgradeGoesThroughWhenDatagramsAreLost) {
+    StartSim({"--tftp-loss", "0.2", "--seed", "7"});
+    const CTempFile folder("", "unused");
+    const std::string strImage = folder.Folder() + "/fw.rom";
+    ASSERT_TRUE(MakeImage("2.4", 20000, strImage));
+    const CCliResult result =
+        Cli({"upgrade", "127.0.0.3", strImage, "--tftp-port", std::to_string(m_nTftpPort)});
+    ASSERT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(Show("127.0.0.3")["firmware"], "2.4");
+}
+
+TEST_F(CliFiles, UpgradeRefusesWhatTheDialogRefuses) {
+    const CTempFile folder("", "unused");
+    const std::string strDir = folder.Folder();
+    ASSERT_TRUE(MakeImage("2.1", 1000, strDir + "/good.rom"));
+    ASSERT_TRUE(MakeImage("1.5", 1000, strDir + "/newer.rom"));
+    std::filesystem::copy_file(strDir + "/good.rom", strDir + "/settings.cfg");
+    std::string strDamaged = ReadWholeFile(strDir + "/good.rom");
+    strDamaged[600] = static_cast<char>(strDamaged[600] ^ 0x5A);
+    std::ofstream(strDir + "/damaged.rom", std::ios::binary) << strDamaged;
+    std::ofstream(strDir + "/blank.rom", std::ios::binary) << std::string(100, '\0');
+    const std::string strTftp = std::to_string(m_nTftpPort);
+
+    const struct {
+        std::string strAddress;
+        std::string strImage;
+        int nStatus;
+        std::string strMessage;
+    } cases[] = {
+        {"127.0.0.4", "settings.cfg", cli::EXIT_USAGE, "is a configuration file"},
+        {"127.0.0.4", "damaged.rom", cli::EXIT_USAGE, "checksum does not match"},
+        {"127.0.0.4", "blank.rom", cli::EXIT_USAGE, "holds no firmware version text"},
+        {"127.0.0.4", "missing.rom", cli::EXIT_USAGE, "cannot be sent"},
+        {"127.0.0.2", "newer.rom", cli::EXIT_USAGE, "earlier version"},
+    };
+    for (const auto& c : cases) {
+        const CCliResult result =
+            Cli({"--tftp-port", strTftp, "upgrade", c.strAddress, strDir + "/" + c.strImage},
+                std::string("vindle"));
+        EXPECT_EQ(result.nStatus, c.nStatus) << c.strImage << result.strErr;
+        EXPECT_NE(result.strErr.find(c.strMessage), std::string::npos)
+            << c.strImage << result.strErr;
+    }
+    EXPECT_EQ(Show("127.0.0.2")["firmware"], "1.3");
+
+    // Nothing listens on this port: the write request goes unanswered ten times.
+    const CCliResult result = Cli({"--tftp-port", std::to_string(FreeUdpPort()), "upgrade",
+                                   "127.0.0.4", strDir + "/good.rom"});
+    EXPECT_EQ(result.nStatus, cli::EXIT_NO_ANSWER) << result.strErr;
+    EXPECT_EQ(Show("127.0.0.4")["firmware"], "2.0");
+}
+
+} // namespace
+} // namespace orvan::test

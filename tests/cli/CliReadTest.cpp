@@ -1,0 +1,128 @@
+// discover and show on the simulator, and how opening an access point fails.
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "CliTestSupport.h"
+#include "cli/ExitStatus.h"
+
+namespace orvan::test {
+namespace {
+
+using CliRead = CCliSimTest;
+
+TEST_F(CliRead, DiscoverListsTheThreeAccessPoints) {
+    const CCliResult json =
+        Cli({"--discovery-address", "127.255.255.255", "discover", "--polls", "1", "--json"});
+    ASSERT_EQ(json.nStatus, 0) << json.strErr;
+    const nlohmann::json expected = nlohmann::json::parse(R"([
+        {"name": "", "mac": "00:90:D1:00:00:02", "ip": "127.0.0.2", "mask": "255.0.0.0",
+         "firmware": "1.3"},
+        {"name": "AP-3", "mac": "00:90:D1:00:00:03", "ip": "127.0.0.3", "mask": "255.0.0.0",
+         "firmware": "1.4"},
+        {"name": "AP-4", "mac": "00:90:D1:00:00:04", "ip": "127.0.0.4", "mask": "255.0.0.0",
+         "firmware": "2.0"}])");
+    EXPECT_EQ(nlohmann::json::parse(json.strOut), expected);
+
+    const CCliResult table =
+        Cli({"--discovery-address", "127.255.255.255", "discover", "--polls", "2"});
+    ASSERT_EQ(table.nStatus, 0) << table.strErr;
+    EXPECT_EQ(table.strOut, "Name  MAC                IP         Mask       Firmware\n"
+                            "      00:90:D1:00:00:02  127.0.0.2  255.0.0.0  1.3\n"
+                            "AP-3  00:90:D1:00:00:03  127.0.0.3  255.0.0.0  1.4\n"
+                            "AP-4  00:90:D1:00:00:04  127.0.0.4  255.0.0.0  2.0\n");
+}
+
+TEST_F(CliRead, DiscoverWithNobodyAnsweringListsNothing) {
+    const CCliResult result =
+        Cli({"--discovery-address", "127.0.0.99", "--json", "discover", "--polls", "1"});
+    EXPECT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(nlohmann::json::parse(result.strOut), nlohmann::json::array());
+}
+
+TEST_F(CliRead, ShowReadsEachFirmwareGeneration) {
+    std::map<std::string, std::string> ap4 = Show("127.0.0.4");
+    const std::map<std::string, std::string> expected4 = {{"address", "127.0.0.4"},
+                                                          {"name", "AP-4"},
+                                                          {"ssid", "orvan-4"},
+                                                          {"mac", "00:90:D1:00:00:04"},
+                                                          {"firmware", "2.0"},
+                                                          {"channel", "11"},
+                                                          {"domain", "65"},
+                                                          {"domain_name", "MKK"},
+                                                          {"associated_stations", "0"},
+                                                          {"ip", "127.0.0.4"},
+                                                          {"mask", "255.0.0.0"},
+                                                          {"gateway", "127.0.0.1"},
+                                                          {"dhcp", "false"},
+                                                          {"rts_threshold", "2346"},
+                                                          {"ssid_broadcast", "true"},
+                                                          {"wep", "off"},
+                                                          {"wep_mode", "2"},
+                                                          {"default_key", "1"},
+                                                          {"mac_filter", "false"}};
+    EXPECT_EQ(ap4, expected4);
+
+    // Firmware 1.3 has no name, gateway, DHCP, SSID broadcast switch or MAC filter.
+    std::map<std::string, std::string> ap2 = Show("127.0.0.2");
+    EXPECT_EQ(ap2["firmware"], "1.3");
+    EXPECT_EQ(ap2["domain_name"], "FCC");
+    for (const char* pszField : {"name", "gateway", "dhcp", "ssid_broadcast", "mac_filter"})
+        EXPECT_EQ(ap2[pszField], "null") << pszField;
+
+    const CCliResult text = Cli({"show", "127.0.0.3"});
+    ASSERT_EQ(text.nStatus, 0) << text.strErr;
+    EXPECT_NE(text.strOut.find("Regulatory domain:     ETSI (0x30)\n"), std::string::npos)
+        << text.strOut;
+    EXPECT_NE(text.strOut.find("Firmware:              1.4b.2\n"), std::string::npos);
+}
+
+TEST_F(CliRead, OldFirmwareOpensWithTheDefaultCommunityWithoutAPassword) {
+    const CCliResult result = Cli({"show", "127.0.0.2"}, std::nullopt);
+    EXPECT_EQ(result.nStatus, 0) << result.strErr;
+}
+
+TEST_F(CliRead, NewFirmwareNeedsAPassword) {
+    const CCliResult result = Cli({"show", "127.0.0.4"}, std::nullopt);
+    EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
+    EXPECT_NE(result.strErr.find("needs its password"), std::string::npos) << result.strErr;
+}
+
+TEST_F(CliRead, ARefusedPasswordExitsWithStatus3) {
+    // "public" reads but may not write: the write check refuses it.
+    const struct {
+        std::vector<std::string> args;
+        std::string strPassword;
+    } cases[] = {
+        {{"show", "127.0.0.4"}, "wrong"},
+        {{"set", "127.0.0.3", "--ssid", "x"}, "wrong"},
+        {{"reset", "127.0.0.4"}, "public"},
+        {{"mac", "127.0.0.3", "clear", "--yes"}, "public"},
+    };
+    for (const auto& c : cases) {
+        const CCliResult result = Cli(c.args, c.strPassword);
+        EXPECT_EQ(result.nStatus, cli::EXIT_PASSWORD_REFUSED) << c.args[0] << result.strErr;
+        EXPECT_EQ(result.strErr, "orvanap-cli: The access point refused the password. Check the "
+                                 "password and try again.\n");
+    }
+    EXPECT_EQ(Show("127.0.0.3")["ssid"], "orvan-3");
+}
+
+TEST_F(CliRead, ASilentAccessPointExitsWithStatus4WithinTheRetrySchedule) {
+    // Four attempts of 100, 200, 300 and 400 ms with the test timings.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"show", "127.0.0.99"},
+          std::vector<std::string>{"set", "127.0.0.99", "--ssid", "x"}}) {
+        const auto start = std::chrono::steady_clock::now();
+        const CCliResult result = Cli(args);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(result.nStatus, cli::EXIT_NO_ANSWER) << result.strErr;
+        EXPECT_EQ(result.strErr, "orvanap-cli: The access point at 127.0.0.99 did not answer.\n");
+        EXPECT_GE(elapsed, std::chrono::milliseconds(900));
+        EXPECT_LT(elapsed, std::chrono::seconds(5));
+    }
+}
+
+} // namespace
+} // namespace orvan::test

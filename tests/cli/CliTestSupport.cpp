@@ -1,0 +1,172 @@
+#include "CliTestSupport.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <poll.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "cli/Cli.h"
+#include "snmp/SnmpManager.h"
+
+namespace orvan::test {
+
+CCliResult RunCliInProcess(const std::vector<std::string>& args,
+                           const std::optional<std::string>& password,
+                           const cli::CCliEnvironment* pEnvironment) {
+    cli::CCliEnvironment environment;
+    if (pEnvironment)
+        environment = *pEnvironment;
+    else
+        environment.oPassword = password;
+    environment.bFastTimings = true;
+    std::vector<const char*> argv = {"orvanap-cli"};
+    for (const std::string& strArg : args)
+        argv.push_back(strArg.c_str());
+    std::ostringstream out;
+    std::ostringstream err;
+    CCliResult result;
+    result.nStatus = cli::RunCli(static_cast<int>(argv.size()), argv.data(), out, err, environment);
+    result.strOut = out.str();
+    result.strErr = err.str();
+    return result;
+}
+
+CCliResult RunCliProgram(const std::vector<std::string>& args,
+                         const std::map<std::string, std::string>& environment, int nTimeoutMs) {
+    CCliResult result;
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
+        return result;
+    std::vector<std::string> argvText = {std::string(ORVANAP_BIN_DIR) + "/orvanap-cli"};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<std::string> envText = {"PATH=/usr/bin:/bin"};
+    for (const auto& [strName, strValue] : environment)
+        envText.push_back(strName + "=" + strValue);
+    const pid_t nPid = fork();
+    if (nPid == 0) {
+        const int nNull = open("/dev/null", O_RDONLY);
+        dup2(nNull, STDIN_FILENO);
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        std::vector<char*> argv;
+        for (auto& s : argvText)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (auto& s : envText)
+            envp.push_back(s.data());
+        envp.push_back(nullptr);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* texts[2] = {&result.strOut, &result.strErr};
+    int nOpen = 2;
+    bool bKilled = false;
+    while (nOpen > 0) {
+        const auto nLeft = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               deadline - std::chrono::steady_clock::now())
+                               .count();
+        if (nLeft <= 0) {
+            kill(nPid, SIGKILL);
+            bKilled = true;
+            break;
+        }
+        if (poll(fds, 2, static_cast<int>(nLeft)) <= 0)
+            continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof(buffer));
+            if (n > 0) {
+                texts[i]->append(buffer, static_cast<std::size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --nOpen;
+            }
+        }
+    }
+    for (const pollfd& fd : fds)
+        if (fd.fd >= 0)
+            close(fd.fd);
+    int nWaitStatus = 0;
+    waitpid(nPid, &nWaitStatus, 0);
+    result.nStatus = !bKilled && WIFEXITED(nWaitStatus) ? WEXITSTATUS(nWaitStatus) : -1;
+    return result;
+}
+
+CTempFile::CTempFile(const std::string& strContent, const std::string& strName) {
+    std::string strTemplate =
+        (std::filesystem::temp_directory_path() / "orvanap-cli-test-XXXXXX").string();
+    if (mkdtemp(strTemplate.data()) == nullptr)
+        throw std::runtime_error("no temporary folder");
+    m_strFolder = strTemplate;
+    m_strPath = m_strFolder + "/" + strName;
+    std::ofstream(m_strPath, std::ios::binary) << strContent;
+}
+
+CTempFile::~CTempFile() {
+    std::error_code error;
+    std::filesystem::remove_all(m_strFolder, error);
+}
+
+void CCliSimTest::StartSim(const std::vector<std::string>& extraArgs) {
+    m_sim.Stop();
+    m_nPort = FreeUdpPort();
+    m_nTftpPort = FreeUdpPort();
+    std::vector<std::string> args = {"--restart-ms", "100", "--duration", "240"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    ASSERT_TRUE(m_sim.Start(args, m_nPort, m_nTftpPort));
+}
+
+CCliResult CCliSimTest::Cli(std::vector<std::string> args,
+                            const std::optional<std::string>& password) {
+    args.insert(args.begin(), {"--port", std::to_string(m_nPort)});
+    return RunCliInProcess(args, password);
+}
+
+CCliResult CCliSimTest::Cli(std::vector<std::string> args,
+                            const cli::CCliEnvironment& environment) {
+    args.insert(args.begin(), {"--port", std::to_string(m_nPort)});
+    return RunCliInProcess(args, std::nullopt, &environment);
+}
+
+std::map<std::string, std::string> CCliSimTest::Show(const std::string& strAddress,
+                                                     const std::string& strPassword) {
+    const CCliResult result = Cli({"--json", "show", strAddress}, strPassword);
+    std::map<std::string, std::string> fields;
+    EXPECT_EQ(result.nStatus, 0) << result.strErr;
+    if (result.nStatus != 0)
+        return fields;
+    const nlohmann::json object = nlohmann::json::parse(result.strOut);
+    for (const auto& [strKey, value] : object.items())
+        fields[strKey] = value.is_string() ? value.get<std::string>() : value.dump();
+    return fields;
+}
+
+CPrivacySettings CCliSimTest::ReadPrivacy(const std::string& strAddress,
+                                          const std::string& strPassword) {
+    CRecordingFrontEnd frontEnd;
+    CNetworkSettings settings;
+    settings.nAgentPort = m_nPort;
+    CSnmpManager manager(frontEnd, settings, FastTimings(), TestMibPath());
+    CPrivacySettings privacy;
+    EXPECT_TRUE(manager.ConnectToAgent(strAddress, strPassword));
+    EXPECT_TRUE(manager.GetPrivacySettings(&privacy));
+    return privacy;
+}
+
+} // namespace orvan::test

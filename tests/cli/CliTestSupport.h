@@ -1,0 +1,79 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/CliEnvironment.h"
+#include "snmp/ApTypes.h"
+#include "support/TestSupport.h"
+
+// Running orvanap-cli against the simulator: in this process through RunCli (the same
+// code main runs, with captured streams), or as the real program in a child process.
+
+namespace orvan::test {
+
+struct CCliResult {
+    int nStatus = -1;
+    std::string strOut;
+    std::string strErr;
+
+    std::string All() const { return strOut + strErr; }
+};
+
+// orvanap-cli in this process, short timings, no terminal, the password (if any) in
+// the environment.
+CCliResult RunCliInProcess(const std::vector<std::string>& args,
+                           const std::optional<std::string>& password = std::nullopt,
+                           const cli::CCliEnvironment* pEnvironment = nullptr);
+
+// The orvanap-cli program in a child process with these environment variables; killed
+// after nTimeoutMs.
+CCliResult RunCliProgram(const std::vector<std::string>& args,
+                         const std::map<std::string, std::string>& environment,
+                         int nTimeoutMs = 60000);
+
+// A file in a fresh folder of its own, removed with the object.
+class CTempFile {
+public:
+    explicit CTempFile(const std::string& strContent, const std::string& strName = "file.txt");
+    ~CTempFile();
+    CTempFile(const CTempFile&) = delete;
+    CTempFile& operator=(const CTempFile&) = delete;
+    const std::string& Path() const { return m_strPath; }
+    std::string Folder() const { return m_strFolder; }
+
+private:
+    std::string m_strFolder;
+    std::string m_strPath;
+};
+
+// The simulator with its three default access points (127.0.0.2 firmware 1.3,
+// 127.0.0.3 1.4b.2 "AP-3", 127.0.0.4 2.0 "AP-4", password "vindle"), or the ones given,
+// on a free port for each test, restarting in 100 ms.
+class CCliSimTest : public ::testing::Test {
+protected:
+    void StartSim(const std::vector<std::string>& extraArgs = {});
+    void SetUp() override { StartSim(); }
+
+    // orvanap-cli --port <the simulator's port> args...
+    CCliResult Cli(std::vector<std::string> args,
+                   const std::optional<std::string>& password = std::string("vindle"));
+    // The same with an environment of the test's own (a scripted terminal, say).
+    CCliResult Cli(std::vector<std::string> args, const cli::CCliEnvironment& environment);
+    // show --json, parsed field by field as text ("null" for null).
+    std::map<std::string, std::string> Show(const std::string& strAddress,
+                                            const std::string& strPassword = "vindle");
+    // The privacy settings as the access point holds them, keys included.
+    CPrivacySettings ReadPrivacy(const std::string& strAddress,
+                                 const std::string& strPassword = "vindle");
+
+    int m_nPort = 0;
+    int m_nTftpPort = 0;
+    CSimProcess m_sim;
+};
+
+} // namespace orvan::test

@@ -1,0 +1,180 @@
+// The command line without an access point: parsing, usage errors, help, and the
+// pieces that decide what a person sees (questions, failures, secrets).
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+#include "CliTestSupport.h"
+#include "cli/CliContext.h"
+#include "cli/ExitStatus.h"
+#include "cli/PasswdCommand.h"
+#include "cli/TerminalFrontEnd.h"
+
+namespace orvan::test {
+namespace {
+
+using cli::CCliContext;
+using cli::CCliEnvironment;
+using cli::CTerminalFrontEnd;
+
+TEST(CliUsage, HelpWorksForEveryCommand) {
+    for (const char* pszCommand : {"", "discover", "show", "set", "wep", "mac", "passwd", "reset",
+                                   "defaults", "backup", "restore", "upgrade"}) {
+        const std::string strCommand = pszCommand;
+        std::vector<std::string> args;
+        if (!strCommand.empty())
+            args.push_back(strCommand);
+        args.push_back("--help");
+        const CCliResult result = RunCliInProcess(args);
+        EXPECT_EQ(result.nStatus, 0) << strCommand;
+        EXPECT_NE(result.strOut.find("Usage:"), std::string::npos) << strCommand;
+        EXPECT_NE(result.strOut.find("Exit status"), std::string::npos) << strCommand;
+    }
+}
+
+// Every case is refused before anything is sent: the port has no simulator behind it,
+// so a request would end in exit status 4, not 2.
+TEST(CliUsage, BadCommandLinesExitWithStatus2) {
+    const std::string strPort = std::to_string(FreeUdpPort());
+    struct CCase {
+        std::vector<std::string> args;
+        std::string strMessage; // part of standard error
+    };
+    const CCase cases[] = {
+        {{}, "subcommand is required"},
+        {{"frobnicate"}, ""},
+        {{"show"}, "ADDR is required"},
+        {{"show", "127.0.0.5", "--bogus"}, ""},
+        {{"--port", "0", "show", "127.0.0.5"}, "--port"},
+        {{"show", "300.1.1.1"}, "is not an access point address"},
+        {{"show", "255.255.255.255"}, "is not an access point address"},
+        {{"show", "127.0.0"}, "is not an access point address"},
+        {{"discover", "--polls", "0"}, "--polls"},
+        {{"--discovery-address", "everywhere", "discover"}, "discovery address"},
+        {{"set", "127.0.0.5"}, "Nothing to change"},
+        {{"set", "127.0.0.5", "--ssid", ""}, "SSID cannot be empty"},
+        {{"set", "127.0.0.5", "--ssid", std::string(32, 's')}, "longer than 31"},
+        {{"set", "127.0.0.5", "--name", std::string(31, 'n')}, "longer than 30"},
+        {{"set", "127.0.0.5", "--rts", "2347"}, "between 0 and 2346"},
+        {{"set", "127.0.0.5", "--channel", "six"}, "--channel"},
+        {{"set", "127.0.0.5", "--ip", "0.1.2.3"}, "outside the allowed ranges"},
+        {{"set", "127.0.0.5", "--ip", "10.0.0.255"}, "outside the allowed ranges"},
+        {{"set", "127.0.0.5", "--mask", "255.255.255"}, "not a dotted IPv4 address"},
+        {{"set", "127.0.0.5", "--gateway", "224.0.0.1"}, "outside the allowed ranges"},
+        {{"set", "127.0.0.5", "--dhcp", "maybe"}, "--dhcp"},
+        {{"wep", "127.0.0.5", "96"}, "MODE"},
+        {{"wep", "127.0.0.5", "64"}, "needs --passphrase-file"},
+        {{"wep", "127.0.0.5", "off", "--default-key", "2"}, "takes no keys"},
+        {{"wep", "127.0.0.5", "128", "--keys-file", "/nonexistent", "--default-key", "2"},
+         "always sends with key 1"},
+        {{"wep", "127.0.0.5", "64", "--keys-file", "/a", "--passphrase-file", "/b"}, "excludes"},
+        {{"wep", "127.0.0.5", "64", "--passphrase-file", "/nonexistent/pass"}, "could not be read"},
+        {{"mac", "127.0.0.5", "add"}, "Usage: mac"},
+        {{"mac", "127.0.0.5", "list", "extra"}, "Usage: mac"},
+        {{"mac", "127.0.0.5", "filter", "maybe"}, "on or off"},
+        {{"mac", "127.0.0.5", "add", "0090D100010G"}, "not a MAC address"},
+        {{"mac", "127.0.0.5", "import", "/nonexistent/macs.txt"}, "could not be opened"},
+        {{"passwd", "127.0.0.5"}, "typed at a terminal"},
+        {{"defaults", "300.0.0.1"}, "is not an access point address"},
+    };
+    for (const CCase& c : cases) {
+        std::vector<std::string> args = {"--port", strPort};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CCliResult result = RunCliInProcess(args, std::string("vindle"));
+        std::string strArgs;
+        for (const auto& s : c.args)
+            strArgs += s + " ";
+        EXPECT_EQ(result.nStatus, cli::EXIT_USAGE) << strArgs << "\n" << result.strErr;
+        EXPECT_NE(result.strErr.find(c.strMessage), std::string::npos) << strArgs << "\n"
+                                                                       << result.strErr;
+        EXPECT_TRUE(result.strOut.empty()) << strArgs;
+    }
+}
+
+TEST(CliUsage, BadMacImportFilesAreRefusedBeforeAnythingIsSent) {
+    const std::string strPort = std::to_string(FreeUdpPort());
+    const CTempFile badWord("0090D1000102 0090D10001\n");
+    CCliResult result = RunCliInProcess(
+        {"--port", strPort, "mac", "127.0.0.5", "import", badWord.Path()}, std::string("x"));
+    EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
+    EXPECT_NE(result.strErr.find("12 hexadecimal digits"), std::string::npos) << result.strErr;
+}
+
+TEST(CliUsage, NewPasswordRuleOfTheChangePasswordDialog) {
+    using cli::ENewPasswordCheck;
+    EXPECT_EQ(cli::CheckNewPassword("Secret", "Secret"), ENewPasswordCheck::Ok);
+    EXPECT_EQ(cli::CheckNewPassword("Secret", "secret"), ENewPasswordCheck::Differ);
+    EXPECT_EQ(cli::CheckNewPassword("", ""), ENewPasswordCheck::Empty);
+    EXPECT_EQ(cli::CheckNewPassword("", "x"), ENewPasswordCheck::Differ);
+    EXPECT_EQ(cli::CheckNewPassword(std::string(16, 'p'), std::string(16, 'p')),
+              ENewPasswordCheck::Ok);
+    EXPECT_EQ(cli::CheckNewPassword(std::string(17, 'p'), std::string(17, 'p')),
+              ENewPasswordCheck::TooLong);
+}
+
+TEST(CliFrontEnd, QuestionsAreAnsweredByYesTheTerminalOrNo) {
+    std::ostringstream err;
+    CCliEnvironment environment;
+    CTerminalFrontEnd noTerminal(environment, err);
+    EXPECT_EQ(noTerminal.MessageBox("Go?", "", MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_TRUE(noTerminal.QuestionDeclinedByDefault());
+    EXPECT_EQ(noTerminal.MessageBox("Go?", "", MB_OKCANCEL), IDCANCEL);
+    noTerminal.SetAssumeYes(true);
+    EXPECT_EQ(noTerminal.MessageBox("Go?", "", MB_YESNO), IDYES);
+    EXPECT_EQ(noTerminal.MessageBox("Go?", "", MB_OKCANCEL), IDOK);
+
+    std::vector<std::string> answers = {"y", "YES", "n", ""};
+    std::vector<std::string> prompts;
+    environment.bTerminalInput = true;
+    environment.fnReadLine = [&](const std::string& strPrompt) -> std::optional<std::string> {
+        prompts.push_back(strPrompt);
+        std::string strAnswer = answers.front();
+        answers.erase(answers.begin());
+        return strAnswer;
+    };
+    CTerminalFrontEnd terminal(environment, err);
+    EXPECT_EQ(terminal.MessageBox("Go?", "", MB_YESNO), IDYES);
+    EXPECT_EQ(terminal.MessageBox("Go?", "", MB_OKCANCEL), IDOK);
+    EXPECT_EQ(terminal.MessageBox("Go?", "", MB_YESNO), IDNO);
+    EXPECT_EQ(terminal.MessageBox("Go?", "", MB_YESNO), IDNO);
+    EXPECT_FALSE(terminal.QuestionDeclinedByDefault());
+    ASSERT_EQ(prompts.size(), 4u);
+    EXPECT_EQ(prompts[0], "Go? [y/N] ");
+    // A plain message is kept for the command's report, not answered by the person.
+    EXPECT_EQ(terminal.MessageBox("Note", "", MB_OK), IDOK);
+    EXPECT_EQ(prompts.size(), 4u);
+}
+
+TEST(CliFrontEnd, FailureIsOneSentenceWithTheCoreDetailAndNoSecret) {
+    std::ostringstream out;
+    std::ostringstream err;
+    CCliEnvironment environment;
+    CCliContext context(out, err, environment);
+    context.FrontEnd().AddSecret("0123456789");
+    context.FrontEnd().MessageBox("\"0123456789\" is not a hexadecimal value.", "", MB_OK);
+    context.FrontEnd().MessageBox("Saved.", "", MB_OK | MB_ICONINFORMATION);
+    EXPECT_EQ(context.Fail(cli::EXIT_FAILED, "The privacy settings could not be applied."),
+              cli::EXIT_FAILED);
+    EXPECT_EQ(err.str(), "orvanap-cli: The privacy settings could not be applied (\"***\" is not "
+                         "a hexadecimal value).\n");
+
+    // A refused password says only that.
+    err.str("");
+    context.FrontEnd().MessageBox("Input password is not valid.", "", MB_OK);
+    context.Fail(cli::EXIT_PASSWORD_REFUSED, "The access point refused the password.");
+    EXPECT_EQ(err.str(), "orvanap-cli: The access point refused the password.\n");
+    EXPECT_TRUE(out.str().empty());
+}
+
+TEST(CliFrontEnd, ShortSecretsAreNotBlankedOutOfWords) {
+    std::ostringstream err;
+    CCliEnvironment environment;
+    CTerminalFrontEnd frontEnd(environment, err);
+    frontEnd.AddSecret("ab");
+    frontEnd.AddSecret("abcd");
+    frontEnd.AddSecret("abcdef");
+    EXPECT_EQ(frontEnd.Redact("about abcdef abcd ab"), "about *** *** ab");
+}
+
+} // namespace
+} // namespace orvan::test
