@@ -3,6 +3,7 @@
 # The one list of packages for builds, tests, the demo and CI.
 #   tools/install-deps.sh            build and test
 #   tools/install-deps.sh bench      also the benchmark peers
+#   tools/install-deps.sh fuzz       also clang, libFuzzer and the symbolizer (make fuzz)
 set -euo pipefail
 
 packages=(
@@ -20,7 +21,8 @@ packages=(
 
 for group in "$@"; do
     case "$group" in
-    bench) packages+=(tftp-hpa tftpd-hpa snmpd libbenchmark-dev) ;;
+    bench) packages+=(tftp-hpa tftpd-hpa snmpd libbenchmark-dev python3) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev llvm-14) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
     esac
 done

@@ -134,8 +134,7 @@ ERuleCheck CMacList::Add(std::string_view strTyped) {
 std::size_t CMacList::RemoveRows(std::span<const std::size_t> rows) {
     std::vector<std::size_t> indexes(rows.begin(), rows.end());
     std::ranges::sort(indexes, std::greater<>());
-    const auto [first, last] = std::ranges::unique(indexes);
-    indexes.erase(first, last);
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
     std::size_t nRemoved = 0;
     for (std::size_t nIndex : indexes) {
         if (nIndex < m_rows.size()) {

@@ -250,7 +250,12 @@ bool DecodeSnmpPdu(const uint8_t* pData, std::size_t nLength, CSnmpPdu& out) {
 
 } // namespace orvan
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANAP_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ORVANAP_ADDRESS_SANITIZER)
 // Libraries that keep allocations for the life of the process and are not ours to
 // free: net-snmp's MIB parser (more after a parse error), and under the desktop
 // program fontconfig's caches and the D-Bus buffer Qt's X11 platform opens.

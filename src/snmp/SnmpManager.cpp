@@ -168,7 +168,7 @@ void CSnmpManager::AddSetVariableOctets(const std::string& strName, const std::s
         const std::optional<uint8_t> byte = ParseHexPair(strHex[i], strHex[i + 1]);
         if (!byte)
             throw CSnmpException("SNMP variable: ",
-                                 "\"" + strHex + "\" is not a hexadecimal value.");
+                                 "A key or block value is not hexadecimal.");
         strBytes += static_cast<char>(*byte);
     }
     m_pControl->Message().Variables().Add(MakeSetVariable(strName, SNMP_VAR_OCTETS, strBytes));

@@ -1,0 +1,12 @@
+# The fuzz targets: name, source in fuzz/, the core library it drives. Each has its seed
+# corpus in fuzz/corpus/<name>/. Read by fuzz/CMakeLists.txt (the libFuzzer programs)
+# and tests/fuzz/CMakeLists.txt (the corpus replays of the normal build).
+set(ORVANAP_FUZZ_DIR ${CMAKE_SOURCE_DIR}/fuzz)
+set(ORVANAP_FUZZ_TARGETS
+    backup_file BackupFileFuzzer.cpp orvanap_files
+    mac_import MacImportFuzzer.cpp orvanap_rules
+    tftp_engine TftpEngineFuzzer.cpp orvanap_firmware
+    check_image CheckImageFuzzer.cpp orvanap_firmware
+    version_rules VersionRulesFuzzer.cpp orvanap_rules
+    snmp_decode SnmpDecodeFuzzer.cpp orvanap_snmp
+    manager_response ManagerResponseFuzzer.cpp orvanap_snmp)

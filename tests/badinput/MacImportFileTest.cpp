@@ -1,0 +1,81 @@
+// Bad MAC address import files on disk: what an import takes from them. Word lengths, bad
+// hexadecimal, 10000 words and files over the size limit are in tests/rules.
+
+#include "BadInputFolder.h"
+
+#include "rules/MacList.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace orvan {
+namespace {
+
+struct CImportCase {
+    const char* pszName;
+    std::string strBytes;
+    ERuleCheck eCheck;
+    std::size_t nAdded;
+};
+
+class BadImportFile : public testing::TestWithParam<CImportCase> {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.IsValid()); }
+    CBadInputFolder m_folder;
+};
+
+// A file with one bad word adds nothing; the list keeps the rows it had.
+TEST_P(BadImportFile, TakesAllOrNothing) {
+    const CImportCase& c = GetParam();
+    CMacList list;
+    ASSERT_EQ(list.Add("0090D1FFFFFF"), ERuleCheck::Ok);
+    const CMacImportResult result = list.Import(m_folder.Write("macs.txt", c.strBytes));
+    EXPECT_EQ(result.m_eCheck, c.eCheck);
+    EXPECT_EQ(result.m_nAdded, c.nAdded);
+    EXPECT_EQ(list.Count(), 1 + c.nAdded);
+    EXPECT_TRUE(list.Contains("00-90-D1-FF-FF-FF"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadImportFile,
+    testing::Values(
+        CImportCase{"NulByteInsideAWord",
+                    std::string("0090D1000102\n0090D1\0"
+                                "00102\n",
+                                20),
+                    ERuleCheck::MacFileBadWord, 0},
+        CImportCase{"NulBytesBetweenWords", std::string("0090D1000102\0\0\0", 15),
+                    ERuleCheck::MacFileBadWord, 0},
+        // A byte order mark makes the first word 15 bytes long.
+        CImportCase{"Utf8ByteOrderMark",
+                    "\xEF\xBB\xBF"
+                    "0090D1000102\r\n",
+                    ERuleCheck::MacFileBadWord, 0},
+        CImportCase{"FullWidthDigits",
+                    "\xEF\xBC\x90\xEF\xBC\x90"
+                    "90D1000102\n",
+                    ERuleCheck::MacFileBadWord, 0},
+        CImportCase{"Latin1Letters", "0090D10001\xE9\xE9\n", ERuleCheck::MacFileBadWord, 0},
+        CImportCase{"CrOnlyLineEnds", "0090D1000102\r0090D1000103\r", ERuleCheck::Ok, 2},
+        CImportCase{"TabsVerticalTabsFormFeeds", "\t0090D1000102\v\f0090d1000103\f", ERuleCheck::Ok,
+                    2},
+        CImportCase{"AMegabyteOfBlanks", std::string(MAC_IMPORT_MAX_BYTES, ' '), ERuleCheck::Ok, 0},
+        CImportCase{"WordsAfterAMegabyteOfBlanks",
+                    std::string(MAC_IMPORT_MAX_BYTES, '\n') + "0090D1000102\n",
+                    ERuleCheck::MacFileTooLarge, 0}),
+    [](const testing::TestParamInfo<CImportCase>& info) { return info.param.pszName; });
+
+// A device that never ends: the first word is refused at its 13th byte.
+TEST(BadImportSource, EndlessDeviceStopsAtTheFirstWord) {
+    CMacList list;
+    const auto start = std::chrono::steady_clock::now();
+    const CMacImportResult result = list.Import(std::filesystem::path("/dev/zero"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(result.m_eCheck, ERuleCheck::MacFileBadWord);
+    EXPECT_TRUE(list.IsEmpty());
+}
+
+} // namespace
+} // namespace orvan
