@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/Command.h"
+#include "rules/PasswordRules.h"
 
 namespace orvan::cli {
 
@@ -19,13 +20,5 @@ private:
     std::string m_strAddress;
     std::string m_strNewPasswordFile;
 };
-
-// What the change password dialog accepts: the entry and its repetition the same, then
-// not empty, and at most PASSWORD_MAX_CHARS characters (the dialog's fields hold no more).
-inline constexpr std::size_t PASSWORD_MAX_CHARS = 16;
-
-enum class ENewPasswordCheck { Ok, Differ, Empty, TooLong };
-
-ENewPasswordCheck CheckNewPassword(std::string_view strNew, std::string_view strConfirm);
 
 } // namespace orvan::cli

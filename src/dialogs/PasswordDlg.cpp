@@ -64,17 +64,20 @@ CPasswordDlg::CPasswordDlg(IFrontEnd& frontEnd, CDialogHost host, QWidget* pPare
 void CPasswordDlg::accept() {
     m_strNewPassword = ToDeviceText(m_pNewPasswordEdit->text());
     m_strConfirmPassword = ToDeviceText(m_pConfirmPasswordEdit->text());
-    if (m_strConfirmPassword != m_strNewPassword) {
+    switch (CheckNewPassword(m_strNewPassword, m_strConfirmPassword)) {
+    case ENewPasswordCheck::Differ:
         ShowMessageId(m_frontEnd, IDS_PASSWORDS_DIFFER, IDS_PASSWORD_CAPTION,
                       MB_OK | MB_ICONEXCLAMATION);
         FocusAndSelect(m_pConfirmPasswordEdit);
         return;
-    }
-    if (m_strConfirmPassword.empty()) {
+    case ENewPasswordCheck::Empty:
         ShowMessageId(m_frontEnd, IDS_PASSWORD_EMPTY, IDS_PASSWORD_CAPTION,
                       MB_OK | MB_ICONEXCLAMATION);
         m_pConfirmPasswordEdit->setFocus();
         return;
+    case ENewPasswordCheck::TooLong: // the fields hold no more
+    case ENewPasswordCheck::Ok:
+        break;
     }
     QDialog::accept();
 }

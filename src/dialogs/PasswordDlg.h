@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "rules/PasswordRules.h"
+
 #include "dialogs/DialogHost.h"
 
 class QLineEdit;
@@ -18,7 +20,7 @@ class CPasswordDlg : public QDialog {
     Q_OBJECT
 public:
     // An access point's password holds at most this many characters.
-    static constexpr int MAX_PASSWORD_CHARS = 16;
+    static constexpr int MAX_PASSWORD_CHARS = static_cast<int>(PASSWORD_MAX_CHARS);
 
     explicit CPasswordDlg(IFrontEnd& frontEnd, CDialogHost host = {}, QWidget* pParent = nullptr);
 

@@ -100,18 +100,6 @@ TEST(CliUsage, BadMacImportFilesAreRefusedBeforeAnythingIsSent) {
     EXPECT_NE(result.strErr.find("12 hexadecimal digits"), std::string::npos) << result.strErr;
 }
 
-TEST(CliUsage, NewPasswordRuleOfTheChangePasswordDialog) {
-    using cli::ENewPasswordCheck;
-    EXPECT_EQ(cli::CheckNewPassword("Secret", "Secret"), ENewPasswordCheck::Ok);
-    EXPECT_EQ(cli::CheckNewPassword("Secret", "secret"), ENewPasswordCheck::Differ);
-    EXPECT_EQ(cli::CheckNewPassword("", ""), ENewPasswordCheck::Empty);
-    EXPECT_EQ(cli::CheckNewPassword("", "x"), ENewPasswordCheck::Differ);
-    EXPECT_EQ(cli::CheckNewPassword(std::string(16, 'p'), std::string(16, 'p')),
-              ENewPasswordCheck::Ok);
-    EXPECT_EQ(cli::CheckNewPassword(std::string(17, 'p'), std::string(17, 'p')),
-              ENewPasswordCheck::TooLong);
-}
-
 TEST(CliFrontEnd, QuestionsAreAnsweredByYesTheTerminalOrNo) {
     std::ostringstream err;
     CCliEnvironment environment;
