@@ -24,8 +24,68 @@ test: build
 sim: build
 	$(BUILD)/bin/orvanap-sim --snmp-port $(SIM_PORT)
 
+# The simulator's three access points in the desktop program, or, without a display, in
+# the command line's table. The simulator runs on SIM_PORT (or, when that is taken, on one
+# of the next few ports), is stopped by its PID when the demo ends, and ends by itself after
+# DEMO_SECONDS whatever happens.
+DEMO_SECONDS ?= 600
+demo: build
+	@log=$(BUILD)/demo-sim.log; pid=; \
+	trap 'if [ -n "$$pid" ]; then kill $$pid 2>/dev/null; wait $$pid 2>/dev/null; fi' EXIT INT TERM; \
+	for port in $(SIM_PORT) $$(($(SIM_PORT)+10)) $$(($(SIM_PORT)+20)) $$(($(SIM_PORT)+30)); do \
+		$(BUILD)/bin/orvanap-sim --snmp-port $$port --tftp-port $$((port+1)) \
+			--duration $(DEMO_SECONDS) > $$log 2>&1 & pid=$$!; \
+		for i in $$(seq 1 50); do \
+			if grep -q '^ready' $$log; then break; fi; \
+			if ! kill -0 $$pid 2>/dev/null; then break; fi; \
+			sleep 0.1; \
+		done; \
+		if grep -q '^ready' $$log; then break; fi; \
+		kill $$pid 2>/dev/null; wait $$pid 2>/dev/null; pid=; \
+	done; \
+	if [ -z "$$pid" ]; then echo "demo: the simulator did not start:"; cat $$log; exit 1; fi; \
+	echo "orvanap-sim (PID $$pid) runs three access points on 127.0.0.2-4, SNMP port $$port,"; \
+	echo "firmware port $$((port+1)); their password is \"vindle\"."; \
+	if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ -x $(BUILD)/bin/orvanap ]; then \
+		echo "\$$ orvanap --port $$port --discovery-address 127.255.255.255"; \
+		$(BUILD)/bin/orvanap --port $$port --tftp-port $$((port+1)) \
+			--discovery-address 127.255.255.255; \
+	else \
+		echo "No display: the command line lists them instead."; \
+		echo "\$$ orvanap-cli --discovery-address 127.255.255.255 --port $$port discover"; \
+		$(BUILD)/bin/orvanap-cli --discovery-address 127.255.255.255 --port $$port discover; \
+	fi
+
 format:
 	@find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD)
+
+# Fuzzing: every fuzz target for FUZZ_SECONDS under libFuzzer with ASan and UBSan, built
+# with clang in its own folder. Inputs that reach new code are merged into
+# fuzz/corpus/<target>/ (replayed by make test); crashes, hangs and leaks are saved in
+# $(FUZZ_BUILD)/crashes/<target>/ and fail the run.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= backup_file mac_import tftp_engine check_image version_rules snmp_decode manager_response
+
+.PHONY: fuzz
+fuzz:
+	@tools/install-deps.sh fuzz
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANAP_SANITIZE=ON -DORVANAP_BUILD_FUZZERS=ON -DORVANAP_BUILD_GUI=OFF -DORVANAP_BUILD_TESTS=OFF
+	@cmake --build $(FUZZ_BUILD) --target orvanap_fuzzers -j $(JOBS)
+	@fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# Benchmarks against the usual tools (tftp-hpa, net-snmp, snmpd), on loopback only:
+# installs the bench group, builds Release (-O2, no sanitizers) in its own folder,
+# runs every benchmark pinned to CPU 0 and unpinned, and writes bench/RESULTS.md.
+BENCH_BUILD ?= build-bench
+.PHONY: bench
+bench:
+	@tools/install-deps.sh bench
+	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DORVANAP_SANITIZE=OFF \
+		-DORVANAP_BUILD_TESTS=OFF -DORVANAP_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	@cmake --build $(BENCH_BUILD) --target bench_programs -j $(JOBS)
+	@python3 bench/run_bench.py --bin $(BENCH_BUILD)/bin --out bench/RESULTS.md

@@ -32,6 +32,10 @@ CNetworkSettings ReadNetworkSettings(QSettings& settings) {
         settings.value(QString::fromLatin1(VALUE_AGENT_PORT), network.nAgentPort).toInt(&bOk);
     if (bOk && IsValidPort(nPort))
         network.nAgentPort = nPort;
+    const int nTftpPort =
+        settings.value(QString::fromLatin1(VALUE_TFTP_PORT), network.nTftpPort).toInt(&bOk);
+    if (bOk && IsValidPort(nTftpPort))
+        network.nTftpPort = nTftpPort;
     const std::string strAddress =
         settings.value(QString::fromLatin1(VALUE_DISCOVERY_ADDRESS)).toString().toStdString();
     if (IsValidIpv4(strAddress))
@@ -54,6 +58,10 @@ struct COptions {
     QCommandLineOption port{QStringLiteral("port"),
                             QStringLiteral("SNMP port of the access points (default 161)."),
                             QStringLiteral("N")};
+    QCommandLineOption tftpPort{
+        QStringLiteral("tftp-port"),
+        QStringLiteral("Firmware transfer port of the access points (default 69)."),
+        QStringLiteral("N")};
     QCommandLineOption discovery{
         QStringLiteral("discovery-address"),
         QStringLiteral("Address the search for access points is sent to (default "
@@ -73,7 +81,7 @@ struct COptions {
         parser.setApplicationDescription(
             QStringLiteral("OrvanAP: finds and manages wireless access points over SNMP.\n"
                            "The stored settings (section \"Network\") give the defaults."));
-        parser.addOptions({port, discovery, screenshot, help, version});
+        parser.addOptions({port, tftpPort, discovery, screenshot, help, version});
     }
 };
 
@@ -102,6 +110,16 @@ bool ParseCommandLine(const QStringList& args, CCommandLine& commandLine, QStrin
             return false;
         }
         commandLine.nPort = nPort;
+    }
+    if (parser.isSet(options.tftpPort)) {
+        bool bOk = false;
+        const int nPort = parser.value(options.tftpPort).toInt(&bOk);
+        if (!bOk || !IsValidPort(nPort)) {
+            strError = QStringLiteral("--tftp-port takes a number from 1 to 65535, not \"%1\".")
+                           .arg(parser.value(options.tftpPort));
+            return false;
+        }
+        commandLine.nTftpPort = nPort;
     }
     if (parser.isSet(options.discovery)) {
         const std::string strAddress = parser.value(options.discovery).toStdString();
@@ -133,6 +151,8 @@ QString CommandLineHelp() {
 void ApplyCommandLine(const CCommandLine& commandLine, CNetworkSettings& settings) {
     if (commandLine.nPort)
         settings.nAgentPort = *commandLine.nPort;
+    if (commandLine.nTftpPort)
+        settings.nTftpPort = *commandLine.nTftpPort;
     if (commandLine.strDiscoveryAddress)
         settings.strDiscoveryAddress = *commandLine.strDiscoveryAddress;
 }

@@ -19,6 +19,7 @@ inline constexpr const char* SETTINGS_APPLICATION = "OrvanAP";
 // Section "Network" and its values.
 inline constexpr const char* NETWORK_SECTION = "Network";
 inline constexpr const char* VALUE_AGENT_PORT = "AgentPort";
+inline constexpr const char* VALUE_TFTP_PORT = "TftpPort";
 inline constexpr const char* VALUE_DISCOVERY_ADDRESS = "DiscoveryAddress";
 inline constexpr const char* VALUE_DEFAULT_COMMUNITY = "DefaultCommunity";
 inline constexpr const char* VALUE_DISCOVERY_COMMUNITY = "DiscoveryCommunity";
@@ -34,6 +35,7 @@ bool IsValidIpv4(const std::string& strAddress);
 // The program's own command-line options.
 struct CCommandLine {
     std::optional<int> nPort;
+    std::optional<int> nTftpPort;
     std::optional<std::string> strDiscoveryAddress;
     // Save a picture of the main window here once the first search is done, then close.
     QString strScreenshot;

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -20,7 +19,12 @@ struct CTopicPage {
     const char* szPage;
 };
 constexpr std::array kTopicPages{
+    CTopicPage{IDH_MAC_ACCESS, "topic-2002.html"},
+    CTopicPage{IDH_CHANGE_PASSWORD, "topic-2003.html"},
+    CTopicPage{IDH_AP_SETTINGS, "topic-2004.html"},
     CTopicPage{IDH_MAIN, "main-window.html"},
+    CTopicPage{IDH_PRIVACY, "topic-2006.html"},
+    CTopicPage{IDH_FIRMWARE_UPGRADE, "topic-2007.html"},
 };
 constexpr const char* CONTENTS_PAGE = "index.html";
 
@@ -34,10 +38,6 @@ QUrl HelpTopicUrl(unsigned nTopic) {
     for (const CTopicPage& page : kTopicPages)
         if (page.nTopic == nTopic)
             return ManualPage(page.szPage);
-    // Other topics have a page named after their number, once it is compiled in.
-    const QString strPage = QStringLiteral("topic-%1.html").arg(nTopic);
-    if (QFile::exists(QStringLiteral(":/manual/") + strPage))
-        return ManualPage(strPage.toLatin1().constData());
     return ManualPage(CONTENTS_PAGE);
 }
 

@@ -9,8 +9,8 @@ class QTextBrowser;
 namespace orvan {
 
 // The manual page of a help topic (IDH_ of res/resource.h): the main window's page,
-// "topic-<number>.html" for the others, and the contents page for a topic whose page
-// is not in the program's resources.
+// "topic-<number>.html" for the dialogs' topics, and the contents page for any other
+// number.
 QUrl HelpTopicUrl(unsigned nTopic);
 
 // The bundled manual in a window of its own beside the main window (not modal).

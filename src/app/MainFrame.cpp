@@ -40,6 +40,20 @@ constexpr std::array kCommands{
     CCommandInfo{ID_OPEN_ACCESS_POINT, "&Open Access Point...", "Open the access point",
                  "Open the selected access point, or one at an address you type", "Ctrl+O",
                  "open.png"},
+    CCommandInfo{ID_SETTINGS, "&Settings...", "Access point settings",
+                 "Show and change the settings of the opened access point", "Ctrl+E",
+                 "settings.png"},
+    CCommandInfo{ID_FIRMWARE_UPGRADE, "&Firmware Upgrade...", "Upgrade the firmware",
+                 "Send a new firmware image to the opened access point", "Ctrl+U", "upgrade.png"},
+    CCommandInfo{ID_MAC_ACCESS_CONTROL, "&MAC Access Control...", "MAC access control",
+                 "Choose the stations the opened access point accepts", "Ctrl+M", "mac.png"},
+    CCommandInfo{ID_CHANGE_PASSWORD, "Change &Password...", "Change the password",
+                 "Give the opened access point a new password", "Ctrl+P", "password.png"},
+    CCommandInfo{ID_BACKUP, "&Back Up Settings...", "Back up the settings",
+                 "Save the settings of the opened access point to a file", "Ctrl+B", "backup.png"},
+    CCommandInfo{ID_RESTORE, "Res&tore Settings...", "Restore the settings",
+                 "Write settings saved in a file back to the opened access point", "Ctrl+R",
+                 "restore.png"},
     CCommandInfo{ID_LOAD_DEFAULTS, "Load &Defaults...", "Load factory defaults",
                  "Replace every setting of the opened access point by its factory default", "",
                  "defaults.png"},
@@ -50,22 +64,33 @@ constexpr std::array kCommands{
                  "", "about.png"},
 };
 
-// Menus: 0 is a separator.
+// Menus: 0 is a separator; trailing zeros fill the row.
 struct CMenuInfo {
     const char* szTitle;
-    std::array<unsigned, 4> ids;
+    std::array<unsigned, 12> ids;
     bool bToolBarSwitch; // ends with the item that shows or hides the toolbar
 };
 constexpr std::array kMenus{
-    CMenuInfo{"&View", {ID_REFRESH, ID_CLEAR_LIST, 0, 0}, true},
-    CMenuInfo{
-        "&Access Point", {ID_OPEN_ACCESS_POINT, 0, ID_LOAD_DEFAULTS, ID_RESET_ACCESS_POINT}, false},
-    CMenuInfo{"&Help", {ID_HELP, 0, ID_APP_ABOUT, 0}, false},
+    CMenuInfo{"&View", {ID_REFRESH, ID_CLEAR_LIST}, true},
+    CMenuInfo{"&Access Point",
+              {ID_OPEN_ACCESS_POINT, 0, ID_SETTINGS, ID_MAC_ACCESS_CONTROL, ID_CHANGE_PASSWORD,
+               ID_FIRMWARE_UPGRADE, 0, ID_BACKUP, ID_RESTORE, 0, ID_LOAD_DEFAULTS,
+               ID_RESET_ACCESS_POINT},
+              false},
+    CMenuInfo{"&Help", {ID_HELP, 0, ID_APP_ABOUT}, false},
 };
 
 constexpr std::array kToolBar{ID_CLEAR_LIST,
                               ID_REFRESH,
                               ID_OPEN_ACCESS_POINT,
+                              0u,
+                              ID_SETTINGS,
+                              ID_MAC_ACCESS_CONTROL,
+                              ID_CHANGE_PASSWORD,
+                              ID_FIRMWARE_UPGRADE,
+                              0u,
+                              ID_BACKUP,
+                              ID_RESTORE,
                               0u,
                               ID_LOAD_DEFAULTS,
                               ID_RESET_ACCESS_POINT,

@@ -262,4 +262,5 @@ bool DecodeSnmpPdu(const uint8_t* pData, std::size_t nLength, CSnmpPdu& out) {
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libnetsnmp.so\nleak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif

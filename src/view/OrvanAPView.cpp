@@ -4,14 +4,21 @@
 #include <chrono>
 #include <thread>
 
+#include <QDir>
 #include <QHeaderView>
 #include <QMouseEvent>
 
 #include "app/GuiFrontEnd.h"
+#include "dialogs/APSettingsDlg.h"
+#include "dialogs/MacAccessDlg.h"
 #include "dialogs/OpenAddressDlg.h"
+#include "dialogs/PasswordDlg.h"
 #include "dialogs/PasswordPromptDlg.h"
+#include "dialogs/UpgradeDlg.h"
+#include "files/BackupRestore.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+#include "rules/FirmwareRules.h"
 #include "snmp/SnmpManager.h"
 
 namespace orvan {
@@ -22,10 +29,41 @@ QString Text(unsigned nId) {
     return QString::fromStdString(LoadString(nId));
 }
 
-// Firmware 1.4 and later has passwords and the new-firmware objects.
-bool IsNewFirmware(int nMajor, int nMinor) {
-    return nMajor > 1 || (nMajor == 1 && nMinor >= 4);
+// A listed access point's generation, by the firmware rule on its two version numbers.
+bool IsNewFirmwareEntry(const CAPEntry& entry) {
+    return IsNewFirmware(std::to_string(entry.m_nVersionMajor) + "." +
+                         std::to_string(entry.m_nVersionMinor));
 }
+
+// The backup file's filters: backup offers text files only, restore any file.
+constexpr const char* BACKUP_FILTER = "Configuration Files (*.txt)";
+constexpr const char* RESTORE_FILTER = "Configuration Files (*.txt);;All Files (*.*)";
+constexpr const char* BACKUP_SUFFIX = "txt";
+
+// The process's current folder is put back when this ends: a dialog's file
+// choice must not move it.
+class CCurrentFolderKeeper {
+public:
+    CCurrentFolderKeeper() : m_strFolder(QDir::currentPath()) {}
+    ~CCurrentFolderKeeper() { QDir::setCurrent(m_strFolder); }
+    CCurrentFolderKeeper(const CCurrentFolderKeeper&) = delete;
+    CCurrentFolderKeeper& operator=(const CCurrentFolderKeeper&) = delete;
+
+private:
+    QString m_strFolder;
+};
+
+// Sets a flag for the life of a scope.
+class CFlagHolder {
+public:
+    explicit CFlagHolder(bool& bFlag) : m_bFlag(bFlag) { m_bFlag = true; }
+    ~CFlagHolder() { m_bFlag = false; }
+    CFlagHolder(const CFlagHolder&) = delete;
+    CFlagHolder& operator=(const CFlagHolder&) = delete;
+
+private:
+    bool& m_bFlag;
+};
 
 struct CColumn {
     unsigned nHeaderId;
@@ -226,7 +264,7 @@ void COrvanAPView::OpenAccessPoint() {
 
     std::string strCommunity = m_pSnmp->Settings().strDefaultCommunity;
     bool bPasswordEntered = false;
-    if (IsNewFirmware(entry.m_nVersionMajor, entry.m_nVersionMinor)) {
+    if (IsNewFirmwareEntry(entry)) {
         CPasswordPromptDlg dlg(window());
         if (m_frontEnd.ExecDialog(dlg) != QDialog::Accepted)
             return;
@@ -314,7 +352,7 @@ void COrvanAPView::OpenTypedAddress(int nSel) {
     int nMinor = 0;
     // A version text that is not "major.minor..." counts as old firmware.
     if (!ParseVersionNumbers(config.m_strFirmwareVersion, nMajor, nMinor) ||
-        !IsNewFirmware(nMajor, nMinor)) {
+        !IsNewFirmware(config.m_strFirmwareVersion)) {
         m_bOpenedNewFirmware = false;
         SetGroups(m_bEnableAccessPoint, false);
     }
@@ -449,11 +487,29 @@ bool COrvanAPView::OnCommand(unsigned nId) {
     case ID_OPEN_ACCESS_POINT:
         OnOpenAccessPoint();
         return true;
+    case ID_SETTINGS:
+        OnSettings();
+        return true;
     case ID_LOAD_DEFAULTS:
         OnLoadDefaults();
         return true;
     case ID_RESET_ACCESS_POINT:
         OnResetAccessPoint();
+        return true;
+    case ID_FIRMWARE_UPGRADE:
+        OnFirmwareUpgrade();
+        return true;
+    case ID_MAC_ACCESS_CONTROL:
+        OnMacAccessControl();
+        return true;
+    case ID_CHANGE_PASSWORD:
+        OnChangePassword();
+        return true;
+    case ID_BACKUP:
+        OnBackup();
+        return true;
+    case ID_RESTORE:
+        OnRestore();
         return true;
     case ID_HELP:
         OnHelp();
@@ -510,8 +566,167 @@ void COrvanAPView::OnResetAccessPoint() {
     RefreshList();
 }
 
+void COrvanAPView::OnSettings() {
+    if (!m_pSnmp || m_bOperationBusy)
+        return;
+    CAPConfig config;
+    if (!ReadConfiguration(config))
+        return;
+    int nResult = QDialog::Rejected;
+    {
+        CAPSettingsDlg dlg(*m_pSnmp, DialogHost(), window());
+        // The record brings the regulatory domain's name and channel range along.
+        dlg.SetFromConfig(config);
+        nResult = m_frontEnd.ExecDialog(dlg);
+    }
+    // The dialog wrote what changed and restarted the access point itself.
+    if (nResult == QDialog::Accepted)
+        RefreshListAfter(m_timings.nShortRefreshDelayMs);
+}
+
+void COrvanAPView::OnFirmwareUpgrade() {
+    if (!m_pSnmp || m_bOperationBusy)
+        return;
+    CAPConfig config;
+    if (!ReadConfiguration(config))
+        return;
+    int nResult = QDialog::Rejected;
+    {
+        CUpgradeDlg dlg(m_pSnmp->FrontEnd(), m_pSnmp->Settings().nTftpPort, m_pSnmp->Timings(),
+                        DialogHost(), window());
+        dlg.SetAccessPoint(m_strOpenedAddress, config.m_strFirmwareVersion);
+        CCurrentFolderKeeper folder;
+        nResult = m_frontEnd.ExecDialog(dlg);
+    }
+    if (nResult == QDialog::Accepted)
+        RefreshList();
+}
+
+void COrvanAPView::OnMacAccessControl() {
+    if (!m_pSnmp || m_bOperationBusy)
+        return;
+    CFlagHolder busy(m_bOperationBusy);
+    int nResult = QDialog::Rejected;
+    {
+        CMacAccessDlg dlg(*m_pSnmp, DialogHost(), window());
+        CCurrentFolderKeeper folder;
+        nResult = m_frontEnd.ExecDialog(dlg);
+    }
+    if (nResult == QDialog::Accepted)
+        RefreshList();
+}
+
+void COrvanAPView::OnChangePassword() {
+    if (!m_pSnmp)
+        return;
+    CPasswordDlg dlg(m_frontEnd, DialogHost(), window());
+    if (m_frontEnd.ExecDialog(dlg) != QDialog::Accepted)
+        return;
+    if (!m_pSnmp->SetPassword(dlg.ConfirmedPassword())) {
+        ShowMessage(IDS_SET_PASSWORD_FAILED);
+        return;
+    }
+    RefreshList();
+}
+
+void COrvanAPView::OnBackup() {
+    if (!m_pSnmp)
+        return;
+    const CDialogHost host = DialogHost();
+    const std::string strPath = host.FileChooser().GetSaveFileName(
+        window(), tr("Back Up Access Point Settings").toStdString(), BACKUP_FILTER, BACKUP_SUFFIX);
+    if (strPath.empty())
+        return;
+    m_strFilePath = strPath;
+
+    CBackupOutcome outcome;
+    {
+        CFlagHolder busy(m_bOperationBusy);
+        outcome = BackupConfiguration(*m_pSnmp, strPath);
+    }
+    // The other outcomes were reported on the way.
+    switch (outcome.m_eResult) {
+    case EBackupResult::FileError:
+        ShowMessage(tr("The backup file %1 could not be written: %2.\n\n"
+                       "A file of that name that was there before is unchanged.")
+                        .arg(QString::fromStdString(strPath),
+                             QString::fromStdString(outcome.m_error.message()))
+                        .toStdString());
+        break;
+    case EBackupResult::ValueNotStorable:
+        ShowMessage(tr("The backup was not saved: the value of %1 is longer than a backup "
+                       "file can hold, or holds a line break.\n\n"
+                       "A file of that name that was there before is unchanged.")
+                        .arg(QString::fromStdString(outcome.m_strBadKey))
+                        .toStdString());
+        break;
+    case EBackupResult::Done:
+    case EBackupResult::ReadFailed:
+        break;
+    }
+}
+
+void COrvanAPView::OnRestore() {
+    if (!m_pSnmp)
+        return;
+    const CDialogHost host = DialogHost();
+    const std::string strPath = host.FileChooser().GetOpenFileName(
+        window(), tr("Restore Access Point Settings").toStdString(), RESTORE_FILTER, BACKUP_SUFFIX);
+    if (strPath.empty())
+        return;
+    m_strFilePath = strPath;
+
+    CRestoreOutcome outcome;
+    {
+        CFlagHolder busy(m_bOperationBusy);
+        outcome = RestoreConfiguration(*m_pSnmp, strPath);
+    }
+    switch (outcome.m_eResult) {
+    case ERestoreResult::Done:
+    case ERestoreResult::WriteFailed:
+    case ERestoreResult::ResetFailed:
+        // Something may have changed, and the access point may be restarting.
+        RefreshList();
+        break;
+    case ERestoreResult::Cancelled:
+    case ERestoreResult::ReadFailed:
+        break;
+    }
+}
+
 void COrvanAPView::OnHelp() {
     emit HelpRequested(IDH_MAIN);
+}
+
+void COrvanAPView::SetFileChooser(std::shared_ptr<IFileChooser> pChooser) {
+    m_pFileChooser = std::move(pChooser);
+}
+
+CDialogHost COrvanAPView::DialogHost() {
+    CDialogHost host;
+    host.fnHelp = [this](unsigned nTopic) { emit HelpRequested(nTopic); };
+    host.pFileChooser = m_pFileChooser;
+    host.fnRunDialog = [this](QDialog& dialog) { return m_frontEnd.ExecDialog(dialog); };
+    return host;
+}
+
+bool COrvanAPView::ReadConfiguration(CAPConfig& config) {
+    bool bRead = false;
+    {
+        CFlagHolder busy(m_bOperationBusy);
+        bRead = m_pSnmp->GetConfigurationValues(&config);
+    }
+    if (!bRead)
+        ShowMessage(IDS_READ_CONFIG_FAILED);
+    return bRead;
+}
+
+void COrvanAPView::ShowMessage(unsigned nTextId) {
+    ShowMessage(LoadString(nTextId));
+}
+
+void COrvanAPView::ShowMessage(const std::string& strText) {
+    m_frontEnd.MessageBox(strText, LoadString(IDS_APP_TITLE), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void COrvanAPView::RefreshListAfter(int nDelayMs) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "common/Timings.h"
+#include "dialogs/DialogHost.h"
 #include "snmp/ApTypes.h"
 
 namespace orvan {
@@ -56,9 +58,22 @@ public:
     bool IsCommandEnabled(unsigned nId) const;
     void OnRefresh();
     void OnOpenAccessPoint();
+    void OnSettings();
     void OnLoadDefaults();
     void OnResetAccessPoint();
+    void OnFirmwareUpgrade();
+    void OnMacAccessControl();
+    void OnChangePassword();
+    void OnBackup();
+    void OnRestore();
     void OnHelp();
+
+    // The file dialogs of backup, restore, the image choice and the MAC import;
+    // null (the start) gives the system's.
+    void SetFileChooser(std::shared_ptr<IFileChooser> pChooser);
+    // What the configuration dialogs get: the help pages, the file dialogs, and
+    // modal runs through the front end.
+    CDialogHost DialogHost();
 
     // Waits with the window painted and user input held back, then refreshes.
     void RefreshListAfter(int nDelayMs);
@@ -75,6 +90,8 @@ public:
     const CAPEntry& Entry(int nSlot) const { return m_apTable.at(static_cast<std::size_t>(nSlot)); }
     bool IsOperationBusy() const { return m_bOperationBusy; }
     bool IsPasswordEntered() const { return m_bPasswordEntered; }
+    // The file of the last backup or restore.
+    const std::string& FilePath() const { return m_strFilePath; }
 
 signals:
     void StatusText(const QString& strText);
@@ -100,6 +117,11 @@ private:
     // The table slot a row shows; -1 when the row does not exist.
     int SlotOfRow(int nRow) const;
     void WaitAlive(int nMs);
+    // Reads the opened access point's settings with the busy flag set; says 61464
+    // when that fails.
+    bool ReadConfiguration(CAPConfig& config);
+    void ShowMessage(unsigned nTextId);
+    void ShowMessage(const std::string& strText);
 
     CGuiFrontEnd& m_frontEnd;
     CTimings m_timings;
@@ -116,6 +138,8 @@ private:
     bool m_bPasswordEntered = false;
     bool m_bOpenedNewFirmware = false;
     std::string m_strOpenedAddress;
+    std::string m_strFilePath;
+    std::shared_ptr<IFileChooser> m_pFileChooser;
 
     // Enable flags.
     bool m_bEnableOpen = true;

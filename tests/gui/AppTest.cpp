@@ -1,5 +1,8 @@
+#include <set>
+
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -53,6 +56,33 @@ TEST(CommandLine, OptionsAndTheirChecks) {
     }
 }
 
+TEST(CommandLine, FirmwareTransferPort) {
+    struct {
+        QStringList args;
+        bool bOk;
+        std::optional<int> nTftpPort;
+    } const cases[] = {
+        {{"--tftp-port", "16900"}, true, 16900},
+        {{"--tftp-port=69"}, true, 69},
+        {{}, true, {}},
+        {{"--tftp-port", "0"}, false, {}},
+        {{"--tftp-port", "65536"}, false, {}},
+        {{"--tftp-port", "x"}, false, {}},
+    };
+    for (const auto& c : cases) {
+        CCommandLine commandLine;
+        QString strError;
+        EXPECT_EQ(ParseCommandLine(QStringList{QStringLiteral("orvanap")} + c.args, commandLine,
+                                   strError),
+                  c.bOk)
+            << c.args.join(' ').toStdString();
+        EXPECT_EQ(commandLine.nTftpPort, c.nTftpPort);
+        CNetworkSettings network;
+        ApplyCommandLine(commandLine, network);
+        EXPECT_EQ(network.nTftpPort, c.nTftpPort.value_or(69));
+    }
+}
+
 using AppTest = GuiTest;
 
 TEST_F(AppTest, NetworkSettingsComeFromTheStoreAndTheCommandLineWins) {
@@ -61,31 +91,37 @@ TEST_F(AppTest, NetworkSettingsComeFromTheStoreAndTheCommandLineWins) {
         EXPECT_TRUE(settings.fileName().startsWith(m_settingsDir.path()));
         const CNetworkSettings defaults = ReadNetworkSettings(settings);
         EXPECT_EQ(defaults.nAgentPort, 161);
+        EXPECT_EQ(defaults.nTftpPort, 69);
         EXPECT_EQ(defaults.strDiscoveryAddress, "255.255.255.255");
         EXPECT_EQ(defaults.strDefaultCommunity, "vindle");
         EXPECT_EQ(defaults.strDiscoveryCommunity, "public");
 
         settings.setValue(QStringLiteral("Network/AgentPort"), 1161);
+        settings.setValue(QStringLiteral("Network/TftpPort"), 1069);
         settings.setValue(QStringLiteral("Network/DiscoveryAddress"), "127.255.255.255");
         settings.setValue(QStringLiteral("Network/DefaultCommunity"), "other");
         settings.setValue(QStringLiteral("Network/DiscoveryCommunity"), "reader");
         const CNetworkSettings stored = ReadNetworkSettings(settings);
         EXPECT_EQ(stored.nAgentPort, 1161);
+        EXPECT_EQ(stored.nTftpPort, 1069);
         EXPECT_EQ(stored.strDiscoveryAddress, "127.255.255.255");
         EXPECT_EQ(stored.strDefaultCommunity, "other");
         EXPECT_EQ(stored.strDiscoveryCommunity, "reader");
 
         // Unusable values keep their defaults.
         settings.setValue(QStringLiteral("Network/AgentPort"), 70000);
+        settings.setValue(QStringLiteral("Network/TftpPort"), 0);
         settings.setValue(QStringLiteral("Network/DiscoveryAddress"), "everyone");
         const CNetworkSettings bad = ReadNetworkSettings(settings);
         EXPECT_EQ(bad.nAgentPort, 161);
+        EXPECT_EQ(bad.nTftpPort, 69);
         EXPECT_EQ(bad.strDiscoveryAddress, "255.255.255.255");
         settings.setValue(QStringLiteral("Network/DiscoveryAddress"), "127.255.255.255");
     }
     // The manager gets the command line's port over the stored one.
     StartApp();
     EXPECT_EQ(View().Snmp()->Settings().nAgentPort, m_nPort);
+    EXPECT_EQ(View().Snmp()->Settings().nTftpPort, m_nTftpPort);
     EXPECT_EQ(View().Snmp()->Settings().strDefaultCommunity, "other");
 }
 
@@ -109,15 +145,58 @@ TEST_F(AppTest, HelpOpensTheMainTopicBesideTheWindow) {
 TEST_F(AppTest, ManualLinksLeadToItsOwnPages) {
     StartApp();
     const QRegularExpression href(QStringLiteral("(?:href|src)=\"([^\"#]+)"));
-    for (const char* szPage : {"index.html", "main-window.html", "settings.html"}) {
-        QFile page(QStringLiteral(":/manual/") + QString::fromLatin1(szPage));
-        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << szPage;
+    const QStringList pages = QDir(QStringLiteral(":/manual")).entryList({"*.html"});
+    EXPECT_GE(pages.size(), 9);
+    std::set<QString> linkedFromContents;
+    for (const QString& strPage : pages) {
+        QFile page(QStringLiteral(":/manual/") + strPage);
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << strPage.toStdString();
         const QString strText = QString::fromUtf8(page.readAll());
+        const QUrl pageUrl(QStringLiteral("qrc:/manual/") + strPage);
         for (auto it = href.globalMatch(strText); it.hasNext();) {
             const QString strTarget = it.next().captured(1);
-            EXPECT_TRUE(QFile::exists(QStringLiteral(":/manual/") + strTarget))
-                << szPage << " -> " << strTarget.toStdString();
+            // As the help window resolves it: images live beside the pages' folder.
+            const QUrl target = pageUrl.resolved(QUrl(strTarget));
+            EXPECT_EQ(target.scheme(), QStringLiteral("qrc")) << strTarget.toStdString();
+            EXPECT_TRUE(QFile::exists(QLatin1Char(':') + target.path()))
+                << strPage.toStdString() << " -> " << strTarget.toStdString();
+            if (strPage == QStringLiteral("index.html"))
+                linkedFromContents.insert(target.fileName());
         }
+    }
+    // Every page can be reached from the contents.
+    for (const QString& strPage : pages)
+        if (strPage != QStringLiteral("index.html")) {
+            EXPECT_TRUE(linkedFromContents.count(strPage)) << strPage.toStdString();
+        }
+}
+
+TEST_F(AppTest, EveryHelpTopicHasItsPageWithItsPicture) {
+    StartApp();
+    struct {
+        unsigned nTopic;
+        const char* szPage;
+        const char* szImage;
+    } const cases[] = {
+        {IDH_MAC_ACCESS, "topic-2002.html", "mac.png"},
+        {IDH_CHANGE_PASSWORD, "topic-2003.html", "password.png"},
+        {IDH_AP_SETTINGS, "topic-2004.html", "settings.png"},
+        {IDH_PRIVACY, "topic-2006.html", "privacy.png"},
+        {IDH_FIRMWARE_UPGRADE, "topic-2007.html", "upgrade.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nTopic);
+        EXPECT_EQ(HelpTopicUrl(c.nTopic).toString(),
+                  QStringLiteral("qrc:/manual/") + QLatin1String(c.szPage));
+        Frame().ShowHelp(c.nTopic);
+        QTextBrowser* pBrowser = Frame().HelpWindow()->Browser();
+        EXPECT_EQ(pBrowser->source(), HelpTopicUrl(c.nTopic));
+        // The picture the page shows loads in the help window.
+        const QVariant image =
+            pBrowser->loadResource(QTextDocument::ImageResource,
+                                   pBrowser->source().resolved(QUrl(QStringLiteral("../images/") +
+                                                                    QLatin1String(c.szImage))));
+        EXPECT_FALSE(image.isNull()) << c.szImage;
     }
 }
 

@@ -1,5 +1,8 @@
 #include "GuiTestSupport.h"
 
+#include <chrono>
+#include <thread>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QSettings>
@@ -56,8 +59,10 @@ void GuiTest::TearDown() {
 
 void GuiTest::StartApp(const QStringList& extraArgs, const CTimings& timings) {
     m_pApp = std::make_unique<COrvanAPApp>(m_frontEnd, timings, TestMibPath());
-    QStringList args{QStringLiteral("orvanap"), QStringLiteral("--port"), QString::number(m_nPort),
-                     QStringLiteral("--discovery-address"), QStringLiteral("127.255.255.255")};
+    QStringList args{QStringLiteral("orvanap"),        QStringLiteral("--port"),
+                     QString::number(m_nPort),         QStringLiteral("--tftp-port"),
+                     QString::number(m_nTftpPort),     QStringLiteral("--discovery-address"),
+                     QStringLiteral("127.255.255.255")};
     args << extraArgs;
     ASSERT_TRUE(m_pApp->InitInstance(args));
     // Counted from the start: a short cycle may end before a test begins to wait.
@@ -70,7 +75,7 @@ void GuiTest::StartApp(const QStringList& extraArgs, const CTimings& timings) {
 void GuiTest::StartSim(const std::vector<std::string>& extraArgs) {
     std::vector<std::string> args{"--duration", "120", "--restart-ms", "50"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    ASSERT_TRUE(m_sim.Start(args, m_nPort));
+    ASSERT_TRUE(m_sim.Start(args, m_nPort, m_nTftpPort));
 }
 
 QString GuiTest::SettingsFile() const {
@@ -112,6 +117,16 @@ void GuiTest::DoubleClick(int nRow) {
     QTest::mouseDClick(View().viewport(), Qt::LeftButton, {}, rect.center());
 }
 
+void GuiTest::OpenRow(const std::string& strIp, const std::string& strPassword) {
+    if (!strPassword.empty())
+        AnswerPassword(strPassword);
+    const int nRow = RowOf(strIp);
+    ASSERT_GE(nRow, 0) << strIp;
+    DoubleClick(nRow);
+    EXPECT_TRUE(m_frontEnd.m_dialogScripts.empty()) << "the prompt was not shown";
+    EXPECT_EQ(View().OpenedAddress(), strIp);
+}
+
 void GuiTest::AnswerPassword(const std::string& strPassword) {
     m_frontEnd.m_dialogScripts.push_back([strPassword](QDialog& dialog) {
         auto& prompt = dynamic_cast<CPasswordPromptDlg&>(dialog);
@@ -141,6 +156,45 @@ int GuiTest::CountMessages(const std::string& strText) const {
     for (const auto& message : m_frontEnd.m_shownMessages)
         nCount += message.strText == strText ? 1 : 0;
     return nCount;
+}
+
+// --- file dialogs and the simulator's state ----------------------------------------------
+
+std::string CScriptedFileChooser::GetOpenFileName(QWidget*, const std::string& strCaption,
+                                                  const std::string& strFilter,
+                                                  const std::string& strDefaultSuffix) {
+    return Answer({strCaption, strFilter, strDefaultSuffix, false});
+}
+
+std::string CScriptedFileChooser::GetSaveFileName(QWidget*, const std::string& strCaption,
+                                                  const std::string& strFilter,
+                                                  const std::string& strDefaultSuffix) {
+    return Answer({strCaption, strFilter, strDefaultSuffix, true});
+}
+
+std::string CScriptedFileChooser::Answer(CRequest request) {
+    m_requests.push_back(std::move(request));
+    if (m_answers.empty())
+        return {};
+    std::string strAnswer = std::move(m_answers.front());
+    m_answers.pop_front();
+    return strAnswer;
+}
+
+CSimReader::CSimReader(int nPort) {
+    CNetworkSettings settings;
+    settings.nAgentPort = nPort;
+    settings.strDiscoveryAddress = "127.255.255.255";
+    m_pManager = std::make_unique<CSnmpManager>(m_frontEnd, settings, FastTimings(), TestMibPath());
+}
+
+bool CSimReader::Connect(const std::string& strAddress, const std::string& strPassword) {
+    for (int i = 0; i < 40; ++i) {
+        if (m_pManager->ConnectToAgent(strAddress, strPassword))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 } // namespace orvan::test

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QDialog>
 #include <QStringList>
@@ -12,12 +14,53 @@
 #include "app/GuiFrontEnd.h"
 #include "app/MainFrame.h"
 #include "app/OrvanAPApp.h"
+#include "dialogs/DialogHost.h"
+#include "snmp/SnmpManager.h"
 #include "support/TestSupport.h"
 #include "view/OrvanAPView.h"
 
 class QTreeWidgetItem;
 
 namespace orvan::test {
+
+// File dialogs that answer from a queue and record what they were asked.
+class CScriptedFileChooser : public IFileChooser {
+public:
+    struct CRequest {
+        std::string strCaption;
+        std::string strFilter;
+        std::string strDefaultSuffix;
+        bool bSave = false;
+    };
+
+    std::string GetOpenFileName(QWidget*, const std::string& strCaption,
+                                const std::string& strFilter,
+                                const std::string& strDefaultSuffix) override;
+    std::string GetSaveFileName(QWidget*, const std::string& strCaption,
+                                const std::string& strFilter,
+                                const std::string& strDefaultSuffix) override;
+
+    // The next answers; an empty queue (or an empty answer) is a cancelled dialog.
+    std::deque<std::string> m_answers;
+    std::vector<CRequest> m_requests;
+
+private:
+    std::string Answer(CRequest request);
+};
+
+// A manager of its own that reads the simulator's state, apart from the program's.
+class CSimReader {
+public:
+    explicit CSimReader(int nPort);
+    // Connects, waiting out a restart (bounded).
+    bool Connect(const std::string& strAddress, const std::string& strPassword = "vindle");
+    CSnmpManager& Manager() { return *m_pManager; }
+
+    CRecordingFrontEnd m_frontEnd;
+
+private:
+    std::unique_ptr<CSnmpManager> m_pManager;
+};
 
 // Every GUI test: a settings store of its own in a temporary folder, and a front
 // end that shows nothing modal.
@@ -26,7 +69,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the program as main() would, pointed at m_nPort on loopback.
+    // Starts the program as main() would, pointed at m_nPort (and m_nTftpPort) on loopback.
     void StartApp(const QStringList& extraArgs = {}, const CTimings& timings = FastTimings());
     // Starts the simulator's three access points on m_nPort.
     void StartSim(const std::vector<std::string>& extraArgs = {});
@@ -45,6 +88,8 @@ protected:
     void Click(int nRow);
     void ClickEmptySpace();
     void DoubleClick(int nRow);
+    // Opens a listed access point by double-click, with a password when one is given.
+    void OpenRow(const std::string& strIp, const std::string& strPassword = {});
 
     // The next password prompt gets this password and OK, or Cancel.
     void AnswerPassword(const std::string& strPassword);
@@ -55,6 +100,7 @@ protected:
 
     QTemporaryDir m_settingsDir;
     int m_nPort = FreeUdpPort();
+    int m_nTftpPort = FreeUdpPort();
     CSimProcess m_sim;
     CGuiFrontEnd m_frontEnd;
     std::unique_ptr<COrvanAPApp> m_pApp;

@@ -1,0 +1,601 @@
+// The commands of the Access Point menu that run a configuration dialog or a file
+// dialog, end to end from the main window against the simulator: what each reads
+// before its dialog, what the access point holds afterwards (read back with a
+// manager of its own), and the search that follows.
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+
+#include "GuiTestSupport.h"
+#include "app/HelpWindow.h"
+#include "dialogs/APSettingsDlg.h"
+#include "dialogs/MacAccessDlg.h"
+#include "dialogs/PasswordDlg.h"
+#include "dialogs/PrivacyDlg.h"
+#include "dialogs/UpDownEdit.h"
+#include "dialogs/UpgradeDlg.h"
+#include "files/ConfigFile.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "snmp/MacTable.h"
+#include "wep/WepKeys.h"
+
+using namespace orvan;
+using namespace orvan::test;
+
+namespace {
+
+constexpr unsigned kNewCommands[] = {ID_SETTINGS,        ID_FIRMWARE_UPGRADE, ID_MAC_ACCESS_CONTROL,
+                                     ID_CHANGE_PASSWORD, ID_BACKUP,           ID_RESTORE};
+
+template <typename T> T* Child(QWidget& dialog, const char* szName) {
+    T* pChild = dialog.findChild<T*>(QLatin1String(szName));
+    EXPECT_NE(pChild, nullptr) << szName;
+    return pChild;
+}
+
+void ClickButton(QWidget& dialog, const char* szName) {
+    if (auto* pButton = Child<QPushButton>(dialog, szName))
+        pButton->click();
+}
+
+std::string ReadFile(const std::string& strPath) {
+    std::ifstream file(strPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The simulator's three access points, the program pointed at them, the list filled
+// and the file dialogs scripted.
+class CommandsTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        ASSERT_TRUE(m_files.isValid());
+        StartSim(SimArgs());
+        StartApp({}, Timings());
+        ASSERT_TRUE(WaitForList(ListedAccessPoints()));
+        View().SetFileChooser(m_pChooser);
+    }
+    virtual std::vector<std::string> SimArgs() const { return {}; }
+    virtual int ListedAccessPoints() const { return 3; }
+    virtual CTimings Timings() const { return FastTimings(); }
+
+    // The next modal dialog must be a Dialog; the script plays the user.
+    template <typename Dialog> void Script(std::function<void(Dialog&)> fnScript) {
+        m_frontEnd.m_dialogScripts.push_back([fnScript](QDialog& dialog) {
+            auto* pDialog = dynamic_cast<Dialog*>(&dialog);
+            ASSERT_NE(pDialog, nullptr) << dialog.metaObject()->className();
+            fnScript(*pDialog);
+        });
+    }
+    void Run(unsigned nId) { Frame().Action(nId)->trigger(); }
+    std::string File(const char* szName) const { return m_files.filePath(szName).toStdString(); }
+    CAPConfig ReadBack(const std::string& strIp, const std::string& strPassword = "vindle") {
+        CAPConfig config;
+        EXPECT_TRUE(m_reader.Connect(strIp, strPassword)) << strIp;
+        EXPECT_TRUE(m_reader.Manager().GetConfigurationValues(&config)) << strIp;
+        return config;
+    }
+
+    std::shared_ptr<CScriptedFileChooser> m_pChooser = std::make_shared<CScriptedFileChooser>();
+    CSimReader m_reader{m_nPort};
+    QTemporaryDir m_files;
+};
+
+} // namespace
+
+TEST_F(CommandsTest, SettingsChangeSsidAndChannelThenTheListIsSearchedAfterTheShortWait) {
+    // Waits long enough to be told apart.
+    CTimings timings = FastTimings();
+    timings.nShortRefreshDelayMs = 400;
+    timings.nLongRefreshDelayMs = 6000;
+    m_pApp->ExitInstance(0);
+    m_pApp.reset();
+    StartApp({}, timings);
+    ASSERT_TRUE(WaitForList(3));
+
+    OpenRow("127.0.0.4", "vindle");
+    bool bRan = false;
+    Script<CAPSettingsDlg>([&](CAPSettingsDlg& dlg) {
+        bRan = true;
+        dlg.InitDialog();
+        // Filled from what was read before it opened, the domain's name included.
+        EXPECT_EQ(Child<QLineEdit>(dlg, "essid")->text(), "orvan-4");
+        EXPECT_EQ(Child<QLineEdit>(dlg, "firmwareVersion")->text(), "2.0");
+        EXPECT_EQ(Child<QLineEdit>(dlg, "regDomain")->text(), "MKK");
+        Child<QLineEdit>(dlg, "essid")->setText("lab-net");
+        auto* pChannel = Child<CUpDownEdit>(dlg, "channel");
+        pChannel->Edit()->clear();
+        QTest::keyClicks(pChannel, "3");
+        ClickButton(dlg, "applyButton");
+    });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    Run(ID_SETTINGS);
+    const qint64 nElapsedMs = elapsed.elapsed();
+    ASSERT_TRUE(bRan);
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+    EXPECT_GE(nElapsedMs, 400);
+    EXPECT_LT(nElapsedMs, 5000);
+    // The search has started: the list is empty and no access point is open.
+    EXPECT_EQ(View().topLevelItemCount(), 0);
+    EXPECT_FALSE(View().IsCommandEnabled(ID_SETTINGS));
+    ASSERT_TRUE(WaitForList(3, 20000));
+
+    const CAPConfig config = ReadBack("127.0.0.4");
+    EXPECT_EQ(config.m_strEssid, "lab-net");
+    EXPECT_EQ(config.m_nChannel, 3);
+    EXPECT_EQ(config.m_strApName, "AP-4");
+}
+
+TEST_F(CommandsTest, SettingsClosedWithoutApplyWritesNothingAndKeepsTheList) {
+    OpenRow("127.0.0.3", "vindle");
+    const long nRequests = View().Snmp()->GetNextRequestId();
+    Script<CAPSettingsDlg>([](CAPSettingsDlg& dlg) {
+        dlg.InitDialog();
+        Child<QLineEdit>(dlg, "essid")->setText("not-written");
+        ClickButton(dlg, "closeButton");
+    });
+    Run(ID_SETTINGS);
+    // The configuration read only (three requests), no write.
+    EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequests + 3);
+    EXPECT_EQ(View().topLevelItemCount(), 3);
+    EXPECT_EQ(View().OpenedAddress(), "127.0.0.3");
+    EXPECT_EQ(Item(RowOf("127.0.0.3"))->text(4).toStdString(), "Connected");
+    EXPECT_EQ(ReadBack("127.0.0.3").m_strEssid, "orvan-3");
+}
+
+TEST_F(CommandsTest, PrivacyFromTheSettingsSets128BitWepFromAPassPhrase) {
+    OpenRow("127.0.0.4", "vindle");
+    bool bWaited = false;
+    Script<CAPSettingsDlg>([&](CAPSettingsDlg& settings) {
+        settings.InitDialog();
+        ClickButton(settings, "privacyButton");
+        EXPECT_EQ(settings.PrivacyText(), LoadString(IDS_WEP_128BIT));
+        ClickButton(settings, "closeButton");
+    });
+    Script<CPrivacyDlg>([&](CPrivacyDlg& privacy) {
+        privacy.InitDialog();
+        Child<QComboBox>(privacy, "wepMode")->setCurrentIndex(WEP_INDEX_128);
+        Child<QLineEdit>(privacy, "passPhrase")->setText("orvan lab");
+        ClickButton(privacy, "applyButton");
+        bWaited = QTest::qWaitFor([&] { return !privacy.IsWaitingForRestart(); }, 15000);
+        privacy.reject();
+    });
+    Run(ID_SETTINGS);
+    ASSERT_TRUE(bWaited);
+    EXPECT_TRUE(m_frontEnd.m_dialogScripts.empty());
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+
+    ASSERT_TRUE(m_reader.Connect("127.0.0.4"));
+    CPrivacySettings privacy;
+    ASSERT_TRUE(m_reader.Manager().GetPrivacySettings(&privacy));
+    EXPECT_EQ(privacy.m_nWepMode, WEP_MODE_128);
+    EXPECT_EQ(privacy.m_nDefaultKeyId, 1);
+    EXPECT_EQ(QString::fromStdString(privacy.m_strKey[0]).toLower().toStdString(),
+              *Generate128BitKey("orvan lab"));
+}
+
+TEST_F(CommandsTest, MacAccessControlAddsTwoAddressesAndSwitchesTheFilterOn) {
+    OpenRow("127.0.0.4", "vindle");
+    const QString strFolder = QDir::currentPath();
+    const std::size_t nDialogsBefore = m_frontEnd.m_shownDialogs.size();
+    Script<CMacAccessDlg>([&](CMacAccessDlg& dlg) {
+        dlg.InitDialog();
+        EXPECT_FALSE(dlg.IsFilterOn());
+        // Busy for the whole dialog: another command does nothing and says nothing.
+        EXPECT_TRUE(View().IsOperationBusy());
+        const long nRequests = View().Snmp()->GetNextRequestId();
+        View().OnCommand(ID_SETTINGS);
+        View().OnCommand(ID_FIRMWARE_UPGRADE);
+        View().OnCommand(ID_MAC_ACCESS_CONTROL);
+        EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequests);
+        EXPECT_EQ(m_frontEnd.m_shownDialogs.size(), nDialogsBefore + 1);
+
+        Child<QComboBox>(dlg, "filterSwitch")->setCurrentIndex(0);
+        EXPECT_TRUE(dlg.IsFilterOn());
+        for (const char* szMac : {"0090D1AABB02", "0090d1aabb01"}) {
+            Child<QLineEdit>(dlg, "macEdit")->setText(QLatin1String(szMac));
+            ClickButton(dlg, "addButton");
+        }
+        EXPECT_EQ(dlg.List().Rows().size(), 2u);
+        // As a system file dialog may do.
+        QDir::setCurrent(m_files.path());
+        ClickButton(dlg, "okButton");
+    });
+    Run(ID_MAC_ACCESS_CONTROL);
+    EXPECT_TRUE(m_frontEnd.m_dialogScripts.empty());
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+    EXPECT_FALSE(View().IsOperationBusy());
+    EXPECT_EQ(QDir::currentPath(), strFolder);
+    EXPECT_EQ(View().topLevelItemCount(), 0);
+    ASSERT_TRUE(WaitForList(3));
+
+    ASSERT_TRUE(m_reader.Connect("127.0.0.4"));
+    ASSERT_TRUE(m_reader.Manager().GetMacTableEnable());
+    EXPECT_EQ(m_reader.Manager().m_nMacTableEnable, SNMP_TRUE);
+    std::vector<CMacAddress> table;
+    ASSERT_TRUE(ReadMacTable(m_reader.Manager(), table));
+    const std::set<CMacAddress> entries(table.begin(), table.end());
+    EXPECT_EQ(entries, (std::set<CMacAddress>{{0x00, 0x90, 0xD1, 0xAA, 0xBB, 0x01},
+                                              {0x00, 0x90, 0xD1, 0xAA, 0xBB, 0x02}}));
+    EXPECT_EQ(table.size(), 2u);
+}
+
+TEST_F(CommandsTest, ChangePasswordSendsTheConfirmedPassword) {
+    OpenRow("127.0.0.3", "vindle");
+    // Cancel: nothing is sent.
+    const long nRequests = View().Snmp()->GetNextRequestId();
+    CancelNextDialog();
+    Run(ID_CHANGE_PASSWORD);
+    EXPECT_EQ(m_frontEnd.m_shownDialogs.back(), "orvan::CPasswordDlg");
+    EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequests);
+    EXPECT_EQ(View().topLevelItemCount(), 3);
+
+    Script<CPasswordDlg>([](CPasswordDlg& dlg) {
+        Child<QLineEdit>(dlg, "newPassword")->setText("s3cret");
+        Child<QLineEdit>(dlg, "confirmPassword")->setText("s3cret");
+        ClickButton(dlg, "okButton");
+    });
+    Run(ID_CHANGE_PASSWORD);
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+    // The program goes on with the new password, and the list is searched again.
+    EXPECT_EQ(View().Snmp()->GetCommunity(), "s3cret");
+    EXPECT_EQ(View().topLevelItemCount(), 0);
+    ASSERT_TRUE(WaitForList(3));
+
+    ASSERT_TRUE(m_reader.Connect("127.0.0.3", "s3cret"));
+    EXPECT_EQ(m_reader.Manager().CheckWriteAccess(), 1);
+    EXPECT_FALSE(m_reader.Manager().ConnectToAgent("127.0.0.3", "vindle"));
+}
+
+TEST_F(CommandsTest, BackUpThenRestoreBringsTheSettingsBack) {
+    OpenRow("127.0.0.4", "vindle");
+    const std::string strFile = File("ap4.txt");
+
+    // Cancelled file dialog: nothing happens.
+    const long nRequests = View().Snmp()->GetNextRequestId();
+    Run(ID_BACKUP);
+    Run(ID_RESTORE);
+    EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequests);
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+    ASSERT_EQ(m_pChooser->m_requests.size(), 2u);
+    EXPECT_TRUE(m_pChooser->m_requests[0].bSave);
+    EXPECT_EQ(m_pChooser->m_requests[0].strFilter, "Configuration Files (*.txt)");
+    EXPECT_EQ(m_pChooser->m_requests[0].strDefaultSuffix, "txt");
+    EXPECT_FALSE(m_pChooser->m_requests[1].bSave);
+    EXPECT_EQ(m_pChooser->m_requests[1].strFilter, "Configuration Files (*.txt);;All Files (*.*)");
+    EXPECT_EQ(m_pChooser->m_requests[1].strDefaultSuffix, "txt");
+
+    m_pChooser->m_answers = {strFile};
+    Run(ID_BACKUP);
+    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText, LoadString(IDS_BACKUP_DONE));
+    EXPECT_EQ(View().FilePath(), strFile);
+    // A backup changes nothing: no new search.
+    EXPECT_EQ(View().topLevelItemCount(), 3);
+    EXPECT_EQ(View().OpenedAddress(), "127.0.0.4");
+    const std::string strText = ReadFile(strFile);
+    EXPECT_EQ(strText.rfind("[Brisca Backup Configuration]\r\nAP_Name = \"AP-4\"\r\n", 0), 0u);
+    const std::vector<std::string> lines{
+        "SSID = \"orvan-4\"\r\n",
+        "Channel = \"11\"\r\n",
+        "DHCP = \"Disable\"\r\n",
+        "MAC_Filter = \"Disable\"\r\n",
+        "MAC_Table_Number = \"0\"\r\n",
+        "Community_String = \"" + ScrambleCommunity("vindle") + "\"\r\n"};
+    for (const std::string& strLine : lines)
+        EXPECT_NE(strText.find(strLine), std::string::npos) << strLine;
+    // It holds the (scrambled) password: for its owner's eyes only.
+    EXPECT_EQ(std::filesystem::status(strFile).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // Changed behind the program's back, then restored from the file.
+    ASSERT_TRUE(m_reader.Connect("127.0.0.4"));
+    CAPConfig changed;
+    ASSERT_TRUE(m_reader.Manager().GetConfigurationValues(&changed));
+    changed.m_strEssid = "changed";
+    changed.m_nChannel = 2;
+    changed.m_strApName = "Other";
+    ASSERT_TRUE(m_reader.Manager().SetConfiguration(changed));
+    ASSERT_EQ(ReadBack("127.0.0.4").m_strEssid, "changed");
+
+    m_pChooser->m_answers = {strFile};
+    Run(ID_RESTORE);
+    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 2u);
+    EXPECT_EQ(m_frontEnd.m_shownMessages[1].strText, LoadString(IDS_RESTORE_DONE));
+    EXPECT_EQ(View().topLevelItemCount(), 0);
+    ASSERT_TRUE(WaitForList(3));
+
+    const CAPConfig restored = ReadBack("127.0.0.4");
+    EXPECT_EQ(restored.m_strEssid, "orvan-4");
+    EXPECT_EQ(restored.m_nChannel, 11);
+    EXPECT_EQ(restored.m_strApName, "AP-4");
+}
+
+TEST_F(CommandsTest, BackupThatCannotBeWrittenSaysWhyAndIncompleteRestoreCanBeCancelled) {
+    OpenRow("127.0.0.4", "vindle");
+    const std::string strMissingFolder = File("missing/ap4.txt");
+    m_pChooser->m_answers = {strMissingFolder};
+    Run(ID_BACKUP);
+    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+    const std::string& strMessage = m_frontEnd.m_shownMessages[0].strText;
+    EXPECT_NE(strMessage.find(strMissingFolder), std::string::npos) << strMessage;
+    EXPECT_NE(strMessage.find(std::make_error_code(std::errc::no_such_file_or_directory).message()),
+              std::string::npos)
+        << strMessage;
+    EXPECT_FALSE(std::filesystem::exists(strMissingFolder));
+
+    // A file with only an SSID: asked first; Cancel (the scripted default) writes nothing.
+    const std::string strPartial = File("partial.txt");
+    std::ofstream(strPartial, std::ios::binary)
+        << "[Brisca Backup Configuration]\r\nSSID = \"partial\"\r\n";
+    m_pChooser->m_answers = {strPartial};
+    Run(ID_RESTORE);
+    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 2u);
+    EXPECT_EQ(m_frontEnd.m_shownMessages[1].strText, LoadString(IDS_RESTORE_FILE_INCOMPLETE));
+    EXPECT_EQ(m_frontEnd.m_shownMessages[1].nStyle & MB_BUTTON_MASK, unsigned{MB_OKCANCEL});
+    EXPECT_EQ(View().topLevelItemCount(), 3);
+    EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "orvan-4");
+
+    // OK writes what the file has.
+    m_frontEnd.m_messageAnswers.push_back(IDOK);
+    m_pChooser->m_answers = {strPartial};
+    Run(ID_RESTORE);
+    EXPECT_EQ(m_frontEnd.m_shownMessages.back().strText, LoadString(IDS_RESTORE_DONE));
+    EXPECT_EQ(View().topLevelItemCount(), 0);
+    ASSERT_TRUE(WaitForList(3));
+    EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "partial");
+}
+
+TEST_F(CommandsTest, FirmwareUpgradeSendsAMadeImageToTheOpenedAccessPoint) {
+    const std::string strImage = File("orvan-2.1.rom");
+    QProcess maker;
+    maker.start(QStringLiteral(ORVANAP_SIM_PATH),
+                {QStringLiteral("--make-image"), QStringLiteral("2.1"), QStringLiteral("5000"),
+                 QString::fromStdString(strImage)});
+    ASSERT_TRUE(maker.waitForFinished(10000));
+    ASSERT_EQ(maker.exitCode(), 0);
+
+    OpenRow("127.0.0.4", "vindle");
+    const QString strFolder = QDir::currentPath();
+    m_pChooser->m_answers = {strImage};
+    bool bCompleted = false;
+    Script<CUpgradeDlg>([&](CUpgradeDlg& dlg) {
+        dlg.InitDialog();
+        // The opened access point, with the version read before the dialog opened.
+        EXPECT_EQ(Child<QLineEdit>(dlg, "address")->text(), "127.0.0.4");
+        ClickButton(dlg, "browseButton");
+        QDir::setCurrent(m_files.path());
+        auto* pStart = Child<QPushButton>(dlg, "startButton");
+        ASSERT_TRUE(pStart->isEnabled());
+        pStart->click();
+        bCompleted = QTest::qWaitFor([&] { return dlg.result() == QDialog::Accepted; }, 20000);
+    });
+    Run(ID_FIRMWARE_UPGRADE);
+    ASSERT_TRUE(bCompleted);
+    EXPECT_EQ(QDir::currentPath(), strFolder);
+    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText, LoadString(IDS_UPGRADE_COMPLETE));
+    EXPECT_EQ(View().topLevelItemCount(), 0);
+    ASSERT_TRUE(WaitForList(3));
+
+    EXPECT_EQ(ReadBack("127.0.0.4").m_strFirmwareVersion, "2.1");
+}
+
+TEST_F(CommandsTest, DialogHelpOpensItsPageOfTheManual) {
+    OpenRow("127.0.0.4", "vindle");
+    auto pressHelp = [this](QDialog& dlg, unsigned nTopic) {
+        ClickButton(dlg, "helpButton");
+        ASSERT_NE(Frame().HelpWindow(), nullptr);
+        EXPECT_EQ(Frame().HelpWindow()->Browser()->source(), HelpTopicUrl(nTopic));
+        dlg.reject();
+    };
+    Script<CAPSettingsDlg>([&](CAPSettingsDlg& dlg) {
+        dlg.InitDialog();
+        ClickButton(dlg, "privacyButton");
+        pressHelp(dlg, IDH_AP_SETTINGS);
+    });
+    Script<CPrivacyDlg>([&](CPrivacyDlg& dlg) {
+        dlg.InitDialog();
+        pressHelp(dlg, IDH_PRIVACY);
+    });
+    Run(ID_SETTINGS);
+    Script<CMacAccessDlg>([&](CMacAccessDlg& dlg) {
+        dlg.InitDialog();
+        pressHelp(dlg, IDH_MAC_ACCESS);
+    });
+    Run(ID_MAC_ACCESS_CONTROL);
+    Script<CPasswordDlg>([&](CPasswordDlg& dlg) { pressHelp(dlg, IDH_CHANGE_PASSWORD); });
+    Run(ID_CHANGE_PASSWORD);
+    Script<CUpgradeDlg>([&](CUpgradeDlg& dlg) {
+        dlg.InitDialog();
+        pressHelp(dlg, IDH_FIRMWARE_UPGRADE);
+    });
+    Run(ID_FIRMWARE_UPGRADE);
+    EXPECT_TRUE(m_frontEnd.m_dialogScripts.empty());
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+    // Nothing was changed: no new search.
+    EXPECT_EQ(View().topLevelItemCount(), 3);
+    EXPECT_EQ(View().OpenedAddress(), "127.0.0.4");
+}
+
+TEST_F(CommandsTest, EnableRulesOfTheNewCommands) {
+    auto expectEnabled = [this](std::set<unsigned> enabled) {
+        for (unsigned nId : kNewCommands) {
+            const bool bEnabled = enabled.count(nId) > 0;
+            EXPECT_EQ(View().IsCommandEnabled(nId), bEnabled) << nId;
+            EXPECT_EQ(Frame().Action(nId)->isEnabled(), bEnabled) << nId;
+        }
+    };
+    // Nothing open: every command refuses, without a word or a request.
+    expectEnabled({});
+    for (unsigned nId : kNewCommands)
+        EXPECT_FALSE(View().OnCommand(nId)) << nId;
+    EXPECT_TRUE(m_frontEnd.m_shownDialogs.empty());
+    EXPECT_TRUE(m_pChooser->m_requests.empty());
+
+    // Old firmware: no MAC access control and no password.
+    OpenRow("127.0.0.2");
+    expectEnabled({ID_SETTINGS, ID_FIRMWARE_UPGRADE, ID_BACKUP, ID_RESTORE});
+    EXPECT_FALSE(View().OnCommand(ID_MAC_ACCESS_CONTROL));
+    EXPECT_FALSE(View().OnCommand(ID_CHANGE_PASSWORD));
+    EXPECT_TRUE(m_frontEnd.m_shownDialogs.empty());
+
+    OpenRow("127.0.0.3", "vindle");
+    const std::set<unsigned> all(std::begin(kNewCommands), std::end(kNewCommands));
+    expectEnabled(all);
+    // Another row clicked: the opened access point's commands go; back on its row they return.
+    Click(RowOf("127.0.0.4"));
+    expectEnabled({});
+    Click(RowOf("127.0.0.3"));
+    expectEnabled(all);
+
+    // From the keyboard: the settings command's shortcut opens its dialog.
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    CancelNextDialog();
+    QTest::keyClick(&Frame(), Qt::Key_E, Qt::ControlModifier);
+    ASSERT_FALSE(m_frontEnd.m_shownDialogs.empty());
+    EXPECT_EQ(m_frontEnd.m_shownDialogs.back(), "orvan::CAPSettingsDlg");
+}
+
+// The access point stops answering after it was opened.
+class SilentCommandsTest : public CommandsTest {
+protected:
+    CTimings Timings() const override {
+        CTimings timings = FastTimings();
+        // Four quick attempts: a request fails in about half a second.
+        timings.nRequestTimeoutStepMs = 50;
+        return timings;
+    }
+};
+
+TEST_F(SilentCommandsTest, AFailedReadOpensNoDialogAndLeavesTheListAsItWas) {
+    OpenRow("127.0.0.4", "vindle");
+    m_sim.Stop();
+    const int nRow = RowOf("127.0.0.4");
+
+    struct {
+        unsigned nId;
+        unsigned nMessage;
+    } const cases[] = {
+        {ID_SETTINGS, IDS_READ_CONFIG_FAILED},
+        {ID_FIRMWARE_UPGRADE, IDS_READ_CONFIG_FAILED},
+        {ID_BACKUP, IDS_READ_CONFIG_FAILED},
+        {ID_CHANGE_PASSWORD, IDS_SET_PASSWORD_FAILED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nId);
+        m_frontEnd.m_shownMessages.clear();
+        m_frontEnd.m_shownDialogs.clear();
+        m_pChooser->m_answers = {File("never.txt")};
+        if (c.nId == ID_CHANGE_PASSWORD) {
+            Script<CPasswordDlg>([](CPasswordDlg& dlg) {
+                Child<QLineEdit>(dlg, "newPassword")->setText("s3cret");
+                Child<QLineEdit>(dlg, "confirmPassword")->setText("s3cret");
+                ClickButton(dlg, "okButton");
+            });
+        }
+        Run(c.nId);
+        ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+        EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText, LoadString(c.nMessage));
+        EXPECT_EQ(m_frontEnd.m_shownDialogs.size(), c.nId == ID_CHANGE_PASSWORD ? 1u : 0u);
+        EXPECT_FALSE(std::filesystem::exists(File("never.txt")));
+        EXPECT_EQ(View().topLevelItemCount(), 3);
+        EXPECT_EQ(View().OpenedRow(), nRow);
+        EXPECT_EQ(Item(nRow)->text(4).toStdString(), "Connected");
+        EXPECT_FALSE(View().IsOperationBusy());
+    }
+}
+
+// Regulatory domains: a listed one gives the settings its name and channels, a code
+// outside the table neither.
+class DomainCommandsTest : public CommandsTest {
+protected:
+    std::vector<std::string> SimArgs() const override {
+        return {"--ap", "127.0.0.2,firmware=2.0,domain=0x31,channel=10", "--ap",
+                "127.0.0.3,firmware=2.0,domain=0x11,channel=5"};
+    }
+    int ListedAccessPoints() const override { return 2; }
+};
+
+TEST_F(DomainCommandsTest, SettingsGetTheDomainNameAndChannelRange) {
+    struct {
+        const char* szIp;
+        const char* szDomain;
+        int nMin;
+        int nMax;
+    } const cases[] = {{"127.0.0.2", "SPAIN", 10, 11}, {"127.0.0.3", "", 1, 14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szIp);
+        OpenRow(c.szIp, "vindle");
+        bool bRan = false;
+        Script<CAPSettingsDlg>([&](CAPSettingsDlg& dlg) {
+            bRan = true;
+            dlg.InitDialog();
+            EXPECT_EQ(Child<QLineEdit>(dlg, "regDomain")->text().toStdString(), c.szDomain);
+            EXPECT_EQ(Child<CUpDownEdit>(dlg, "channel")->minimum(), c.nMin);
+            EXPECT_EQ(Child<CUpDownEdit>(dlg, "channel")->maximum(), c.nMax);
+            dlg.reject();
+        });
+        Run(ID_SETTINGS);
+        EXPECT_TRUE(bRan);
+    }
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+}
+
+// Without a simulator: how the new commands sit in the menus and on the toolbar.
+TEST_F(GuiTest, NewCommandsHaveAMenuItemAToolbarButtonAndAShortcut) {
+    StartApp();
+    std::set<QAction*> inMenus;
+    for (QAction* pMenuAction : Frame().menuBar()->actions()) {
+        std::set<QChar> mnemonics;
+        for (QAction* pItem : pMenuAction->menu()->actions()) {
+            inMenus.insert(pItem);
+            const qsizetype nAmp = pItem->text().indexOf(QLatin1Char('&'));
+            if (nAmp < 0)
+                continue;
+            // Each item of a menu can be reached by its own letter.
+            EXPECT_TRUE(mnemonics.insert(pItem->text().at(nAmp + 1).toLower()).second)
+                << pItem->text().toStdString();
+        }
+    }
+    const QList<QAction*> toolBar = Frame().ToolBar()->actions();
+    std::set<QKeySequence> shortcuts;
+    for (QAction* pAction : Frame().findChildren<QAction*>()) {
+        if (!pAction->shortcut().isEmpty()) {
+            EXPECT_TRUE(shortcuts.insert(pAction->shortcut()).second)
+                << pAction->shortcut().toString().toStdString();
+        }
+    }
+    for (unsigned nId : kNewCommands) {
+        SCOPED_TRACE(nId);
+        QAction* pAction = Frame().Action(nId);
+        ASSERT_NE(pAction, nullptr);
+        EXPECT_TRUE(inMenus.count(pAction));
+        EXPECT_TRUE(toolBar.contains(pAction));
+        EXPECT_FALSE(pAction->icon().isNull());
+        EXPECT_FALSE(pAction->shortcut().isEmpty());
+        // The tool tip names the shortcut.
+        EXPECT_TRUE(
+            pAction->toolTip().contains(pAction->shortcut().toString(QKeySequence::NativeText)));
+        EXPECT_FALSE(pAction->statusTip().isEmpty());
+    }
+}
