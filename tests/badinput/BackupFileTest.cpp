@@ -151,6 +151,9 @@ struct CBadFileCase {
     std::size_t nJunkBytes = 0;    // instead of strBytes: this much junk, made when the test runs
 };
 
+// Test names show the case's name, not a dump of its bytes.
+void PrintTo(const CBadFileCase& c, std::ostream* pOut) { *pOut << c.pszName; }
+
 class BadBackupFile : public testing::TestWithParam<CBadFileCase> {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.IsValid()); }

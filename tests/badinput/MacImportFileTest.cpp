@@ -20,6 +20,8 @@ struct CImportCase {
     std::size_t nAdded;
 };
 
+void PrintTo(const CImportCase& c, std::ostream* pOut) { *pOut << c.pszName; }
+
 class BadImportFile : public testing::TestWithParam<CImportCase> {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.IsValid()); }

@@ -24,6 +24,8 @@ struct CLookupCase {
 
 const std::string kHeader = "[Brisca Backup Configuration]\r\n";
 
+void PrintTo(const CLookupCase& c, std::ostream* pOut) { *pOut << c.pszName; }
+
 class ConfigFileLookup : public testing::TestWithParam<CLookupCase> {};
 
 TEST_P(ConfigFileLookup, FindsTheValueOrGivesTheDefault) {

@@ -67,6 +67,8 @@ struct CTableCase {
     std::string strBadKey;
 };
 
+void PrintTo(const CTableCase& c, std::ostream* pOut) { *pOut << c.pszName; }
+
 class MacTablePlanCases : public testing::TestWithParam<CTableCase> {};
 
 TEST_P(MacTablePlanCases, DecidesWhatToWrite) {

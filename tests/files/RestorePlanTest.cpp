@@ -113,6 +113,8 @@ struct CBadKeyCase {
     std::vector<std::string> invalidKeys;
 };
 
+void PrintTo(const CBadKeyCase& c, std::ostream* pOut) { *pOut << c.pszName; }
+
 class RestorePlanBadKeys : public testing::TestWithParam<CBadKeyCase> {};
 
 // A missing or invalid key is reported and changes nothing: the current value stays,
