@@ -300,7 +300,13 @@ void CSnmpManagerControl::Send() {
     destination.sin_family = AF_INET;
     destination.sin_addr.s_addr = htonl(nAddress);
     destination.sin_port = htons(static_cast<uint16_t>(m_nRemotePort));
-    const bool bBroadcast = IsBroadcast(nAddress);
+    // Asking the kernel for its interfaces costs more than the request: once per destination.
+    if (!m_bBroadcastKnown || m_nBroadcastChecked != nAddress) {
+        m_bBroadcastCached = IsBroadcast(nAddress);
+        m_nBroadcastChecked = nAddress;
+        m_bBroadcastKnown = true;
+    }
+    const bool bBroadcast = m_bBroadcastCached;
     const std::string strDestination = m_strRemoteHost;
 
     struct CStateGuard {
@@ -327,7 +333,8 @@ void CSnmpManagerControl::Send() {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, m_nTimeoutMs));
     auto nextKeepAlive = Clock::now() + std::chrono::milliseconds(m_nKeepAliveMs);
-    std::vector<uint8_t> buffer(65536);
+    std::vector<uint8_t>& buffer = m_receiveBuffer;
+    buffer.resize(65536);
     for (;;) {
         const auto now = Clock::now();
         if (now >= deadline)

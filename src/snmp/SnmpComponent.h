@@ -156,6 +156,10 @@ private:
     int m_nState = 0;
     int m_nDropped = 0;
     CSnmpMessage m_message;
+    std::vector<uint8_t> m_receiveBuffer;
+    bool m_bBroadcastKnown = false;
+    bool m_bBroadcastCached = false;
+    uint32_t m_nBroadcastChecked = 0;
 };
 
 class CSnmpMib {

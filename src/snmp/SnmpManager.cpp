@@ -124,7 +124,11 @@ void CSnmpManager::ShowMessage(const std::string& strText, const std::string& st
 std::string CSnmpManager::NameOid(const std::string& strName) const {
     if (!m_pMib)
         throw CSnmpException("SNMP MIB: ", "No MIB object.");
-    return m_pMib->NameToOid(strName) + ".0";
+    // The MIB does not change while we run: each name is looked up once.
+    auto it = m_oidCache.find(strName);
+    if (it == m_oidCache.end())
+        it = m_oidCache.emplace(strName, m_pMib->NameToOid(strName) + ".0").first;
+    return it->second;
 }
 
 void CSnmpManager::AddGetVariable(const std::string& strName) {
@@ -167,8 +171,7 @@ void CSnmpManager::AddSetVariableOctets(const std::string& strName, const std::s
     for (std::size_t i = 0; i + 1 < strHex.size() && strBytes.size() < MAX_OCTETS; i += 2) {
         const std::optional<uint8_t> byte = ParseHexPair(strHex[i], strHex[i + 1]);
         if (!byte)
-            throw CSnmpException("SNMP variable: ",
-                                 "A key or block value is not hexadecimal.");
+            throw CSnmpException("SNMP variable: ", "A key or block value is not hexadecimal.");
         strBytes += static_cast<char>(*byte);
     }
     m_pControl->Message().Variables().Add(MakeSetVariable(strName, SNMP_VAR_OCTETS, strBytes));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,6 +203,7 @@ private:
     CAPEntry* m_pEntries = nullptr;
     Continuation m_pfnContinuation = nullptr;
     int m_nLastError = 0;
+    mutable std::map<std::string, std::string> m_oidCache;
 };
 
 } // namespace orvan
