@@ -13,6 +13,7 @@
 #include "sim/SimFirmware.h"
 #include "snmp/SnmpCodec.h"
 #include "snmp/SnmpManager.h"
+#include "support/BackupSample.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -53,26 +54,13 @@ void Write(const std::string& strTarget, const std::string& strName, const std::
 std::string BackupText(const CAPConfig& config, int nMacEnable,
                        const std::vector<CMacAddress>& table, const std::string& strPassword) {
     CBackupWriter writer;
-    writer.WriteHeader();
-    if (!WriteSettingsLines(writer, config, nullptr) ||
-        !writer.WriteKeyValue(KEY_MAC_FILTER, MacFilterValue(nMacEnable)) ||
-        !AppendMacTableLines(writer, table) ||
-        !writer.WriteKeyValue(KEY_COMMUNITY, ScrambleCommunity(strPassword)))
+    if (!test::WriteBackupLines(writer, config, nMacEnable, table, strPassword))
         Die("a seed backup cannot be written");
     return writer.Text();
 }
 
 void BackupSeeds() {
-    CAPConfig config;
-    config.m_strApName = "Lobby";
-    config.m_strEssid = "orvan-office";
-    config.m_nChannel = 6;
-    config.m_nRtsThreshold = 2346;
-    config.m_strIpAddress = "127.0.0.2";
-    config.m_strIpMask = "255.0.0.0";
-    config.m_strGateway = "127.0.0.1";
-    config.m_bDhcp = false;
-    config.m_bSsidBroadcast = true;
+    CAPConfig config = test::SampleBackupConfig();
     const std::vector<CMacAddress> table = {{0x00, 0x90, 0xD1, 0x00, 0x01, 0x02},
                                             {0x00, 0x90, 0xD1, 0x0A, 0x0B, 0x0C},
                                             {0x02, 0x00, 0x00, 0x00, 0x00, 0xFF}};

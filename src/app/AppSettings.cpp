@@ -85,6 +85,22 @@ struct COptions {
     }
 };
 
+// A port option when it was given; false with strError when it is not a port number.
+bool ReadPortOption(const QCommandLineParser& parser, const QCommandLineOption& option,
+                    std::optional<int>& nPort, QString& strError) {
+    if (!parser.isSet(option))
+        return true;
+    bool bOk = false;
+    const int nValue = parser.value(option).toInt(&bOk);
+    if (!bOk || !IsValidPort(nValue)) {
+        strError = QStringLiteral("--%1 takes a number from 1 to 65535, not \"%2\".")
+                       .arg(option.names().constFirst(), parser.value(option));
+        return false;
+    }
+    nPort = nValue;
+    return true;
+}
+
 } // namespace
 
 bool ParseCommandLine(const QStringList& args, CCommandLine& commandLine, QString& strError) {
@@ -101,26 +117,9 @@ bool ParseCommandLine(const QStringList& args, CCommandLine& commandLine, QStrin
     }
     commandLine.bHelp = parser.isSet(options.help);
     commandLine.bVersion = parser.isSet(options.version);
-    if (parser.isSet(options.port)) {
-        bool bOk = false;
-        const int nPort = parser.value(options.port).toInt(&bOk);
-        if (!bOk || !IsValidPort(nPort)) {
-            strError = QStringLiteral("--port takes a number from 1 to 65535, not \"%1\".")
-                           .arg(parser.value(options.port));
-            return false;
-        }
-        commandLine.nPort = nPort;
-    }
-    if (parser.isSet(options.tftpPort)) {
-        bool bOk = false;
-        const int nPort = parser.value(options.tftpPort).toInt(&bOk);
-        if (!bOk || !IsValidPort(nPort)) {
-            strError = QStringLiteral("--tftp-port takes a number from 1 to 65535, not \"%1\".")
-                           .arg(parser.value(options.tftpPort));
-            return false;
-        }
-        commandLine.nTftpPort = nPort;
-    }
+    if (!ReadPortOption(parser, options.port, commandLine.nPort, strError) ||
+        !ReadPortOption(parser, options.tftpPort, commandLine.nTftpPort, strError))
+        return false;
     if (parser.isSet(options.discovery)) {
         const std::string strAddress = parser.value(options.discovery).toStdString();
         if (!IsValidIpv4(strAddress)) {

@@ -17,24 +17,6 @@ int ExitStatusOfSnmpError(int nLastError) {
     }
 }
 
-CTimings FastTestTimings() {
-    CTimings timings;
-    timings.nRequestTimeoutStepMs = 100;
-    timings.nDiscoveryTimeoutMs = 200;
-    timings.nDiscoveryStartDelayMs = 10;
-    timings.nDiscoveryTickMs = 50;
-    timings.nMacSwitchTimeoutMs = 100;
-    timings.nMacBlockTimeoutMs = 100;
-    timings.nMacPumpPasses = 1;
-    timings.nResetWaitSeconds = 0;
-    timings.nShortRefreshDelayMs = 10;
-    timings.nLongRefreshDelayMs = 10;
-    timings.nPrivacyPollIntervalMs = 100;
-    timings.nTftpRetryMs = 100;
-    timings.nTftpFinishMs = 100;
-    return timings;
-}
-
 namespace {
 
 std::string WithoutFinalPeriod(std::string strText) {
@@ -53,7 +35,7 @@ std::string WithDetail(const std::string& strSentence, const std::string& strDet
 
 CCliContext::CCliContext(std::ostream& out, std::ostream& err, const CCliEnvironment& environment)
     : m_out(out), m_err(err), m_environment(environment),
-      m_timings(environment.bFastTimings ? FastTestTimings() : DefaultTimings()),
+      m_timings(environment.bFastTimings ? ShortTimings() : DefaultTimings()),
       m_frontEnd(environment, err) {}
 
 CNetworkSettings CCliContext::NetworkSettings() const {

@@ -26,10 +26,6 @@ struct CGlobalOptions {
     std::string strPasswordFile;
 };
 
-// The short times ORVANAP_FAST_TIMINGS=1 selects, so that tests need not wait out the
-// real retry schedule.
-CTimings FastTestTimings();
-
 class CCliContext {
 public:
     CCliContext(std::ostream& out, std::ostream& err, const CCliEnvironment& environment);

@@ -43,4 +43,8 @@ struct CTimings {
 // The real values.
 const CTimings& DefaultTimings();
 
+// Short values for tests (and the CLI's ORVANAP_FAST_TIMINGS=1), so that retries and waits
+// do not slow them down: request attempts of 100 to 400 ms, 0.1 s transfer timers.
+CTimings ShortTimings();
+
 } // namespace orvan

@@ -155,24 +155,13 @@ void CAPSettingsDlg::CreateControls() {
     pRightColumn->addWidget(pNetworkBox);
     pRightColumn->addStretch(1);
 
-    auto* pButtons = new QHBoxLayout;
-    m_pPrivacyButton = new QPushButton(tr("&Privacy..."), this);
-    m_pPrivacyButton->setObjectName(QStringLiteral("privacyButton"));
-    m_pPasswordButton = new QPushButton(tr("Change Pass&word..."), this);
-    m_pPasswordButton->setObjectName(QStringLiteral("passwordButton"));
-    m_pHelpButton = new QPushButton(tr("&Help"), this);
-    m_pHelpButton->setObjectName(QStringLiteral("helpButton"));
-    m_pApplyButton = new QPushButton(tr("&Apply"), this);
-    m_pApplyButton->setObjectName(QStringLiteral("applyButton"));
-    m_pCloseButton = new QPushButton(tr("Close"), this);
-    m_pCloseButton->setObjectName(QStringLiteral("closeButton"));
-    pButtons->addWidget(m_pPrivacyButton);
-    pButtons->addWidget(m_pPasswordButton);
-    pButtons->addWidget(m_pHelpButton);
-    pButtons->addStretch(1);
-    pButtons->addWidget(m_pApplyButton);
-    pButtons->addWidget(m_pCloseButton);
-    pMainLayout->addLayout(pButtons);
+    m_pPrivacyButton = MakeButton(this, tr("&Privacy..."), "privacyButton");
+    m_pPasswordButton = MakeButton(this, tr("Change Pass&word..."), "passwordButton");
+    m_pHelpButton = MakeButton(this, tr("&Help"), "helpButton");
+    m_pApplyButton = MakeButton(this, tr("&Apply"), "applyButton");
+    m_pCloseButton = MakeButton(this, tr("Close"), "closeButton");
+    pMainLayout->addLayout(MakeButtonRow({m_pPrivacyButton, m_pPasswordButton, m_pHelpButton},
+                                         {m_pApplyButton, m_pCloseButton}));
 
     // Enter applies what was typed: closing with nothing written would lose it.
     m_pApplyButton->setDefault(true);

@@ -1,8 +1,10 @@
 #include "dialogs/DialogSupport.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
@@ -32,6 +34,23 @@ void LimitToDeviceText(QLineEdit* pEdit, int nMaxChars) {
 int ShowMessageId(IFrontEnd& frontEnd, unsigned nTextId, unsigned nCaptionId, unsigned nStyle) {
     return frontEnd.MessageBox(LoadString(nTextId), nCaptionId ? LoadString(nCaptionId) : "",
                                nStyle);
+}
+
+QPushButton* MakeButton(QWidget* pParent, const QString& strText, const char* pszObjectName) {
+    auto* pButton = new QPushButton(strText, pParent);
+    pButton->setObjectName(QString::fromLatin1(pszObjectName));
+    return pButton;
+}
+
+QHBoxLayout* MakeButtonRow(std::initializer_list<QWidget*> left,
+                           std::initializer_list<QWidget*> right) {
+    auto* pRow = new QHBoxLayout;
+    for (QWidget* pButton : left)
+        pRow->addWidget(pButton);
+    pRow->addStretch(1);
+    for (QWidget* pButton : right)
+        pRow->addWidget(pButton);
+    return pRow;
 }
 
 void InstallHelp(QWidget* pDialog, QAbstractButton* pButton, const CDialogHost& host,

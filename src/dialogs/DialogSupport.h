@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include <QString>
@@ -8,7 +9,9 @@
 #include "dialogs/DialogHost.h"
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 // Small pieces every configuration dialog uses.
@@ -31,6 +34,14 @@ int ShowMessageId(IFrontEnd& frontEnd, unsigned nTextId, unsigned nCaptionId, un
 // The help button and F1 both open help topic nTopic.
 void InstallHelp(QWidget* pDialog, QAbstractButton* pButton, const CDialogHost& host,
                  unsigned nTopic);
+
+// A push button named for tests to find; strText comes translated from the caller.
+QPushButton* MakeButton(QWidget* pParent, const QString& strText, const char* pszObjectName);
+
+// The row of buttons under a dialog's fields: left ones at the left edge, right ones at the
+// right edge, in the order given.
+QHBoxLayout* MakeButtonRow(std::initializer_list<QWidget*> left,
+                           std::initializer_list<QWidget*> right);
 
 // Focus to the field with its whole text selected (the caret goes to its end, in view).
 void FocusAndSelect(QLineEdit* pEdit);

@@ -67,14 +67,10 @@ void CMacAccessDlg::CreateControls() {
     m_pMacEdit->setObjectName(QStringLiteral("macEdit"));
     m_pMacEdit->setMaxLength(static_cast<int>(MAC_TYPED_DIGITS));
     pMacLabel->setBuddy(m_pMacEdit);
-    m_pAddButton = new QPushButton(tr("&Add"), this);
-    m_pAddButton->setObjectName(QStringLiteral("addButton"));
-    m_pRemoveButton = new QPushButton(tr("&Remove"), this);
-    m_pRemoveButton->setObjectName(QStringLiteral("removeButton"));
-    m_pRemoveAllButton = new QPushButton(tr("Remove A&ll"), this);
-    m_pRemoveAllButton->setObjectName(QStringLiteral("removeAllButton"));
-    m_pImportButton = new QPushButton(tr("&Import..."), this);
-    m_pImportButton->setObjectName(QStringLiteral("importButton"));
+    m_pAddButton = MakeButton(this, tr("&Add"), "addButton");
+    m_pRemoveButton = MakeButton(this, tr("&Remove"), "removeButton");
+    m_pRemoveAllButton = MakeButton(this, tr("Remove A&ll"), "removeAllButton");
+    m_pImportButton = MakeButton(this, tr("&Import..."), "importButton");
     pBody->addWidget(pMacLabel, 1, 1);
     pBody->addWidget(m_pMacEdit, 2, 1);
     pBody->addWidget(m_pAddButton, 3, 1);
@@ -84,18 +80,10 @@ void CMacAccessDlg::CreateControls() {
     pBody->setRowStretch(6, 1);
     pLayout->addLayout(pBody);
 
-    auto* pButtons = new QHBoxLayout;
-    m_pHelpButton = new QPushButton(tr("&Help"), this);
-    m_pHelpButton->setObjectName(QStringLiteral("helpButton"));
-    m_pOkButton = new QPushButton(tr("OK"), this);
-    m_pOkButton->setObjectName(QStringLiteral("okButton"));
-    m_pCancelButton = new QPushButton(tr("Cancel"), this);
-    m_pCancelButton->setObjectName(QStringLiteral("cancelButton"));
-    pButtons->addWidget(m_pHelpButton);
-    pButtons->addStretch(1);
-    pButtons->addWidget(m_pOkButton);
-    pButtons->addWidget(m_pCancelButton);
-    pLayout->addLayout(pButtons);
+    m_pHelpButton = MakeButton(this, tr("&Help"), "helpButton");
+    m_pOkButton = MakeButton(this, tr("OK"), "okButton");
+    m_pCancelButton = MakeButton(this, tr("Cancel"), "cancelButton");
+    pLayout->addLayout(MakeButtonRow({m_pHelpButton}, {m_pOkButton, m_pCancelButton}));
 
     // Enter in the address field adds the address; writing to the access point
     // takes the OK button itself.

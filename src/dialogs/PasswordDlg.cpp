@@ -1,7 +1,6 @@
 #include "dialogs/PasswordDlg.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,19 +41,11 @@ CPasswordDlg::CPasswordDlg(IFrontEnd& frontEnd, CDialogHost host, QWidget* pPare
     pForm->addRow(pConfirmLabel, m_pConfirmPasswordEdit);
     pLayout->addLayout(pForm);
 
-    auto* pButtons = new QHBoxLayout;
-    auto* pHelp = new QPushButton(tr("&Help"), this);
-    pHelp->setObjectName(QStringLiteral("helpButton"));
-    auto* pOk = new QPushButton(tr("OK"), this);
-    pOk->setObjectName(QStringLiteral("okButton"));
+    auto* pHelp = MakeButton(this, tr("&Help"), "helpButton");
+    auto* pOk = MakeButton(this, tr("OK"), "okButton");
     pOk->setDefault(true);
-    auto* pCancel = new QPushButton(tr("Cancel"), this);
-    pCancel->setObjectName(QStringLiteral("cancelButton"));
-    pButtons->addWidget(pHelp);
-    pButtons->addStretch(1);
-    pButtons->addWidget(pOk);
-    pButtons->addWidget(pCancel);
-    pLayout->addLayout(pButtons);
+    auto* pCancel = MakeButton(this, tr("Cancel"), "cancelButton");
+    pLayout->addLayout(MakeButtonRow({pHelp}, {pOk, pCancel}));
     connect(pOk, &QPushButton::clicked, this, &CPasswordDlg::accept);
     connect(pCancel, &QPushButton::clicked, this, &CPasswordDlg::reject);
     InstallHelp(this, pHelp, m_host, IDH_CHANGE_PASSWORD);

@@ -112,18 +112,10 @@ void CPrivacyDlg::CreateControls() {
     pAnimationRow->addWidget(m_pAnimation);
     pLayout->addLayout(pAnimationRow);
 
-    auto* pButtons = new QHBoxLayout;
-    m_pHelpButton = new QPushButton(tr("&Help"), this);
-    m_pHelpButton->setObjectName(QStringLiteral("helpButton"));
-    m_pApplyButton = new QPushButton(tr("&Apply"), this);
-    m_pApplyButton->setObjectName(QStringLiteral("applyButton"));
-    m_pCloseButton = new QPushButton(tr("Close"), this);
-    m_pCloseButton->setObjectName(QStringLiteral("closeButton"));
-    pButtons->addWidget(m_pHelpButton);
-    pButtons->addStretch(1);
-    pButtons->addWidget(m_pApplyButton);
-    pButtons->addWidget(m_pCloseButton);
-    pLayout->addLayout(pButtons);
+    m_pHelpButton = MakeButton(this, tr("&Help"), "helpButton");
+    m_pApplyButton = MakeButton(this, tr("&Apply"), "applyButton");
+    m_pCloseButton = MakeButton(this, tr("Close"), "closeButton");
+    pLayout->addLayout(MakeButtonRow({m_pHelpButton}, {m_pApplyButton, m_pCloseButton}));
     // Enter applies pending changes; with none it does nothing.
     m_pApplyButton->setDefault(true);
 

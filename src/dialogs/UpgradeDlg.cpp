@@ -59,8 +59,7 @@ CUpgradeDlg::CUpgradeDlg(IFrontEnd& frontEnd, int nTftpPort, const CTimings& tim
     pForm->addRow(tr("Access point:"), m_pAddressEdit);
     auto* pFileRow = new QHBoxLayout;
     m_pFileEdit = MakeShownField(this, "imageFile");
-    m_pBrowseButton = new QPushButton(tr("&Browse..."), this);
-    m_pBrowseButton->setObjectName(QStringLiteral("browseButton"));
+    m_pBrowseButton = MakeButton(this, tr("&Browse..."), "browseButton");
     pFileRow->addWidget(m_pFileEdit, 1);
     pFileRow->addWidget(m_pBrowseButton);
     auto* pFileLabel = new QLabel(tr("Image &file:"), this);
@@ -76,18 +75,10 @@ CUpgradeDlg::CUpgradeDlg(IFrontEnd& frontEnd, int nTftpPort, const CTimings& tim
     pForm->addRow(tr("Sent:"), m_pProgress);
     pLayout->addLayout(pForm);
 
-    auto* pButtons = new QHBoxLayout;
-    m_pHelpButton = new QPushButton(tr("&Help"), this);
-    m_pHelpButton->setObjectName(QStringLiteral("helpButton"));
-    m_pStartButton = new QPushButton(tr("&Start"), this);
-    m_pStartButton->setObjectName(QStringLiteral("startButton"));
-    m_pCancelButton = new QPushButton(tr("Cancel"), this);
-    m_pCancelButton->setObjectName(QStringLiteral("cancelButton"));
-    pButtons->addWidget(m_pHelpButton);
-    pButtons->addStretch(1);
-    pButtons->addWidget(m_pStartButton);
-    pButtons->addWidget(m_pCancelButton);
-    pLayout->addLayout(pButtons);
+    m_pHelpButton = MakeButton(this, tr("&Help"), "helpButton");
+    m_pStartButton = MakeButton(this, tr("&Start"), "startButton");
+    m_pCancelButton = MakeButton(this, tr("Cancel"), "cancelButton");
+    pLayout->addLayout(MakeButtonRow({m_pHelpButton}, {m_pStartButton, m_pCancelButton}));
     m_pStartButton->setDefault(true);
     m_pStartButton->setEnabled(false);
     setMinimumWidth(460);

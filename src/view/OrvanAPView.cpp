@@ -541,29 +541,16 @@ void COrvanAPView::OnOpenAccessPoint() {
 void COrvanAPView::OnLoadDefaults() {
     if (!m_pSnmp)
         return;
-    if (m_frontEnd.MessageBox(LoadString(IDS_CONFIRM_LOAD_DEFAULTS),
-                              LoadString(IDS_CONFIRM_CAPTION), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    if (!m_pSnmp->LoadDefaults()) {
-        m_frontEnd.MessageBox(LoadString(IDS_LOAD_DEFAULTS_FAILED), LoadString(IDS_APP_TITLE),
-                              MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    RefreshListAfter(m_timings.nLongRefreshDelayMs);
+    if (RunConfirmedCommand(IDS_CONFIRM_LOAD_DEFAULTS, &CSnmpManager::LoadDefaults,
+                            IDS_LOAD_DEFAULTS_FAILED))
+        RefreshListAfter(m_timings.nLongRefreshDelayMs);
 }
 
 void COrvanAPView::OnResetAccessPoint() {
     if (!m_pSnmp)
         return;
-    if (m_frontEnd.MessageBox(LoadString(IDS_CONFIRM_RESET), LoadString(IDS_CONFIRM_CAPTION),
-                              MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    if (!m_pSnmp->ResetAccessPoint()) {
-        m_frontEnd.MessageBox(LoadString(IDS_RESET_FAILED), LoadString(IDS_APP_TITLE),
-                              MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    RefreshList();
+    if (RunConfirmedCommand(IDS_CONFIRM_RESET, &CSnmpManager::ResetAccessPoint, IDS_RESET_FAILED))
+        RefreshList();
 }
 
 void COrvanAPView::OnSettings() {
@@ -632,12 +619,9 @@ void COrvanAPView::OnChangePassword() {
 void COrvanAPView::OnBackup() {
     if (!m_pSnmp)
         return;
-    const CDialogHost host = DialogHost();
-    const std::string strPath = host.FileChooser().GetSaveFileName(
-        window(), tr("Back Up Access Point Settings").toStdString(), BACKUP_FILTER, BACKUP_SUFFIX);
+    const std::string strPath = ChooseBackupFile(true);
     if (strPath.empty())
         return;
-    m_strFilePath = strPath;
 
     CBackupOutcome outcome;
     {
@@ -669,12 +653,9 @@ void COrvanAPView::OnBackup() {
 void COrvanAPView::OnRestore() {
     if (!m_pSnmp)
         return;
-    const CDialogHost host = DialogHost();
-    const std::string strPath = host.FileChooser().GetOpenFileName(
-        window(), tr("Restore Access Point Settings").toStdString(), RESTORE_FILTER, BACKUP_SUFFIX);
+    const std::string strPath = ChooseBackupFile(false);
     if (strPath.empty())
         return;
-    m_strFilePath = strPath;
 
     CRestoreOutcome outcome;
     {
@@ -719,6 +700,32 @@ bool COrvanAPView::ReadConfiguration(CAPConfig& config) {
     if (!bRead)
         ShowMessage(IDS_READ_CONFIG_FAILED);
     return bRead;
+}
+
+bool COrvanAPView::RunConfirmedCommand(unsigned nQuestionId, bool (CSnmpManager::*pfnCommand)(),
+                                       unsigned nFailedId) {
+    if (m_frontEnd.MessageBox(LoadString(nQuestionId), LoadString(IDS_CONFIRM_CAPTION),
+                              MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    if (!(m_pSnmp->*pfnCommand)()) {
+        ShowMessage(nFailedId);
+        return false;
+    }
+    return true;
+}
+
+std::string COrvanAPView::ChooseBackupFile(bool bToWrite) {
+    const CDialogHost host = DialogHost();
+    IFileChooser& chooser = host.FileChooser();
+    const std::string strPath =
+        bToWrite
+            ? chooser.GetSaveFileName(window(), tr("Back Up Access Point Settings").toStdString(),
+                                      BACKUP_FILTER, BACKUP_SUFFIX)
+            : chooser.GetOpenFileName(window(), tr("Restore Access Point Settings").toStdString(),
+                                      RESTORE_FILTER, BACKUP_SUFFIX);
+    if (!strPath.empty())
+        m_strFilePath = strPath;
+    return strPath;
 }
 
 void COrvanAPView::ShowMessage(unsigned nTextId) {

@@ -120,6 +120,13 @@ private:
     // Reads the opened access point's settings with the busy flag set; says 61464
     // when that fails.
     bool ReadConfiguration(CAPConfig& config);
+    // Asks nQuestionId; on yes runs the command on the opened access point and says
+    // nFailedId when it fails. True when the command ran and succeeded.
+    bool RunConfirmedCommand(unsigned nQuestionId, bool (CSnmpManager::*pfnCommand)(),
+                             unsigned nFailedId);
+    // The backup file to write (bToWrite) or to restore from, remembered as the last one;
+    // empty when the user cancelled.
+    std::string ChooseBackupFile(bool bToWrite);
     void ShowMessage(unsigned nTextId);
     void ShowMessage(const std::string& strText);
 

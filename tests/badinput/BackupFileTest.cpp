@@ -8,6 +8,7 @@
 #include "files/BackupWriter.h"
 #include "files/ConfigFile.h"
 #include "files/MacTableLines.h"
+#include "support/BackupSample.h"
 
 #include <gtest/gtest.h>
 
@@ -39,20 +40,6 @@ std::vector<std::string> KeysFrom(const std::string& strFirst) {
     return std::vector<std::string>(it, kAllKeys.end());
 }
 
-CAPConfig SavedConfig() {
-    CAPConfig config;
-    config.m_strApName = "Lobby";
-    config.m_strEssid = "orvan-office";
-    config.m_nChannel = 6;
-    config.m_nRtsThreshold = 2346;
-    config.m_strIpAddress = "127.0.0.2";
-    config.m_strIpMask = "255.0.0.0";
-    config.m_strGateway = "127.0.0.1";
-    config.m_bDhcp = false;
-    config.m_bSsidBroadcast = true;
-    return config;
-}
-
 // The access point's settings before the restore: different in every field.
 CAPConfig CurrentConfig() {
     CAPConfig config;
@@ -74,11 +61,8 @@ const std::vector<CMacAddress> kTable = {{0x00, 0x90, 0xD1, 0x00, 0x01, 0x02},
 // A backup as the program writes it.
 std::string SavedFile() {
     CBackupWriter writer;
-    writer.WriteHeader();
-    EXPECT_TRUE(WriteSettingsLines(writer, SavedConfig(), nullptr));
-    EXPECT_TRUE(writer.WriteKeyValue(KEY_MAC_FILTER, MacFilterValue(SNMP_TRUE)));
-    EXPECT_TRUE(AppendMacTableLines(writer, kTable));
-    EXPECT_TRUE(writer.WriteKeyValue(KEY_COMMUNITY, ScrambleCommunity("vindle")));
+    EXPECT_TRUE(
+        test::WriteBackupLines(writer, test::SampleBackupConfig(), SNMP_TRUE, kTable, "vindle"));
     return writer.Text();
 }
 
@@ -152,7 +136,9 @@ struct CBadFileCase {
 };
 
 // Test names show the case's name, not a dump of its bytes.
-void PrintTo(const CBadFileCase& c, std::ostream* pOut) { *pOut << c.pszName; }
+void PrintTo(const CBadFileCase& c, std::ostream* pOut) {
+    *pOut << c.pszName;
+}
 
 class BadBackupFile : public testing::TestWithParam<CBadFileCase> {
 protected:

@@ -9,6 +9,7 @@
 #include "files/ConfigFile.h"
 #include "files/MacTableLines.h"
 #include "rules/MacList.h"
+#include "support/BackupSample.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 CAPConfig Config() {
-    CAPConfig config;
-    config.m_strApName = "Lobby";
-    config.m_strEssid = "orvan-office";
-    config.m_nChannel = 6;
-    config.m_nRtsThreshold = 2346;
-    config.m_strIpAddress = "127.0.0.2";
-    config.m_strIpMask = "255.0.0.0";
-    config.m_strGateway = "127.0.0.1";
+    CAPConfig config = test::SampleBackupConfig();
     config.m_bDhcp = true;
     config.m_bSsidBroadcast = false;
     return config;
@@ -39,11 +33,8 @@ CAPConfig Config() {
 bool WriteBackup(CBackupWriter& writer, const std::string& strPath) {
     if (!writer.Create(strPath))
         return false;
-    writer.WriteHeader();
-    EXPECT_TRUE(WriteSettingsLines(writer, Config(), nullptr));
-    EXPECT_TRUE(writer.WriteKeyValue(KEY_MAC_FILTER, MacFilterValue(SNMP_TRUE)));
-    EXPECT_TRUE(AppendMacTableLines(writer, {{0x00, 0x90, 0xD1, 0x00, 0x01, 0x02}}));
-    EXPECT_TRUE(writer.WriteKeyValue(KEY_COMMUNITY, ScrambleCommunity("vindle")));
+    EXPECT_TRUE(test::WriteBackupLines(writer, Config(), SNMP_TRUE,
+                                       {{0x00, 0x90, 0xD1, 0x00, 0x01, 0x02}}, "vindle"));
     return writer.Commit();
 }
 

@@ -1,11 +1,9 @@
 #include "DialogTestSupport.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <thread>
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,27 +21,6 @@ QApplication& TestApplication() {
     // Never destroyed: Qt's own statics go first at exit.
     static QApplication* s_pApp = new QApplication(s_nArgc, s_argv);
     return *s_pApp;
-}
-
-std::string CScriptedFileChooser::Answer(CRequest request) {
-    m_requests.push_back(std::move(request));
-    if (m_answers.empty())
-        return {};
-    std::string strAnswer = std::move(m_answers.front());
-    m_answers.pop_front();
-    return strAnswer;
-}
-
-std::string CScriptedFileChooser::GetOpenFileName(QWidget*, const std::string& strCaption,
-                                                  const std::string& strFilter,
-                                                  const std::string& strDefaultSuffix) {
-    return Answer({strCaption, strFilter, strDefaultSuffix, false});
-}
-
-std::string CScriptedFileChooser::GetSaveFileName(QWidget*, const std::string& strCaption,
-                                                  const std::string& strFilter,
-                                                  const std::string& strDefaultSuffix) {
-    return Answer({strCaption, strFilter, strDefaultSuffix, true});
 }
 
 CDialogHost CTestHost::Host() {
@@ -90,12 +67,7 @@ void SimFixture::SetUp() {
 }
 
 bool SimFixture::Reconnect(const std::string& strAddress, const std::string& strPassword) {
-    for (int i = 0; i < 40; ++i) {
-        if (m_pManager->ConnectToAgent(strAddress, strPassword))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return ConnectWhenBack(*m_pManager, strAddress, strPassword);
 }
 
 CAPConfig SimFixture::ReadConfig() {

@@ -11,6 +11,7 @@
 #include "dialogs/DialogHost.h"
 #include "snmp/SnmpManager.h"
 #include "support/TestSupport.h"
+#include "support/qt/ScriptedFileChooser.h"
 
 class QApplication;
 class QComboBox;
@@ -23,30 +24,6 @@ class QWidget;
 namespace orvan::test {
 
 QApplication& TestApplication();
-
-class CScriptedFileChooser : public IFileChooser {
-public:
-    struct CRequest {
-        std::string strCaption;
-        std::string strFilter;
-        std::string strDefaultSuffix;
-        bool bSave = false;
-    };
-
-    std::string GetOpenFileName(QWidget*, const std::string& strCaption,
-                                const std::string& strFilter,
-                                const std::string& strDefaultSuffix) override;
-    std::string GetSaveFileName(QWidget*, const std::string& strCaption,
-                                const std::string& strFilter,
-                                const std::string& strDefaultSuffix) override;
-
-    // The next answers; an empty queue (or an empty answer) is a cancelled dialog.
-    std::deque<std::string> m_answers;
-    std::vector<CRequest> m_requests;
-
-private:
-    std::string Answer(CRequest request);
-};
 
 using DialogScript = std::function<int(QDialog&)>;
 

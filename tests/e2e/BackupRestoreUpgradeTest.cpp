@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -53,12 +52,7 @@ struct EndToEnd : ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(m_strDir); }
 
     bool Reconnect(const std::string& strAddress, const std::string& strPassword) {
-        for (int i = 0; i < 40; ++i) {
-            if (m_pManager->ConnectToAgent(strAddress, strPassword))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return ConnectWhenBack(*m_pManager, strAddress, strPassword);
     }
 };
 

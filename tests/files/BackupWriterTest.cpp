@@ -2,6 +2,7 @@
 #include "files/BackupRestore.h"
 
 #include "TempFolder.h"
+#include "support/BackupSample.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,9 @@ CAPConfig SampleConfig() {
 // The whole file as a backup writes it, from the header to the community.
 TEST(BackupWriter, WritesTheFileByteForByte) {
     CBackupWriter writer;
-    writer.WriteHeader();
-    std::string strBadKey;
-    ASSERT_TRUE(WriteSettingsLines(writer, SampleConfig(), &strBadKey));
-    ASSERT_TRUE(writer.WriteKeyValue(KEY_MAC_FILTER, MacFilterValue(SNMP_TRUE)));
-    ASSERT_TRUE(AppendMacTableLines(
-        writer, {{0x00, 0x90, 0xD1, 0x0A, 0x0B, 0x0C}, {0xFF, 0xEE, 0x01, 0x02, 0x03, 0x04}}));
-    ASSERT_TRUE(writer.WriteKeyValue(KEY_COMMUNITY, ScrambleCommunity("vindle")));
+    ASSERT_TRUE(test::WriteBackupLines(
+        writer, SampleConfig(), SNMP_TRUE,
+        {{0x00, 0x90, 0xD1, 0x0A, 0x0B, 0x0C}, {0xFF, 0xEE, 0x01, 0x02, 0x03, 0x04}}, "vindle"));
     EXPECT_EQ(writer.Text(), "[Brisca Backup Configuration]\r\n"
                              "AP_Name = \"Lobby\"\r\n"
                              "SSID = \"office\"\r\n"

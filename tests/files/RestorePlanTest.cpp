@@ -1,4 +1,5 @@
 #include "files/BackupRestore.h"
+#include "support/BackupSample.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,9 @@ struct CBadKeyCase {
     std::vector<std::string> invalidKeys;
 };
 
-void PrintTo(const CBadKeyCase& c, std::ostream* pOut) { *pOut << c.pszName; }
+void PrintTo(const CBadKeyCase& c, std::ostream* pOut) {
+    *pOut << c.pszName;
+}
 
 class RestorePlanBadKeys : public testing::TestWithParam<CBadKeyCase> {};
 
@@ -221,12 +224,8 @@ TEST(RestorePlan, BackupLinesRoundTrip) {
     config.m_bDhcp = true;
     config.m_bSsidBroadcast = false;
     CBackupWriter writer;
-    writer.WriteHeader();
-    ASSERT_TRUE(WriteSettingsLines(writer, config, nullptr));
-    ASSERT_TRUE(writer.WriteKeyValue(KEY_MAC_FILTER, MacFilterValue(SNMP_FALSE)));
-    ASSERT_TRUE(AppendMacTableLines(writer, {}));
     const std::string strPassword = "2222222222222222";
-    ASSERT_TRUE(writer.WriteKeyValue(KEY_COMMUNITY, ScrambleCommunity(strPassword)));
+    ASSERT_TRUE(test::WriteBackupLines(writer, config, SNMP_FALSE, {}, strPassword));
 
     const CRestorePlan plan = PlanRestore(CConfigFile::FromText(writer.Text()), CurrentConfig());
     EXPECT_TRUE(plan.IsComplete());

@@ -1,8 +1,5 @@
 #include "GuiTestSupport.h"
 
-#include <chrono>
-#include <thread>
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QSettings>
@@ -117,13 +114,19 @@ void GuiTest::DoubleClick(int nRow) {
     QTest::mouseDClick(View().viewport(), Qt::LeftButton, {}, rect.center());
 }
 
-void GuiTest::OpenRow(const std::string& strIp, const std::string& strPassword) {
+void GuiTest::DoubleClickRow(const std::string& strIp, const std::string& strPassword) {
     if (!strPassword.empty())
         AnswerPassword(strPassword);
     const int nRow = RowOf(strIp);
     ASSERT_GE(nRow, 0) << strIp;
     DoubleClick(nRow);
     EXPECT_TRUE(m_frontEnd.m_dialogScripts.empty()) << "the prompt was not shown";
+}
+
+void GuiTest::OpenRow(const std::string& strIp, const std::string& strPassword) {
+    DoubleClickRow(strIp, strPassword);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(View().OpenedAddress(), strIp);
 }
 
@@ -160,27 +163,6 @@ int GuiTest::CountMessages(const std::string& strText) const {
 
 // --- file dialogs and the simulator's state ----------------------------------------------
 
-std::string CScriptedFileChooser::GetOpenFileName(QWidget*, const std::string& strCaption,
-                                                  const std::string& strFilter,
-                                                  const std::string& strDefaultSuffix) {
-    return Answer({strCaption, strFilter, strDefaultSuffix, false});
-}
-
-std::string CScriptedFileChooser::GetSaveFileName(QWidget*, const std::string& strCaption,
-                                                  const std::string& strFilter,
-                                                  const std::string& strDefaultSuffix) {
-    return Answer({strCaption, strFilter, strDefaultSuffix, true});
-}
-
-std::string CScriptedFileChooser::Answer(CRequest request) {
-    m_requests.push_back(std::move(request));
-    if (m_answers.empty())
-        return {};
-    std::string strAnswer = std::move(m_answers.front());
-    m_answers.pop_front();
-    return strAnswer;
-}
-
 CSimReader::CSimReader(int nPort) {
     CNetworkSettings settings;
     settings.nAgentPort = nPort;
@@ -189,12 +171,7 @@ CSimReader::CSimReader(int nPort) {
 }
 
 bool CSimReader::Connect(const std::string& strAddress, const std::string& strPassword) {
-    for (int i = 0; i < 40; ++i) {
-        if (m_pManager->ConnectToAgent(strAddress, strPassword))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return ConnectWhenBack(*m_pManager, strAddress, strPassword);
 }
 
 } // namespace orvan::test

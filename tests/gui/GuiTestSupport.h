@@ -17,36 +17,12 @@
 #include "dialogs/DialogHost.h"
 #include "snmp/SnmpManager.h"
 #include "support/TestSupport.h"
+#include "support/qt/ScriptedFileChooser.h"
 #include "view/OrvanAPView.h"
 
 class QTreeWidgetItem;
 
 namespace orvan::test {
-
-// File dialogs that answer from a queue and record what they were asked.
-class CScriptedFileChooser : public IFileChooser {
-public:
-    struct CRequest {
-        std::string strCaption;
-        std::string strFilter;
-        std::string strDefaultSuffix;
-        bool bSave = false;
-    };
-
-    std::string GetOpenFileName(QWidget*, const std::string& strCaption,
-                                const std::string& strFilter,
-                                const std::string& strDefaultSuffix) override;
-    std::string GetSaveFileName(QWidget*, const std::string& strCaption,
-                                const std::string& strFilter,
-                                const std::string& strDefaultSuffix) override;
-
-    // The next answers; an empty queue (or an empty answer) is a cancelled dialog.
-    std::deque<std::string> m_answers;
-    std::vector<CRequest> m_requests;
-
-private:
-    std::string Answer(CRequest request);
-};
 
 // A manager of its own that reads the simulator's state, apart from the program's.
 class CSimReader {
@@ -88,7 +64,9 @@ protected:
     void Click(int nRow);
     void ClickEmptySpace();
     void DoubleClick(int nRow);
-    // Opens a listed access point by double-click, with a password when one is given.
+    // Double-clicks a listed access point; a password given answers the prompt that follows.
+    void DoubleClickRow(const std::string& strIp, const std::string& strPassword = {});
+    // The same, and checks that the access point is now the opened one.
     void OpenRow(const std::string& strIp, const std::string& strPassword = {});
 
     // The next password prompt gets this password and OK, or Cancel.

@@ -48,15 +48,6 @@ protected:
         for (unsigned nId : {ID_OPEN_ACCESS_POINT, ID_HELP, ID_REFRESH, ID_CLEAR_LIST, ID_FILE_NEW})
             EXPECT_TRUE(Enabled(nId)) << nId;
     }
-    // Opens a listed access point by double-click, with a password when one is given.
-    void Open(const std::string& strIp, const std::string& strPassword = {}) {
-        if (!strPassword.empty())
-            AnswerPassword(strPassword);
-        const int nRow = RowOf(strIp);
-        ASSERT_GE(nRow, 0) << strIp;
-        DoubleClick(nRow);
-        EXPECT_TRUE(m_frontEnd.m_dialogScripts.empty()) << "the prompt was not shown";
-    }
 };
 
 } // namespace
@@ -119,7 +110,7 @@ TEST_F(ListViewTest, FirmwareVersionDecidesThePasswordPrompt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szIp);
         const std::size_t nDialogs = m_frontEnd.m_shownDialogs.size();
-        Open(c.szIp, c.bPrompt ? "vindle" : "");
+        DoubleClickRow(c.szIp, c.bPrompt ? "vindle" : "");
         EXPECT_EQ(m_frontEnd.m_shownDialogs.size() - nDialogs, c.bPrompt ? 1u : 0u);
         const int nRow = RowOf(c.szIp);
         EXPECT_EQ(Status(nRow), "Connected");
@@ -132,14 +123,14 @@ TEST_F(ListViewTest, FirmwareVersionDecidesThePasswordPrompt) {
         ExpectGroups(true, c.bPrompt);
     }
     // After a new access point, an old one does not keep the new-firmware commands.
-    Open("127.0.0.2");
+    DoubleClickRow("127.0.0.2");
     ExpectGroups(true, false);
     EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
 }
 
 TEST_F(ListViewTest, RefusedPasswordShowsFailed) {
     // A password the access point does not know: refused at the first request.
-    Open("127.0.0.3", "wrong");
+    DoubleClickRow("127.0.0.3", "wrong");
     const int nRow = RowOf("127.0.0.3");
     EXPECT_EQ(Status(nRow), "Failed");
     EXPECT_EQ(CountMessages(LoadString(IDS_PASSWORD_REFUSED)), 1);
@@ -147,7 +138,7 @@ TEST_F(ListViewTest, RefusedPasswordShowsFailed) {
     ExpectGroups(false, false);
 
     // The read-only community reads but may not write: the write check refuses it.
-    Open("127.0.0.3", "public");
+    DoubleClickRow("127.0.0.3", "public");
     EXPECT_EQ(Status(nRow), "Failed");
     ASSERT_EQ(CountMessages(kPasswordInvalid), 1);
     EXPECT_EQ(m_frontEnd.m_shownMessages.back().strCaption, "Invalid Password");
@@ -155,15 +146,15 @@ TEST_F(ListViewTest, RefusedPasswordShowsFailed) {
     ExpectGroups(false, false);
 
     // A failed row opens again on the next double-click.
-    Open("127.0.0.3", "vindle");
+    DoubleClickRow("127.0.0.3", "vindle");
     EXPECT_EQ(Status(nRow), "Connected");
     ExpectGroups(true, true);
 }
 
 TEST_F(ListViewTest, RefusedPasswordAfterAnOpenLeavesNoCommandsEnabled) {
-    Open("127.0.0.4", "vindle");
+    DoubleClickRow("127.0.0.4", "vindle");
     ExpectGroups(true, true);
-    Open("127.0.0.3", "public");
+    DoubleClickRow("127.0.0.3", "public");
     EXPECT_EQ(Status(RowOf("127.0.0.3")), "Failed");
     EXPECT_EQ(Status(RowOf("127.0.0.4")), "");
     ExpectGroups(false, false);
@@ -181,7 +172,7 @@ TEST_F(ListViewTest, DoubleClicksThatOpenNothing) {
     EXPECT_EQ(View().OpenedRow(), COrvanAPView::ROW_NONE);
 
     // The open, connected row: no prompt, no request.
-    Open("127.0.0.4", "vindle");
+    DoubleClickRow("127.0.0.4", "vindle");
     const long nRequests = View().Snmp()->GetNextRequestId();
     const std::size_t nDialogs = m_frontEnd.m_shownDialogs.size();
     DoubleClick(RowOf("127.0.0.4"));
@@ -255,13 +246,13 @@ TEST_F(ListViewTest, OpenByAddress) {
     ExpectGroups(false, false);
 
     // Row 0 now opens the access point it shows.
-    Open(strOther, bNew ? "vindle" : "");
+    DoubleClickRow(strOther, bNew ? "vindle" : "");
     EXPECT_EQ(View().OpenedAddress(), strOther);
     EXPECT_EQ(Status(0), "Connected");
 }
 
 TEST_F(ListViewTest, EnableRulesFollowClicks) {
-    Open("127.0.0.3", "vindle");
+    DoubleClickRow("127.0.0.3", "vindle");
     ExpectGroups(true, true);
     Click(RowOf("127.0.0.4"));
     ExpectGroups(false, false);
@@ -281,7 +272,7 @@ TEST_F(ListViewTest, EnableRulesFollowClicks) {
 }
 
 TEST_F(ListViewTest, LoadDefaultsOnlyAfterYes) {
-    Open("127.0.0.3", "vindle");
+    DoubleClickRow("127.0.0.3", "vindle");
     // Rename the access point so that its defaults can be seen coming back.
     CAPConfig config;
     ASSERT_TRUE(View().Snmp()->GetConfigurationValues(&config));
@@ -310,7 +301,7 @@ TEST_F(ListViewTest, LoadDefaultsOnlyAfterYes) {
 }
 
 TEST_F(ListViewTest, ResetOnlyAfterYes) {
-    Open("127.0.0.4", "vindle");
+    DoubleClickRow("127.0.0.4", "vindle");
     const long nRequests = View().Snmp()->GetNextRequestId();
     m_frontEnd.m_messageAnswers.push_back(IDNO);
     Frame().Action(ID_RESET_ACCESS_POINT)->trigger();
@@ -401,7 +392,7 @@ TEST_F(SlowListViewTest, WindowStaysAliveDuringARequest) {
         }
     });
     probe.start();
-    Open("127.0.0.4", "vindle");
+    DoubleClickRow("127.0.0.4", "vindle");
     probe.stop();
     EXPECT_EQ(Status(RowOf("127.0.0.4")), "Connected");
     EXPECT_GT(nTicks, 2);

@@ -1,7 +1,5 @@
 // Every manager operation end to end against the simulator process.
 
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "snmp/MacTable.h"
@@ -32,12 +30,7 @@ struct SimOperations : ::testing::Test {
 
     // Waits out a restart: the access point answers again within a bounded time.
     bool Reconnect(const std::string& strAddress, const std::string& strPassword) {
-        for (int i = 0; i < 30; ++i) {
-            if (m_pManager->ConnectToAgent(strAddress, strPassword))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return ConnectWhenBack(*m_pManager, strAddress, strPassword, 30);
     }
 };
 

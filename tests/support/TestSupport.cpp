@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "snmp/SnmpComponent.h"
+#include "snmp/SnmpManager.h"
 
 namespace orvan::test {
 
@@ -30,22 +31,20 @@ int FreeUdpPort() {
 }
 
 CTimings FastTimings() {
-    CTimings timings;
+    CTimings timings = ShortTimings();
     // Long enough that a loaded machine still answers within the first attempt.
     timings.nRequestTimeoutStepMs = 250;
-    timings.nDiscoveryTimeoutMs = 200;
-    timings.nDiscoveryStartDelayMs = 10;
-    timings.nDiscoveryTickMs = 50;
-    timings.nMacSwitchTimeoutMs = 100;
-    timings.nMacBlockTimeoutMs = 100;
-    timings.nMacPumpPasses = 1;
-    timings.nResetWaitSeconds = 0;
-    timings.nShortRefreshDelayMs = 10;
-    timings.nLongRefreshDelayMs = 10;
-    timings.nPrivacyPollIntervalMs = 100;
-    timings.nTftpRetryMs = 100;
-    timings.nTftpFinishMs = 100;
     return timings;
+}
+
+bool ConnectWhenBack(CSnmpManager& manager, const std::string& strAddress,
+                     const std::string& strPassword, int nAttempts) {
+    for (int i = 0; i < nAttempts; ++i) {
+        if (manager.ConnectToAgent(strAddress, strPassword))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 int CRecordingFrontEnd::MessageBox(const std::string& strText, const std::string& strCaption,

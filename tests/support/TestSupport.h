@@ -13,6 +13,10 @@
 // Test helpers: a front end that records what it was asked to show, the simulator
 // in a child process, and a scriptable fake agent served on the test's own thread.
 
+namespace orvan {
+class CSnmpManager;
+}
+
 namespace orvan::test {
 
 // A UDP port that was free on 127.0.0.1 a moment ago.
@@ -49,6 +53,11 @@ public:
     // Runs on every keep-alive and message pass: serves fake agents, or starts a second request.
     std::function<void()> m_fnOnIdle;
 };
+
+// Connects, trying again every 50 ms up to nAttempts times, so that an access point that is
+// restarting has time to answer again.
+bool ConnectWhenBack(CSnmpManager& manager, const std::string& strAddress,
+                     const std::string& strPassword, int nAttempts = 40);
 
 // orvanap-sim in a child process, stopped when this goes out of scope.
 class CSimProcess {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/MacAddress.h"
+#include "snmp/ApTypes.h"
+
+// A backup file built by the program's own writer, for the tests and the fuzz seeds.
+// Needs only the core: no test framework.
+
+namespace orvan {
+class CBackupWriter;
+}
+
+namespace orvan::test {
+
+// Typical saved settings: "Lobby" on "orvan-office", channel 6, a fixed loopback address.
+CAPConfig SampleBackupConfig();
+
+// A whole backup in the order the program writes one: the header, the settings, the MAC
+// filter switch, the MAC table and the scrambled community. False when a line cannot be
+// written (a value the file cannot hold, or too many table entries).
+bool WriteBackupLines(CBackupWriter& writer, const CAPConfig& config, int nMacTableEnable,
+                      const std::vector<CMacAddress>& table, const std::string& strPassword);
+
+} // namespace orvan::test

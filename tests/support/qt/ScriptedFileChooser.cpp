@@ -1,0 +1,26 @@
+#include "support/qt/ScriptedFileChooser.h"
+
+namespace orvan::test {
+
+std::string CScriptedFileChooser::GetOpenFileName(QWidget*, const std::string& strCaption,
+                                                  const std::string& strFilter,
+                                                  const std::string& strDefaultSuffix) {
+    return Answer({strCaption, strFilter, strDefaultSuffix, false});
+}
+
+std::string CScriptedFileChooser::GetSaveFileName(QWidget*, const std::string& strCaption,
+                                                  const std::string& strFilter,
+                                                  const std::string& strDefaultSuffix) {
+    return Answer({strCaption, strFilter, strDefaultSuffix, true});
+}
+
+std::string CScriptedFileChooser::Answer(CRequest request) {
+    m_requests.push_back(std::move(request));
+    if (m_answers.empty())
+        return {};
+    std::string strAnswer = std::move(m_answers.front());
+    m_answers.pop_front();
+    return strAnswer;
+}
+
+} // namespace orvan::test
