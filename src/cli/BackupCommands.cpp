@@ -1,6 +1,8 @@
 #include "cli/BackupCommands.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -19,6 +21,64 @@ std::string JoinTexts(const std::vector<std::string>& texts) {
     for (const std::string& strPart : texts)
         strText += (strText.empty() ? "" : ", ") + strPart;
     return strText;
+}
+
+// A restore that did not write everything: what the access point confirmed, what it did
+// not, and its restart, in one sentence. Parts the file lacked are not named here.
+std::string RestoreReport(const std::string& strAddress, const CRestoreOutcome& outcome,
+                          bool bNewFirmware, int nLastError) {
+    std::vector<std::string> written;
+    std::vector<std::string> unconfirmed;
+    auto add = [&](EPartState eState, const std::string& strPart) {
+        if (eState == EPartState::Written)
+            written.push_back(strPart);
+        else if (eState == EPartState::Failed)
+            unconfirmed.push_back(strPart);
+    };
+    // Firmware older than 1.4 has no MAC access control and no password objects.
+    if (bNewFirmware) {
+        add(outcome.m_eMacFilter, "the MAC filter switch");
+        if (outcome.m_eMacTable == EPartState::Failed && outcome.m_nMacEntriesWritten > 0) {
+            const int nFailed = outcome.m_nMacEntriesFailed;
+            written.push_back(std::to_string(outcome.m_nMacEntriesWritten) + " of " +
+                              std::to_string(outcome.m_nMacEntriesWritten + nFailed) +
+                              " MAC table entries");
+            unconfirmed.push_back(std::to_string(nFailed) + " MAC table " +
+                                  (nFailed == 1 ? "entry" : "entries"));
+        } else {
+            add(outcome.m_eMacTable, "the MAC table");
+        }
+        add(outcome.m_ePassword, "the password");
+    }
+    add(outcome.m_eSettings, "the settings");
+    const bool bSilent = nLastError == SNMP_RESULT_TIMEOUT;
+    std::string strText = "The restore of " + strAddress + " did not complete";
+    if (outcome.m_eResult != ERestoreResult::Done && bSilent)
+        strText += " (the access point did not answer)";
+    strText += ":";
+    if (!written.empty())
+        strText += " written: " + JoinTexts(written) + ";";
+    if (!unconfirmed.empty())
+        strText += " not confirmed: " + JoinTexts(unconfirmed) + ";";
+    switch (outcome.m_eReset) {
+    case EPartState::Written:
+        return strText + " the access point restarts.";
+    case EPartState::Failed:
+        return strText + " the access point did not " + (bSilent ? "answer" : "accept") +
+               " the restart.";
+    default:
+        return strText + " the access point was not restarted.";
+    }
+}
+
+// Drops the core's messages that the restore report says again; its reasons stay.
+void DropRestoreMessages(CTerminalFrontEnd& frontEnd) {
+    const std::string said[] = {LoadString(IDS_WRITE_MAC_ENTRY_FAILED),
+                                LoadString(IDS_WRITE_SETTINGS_FAILED),
+                                LoadString(IDS_RESET_FAILED)};
+    for (const CCoreMessage& message : frontEnd.TakeMessages())
+        if (std::find(std::begin(said), std::end(said), message.strText) == std::end(said))
+            frontEnd.MessageBox(message.strText, {}, message.nStyle);
 }
 
 const char* PartStateText(EPartState eState) {
@@ -143,26 +203,24 @@ int CRestoreCommand::Execute(CCliContext& context) {
     case ERestoreResult::ReadFailed:
         return accessPoint.FailOperation(LoadString(IDS_READ_CONFIG_FAILED));
     case ERestoreResult::WriteFailed:
-        return accessPoint.FailOperation(LoadString(IDS_WRITE_SETTINGS_FAILED));
-    case ERestoreResult::ResetFailed:
-        return accessPoint.FailOperation(LoadString(IDS_RESET_FAILED));
+    case ERestoreResult::ResetFailed: {
+        const int nLastError = accessPoint.Manager().GetLastError();
+        DropRestoreMessages(context.FrontEnd());
+        return context.Fail(
+            ExitStatusOfSnmpError(nLastError),
+            RestoreReport(accessPoint.Address(), outcome, bNewFirmware, nLastError));
+    }
     }
 
     // Firmware older than 1.4 has no MAC access control and no password objects: those
     // parts cannot be written there and are no failure of the restore.
-    std::vector<std::string> failed;
-    if (bNewFirmware) {
-        if (outcome.m_eMacFilter == EPartState::Failed)
-            failed.push_back("the MAC filter switch");
-        if (outcome.m_eMacTable == EPartState::Failed)
-            failed.push_back(std::to_string(outcome.m_nMacEntriesFailed) + " MAC table entries");
-        if (outcome.m_ePassword == EPartState::Failed)
-            failed.push_back("the password");
+    if (bNewFirmware &&
+        (outcome.m_eMacFilter == EPartState::Failed || outcome.m_eMacTable == EPartState::Failed ||
+         outcome.m_ePassword == EPartState::Failed)) {
+        DropRestoreMessages(context.FrontEnd());
+        return context.Fail(EXIT_FAILED, RestoreReport(accessPoint.Address(), outcome, bNewFirmware,
+                                                       SNMP_RESULT_OK));
     }
-    if (!failed.empty())
-        return context.Fail(EXIT_FAILED, "The settings were restored and the access point "
-                                         "restarts, but these could not be written: " +
-                                             JoinTexts(failed) + ".");
     if (bNewFirmware)
         context.ReportWarnings();
     else

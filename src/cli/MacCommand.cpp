@@ -31,11 +31,19 @@ std::string FilterText(int nEnable) {
     return "unknown (" + std::to_string(nEnable) + ")";
 }
 
-std::string JoinNumbers(const std::vector<int>& numbers) {
+// "entry 3", "entries 1 to 2", "entries 1, 3 to 5": ascending entry numbers in runs.
+std::string EntriesText(const std::vector<int>& numbers) {
     std::string strText;
-    for (int nNumber : numbers)
-        strText += (strText.empty() ? "" : ", ") + std::to_string(nNumber);
-    return strText;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t nEnd = i;
+        while (nEnd + 1 < numbers.size() && numbers[nEnd + 1] == numbers[nEnd] + 1)
+            ++nEnd;
+        strText += (strText.empty() ? "" : ", ") + std::to_string(numbers[i]);
+        if (nEnd > i)
+            strText += " to " + std::to_string(numbers[nEnd]);
+        i = nEnd + 1;
+    }
+    return (numbers.size() == 1 ? "entry " : "entries ") + strText;
 }
 
 void PrintState(CCliContext& context, const std::string& strAddress, int nEnable,
@@ -210,11 +218,15 @@ int CMacCommand::Execute(CCliContext& context) {
                                                   : "."));
 
     manager.m_nMacTableEnable = nWriteEnable;
+    // The switch's exchange cannot tell silence from a wrong answer: status 1.
     if (!manager.SetMacTableEnable())
-        return context.Fail(EXIT_FAILED, LoadString(IDS_WRITE_MAC_FILTER_FAILED));
+        return context.Fail(EXIT_FAILED, "The access point at " + strAddress +
+                                             " did not confirm the MAC filter switch; nothing "
+                                             "else was written and the access point was not "
+                                             "restarted.");
     std::vector<int> failed;
+    const std::vector<CMacAddress> rows = bWriteTable ? list.ToTable() : std::vector<CMacAddress>{};
     if (bWriteTable) {
-        const std::vector<CMacAddress> rows = list.ToTable();
         const std::size_t nExchanges = std::max<std::size_t>(rows.size(), 1);
         std::size_t nDone = 0;
         context.FrontEnd().SetPumpHook([&] {
@@ -226,14 +238,37 @@ int CMacCommand::Execute(CCliContext& context) {
         context.FrontEnd().SetPumpHook({});
         context.EndProgress();
     }
-    if (!manager.ResetAccessPoint())
-        return accessPoint.FailOperation(LoadString(IDS_RESET_FAILED));
+    const bool bRestarted = manager.ResetAccessPoint();
+    const std::string strRestart =
+        std::string("the access point did not ") +
+        (manager.GetLastError() == SNMP_RESULT_TIMEOUT ? "answer" : "accept") + " the restart";
+    // What was written and what was not, entry by entry.
     if (!failed.empty()) {
-        const bool bEmptying = failed.front() == 0;
-        return context.Fail(EXIT_FAILED, WithDetail(LoadString(IDS_WRITE_MAC_ENTRY_FAILED),
-                                                    bEmptying ? "emptying the table"
-                                                              : "entries " + JoinNumbers(failed)));
+        std::string strDone = "the filter switch";
+        std::string strNotDone = "the empty table was not confirmed";
+        if (failed.front() != 0) {
+            std::vector<int> written;
+            for (int nEntry = 1; nEntry <= static_cast<int>(rows.size()); ++nEntry)
+                if (std::find(failed.begin(), failed.end(), nEntry) == failed.end())
+                    written.push_back(nEntry);
+            if (!written.empty())
+                strDone += " and " + EntriesText(written) + " of " + std::to_string(rows.size());
+            strNotDone =
+                EntriesText(failed) + (failed.size() == 1 ? " was" : " were") + " not confirmed";
+        }
+        strDone += strDone == "the filter switch" ? " was written" : " were written";
+        return context.Fail(bRestarted ? EXIT_FAILED
+                                       : ExitStatusOfSnmpError(manager.GetLastError()),
+                            "The MAC access control table of " + strAddress +
+                                " was written only in part: " + strDone + "; " + strNotDone + "; " +
+                                (bRestarted ? "the access point restarts" : strRestart) + ".");
     }
+    if (!bRestarted)
+        return context.Fail(
+            ExitStatusOfSnmpError(manager.GetLastError()),
+            std::string("The MAC filter switch") + (bWriteTable ? " and table of " : " of ") +
+                strAddress + (bWriteTable ? " were" : " was") + " written, but " + strRestart +
+                ". Restart it by hand for " + (bWriteTable ? "them" : "it") + " to take effect.");
     context.ReportWarnings();
     PrintState(context, strAddress, nWriteEnable, list, true);
     return EXIT_DONE;

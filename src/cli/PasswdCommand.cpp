@@ -84,8 +84,18 @@ int CPasswdCommand::Execute(CCliContext& context) {
         strNewPassword = *confirm;
     }
 
-    if (!accessPoint.Manager().SetPassword(strNewPassword))
-        return accessPoint.FailOperation(LoadString(IDS_SET_PASSWORD_FAILED));
+    // An unconfirmed change may still have been made: the answer to an attempt can be
+    // lost or late, and the retry, sent with the old password, is then refused.
+    if (!accessPoint.Manager().SetPassword(strNewPassword)) {
+        const int nError = accessPoint.Manager().GetLastError();
+        return context.Fail(ExitStatusOfSnmpError(nError),
+                            "The access point at " + accessPoint.Address() +
+                                (nError == SNMP_RESULT_TIMEOUT
+                                     ? " did not answer while the password was changed"
+                                     : " did not confirm the new password") +
+                                ": it may have taken it all the same. If the old password is "
+                                "refused, use the new one.");
+    }
     context.ReportWarnings();
     if (context.Json())
         PrintJson(context, {{"address", accessPoint.Address()}, {"password_changed", true}});

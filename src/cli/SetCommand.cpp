@@ -171,8 +171,15 @@ int CSetCommand::Execute(CCliContext& context) {
 
     if (!manager.SetConfiguration(config))
         return accessPoint.FailOperation(LoadString(IDS_WRITE_SETTINGS_FAILED));
+    // The settings are in whatever became of the restart: the message says so.
     if (!manager.ResetAccessPoint())
-        return accessPoint.FailOperation(LoadString(IDS_RESET_FAILED));
+        return context.Fail(
+            ExitStatusOfSnmpError(manager.GetLastError()),
+            "The settings of " + accessPoint.Address() +
+                " were written, but the access point did not " +
+                (manager.GetLastError() == SNMP_RESULT_TIMEOUT ? "answer" : "accept") +
+                " the restart. Restart it by hand for the new settings to take "
+                "effect.");
     context.ReportWarnings();
 
     if (context.Json()) {

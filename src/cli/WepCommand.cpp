@@ -172,10 +172,28 @@ int CWepCommand::Execute(CCliContext& context) {
     privacy.m_nDefaultKeyId = nDefaultKey;
     privacy.m_nWepMode = applied.m_nWepMode;
 
-    if (!manager.SetPrivacySettings(&privacy))
-        return accessPoint.FailOperation(LoadString(IDS_PRIVACY_WRITE_FAILED));
+    // Two set requests carry the settings, keys 1 to 3 and then the rest; the manager
+    // does not tell which of them the access point took.
+    if (!manager.SetPrivacySettings(&privacy)) {
+        const int nError = manager.GetLastError();
+        if (nError == SNMP_RESULT_REFUSED)
+            return accessPoint.FailOperation({});
+        return context.Fail(ExitStatusOfSnmpError(nError),
+                            "The access point at " + accessPoint.Address() +
+                                (nError == SNMP_RESULT_TIMEOUT
+                                     ? " did not answer while the privacy settings were written"
+                                     : " did not accept the privacy settings") +
+                                ": keys 1 to 3, or key 4 with the default key and the WEP mode, "
+                                "may have been written without the other, and the access point "
+                                "was not restarted. Run the command again.");
+    }
     if (!manager.ResetAccessPoint())
-        return accessPoint.FailOperation(LoadString(IDS_RESET_FAILED));
+        return context.Fail(
+            ExitStatusOfSnmpError(manager.GetLastError()),
+            "The privacy settings of " + accessPoint.Address() +
+                " were written, but the access point did not " +
+                (manager.GetLastError() == SNMP_RESULT_TIMEOUT ? "answer" : "accept") +
+                " the restart. Restart it by hand for them to take effect.");
     context.ReportWarnings();
 
     // Polled as the dialog polls: every few seconds, a bounded number of times.

@@ -1,0 +1,400 @@
+// Access points that go silent: from the start, and at an exact step of every command
+// (the simulator stopped with SIGSTOP by the fault tap). Each command ends with its exit
+// status and one message within the retry schedule, and says what it wrote; the
+// simulator, let go afterwards, shows that the message told the truth.
+//
+// With ORVANAP_FAST_TIMINGS a request that gets no answer costs 100 + 200 + 300 + 400 ms,
+// a MAC table exchange 2 x 100 ms, a firmware block 10 x 100 ms.
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "ReliabilitySupport.h"
+#include "cli/ExitStatus.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "sim/SimFirmware.h"
+#include "snmp/MacTable.h"
+#include "snmp/SnmpCodec.h"
+#include "snmp/SnmpManager.h"
+
+namespace orvan::test {
+namespace {
+
+const std::string AP = "127.0.0.4";
+const std::string NO_ANSWER = "The access point at 127.0.0.4 did not answer.";
+constexpr double ONE_REQUEST_SECONDS = 1.0;
+// What a loaded machine may add to a schedule.
+constexpr double SLACK_SECONDS = 2.5;
+
+CMacAddress Mac(uint8_t nLast) {
+    return {0x00, 0x90, 0xD1, 0x00, 0x00, nLast};
+}
+
+class SilentAccessPoint : public CTappedSimTest {
+protected:
+    void SetUp() override {
+        CTappedSimTest::SetUp();
+        m_strFolder = m_folder.Folder();
+        m_strPassPhrase = m_strFolder + "/phrase";
+        std::ofstream(m_strPassPhrase) << "correct horse\n";
+        m_strNewPassword = m_strFolder + "/new-password";
+        std::ofstream(m_strNewPassword) << "Changed1\n";
+        m_strImage = m_strFolder + "/fw.rom";
+        std::string strError;
+        ASSERT_TRUE(sim::WriteFirmwareImage("2.1", 6000, m_strImage, strError)) << strError;
+    }
+
+    // The simulator's MAC table of the access point, read directly.
+    std::vector<CMacAddress> MacTable() {
+        CRecordingFrontEnd frontEnd;
+        CNetworkSettings settings;
+        settings.nAgentPort = m_nPort;
+        CSnmpManager manager(frontEnd, settings, FastTimings(), TestMibPath());
+        std::vector<CMacAddress> table;
+        EXPECT_TRUE(manager.ConnectToAgent(AP, "vindle"));
+        EXPECT_TRUE(ReadMacTable(manager, table));
+        return table;
+    }
+
+    // A backup of the access point with the filter on and three addresses, then the
+    // access point changed: SSID, filter off, table empty.
+    std::string PrepareRestore() {
+        EXPECT_EQ(Cli({"mac", AP, "add", "0090D1000001", "0090D1000002", "0090D1000003"}).nStatus,
+                  0);
+        EXPECT_EQ(Cli({"mac", AP, "filter", "on"}).nStatus, 0);
+        const std::string strBackup = m_strFolder + "/ap4.cfg";
+        EXPECT_EQ(Cli({"backup", AP, strBackup}).nStatus, 0);
+        EXPECT_EQ(Cli({"set", AP, "--ssid", "changed"}).nStatus, 0);
+        EXPECT_EQ(Cli({"mac", AP, "filter", "off"}).nStatus, 0);
+        EXPECT_EQ(Cli({"mac", AP, "clear"}).nStatus, 0);
+        return strBackup;
+    }
+
+    CTempFile m_folder{"", "unused"};
+    std::string m_strFolder;
+    std::string m_strPassPhrase;
+    std::string m_strNewPassword;
+    std::string m_strImage;
+};
+
+TEST_F(SilentAccessPoint, EveryCommandEndsWithStatus4AndOneMessage) {
+    const std::string strBackup = m_strFolder + "/ap4.cfg";
+    ASSERT_EQ(Cli({"backup", AP, strBackup}).nStatus, 0);
+    const std::string strOld = m_strFolder + "/old.cfg";
+    std::ofstream(strOld) << "a good old backup\r\n";
+    FreezeSim();
+
+    const std::vector<std::vector<std::string>> commands = {
+        {"show", AP},
+        {"set", AP, "--ssid", "lobby"},
+        {"wep", AP, "64", "--passphrase-file", m_strPassPhrase},
+        {"mac", AP, "list"},
+        {"mac", AP, "add", "0090D1000001"},
+        {"passwd", AP, "--new-password-file", m_strNewPassword},
+        {"reset", AP},
+        {"defaults", AP, "--yes"},
+        {"backup", AP, strOld},
+        {"restore", AP, strBackup, "--yes"},
+        {"upgrade", AP, m_strImage},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0]);
+        const CTimedResult result = CliViaTap(args);
+        ExpectOneMessage(result, cli::EXIT_NO_ANSWER, NO_ANSWER);
+        EXPECT_GE(result.dSeconds, 0.9 * ONE_REQUEST_SECONDS);
+        EXPECT_LT(result.dSeconds, ONE_REQUEST_SECONDS + SLACK_SECONDS);
+    }
+    EXPECT_EQ(ReadWholeFile(strOld), "a good old backup\r\n");
+    EXPECT_EQ(FolderEntries(m_strFolder),
+              (std::vector<std::string>{"ap4.cfg", "fw.rom", "new-password", "old.cfg", "phrase",
+                                        "unused"}));
+
+    // Discovery lists nobody: three broadcasts of 200 ms, 50 ms apart.
+    const CTimedResult found =
+        CliViaTap({"--discovery-address", "127.255.255.255", "discover", "--polls", "3", "--json"});
+    EXPECT_EQ(found.nStatus, 0) << found.strErr;
+    EXPECT_EQ(found.strOut, "[]\n");
+    EXPECT_EQ(found.strErr, "");
+    EXPECT_LT(found.dSeconds, 0.8 + SLACK_SECONDS);
+}
+
+// One command that goes silent at one request: what it must say, how long it may take,
+// and what the access point holds afterwards.
+struct CSilentStep {
+    const char* pszName;
+    std::vector<std::string> args;
+    CFaultTap::SnmpTrigger trigger;
+    int nStatus;
+    std::string strMessage;
+    double dScheduleSeconds;
+};
+
+TEST_F(SilentAccessPoint, GoingSilentPartWaySaysSoOnce) {
+    ASSERT_EQ(Cli({"set", AP, "--name", "Before"}).nStatus, 0);
+    ASSERT_EQ(Cli({"mac", AP, "add", "0090D1000010", "0090D1000011", "0090D1000012"}).nStatus, 0);
+    const std::string strFolder = m_strFolder;
+    const std::string strNewPassword = m_strNewPassword;
+    const CSilentStep steps[] = {
+        {"show, at the privacy read", std::vector<std::string>{"show", AP},
+         RequestFor(PDU_GET, "defaultWEPKey1"), cli::EXIT_NO_ANSWER, NO_ANSWER,
+         ONE_REQUEST_SECONDS},
+        {"set, at the settings write", std::vector<std::string>{"set", AP, "--ssid", "lobby"},
+         RequestFor(PDU_SET, "operChannelID"), cli::EXIT_NO_ANSWER, NO_ANSWER, ONE_REQUEST_SECONDS},
+        {"passwd, at the password write",
+         std::vector<std::string>{"passwd", AP, "--new-password-file", strNewPassword},
+         RequestFor(PDU_SET, "AuthorizedAdminPass"), cli::EXIT_NO_ANSWER,
+         "The access point at 127.0.0.4 did not answer while the password was changed: it may "
+         "have taken it all the same. If the old password is refused, use the new one.",
+         ONE_REQUEST_SECONDS},
+        {"reset, at the restart", std::vector<std::string>{"reset", AP},
+         RequestFor(PDU_SET, "sysUpload"), cli::EXIT_NO_ANSWER, NO_ANSWER, ONE_REQUEST_SECONDS},
+        {"defaults, at the command", std::vector<std::string>{"defaults", AP, "--yes"},
+         RequestFor(PDU_SET, "sysLoadDefaults"), cli::EXIT_NO_ANSWER, NO_ANSWER,
+         ONE_REQUEST_SECONDS},
+        {"mac list, at the second entry", std::vector<std::string>{"mac", AP, "list"},
+         MacEntryRead(2), cli::EXIT_FAILED,
+         "The MAC access control table of 127.0.0.4 could not be read.", 0.2},
+        // The settings read sends three requests an attempt; from the second on they go
+        // unanswered: 2 x 100 + 3 x (200 + 300 + 400) ms.
+        {"backup, at the second settings read",
+         std::vector<std::string>{"backup", AP, strFolder + "/old.cfg"},
+         RequestFor(PDU_GET, "operESSID"), cli::EXIT_NO_ANSWER, NO_ANSWER, 2.9},
+    };
+    for (const CSilentStep& step : steps) {
+        SCOPED_TRACE(step.pszName);
+        std::ofstream(strFolder + "/old.cfg", std::ios::trunc) << "a good old backup\r\n";
+        m_pTap->FreezeAt(step.trigger);
+        const CTimedResult result = CliViaTap(step.args);
+        EXPECT_TRUE(m_pTap->Fired());
+        ExpectOneMessage(result, step.nStatus, step.strMessage);
+        EXPECT_GE(result.dSeconds, 0.9 * step.dScheduleSeconds);
+        EXPECT_LT(result.dSeconds, step.dScheduleSeconds + SLACK_SECONDS);
+        m_pTap->Thaw();
+        // Nothing the command did not confirm was written.
+        const auto shown = Show(AP);
+        EXPECT_EQ(shown.at("ssid"), "orvan-4");
+        EXPECT_EQ(shown.at("name"), "Before");
+        EXPECT_EQ(MacTable(), (std::vector<CMacAddress>{Mac(0x10), Mac(0x11), Mac(0x12)}));
+        EXPECT_EQ(ReadWholeFile(strFolder + "/old.cfg"), "a good old backup\r\n");
+    }
+    EXPECT_EQ(FolderEntries(strFolder),
+              (std::vector<std::string>{"fw.rom", "new-password", "old.cfg", "phrase", "unused"}));
+}
+
+TEST_F(SilentAccessPoint, SetThatWroteButGotNoRestartSaysTheSettingsWereWritten) {
+    m_pTap->FreezeAt(RequestFor(PDU_SET, "sysUpload"));
+    const CTimedResult result = CliViaTap({"set", AP, "--ssid", "lobby"});
+    ExpectOneMessage(result, cli::EXIT_NO_ANSWER,
+                     "The settings of 127.0.0.4 were written, but the access point did not "
+                     "answer the restart. Restart it by hand for the new settings to take "
+                     "effect.");
+    EXPECT_LT(result.dSeconds, ONE_REQUEST_SECONDS + SLACK_SECONDS);
+    m_pTap->Thaw();
+    EXPECT_EQ(Show(AP).at("ssid"), "lobby");
+}
+
+TEST_F(SilentAccessPoint, DiscoveryKeepsWhatTheFirstBroadcastFound) {
+    m_pTap->FreezeAt(RequestFor(PDU_GET, "sysDescr", 2));
+    const CTimedResult result =
+        CliViaTap({"--discovery-address", "127.255.255.255", "discover", "--polls", "3", "--json"});
+    EXPECT_TRUE(m_pTap->Fired());
+    EXPECT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(result.strErr, "");
+    EXPECT_NE(result.strOut.find("\"ip\": \"127.0.0.2\""), std::string::npos) << result.strOut;
+    EXPECT_NE(result.strOut.find("\"ip\": \"127.0.0.4\""), std::string::npos) << result.strOut;
+    EXPECT_LT(result.dSeconds, 0.8 + SLACK_SECONDS);
+}
+
+TEST_F(SilentAccessPoint, WepWrittenHalfWaySaysWhatMayBeWritten) {
+    const CPrivacySettings before = ReadPrivacy(AP);
+    m_pTap->FreezeAt(RequestFor(PDU_SET, "defaultWEPKey4"));
+    const CTimedResult result =
+        CliViaTap({"wep", AP, "64", "--passphrase-file", m_strPassPhrase, "--default-key", "3"});
+    ExpectOneMessage(result, cli::EXIT_NO_ANSWER,
+                     "The access point at 127.0.0.4 did not answer while the privacy settings "
+                     "were written: keys 1 to 3, or key 4 with the default key and the WEP mode, "
+                     "may have been written without the other, and the access point was not "
+                     "restarted. Run the command again.");
+    // The second request goes unanswered in each of the four attempts, the first only from
+    // the second attempt on: 100 + 2 x (200 + 300 + 400) ms.
+    EXPECT_GE(result.dSeconds, 1.8);
+    EXPECT_LT(result.dSeconds, 1.9 + SLACK_SECONDS);
+    m_pTap->Thaw();
+    // Here the first request went through: keys 1 to 3 are new, the rest is not.
+    const CPrivacySettings after = ReadPrivacy(AP);
+    EXPECT_NE(after.m_strKey[0], before.m_strKey[0]);
+    EXPECT_EQ(after.m_strKey[3], before.m_strKey[3]);
+    EXPECT_EQ(after.m_nDefaultKeyId, before.m_nDefaultKeyId);
+    EXPECT_EQ(after.m_nWepMode, before.m_nWepMode);
+}
+
+TEST_F(SilentAccessPoint, WepWrittenButNotRestartedSaysSo) {
+    m_pTap->FreezeAt(RequestFor(PDU_SET, "sysUpload"));
+    const CTimedResult result =
+        CliViaTap({"wep", AP, "64", "--passphrase-file", m_strPassPhrase, "--default-key", "3"});
+    ExpectOneMessage(result, cli::EXIT_NO_ANSWER,
+                     "The privacy settings of 127.0.0.4 were written, but the access point did "
+                     "not answer the restart. Restart it by hand for them to take effect.");
+    EXPECT_LT(result.dSeconds, ONE_REQUEST_SECONDS + SLACK_SECONDS);
+    m_pTap->Thaw();
+    const CPrivacySettings after = ReadPrivacy(AP);
+    EXPECT_EQ(after.m_nWepMode, WEP_MODE_64);
+    EXPECT_EQ(after.m_nDefaultKeyId, 3);
+}
+
+TEST_F(SilentAccessPoint, MacTableWrittenPartWayNamesTheEntries) {
+    ASSERT_EQ(Cli({"mac", AP, "add", "0090D1000010", "0090D1000011"}).nStatus, 0);
+    // Five rows after the addition, sorted: 01, 02, 03, 10, 11. Silent from row 3 on.
+    m_pTap->FreezeAt(MacEntryWrite(3));
+    const CTimedResult result =
+        CliViaTap({"mac", AP, "add", "0090D1000001", "0090D1000002", "0090D1000003"});
+    ExpectOneMessage(result, cli::EXIT_NO_ANSWER,
+                     "The MAC access control table of 127.0.0.4 was written only in part: the "
+                     "filter switch and entries 1 to 2 of 5 were written; entries 3 to 5 were "
+                     "not confirmed; the access point did not answer the restart.");
+    // Three entries of 2 x 100 ms, then the restart.
+    EXPECT_GE(result.dSeconds, 0.6 + ONE_REQUEST_SECONDS - 0.1);
+    EXPECT_LT(result.dSeconds, 0.6 + ONE_REQUEST_SECONDS + SLACK_SECONDS);
+    m_pTap->Thaw();
+    // The access point took the table's new size with the first entry.
+    EXPECT_EQ(MacTable(), (std::vector<CMacAddress>{Mac(0x01), Mac(0x02), CMacAddress{},
+                                                    CMacAddress{}, CMacAddress{}}));
+}
+
+TEST_F(SilentAccessPoint, MacTableWrittenButNotRestartedSaysSo) {
+    m_pTap->FreezeAt(RequestFor(PDU_SET, "sysUpload"));
+    const CTimedResult result = CliViaTap({"mac", AP, "add", "0090D1000001"});
+    ExpectOneMessage(result, cli::EXIT_NO_ANSWER,
+                     "The MAC filter switch and table of 127.0.0.4 were written, but the access "
+                     "point did not answer the restart. Restart it by hand for them to take "
+                     "effect.");
+    m_pTap->Thaw();
+    EXPECT_EQ(MacTable(), (std::vector<CMacAddress>{Mac(0x01)}));
+}
+
+TEST_F(SilentAccessPoint, MacFilterSwitchUnconfirmedWritesNothingElse) {
+    ASSERT_EQ(Cli({"mac", AP, "add", "0090D1000001"}).nStatus, 0);
+    m_pTap->FreezeAt(RequestFor(PDU_SET, "AuthorizationMacEnable"));
+    const CTimedResult result = CliViaTap({"mac", AP, "add", "0090D1000002"});
+    // The switch's runner cannot tell silence from a wrong echo: status 1.
+    ExpectOneMessage(result, cli::EXIT_FAILED,
+                     "The access point at 127.0.0.4 did not confirm the MAC filter switch; "
+                     "nothing else was written and the access point was not restarted.");
+    EXPECT_LT(result.dSeconds, 0.2 + SLACK_SECONDS);
+    m_pTap->Thaw();
+    EXPECT_EQ(MacTable(), (std::vector<CMacAddress>{Mac(0x01)}));
+}
+
+TEST_F(SilentAccessPoint, RestoreSilentAtThePasswordSaysWhatWasWritten) {
+    const std::string strBackup = PrepareRestore();
+    m_pTap->FreezeAt(RequestFor(PDU_SET, "AuthorizedAdminPass"));
+    const CTimedResult result = CliViaTap({"restore", AP, strBackup});
+    ExpectOneMessage(result, cli::EXIT_NO_ANSWER,
+                     "The restore of 127.0.0.4 did not complete (the access point did not "
+                     "answer): written: the MAC filter switch, the MAC table; not confirmed: the "
+                     "password, the settings; the access point was not restarted.");
+    // The password and the settings writes: one schedule each.
+    EXPECT_GE(result.dSeconds, 2 * ONE_REQUEST_SECONDS - 0.1);
+    EXPECT_LT(result.dSeconds, 2 * ONE_REQUEST_SECONDS + SLACK_SECONDS);
+    m_pTap->Thaw();
+    EXPECT_EQ(Show(AP).at("ssid"), "changed");
+    EXPECT_EQ(Show(AP).at("mac_filter"), "true");
+    EXPECT_EQ(MacTable(), (std::vector<CMacAddress>{Mac(0x01), Mac(0x02), Mac(0x03)}));
+}
+
+TEST_F(SilentAccessPoint, RestoreSilentInTheMacTableCountsTheEntries) {
+    const std::string strBackup = PrepareRestore();
+    m_pTap->FreezeAt(MacEntryWrite(2));
+    const CTimedResult result = CliViaTap({"restore", AP, strBackup});
+    ExpectOneMessage(result, cli::EXIT_NO_ANSWER,
+                     "The restore of 127.0.0.4 did not complete (the access point did not "
+                     "answer): written: the MAC filter switch, 1 of 3 MAC table entries; not "
+                     "confirmed: 2 MAC table entries, the password, the settings; the access "
+                     "point was not restarted.");
+    EXPECT_LT(result.dSeconds, 0.4 + 2 * ONE_REQUEST_SECONDS + SLACK_SECONDS);
+    m_pTap->Thaw();
+    EXPECT_EQ(Show(AP).at("ssid"), "changed");
+    EXPECT_EQ(MacTable(), (std::vector<CMacAddress>{Mac(0x01), CMacAddress{}, CMacAddress{}}));
+}
+
+TEST_F(SilentAccessPoint, RestoreSilentAtTheRestartWroteEverything) {
+    const std::string strBackup = PrepareRestore();
+    m_pTap->FreezeAt(RequestFor(PDU_SET, "sysUpload"));
+    const CTimedResult result = CliViaTap({"restore", AP, strBackup});
+    ExpectOneMessage(result, cli::EXIT_NO_ANSWER,
+                     "The restore of 127.0.0.4 did not complete (the access point did not "
+                     "answer): written: the MAC filter switch, the MAC table, the password, the "
+                     "settings; the access point did not answer the restart.");
+    EXPECT_LT(result.dSeconds, ONE_REQUEST_SECONDS + SLACK_SECONDS);
+    m_pTap->Thaw();
+    EXPECT_EQ(Show(AP).at("ssid"), "orvan-4");
+    EXPECT_EQ(MacTable(), (std::vector<CMacAddress>{Mac(0x01), Mac(0x02), Mac(0x03)}));
+}
+
+TEST_F(SilentAccessPoint, BackupThatCannotReadTheMacPartsSavesTheRestAndWarns) {
+    ASSERT_EQ(Cli({"mac", AP, "add", "0090D1000001"}).nStatus, 0);
+    const std::string strBackup = m_strFolder + "/ap4.cfg";
+    m_pTap->FreezeAt(RequestFor(PDU_GET, "AuthorizationMacEnable"));
+    const CTimedResult result = CliViaTap({"backup", AP, strBackup});
+    // A settings backup without the MAC lines: a restore keeps the access point's table.
+    EXPECT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(result.strErr,
+              "orvanap-cli: warning: the MAC filter switch could not be read and is not in the "
+              "file.\norvanap-cli: warning: the MAC access control table could not be read and "
+              "is not in the file.\n");
+    EXPECT_LT(result.dSeconds, ONE_REQUEST_SECONDS + 0.2 + SLACK_SECONDS);
+    const std::string strFile = ReadWholeFile(strBackup).value_or("");
+    EXPECT_NE(strFile.find("SSID = \"orvan-4\"\r\n"), std::string::npos);
+    EXPECT_EQ(strFile.find("MAC_Filter"), std::string::npos);
+    EXPECT_EQ(strFile.find("MAC_Table_Number"), std::string::npos);
+    EXPECT_NE(strFile.find("Community_String"), std::string::npos);
+}
+
+TEST_F(SilentAccessPoint, UpgradeSilentMidTransferKeepsTheOldFirmware) {
+    m_pTap->FreezeAtTftp(TftpDataBlock(5));
+    const CTimedResult result = CliViaTap({"upgrade", AP, m_strImage});
+    ExpectOneMessage(result, cli::EXIT_NO_ANSWER, LoadString(IDS_TFTP_TRANSFER_FAILED));
+    // Ten attempts of 100 ms at block 5.
+    EXPECT_GE(result.dSeconds, 0.9);
+    EXPECT_LT(result.dSeconds, 1.0 + SLACK_SECONDS);
+    m_pTap->Thaw();
+    EXPECT_EQ(Show(AP).at("firmware"), "2.0");
+}
+
+// Silence shorter than the retry schedule costs time, not the operation.
+TEST_F(SilentAccessPoint, ShortSilenceIsRiddenOut) {
+    const std::string strBackup = m_strFolder + "/ap4.cfg";
+    m_pTap->FreezeAt(RequestFor(PDU_GET, "operESSID"), 400);
+    CTimedResult result = CliViaTap({"backup", AP, strBackup});
+    EXPECT_TRUE(m_pTap->Fired());
+    EXPECT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(result.strErr, "");
+    EXPECT_NE(ReadWholeFile(strBackup).value_or("").find("MAC_Table_Number = \"0\""),
+              std::string::npos);
+
+    m_pTap->FreezeAt(RequestFor(PDU_SET, "operChannelID"), 400);
+    result = CliViaTap({"set", AP, "--ssid", "lobby"});
+    EXPECT_TRUE(m_pTap->Fired());
+    EXPECT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(Show(AP).at("ssid"), "lobby");
+
+    m_pTap->FreezeAtTftp(TftpDataBlock(5), 400);
+    result = CliViaTap({"upgrade", AP, m_strImage});
+    EXPECT_TRUE(m_pTap->Fired());
+    EXPECT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(Show(AP).at("firmware"), "2.1");
+
+    // An access point silent after its restart for longer than the restart wait: the
+    // privacy command polls until it answers.
+    m_pTap->FreezeAt(RequestFor(PDU_GET, "defaultWEPKey1"), 1500);
+    result =
+        CliViaTap({"wep", AP, "64", "--passphrase-file", m_strPassPhrase, "--default-key", "2"});
+    EXPECT_TRUE(m_pTap->Fired());
+    EXPECT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(ReadPrivacy(AP).m_nWepMode, WEP_MODE_64);
+}
+
+} // namespace
+} // namespace orvan::test
