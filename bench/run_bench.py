@@ -1,0 +1,748 @@
+#!/usr/bin/env python3
+"""Runs every OrvanAP benchmark against its usual alternative, on loopback only, and
+writes bench/RESULTS.md.
+
+Each pair runs twice: with every process of the pair pinned to CPU 0 (taskset -c 0)
+and unpinned. Every server started here (orvanap-sim, in.tftpd, snmpd, the packet
+clock) gets its own address on 127.0.0.x, a time limit of its own, and is stopped by
+its PID when its benchmark ends. Nothing is sent outside 127.0.0.0/8.
+
+    python3 bench/run_bench.py --bin build-bench/bin --out bench/RESULTS.md [--quick]
+"""
+
+import argparse
+import json
+import os
+import platform
+import random
+import shutil
+import signal
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+# Addresses on loopback, one per role, away from the simulator's default 127.0.0.2-4.
+SIM_ADDRESS = "127.0.0.20"
+TFTPD_ADDRESS = "127.0.0.21"
+SNMPD_ADDRESS = "127.0.0.22"
+ECHO_ADDRESS = "127.0.0.23"
+SILENT_ADDRESS = "127.0.0.250"  # nothing listens there: the silent access point
+BROADCAST = "127.255.255.255"
+COMMUNITY = "vindle"  # the simulator's test password, not a secret
+
+IMAGE_LENGTH = 188418  # image bytes; the file adds a 2-byte checksum trailer
+ROUND_TRIPS = 370  # the write request and 369 data blocks
+SERVER_SECONDS = 600  # no server outlives this, whatever happens to the runner
+TIME_LIMIT_SECONDS = 12 * 60  # later benchmarks are skipped (and said so) past this
+
+# The three requests of one configuration read (firmware 1.4 and later).
+CONFIG_REQUESTS = [
+    ["sysDeviceInfo", "operIPAddress", "operIPMask", "operEthernetAddress", "operChannelID",
+     "operGateway"],
+    ["operESSID", "privacyWEPEnable", "AssociatedSTAsNum", "operRTSThreshold",
+     "operAccessPointName", "operDHCP"],
+    ["operSSIDBroadcasting"],
+]
+
+PLACEMENTS = [("pinned", ["taskset", "-c", "0"]), ("unpinned", [])]
+
+
+def log(text):
+    print(f"[bench {time.strftime('%H:%M:%S')}] {text}", flush=True)
+
+
+class Servers:
+    """Every server process started, stopped by its PID."""
+
+    def __init__(self):
+        self.processes = []
+
+    def start(self, name, argv, ready=None, ready_timeout=10.0, stdout_path=None):
+        out = open(stdout_path, "w") if stdout_path else subprocess.DEVNULL
+        process = subprocess.Popen(argv, stdout=subprocess.PIPE if ready == "line" else out,
+                                   stderr=subprocess.STDOUT if ready == "line" else out,
+                                   stdin=subprocess.DEVNULL, text=True)
+        process.bench_name = name
+        self.processes.append(process)
+        deadline = time.monotonic() + ready_timeout
+        if ready == "line":
+            # The simulator prints "ready" once every socket is bound.
+            line = process.stdout.readline()
+            if line.strip() != "ready":
+                rest = line + (process.stdout.read() if process.poll() is not None else "")
+                self.stop(process)
+                raise RuntimeError(f"{name} did not start: {rest.strip()}")
+        elif callable(ready):
+            while not ready():
+                if process.poll() is not None or time.monotonic() > deadline:
+                    self.stop(process)
+                    raise RuntimeError(f"{name} did not start")
+                time.sleep(0.05)
+        return process
+
+    def stop(self, process):
+        if process.poll() is None:
+            os.kill(process.pid, signal.SIGTERM)
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                os.kill(process.pid, signal.SIGKILL)
+                process.wait()
+        if process.stdout:
+            process.stdout.close()
+        if process in self.processes:
+            self.processes.remove(process)
+
+    def stop_all(self):
+        for process in list(self.processes):
+            self.stop(process)
+
+
+def port_free(address, port):
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        try:
+            s.bind((address, port))
+            return True
+        except OSError:
+            return False
+
+
+def pick_ports(addresses, count=2):
+    """A run of `count` consecutive UDP ports free on every address."""
+    for _ in range(200):
+        base = random.randrange(30000, 60000, 10)
+        if all(port_free(a, base + i) for a in addresses for i in range(count)):
+            return base
+    raise RuntimeError("no free UDP ports on loopback")
+
+
+def udp_bound(address, port):
+    """Whether a UDP socket is bound to address:port, from /proc/net/udp (a test bind
+    could take the port from under a server that is just starting)."""
+    wanted = "%08X:%04X" % (int.from_bytes(socket.inet_aton(address), "little"), port)
+    try:
+        with open("/proc/net/udp") as table:
+            return any(line.split()[1] == wanted for line in list(table)[1:])
+    except OSError:
+        return False
+
+
+def port_bound(address, port):
+    return lambda: udp_bound(address, port)
+
+
+def run_json(argv, timeout=120, check=True):
+    """Runs a benchmark program and returns its JSON lines."""
+    result = subprocess.run(argv, capture_output=True, text=True, timeout=timeout,
+                            stdin=subprocess.DEVNULL)
+    if check and result.returncode != 0:
+        raise RuntimeError(f"{' '.join(argv)} failed ({result.returncode}): "
+                           f"{result.stderr.strip()[-500:]}")
+    records = []
+    for line in result.stdout.splitlines():
+        line = line.strip()
+        if line.startswith("{"):
+            records.append(json.loads(line))
+    return records
+
+
+def one(records, name):
+    for record in records:
+        if record.get("name") == name:
+            return record
+    raise RuntimeError(f"no result named {name}")
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def system_service_running(name):
+    if not shutil.which("service"):
+        return False
+    result = subprocess.run(["service", name, "status"], capture_output=True, text=True)
+    return result.returncode == 0
+
+
+def stop_system_services():
+    """The Debian packages may start their own daemons (snmpd on port 161, in.tftpd on 69):
+    they play no part here, so they are stopped and kept from starting at boot."""
+    notes = []
+    for service in ("snmpd", "tftpd-hpa"):
+        if system_service_running(service):
+            subprocess.run(["service", service, "stop"], capture_output=True)
+            if shutil.which("update-rc.d"):
+                subprocess.run(["update-rc.d", service, "disable"], capture_output=True)
+            notes.append(f"stopped the system service {service}")
+    return notes
+
+
+class Bench:
+    def __init__(self, args):
+        self.bin = Path(args.bin).resolve()
+        self.quick = args.quick
+        self.tmp = Path(tempfile.mkdtemp(prefix="orvanap-bench-"))
+        self.servers = Servers()
+        self.rows = []  # the table
+        self.details = []  # notes under the table
+        self.failures = []
+        self.start = time.monotonic()
+
+    def exe(self, name):
+        return str(self.bin / name)
+
+    def password_file(self):
+        password = self.tmp / "password"
+        if not password.exists():
+            descriptor = os.open(password, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
+            with os.fdopen(descriptor, "w") as out:
+                out.write(COMMUNITY + "\n")
+        return password
+
+    # --- servers ---------------------------------------------------------------------
+
+    def start_sim(self, prefix, extra, snmp_port=None, tftp_port=None, addresses=None):
+        for _ in range(5):
+            base = snmp_port or pick_ports(addresses or [SIM_ADDRESS])
+            argv = prefix + [self.exe("orvanap-sim"), "--snmp-port", str(base),
+                             "--tftp-port", str(tftp_port or base + 1),
+                             "--duration", str(SERVER_SECONDS)] + extra
+            try:
+                return self.servers.start("orvanap-sim", argv, ready="line"), base
+            except RuntimeError as error:
+                if snmp_port:
+                    raise
+                log(f"{error}; another port")
+        raise RuntimeError("the simulator did not start")
+
+    def start_tftpd(self, prefix, port):
+        root = self.tmp / "tftp-root"
+        root.mkdir(exist_ok=True)
+        # in.tftpd drops to "nobody", which must be able to create the uploaded file.
+        shutil.chown(root, user="nobody")
+        argv = prefix + ["timeout", str(SERVER_SECONDS), "in.tftpd", "--foreground",
+                         "--ipv4", "--address", f"{TFTPD_ADDRESS}:{port}", "--create",
+                         "--secure", str(root)]
+        return self.servers.start("in.tftpd", argv, ready=port_bound(TFTPD_ADDRESS, port))
+
+    def start_snmpd(self, prefix, port, oid, value):
+        folder = self.tmp / "snmpd"
+        folder.mkdir(exist_ok=True)
+        if '"' in value or not value.isprintable():
+            raise RuntimeError("the object's text cannot be written into snmpd.conf")
+        conf = folder / "snmpd.conf"
+        conf.write_text(
+            "# Only loopback, only our community, and the one object the benchmark reads.\n"
+            f"agentaddress udp:{SNMPD_ADDRESS}:{port}\n"
+            f"rocommunity {COMMUNITY} 127.0.0.0/8\n"
+            f'override {oid} octet_str "{value}"\n')
+        env = dict(os.environ, SNMP_PERSISTENT_DIR=str(folder), MIBS="")
+        argv = prefix + ["timeout", str(SERVER_SECONDS), "snmpd", "-f", "-C", "-c", str(conf),
+                         "-I", "-smux", "-Lf", str(folder / "snmpd.log"), "-m", "",
+                         "-p", str(folder / "snmpd.pid")]
+        out = open(folder / "snmpd.out", "w")
+        process = subprocess.Popen(argv, stdout=out, stderr=out, stdin=subprocess.DEVNULL,
+                                   env=env)
+        process.bench_name = "snmpd"
+        self.servers.processes.append(process)
+        deadline = time.monotonic() + 15
+        while not udp_bound(SNMPD_ADDRESS, port):
+            if process.poll() is not None or time.monotonic() > deadline:
+                self.servers.stop(process)
+                raise RuntimeError("snmpd did not start: " +
+                                   (folder / "snmpd.log").read_text(errors="replace")[-300:])
+            time.sleep(0.05)
+        return process
+
+    # --- 1. firmware transfer --------------------------------------------------------
+
+    def firmware_transfer(self, placement, prefix):
+        runs = 5 if self.quick else 20
+        image = self.tmp / "firmware.bin"
+        if not image.exists():
+            subprocess.run([self.exe("orvanap-sim"), "--make-image", "2.1", str(IMAGE_LENGTH),
+                            str(image)], check=True)
+            (self.tmp / "image-only.bin").write_bytes(image.read_bytes()[:IMAGE_LENGTH])
+        password = self.password_file()
+        sim, base = self.start_sim(prefix, ["--ap", f"{SIM_ADDRESS},firmware=2.0,password="
+                                            f"{COMMUNITY}", "--restart-ms", "0"])
+        tftpd_port = pick_ports([TFTPD_ADDRESS], 1)
+        tftpd = self.start_tftpd(prefix, tftpd_port)
+        # The wire clock times every client alike; it runs beside the pair, never on CPU 0
+        # when the pair is pinned there.
+        clock_prefix = ["taskset", "-c", "1"] if prefix else []
+        clock_out = self.tmp / f"packet-clock-{placement}.out"
+        clock = self.servers.start(
+            "packet clock", clock_prefix + [self.exe("bench_packet_clock"), "--ports",
+                                            f"{base + 1},{tftpd_port}", "--seconds",
+                                            str(SERVER_SECONDS)],
+            ready=lambda: clock_out.exists() and "ready" in clock_out.read_text(),
+            stdout_path=clock_out)
+        engine_ports = set()
+        try:
+            engine, rtts, cli_ok, peer_ok = [], [], 0, 0
+            # Each engine run first measures the floor (200 round trips), so that the floor
+            # is taken all through the run, under the same conditions as the transfers.
+            engine_cmd = prefix + [self.exe("bench_transfer"), "--host", SIM_ADDRESS, "--port",
+                                   str(base + 1), "--image", str(image), "--ap-version", "2.0",
+                                   "--rtt-pings", "200", "--rtt-address", ECHO_ADDRESS]
+            # The command line's own upgrade, with its test timings: the 6 s wait after the
+            # last block (outside the measured span) shrinks to 0.1 s; the transfer is the same.
+            cli_cmd = prefix + [self.exe("orvanap-cli"), "--port", str(base), "--tftp-port",
+                                str(base + 1), "--password-file", str(password), "--json",
+                                "upgrade", SIM_ADDRESS, str(image)]
+            cli_env = dict(os.environ, ORVANAP_FAST_TIMINGS="1")
+            tftp = prefix + ["tftp", "-4", "-m", "binary", TFTPD_ADDRESS, str(tftpd_port), "-c",
+                             "put", str(self.tmp / "image-only.bin"), "image.bin"]
+            # One warm-up of each, then the three take turns.
+            for i in range(runs + 1):
+                records = run_json(engine_cmd, timeout=120)
+                record = one(records, "transfer")
+                engine_ports.update(record["local_ports"])
+                cli = subprocess.run(cli_cmd, capture_output=True, text=True, timeout=120,
+                                     stdin=subprocess.DEVNULL, env=cli_env)
+                peer = subprocess.run(tftp, capture_output=True, text=True, timeout=120,
+                                      stdin=subprocess.DEVNULL)
+                if i == 0:
+                    continue
+                engine.append(record["median"])
+                rtts.append(one(records, "udp_rtt")["median"])
+                cli_ok += cli.returncode == 0 and json.loads(cli.stdout).get("completed") is True
+                uploaded = self.tmp / "tftp-root" / "image.bin"
+                peer_ok += peer.returncode == 0 and uploaded.stat().st_size == IMAGE_LENGTH
+            time.sleep(0.3)
+        finally:
+            self.servers.stop(clock)
+            self.servers.stop(tftpd)
+            self.servers.stop(sim)
+        wire = [json.loads(line) for line in clock_out.read_text().splitlines()
+                if line.startswith("{") and "packet_transfer" in line]
+        # The first transfer of each client was the warm-up.
+        wire_engine = [r for r in wire if r["server_port"] == base + 1
+                       and r["client_port"] in engine_ports][1:]
+        wire_cli = [r for r in wire if r["server_port"] == base + 1
+                    and r["client_port"] not in engine_ports][1:]
+        wire_peer = [r for r in wire if r["server_port"] == tftpd_port][1:]
+        if peer_ok != runs or len(wire_peer) != runs or cli_ok != runs or len(wire_cli) != runs:
+            self.failures.append(
+                f"firmware transfer ({placement}): of {runs}, tftp put completed {peer_ok} "
+                f"(timed on the wire {len(wire_peer)}), orvanap-cli upgrade completed {cli_ok} "
+                f"(timed {len(wire_cli)})")
+        our_ms = median(engine) / 1000
+        cli_ms = median([r["us"] for r in wire_cli]) / 1000
+        peer_ms = median([r["us"] for r in wire_peer]) / 1000
+        rtt_us = median(rtts)
+        floor_ms = ROUND_TRIPS * rtt_us / 1000
+        ratio = our_ms / peer_ms
+        goal = ratio <= 1.0 and our_ms <= 1.5 * floor_ms
+        resent = sum(r["data_packets"] - (ROUND_TRIPS - 1) for r in wire_engine + wire_cli)
+        self.rows.append({
+            "benchmark": "1. Firmware transfer, 188418 bytes (write request to last ack)",
+            "ours": f"{our_ms:.2f} ms (engine); `orvanap-cli upgrade` {cli_ms:.2f} ms",
+            "peer": f"{peer_ms:.2f} ms (tftp put to in.tftpd)", "ratio": f"{ratio:.2f}",
+            "runs": f"{len(engine)} + {len(wire_cli)} + {len(wire_peer)}",
+            "placement": placement,
+            "goal": f"ratio <= 1.0 and <= 1.5 x 370 RTT ({1.5 * floor_ms:.2f} ms): "
+                    + ("met" if goal else "MISSED")})
+
+        def wire_ms(records, key):
+            return median([r[key] for r in records]) / 1000
+
+        def p90(values):
+            return sorted(values)[int(0.9 * (len(values) - 1) + 0.5)] / 1000 if values else 0
+
+        self.details.append(
+            f"1 ({placement}): UDP round trip (516-byte datagram, 4-byte answer) median "
+            f"{rtt_us:.2f} us (median of the {len(rtts)} runs' medians, 200 round trips each), "
+            f"so 370 round trips = {floor_ms:.2f} ms; engine / floor = "
+            f"{our_ms / floor_ms:.2f}. On the wire: engine run {wire_ms(wire_engine, 'us'):.2f} "
+            f"ms (its own figure {our_ms:.2f} ms), `orvanap-cli upgrade` {cli_ms:.2f} ms "
+            f"(ratio to the peer {cli_ms / peer_ms:.2f}), tftp {peer_ms:.2f} ms. Where the time "
+            f"goes (sum over the transfer): receiver side, block in to ack out: ours "
+            f"{wire_ms(wire_engine, 'server_us'):.2f} ms, in.tftpd "
+            f"{wire_ms(wire_peer, 'server_us'):.2f} ms; sender side, ack in to next block "
+            f"out: our engine {wire_ms(wire_engine, 'client_us'):.2f} ms, the CLI "
+            f"{wire_ms(wire_cli, 'client_us'):.2f} ms, tftp {wire_ms(wire_peer, 'client_us'):.2f}"
+            f" ms. p90: engine {p90(engine):.2f} ms, CLI {p90([r['us'] for r in wire_cli]):.2f} "
+            f"ms, tftp {p90([r['us'] for r in wire_peer]):.2f} ms. Blocks sent again: {resent}.")
+
+    # --- 2. request overhead ---------------------------------------------------------
+
+    def request_overhead(self, placement, prefix, sim_port):
+        iterations = 500 if self.quick else 2000
+        chunks = 4
+        common = ["--host", SIM_ADDRESS, "--port", str(sim_port), "--community", COMMUNITY,
+                  "--iterations", str(iterations // chunks), "--samples"]
+        ours, peer = [], []
+        # Alternate in four chunks, so that a change in load falls on both alike.
+        for _ in range(chunks):
+            ours += one(run_json(prefix + [self.exe("bench_snmp"), "manager"] + common),
+                        "config_read_manager")["samples"]
+            peer += one(run_json(prefix + [self.exe("bench_snmp"), "netsnmp"] + common),
+                        "config_read_netsnmp")["samples"]
+        ratio = median(ours) / median(peer)
+        self.rows.append({
+            "benchmark": "2. Request overhead: GetConfigurationValues (three gets)",
+            "ours": f"{median(ours):.1f} us", "peer": f"{median(peer):.1f} us "
+                                                      "(net-snmp snmp_synch_response x3)",
+            "ratio": f"{ratio:.2f}", "runs": f"{len(ours)} + {len(peer)}",
+            "placement": placement,
+            "goal": "ratio <= 1.1: " + ("met" if ratio <= 1.1 else "MISSED")})
+        self.details.append(
+            f"2 ({placement}): p90 ours {statistics.quantiles(ours, n=10)[-1]:.1f} us, peer "
+            f"{statistics.quantiles(peer, n=10)[-1]:.1f} us.")
+
+    # --- 3. agent throughput ---------------------------------------------------------
+
+    def agent_throughput(self, placement, prefix, sim_port, oids):
+        seconds = 2 if self.quick else 5
+        oid = oids["sysDescr"]
+        value = bytes.fromhex(oids["_value_hex"]).decode("latin-1")
+        snmpd_port = pick_ports([SNMPD_ADDRESS], 1)
+        snmpd = self.start_snmpd(prefix, snmpd_port, oid, value)
+        results = {"sim": [], "snmpd": []}
+        try:
+            # Two turns of `seconds` each, taking turns: 10 s for each agent in all.
+            for _ in range(2):
+                for label, address, port in (("sim", SIM_ADDRESS, sim_port),
+                                             ("snmpd", SNMPD_ADDRESS, snmpd_port)):
+                    results[label].append(one(run_json(
+                        prefix + [self.exe("bench_snmp"), "throughput", "--host", address,
+                                  "--port", str(port), "--community", COMMUNITY, "--oid", oid,
+                                  "--seconds", str(seconds), "--label", label],
+                        timeout=seconds + 60), f"gets_{label}"))
+        finally:
+            self.servers.stop(snmpd)
+
+        def rate(records):
+            return sum(r["gets"] for r in records) / sum(r["seconds"] for r in records)
+
+        ours, peer = rate(results["sim"]), rate(results["snmpd"])
+        sizes = {r["value_bytes"] for r in results["sim"] + results["snmpd"]}
+        failures = sum(r["failures"] for r in results["sim"] + results["snmpd"])
+        # Higher is better here: the ratio is ours over the peer's, goal at least 1.0.
+        self.rows.append({
+            "benchmark": f"3. Agent throughput: gets/s of one synchronous client "
+                         f"({'/'.join(str(s) for s in sorted(sizes))}-byte object)",
+            "ours": f"{ours:,.0f} gets/s (orvanap-sim)", "peer": f"{peer:,.0f} gets/s (snmpd)",
+            "ratio": f"{ours / peer:.2f}",
+            "runs": f"2 x {seconds} s + 2 x {seconds} s", "placement": placement,
+            "goal": "simulator >= snmpd (ratio >= 1.0): " + ("met" if ours >= peer else "MISSED")})
+        self.details.append(
+            f"3 ({placement}): median time per get: sim "
+            f"{median([r['median'] for r in results['sim']]):.1f} us, snmpd "
+            f"{median([r['median'] for r in results['snmpd']]):.1f} us; mean sim "
+            f"{median([r['mean'] for r in results['sim']]):.1f} us, snmpd "
+            f"{median([r['mean'] for r in results['snmpd']]):.1f} us; gets lost "
+            f"(1 s time-out): {failures}.")
+
+    # --- 6. start-up -----------------------------------------------------------------
+
+    def startup(self, placement, prefix, sim_port, oids):
+        runs = 5 if self.quick else 20
+        password = self.password_file()
+        keep = self.tmp / f"startup-{placement}"
+        keep.mkdir(exist_ok=True)
+        argv = prefix + [self.exe("bench_exec"), "--runs", str(runs), "--warmup", "2",
+                         "--keep", str(keep),
+                         "--job", "ours", "--", self.exe("orvanap-cli"), "--port", str(sim_port),
+                         "--password-file", str(password), "--json", "show", SIM_ADDRESS,
+                         "--job", "peer", "--"]
+        for i, request in enumerate(CONFIG_REQUESTS):
+            if i:
+                argv.append("--then")
+            argv += ["snmpget", "-v1", "-c", COMMUNITY, f"{SIM_ADDRESS}:{sim_port}"]
+            argv += [oids[name] for name in request]
+        records = run_json(argv, timeout=300)
+        ours, peer = one(records, "ours"), one(records, "peer")
+        shown = json.loads((keep / "ours.0.out").read_text())
+        values = sum(len((keep / f"peer.{i}.out").read_text().splitlines()) for i in range(3))
+        if shown.get("address") != SIM_ADDRESS or values != 13:
+            self.failures.append(f"start-up ({placement}): unexpected output "
+                                 f"({values} values from snmpget)")
+        ratio = ours["median"] / peer["median"]
+        self.rows.append({
+            "benchmark": "6. Start-up: `orvanap-cli --json show` vs three `snmpget` processes",
+            "ours": f"{ours['median'] / 1000:.2f} ms", "peer": f"{peer['median'] / 1000:.2f} ms",
+            "ratio": f"{ratio:.2f}", "runs": f"{ours['count']} + {peer['count']}",
+            "placement": placement, "goal": "(no goal set)"})
+        self.details.append(
+            f"6 ({placement}): p90 ours {ours['p90'] / 1000:.2f} ms, peer "
+            f"{peer['p90'] / 1000:.2f} ms; failures ours {ours['failures']}, peer "
+            f"{peer['failures']}.")
+
+    # --- 4. discovery scale ----------------------------------------------------------
+
+    def discovery(self, placement, prefix):
+        polls = 3 if self.quick else 5
+        for count in (128, 250):
+            addresses = [f"127.0.{(i + 2) // 256}.{(i + 2) % 256}" for i in range(count)]
+            sim, port = self.start_sim(prefix, ["--count", str(count)],
+                                       addresses=[addresses[0], addresses[-1]])
+            try:
+                records = [one(run_json(prefix + [self.exe("bench_discovery"), "--port",
+                                                  str(port), "--expected", str(count)],
+                                        timeout=60, check=False), "discovery")
+                           for _ in range(polls)]
+                keep = self.tmp / f"discover-{placement}-{count}"
+                keep.mkdir(exist_ok=True)
+                cli = one(run_json(prefix + [
+                    self.exe("bench_exec"), "--runs", "2", "--keep", str(keep), "--job", "cli",
+                    "--", self.exe("orvanap-cli"), "--port", str(port), "--discovery-address",
+                    BROADCAST, "--json", "discover", "--polls", "1"], timeout=60), "cli")
+                listed = len(json.loads((keep / "cli.0.out").read_text()))
+            finally:
+                self.servers.stop(sim)
+            found = [r["found"] for r in records]
+            kept = min(count, 128)
+            ok = all(r["ok"] and r["messages"] == 0 and r["found"] == kept
+                     and r["filled"] == kept for r in records) and listed == kept
+            lost = sum(r["udp_rcvbuf_errors"] for r in records)
+            self.rows.append({
+                "benchmark": f"4. Discovery scale: {count} access points, one poll",
+                "ours": f"{median(found):.0f} of {count} kept; last answer at "
+                        f"{median([r['last_answer_ms'] for r in records]):.1f} ms; poll "
+                        f"{median([r['poll_ms'] for r in records]):.0f} ms",
+                "peer": "(none: no usual tool discovers these)", "ratio": "-",
+                "runs": f"{len(records)} polls + {cli['count']} CLI runs", "placement": placement,
+                "goal": (f"{kept} kept, no error: " if count > 128 else "128 of 128 in one poll: ")
+                        + ("met" if ok else "MISSED")})
+            self.details.append(
+                f"4 ({placement}, {count}): found per poll {found}; `orvanap-cli discover "
+                f"--polls 1` listed {listed} (median {cli['median'] / 1000:.0f} ms as a whole "
+                f"process); UDP receive-buffer drops on the machine during the polls: {lost}; "
+                f"messages shown: {sum(r['messages'] for r in records)}.")
+
+    # --- 5. responsiveness ------------------------------------------------------------
+
+    def responsiveness(self, placement, prefix):
+        if not (self.bin / "bench_gui_ticks").exists():
+            self.rows.append({"benchmark": "5. Responsiveness of the desktop program",
+                              "ours": "not built (no GUI library)", "peer": "-", "ratio": "-",
+                              "runs": "0", "placement": placement, "goal": "not measured"})
+            return
+        sim, port = self.start_sim(prefix, [], addresses=["127.0.0.2", "127.0.0.4"])
+        try:
+            env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+            result = subprocess.run(prefix + [self.exe("bench_gui_ticks"), "--port", str(port),
+                                              "--silent-address", SILENT_ADDRESS,
+                                              "--idle-ms", "10000"],
+                                    capture_output=True, text=True, timeout=120, env=env,
+                                    stdin=subprocess.DEVNULL)
+            records = [json.loads(line) for line in result.stdout.splitlines()
+                       if line.startswith("{")]
+        finally:
+            self.servers.stop(sim)
+        if result.returncode != 0:
+            self.failures.append(f"responsiveness ({placement}): {result.stderr[-300:]}")
+        idle = one(records, "gui_idle")
+        for record, what in ((one(records, "gui_discovery_cycle"), "a discovery cycle"),
+                             (one(records, "gui_silent_open"),
+                              "opening a silent access point")):
+            self.rows.append({
+                "benchmark": f"5. Responsiveness: longest gap of a 10 ms timer during {what}",
+                "ours": f"{record['max']:.1f} ms (median gap {record['median']:.1f} ms)",
+                "peer": f"(none; the same timer with nothing to do: longest gap "
+                        f"{idle['max']:.1f} ms)", "ratio": "-",
+                "runs": f"1 ({record['count']} gaps in {record['elapsed_ms'] / 1000:.1f} s)",
+                "placement": placement,
+                "goal": "no gap above 50 ms: " + ("met" if record["max"] <= 50 else "MISSED")})
+            extra = (f"{record['rows']} rows listed" if "rows" in record else
+                     f"{record['requests']} requests, outcome {record['last_error']}; the "
+                     f"request loop called the keep-alive {record['keepalive_calls']} times, "
+                     f"longest interval between calls {record['keepalive_longest_between_ms']}"
+                     f" ms, longest call {record['keepalive_longest_call_ms']} ms")
+            self.details.append(
+                f"5 ({placement}, {what}): gaps over 50 ms (end, length in ms): "
+                f"{record['long_gaps_end_and_length_ms']}; p90 gap {record['p90']:.1f} ms; "
+                f"{extra}; CPU time stolen by the hypervisor meanwhile (both CPUs): "
+                f"{record['steal_ms']:.0f} ms.")
+        self.details.append(
+            f"5 ({placement}, control: the same timer for {idle['elapsed_ms'] / 1000:.1f} s "
+            f"with nothing to do): longest gap {idle['max']:.1f} ms, gaps over 50 ms: "
+            f"{idle['long_gaps_end_and_length_ms']}; stolen CPU time {idle['steal_ms']:.0f} ms.")
+
+    # --- the whole run --------------------------------------------------------------
+
+    def step(self, title, placement, function, *args):
+        """Runs one benchmark; a failure is noted and the others still run."""
+        if time.monotonic() - self.start > TIME_LIMIT_SECONDS:
+            self.failures.append(f"{title} ({placement}): skipped, the run took too long")
+            return
+        log(f"{title} ({placement})")
+        try:
+            function(placement, *args)
+        except Exception as error:  # noqa: BLE001 - every failure goes into the report
+            self.failures.append(f"{title} ({placement}): {error}")
+            log(f"FAILED: {error}")
+            self.servers.stop_all()
+
+    def snmp_benchmarks(self, placement, prefix):
+        """2, 3 and 6 share one simulated access point."""
+        sim, sim_port = self.start_sim(prefix, ["--ap", f"{SIM_ADDRESS},firmware=2.0,"
+                                                f"password={COMMUNITY}"])
+        try:
+            names = sorted({n for r in CONFIG_REQUESTS for n in r})
+            record = one(run_json([self.exe("bench_snmp"), "oid", "--host", SIM_ADDRESS,
+                                   "--port", str(sim_port), "--community", COMMUNITY,
+                                   "--objects", ",".join(["sysDescr"] + names)]), "oid")
+            oids = dict(record["oids"], _value_hex=record["value_hex"])
+            self.step("2. request overhead", placement, self.request_overhead, prefix, sim_port)
+            self.step("3. agent throughput", placement, self.agent_throughput, prefix, sim_port,
+                      oids)
+            self.step("6. start-up", placement, self.startup, prefix, sim_port, oids)
+        finally:
+            self.servers.stop(sim)
+
+    def run(self):
+        self.start = time.monotonic()
+        for placement, prefix in PLACEMENTS:
+            self.step("SNMP benchmarks", placement, self.snmp_benchmarks, prefix)
+            self.step("1. firmware transfer", placement, self.firmware_transfer, prefix)
+            self.step("4. discovery scale", placement, self.discovery, prefix)
+            self.step("5. responsiveness", placement, self.responsiveness, prefix)
+
+
+def machine_facts():
+    model = "unknown"
+    try:
+        for line in Path("/proc/cpuinfo").read_text().splitlines():
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    except OSError:
+        pass
+    return {"nproc": os.cpu_count(), "cpu": model, "kernel": platform.release(),
+            "load": Path("/proc/loadavg").read_text().split()[:3]}
+
+
+def tool_versions():
+    versions = {}
+    for package in ("tftp-hpa", "tftpd-hpa", "snmpd", "snmp", "libsnmp-dev"):
+        result = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package],
+                                capture_output=True, text=True)
+        versions[package] = result.stdout.strip() or "?"
+    return versions
+
+
+def write_results(path, bench, facts, end_load, seconds, notes):
+    lines = [
+        "# OrvanAP benchmarks",
+        "",
+        "Written by `make bench` (bench/run_bench.py); every figure below is as measured in "
+        "that run. Everything ran on loopback (127.0.0.x).",
+        "",
+        "## Machine",
+        "",
+        f"- nproc: {facts['nproc']}",
+        f"- CPU: {facts['cpu']}",
+        f"- kernel: {facts['kernel']}",
+        f"- load average at start: {' '.join(facts['load'])}; at the end: {' '.join(end_load)}",
+        f"- run time of the benchmarks: {seconds:.0f} s",
+        "- peers: " + ", ".join(f"{k} {v}" for k, v in tool_versions().items()),
+        "",
+        "CPU placement: *pinned* = every process of the pair (client and server) on CPU 0 "
+        "(`taskset -c 0`), the stable figures on this 2-core virtual machine; *unpinned* = "
+        "wherever the scheduler puts them. Ratio = ours / peer (for throughput: ours / peer "
+        "too, so there higher is better).",
+        "",
+        "## Results",
+        "",
+        "| benchmark | our median | peer median | ratio | runs | CPU placement | goal |",
+        "|---|---|---|---|---|---|---|",
+    ]
+    order = {"pinned": 0, "unpinned": 1}
+    for row in sorted(bench.rows, key=lambda r: (r["benchmark"][:2], order[r["placement"]])):
+        lines.append(f"| {row['benchmark']} | {row['ours']} | {row['peer']} | {row['ratio']} | "
+                     f"{row['runs']} | {row['placement']} | {row['goal']} |")
+    lines += ["", "## How each was measured", "",
+              "1. Ours: the transfer engine on its poll() driver (the code `orvanap-cli upgrade` "
+              "runs) sends a 188418-byte image (file 188420 bytes with its checksum trailer) to "
+              "`orvanap-sim`; the time runs from the start of the write request to the "
+              "engine's progress report of the last acknowledged byte (the fixed 6-second wait "
+              "after it is not part of it). `orvanap-cli upgrade` itself is run as well and "
+              "timed on the wire (with ORVANAP_FAST_TIMINGS=1, which shortens that 6-second "
+              "wait and the retry timers to 0.1 s; the details count any block sent again). Peer: `tftp -m binary ... -c put` of the same 188418 "
+              "bytes to `in.tftpd` (tftp-hpa); its own printed rate is computed with a wrong "
+              "divisor in this version, so both transfers are also timed on the wire by "
+              "`bench_packet_clock` (kernel timestamps on `lo`, write request to the last "
+              "acknowledgement) and the peer's figure is that one. The three take turns, one "
+              "warm-up each. Floor: the median round trip of a 516-byte UDP datagram answered "
+              "by a 4-byte one between two processes (200 before each engine run, in the same "
+              "placement), times 370 (request + 369 blocks).",
+              "2. Per call of `CSnmpManager::GetConfigurationValues` (three gets: 6, 6 and 1 "
+              "variables) against `orvanap-sim`, and per three `snmp_synch_response` calls "
+              "with the same variables (OIDs from the same MIB file) through one net-snmp "
+              "session; 4 alternating chunks each, the first twentieth of each chunk is a "
+              "warm-up.",
+              "3. One synchronous net-snmp client (`snmp_synch_response`, one variable per "
+              "get, numeric OID) against `orvanap-sim` and against `snmpd -f -C -c conf -I "
+              "-smux -Lf log` whose configuration (`override`) serves the same OID with the "
+              "same text as the simulator's `sysDescr`; alternating turns.",
+              "4. `bench_discovery` makes one `DiscoverAccessPoints` broadcast to "
+              "127.255.255.255 (time-out 1 s, so the poll always lasts about a second); 'last "
+              "answer' is when the table stopped growing. `orvanap-cli discover --polls 1 "
+              "--json` is run too and its list counted.",
+              "5. `bench_gui_ticks` links the desktop program's library (`orvanap_gui`), starts "
+              "it on the offscreen platform against `orvanap-sim`, and records every tick of a "
+              "10 ms `QTimer` while the list view runs one discovery cycle (Refresh) and while "
+              "it opens by address an access point that never answers (four attempts, 1+2+3+4 "
+              "s). As a control, the same timer first runs 10 s in the same program with "
+              "nothing to do: its gaps are the machine's own. The waits between phases sleep "
+              "in an event loop as the program's own does.",
+              "6. Whole processes, fork to exit, taking turns (2 warm-ups each): "
+              "`orvanap-cli --json --password-file F show ADDR` (it makes 7 requests: the "
+              "firmware probe, the connect, the three configuration gets, the privacy read "
+              "and the MAC filter switch) against three `snmpget -v1` processes with the "
+              "three configuration requests' numeric OIDs (Debian's snmp.conf loads no MIB).",
+              "", "## Details", ""]
+    lines += [f"- {detail}" for detail in bench.details]
+    if bench.failures or notes:
+        lines += ["", "## Notes", ""]
+        lines += [f"- {note}" for note in notes]
+        lines += [f"- FAILED CHECK: {failure}" for failure in bench.failures]
+    Path(path).write_text("\n".join(lines) + "\n")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--bin", required=True, help="folder of the built programs")
+    parser.add_argument("--out", default="bench/RESULTS.md")
+    parser.add_argument("--quick", action="store_true", help="fewer runs, for a trial")
+    args = parser.parse_args()
+    for tool in ("taskset", "tftp", "in.tftpd", "snmpd", "snmpget", "timeout"):
+        if not shutil.which(tool):
+            sys.exit(f"run_bench: {tool} is missing (tools/install-deps.sh bench)")
+    if os.geteuid() != 0:
+        sys.exit("run_bench: needs root: the wire clock reads packets on lo, and in.tftpd "
+                 "switches to the user nobody")
+    notes = stop_system_services()
+    facts = machine_facts()
+    log(f"machine: {facts['nproc']} CPUs, {facts['cpu']}, load {' '.join(facts['load'])}")
+    bench = Bench(args)
+    start = time.monotonic()
+
+    def on_signal(number, _frame):
+        bench.servers.stop_all()
+        sys.exit(128 + number)
+
+    signal.signal(signal.SIGTERM, on_signal)
+    signal.signal(signal.SIGINT, on_signal)
+    try:
+        bench.run()
+    finally:
+        bench.servers.stop_all()
+    end_load = Path("/proc/loadavg").read_text().split()[:3]
+    write_results(args.out, bench, facts, end_load, time.monotonic() - start, notes)
+    shutil.rmtree(bench.tmp, ignore_errors=True)
+    log(f"wrote {args.out}")
+    return 1 if bench.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
