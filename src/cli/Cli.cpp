@@ -1,5 +1,7 @@
 #include "cli/Cli.h"
 
+#include <sstream>
+
 #include <CLI/CLI.hpp>
 #include <memory>
 #include <vector>
@@ -50,6 +52,38 @@ std::vector<std::unique_ptr<CCommand>> AllCommands(CCliContext& context) {
 
 } // namespace
 
+namespace {
+
+// Words the parser did not expect may be a secret typed on the command line: the
+// sentence names the unexpected options only and counts the other words.
+std::string UsageErrorSentence(const CLI::ParseError& e) {
+    if (dynamic_cast<const CLI::ExtrasError*>(&e) == nullptr)
+        return e.what();
+    std::string strText = e.what();
+    const std::size_t nColon = strText.find(": ");
+    std::istringstream words(nColon == std::string::npos ? std::string()
+                                                         : strText.substr(nColon + 2));
+    std::string strWord;
+    std::string strOptions;
+    int nOthers = 0;
+    while (words >> strWord) {
+        if (strWord.size() > 1 && strWord[0] == '-') {
+            strOptions += (strOptions.empty() ? "" : " ") + strWord.substr(0, strWord.find('='));
+        } else {
+            ++nOthers;
+        }
+    }
+    std::string strSentence = "Unexpected arguments on the command line";
+    if (!strOptions.empty())
+        strSentence += ": " + strOptions;
+    if (nOthers > 0)
+        strSentence += (strOptions.empty() ? ": " : ", and ") + std::to_string(nOthers) +
+                       (nOthers == 1 ? " other word (not shown)" : " other words (not shown)");
+    return strSentence + ".";
+}
+
+} // namespace
+
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
            const CCliEnvironment& environment) {
     CCliContext context(out, err, environment);
@@ -84,7 +118,11 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         // Help is a success; every other parse error is a usage error.
-        return app.exit(e, out, err) == 0 ? EXIT_DONE : EXIT_USAGE;
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
+            return app.exit(e, out, err) == 0 ? EXIT_DONE : EXIT_USAGE;
+        err << "orvanap-cli: " << UsageErrorSentence(e) << "\n"
+            << "Run orvanap-cli --help (or COMMAND --help) for the options.\n";
+        return EXIT_USAGE;
     }
     for (const auto& [pApp, pCommand] : registered)
         if (pApp->parsed())

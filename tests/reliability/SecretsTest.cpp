@@ -141,6 +141,10 @@ TEST(Secrets, NoOptionTakesASecret) {
         const CCliResult result = RunCliInProcess(args, PASSWORD);
         EXPECT_EQ(result.nStatus, cli::EXIT_USAGE) << args[3] << "\n" << result.strErr;
         EXPECT_EQ(result.strOut, "");
+        // The usage error names the unexpected options, never the words after them.
+        for (const std::string& strSecret : {PASSWORD, std::string("C0FFEE1234"),
+                                             std::string("correct horse"), std::string("correct")})
+            EXPECT_EQ(result.strErr.find(strSecret), std::string::npos) << result.strErr;
     }
 }
 
