@@ -759,6 +759,9 @@ void CSnmpManager::SendMacRequest(int nTimeoutMs, const CSnmpVariable& variable,
     ++m_nRequestId;
     message.Variables().Add(variable);
     m_pfnContinuation = pfnContinuation;
+    // The runner decides by m_nCheckResult; the outcome code only tells callers whether
+    // the last exchange went unanswered (10060) or was answered.
+    m_nLastError = SNMP_RESULT_OK;
     m_pControl->Send();
 }
 
