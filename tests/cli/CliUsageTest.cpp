@@ -47,7 +47,7 @@ TEST(CliUsage, BadCommandLinesExitWithStatus2) {
         {{"show", "127.0.0.5", "--bogus"}, ""},
         {{"--port", "0", "show", "127.0.0.5"}, "--port"},
         {{"show", "300.1.1.1"}, "is not an access point address"},
-        {{"show", "255.255.255.255"}, "is not an access point address"},
+        {{"show", "127.255.255.255"}, "is not an access point address"},
         {{"show", "127.0.0"}, "is not an access point address"},
         {{"discover", "--polls", "0"}, "--polls"},
         {{"--discovery-address", "everywhere", "discover"}, "discovery address"},

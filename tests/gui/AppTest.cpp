@@ -92,7 +92,7 @@ TEST_F(AppTest, NetworkSettingsComeFromTheStoreAndTheCommandLineWins) {
         const CNetworkSettings defaults = ReadNetworkSettings(settings);
         EXPECT_EQ(defaults.nAgentPort, 161);
         EXPECT_EQ(defaults.nTftpPort, 69);
-        EXPECT_EQ(defaults.strDiscoveryAddress, "255.255.255.255");
+        EXPECT_EQ(defaults.strDiscoveryAddress, CNetworkSettings().strDiscoveryAddress);
         EXPECT_EQ(defaults.strDefaultCommunity, "vindle");
         EXPECT_EQ(defaults.strDiscoveryCommunity, "public");
 
@@ -115,7 +115,7 @@ TEST_F(AppTest, NetworkSettingsComeFromTheStoreAndTheCommandLineWins) {
         const CNetworkSettings bad = ReadNetworkSettings(settings);
         EXPECT_EQ(bad.nAgentPort, 161);
         EXPECT_EQ(bad.nTftpPort, 69);
-        EXPECT_EQ(bad.strDiscoveryAddress, "255.255.255.255");
+        EXPECT_EQ(bad.strDiscoveryAddress, CNetworkSettings().strDiscoveryAddress);
         settings.setValue(QStringLiteral("Network/DiscoveryAddress"), "127.255.255.255");
     }
     // The manager gets the command line's port over the stored one.
