@@ -671,16 +671,25 @@ void CSnmpManager::ValidatePreambleSetValue() {
 bool CSnmpManager::SetPassword(const std::string& strNewPassword) {
     if (!m_pControl || m_pControl->GetState() == 1 || m_bBusy)
         return false;
-    const bool bOk = RunRequest([&] {
-        SendRequest(
-            m_strAgent, m_strCommunity, 0x23,
-            [&] {
-                AddSetVariableText("AuthorizedAdminPass", strNewPassword);
-                AddSetVariableText("AuthorizedManufactPass", strNewPassword);
-                m_strNewCommunity = strNewPassword;
-            },
-            &CSnmpManager::ValidateAuthorizedSetValue);
-    });
+    auto setWith = [&](const std::string& strCommunity) {
+        return RunRequest([&] {
+            SendRequest(
+                m_strAgent, strCommunity, 0x23,
+                [&] {
+                    AddSetVariableText("AuthorizedAdminPass", strNewPassword);
+                    AddSetVariableText("AuthorizedManufactPass", strNewPassword);
+                    m_strNewCommunity = strNewPassword;
+                },
+                &CSnmpManager::ValidateAuthorizedSetValue);
+        });
+    };
+    bool bOk = setWith(m_strCommunity);
+    // An attempt whose answer was lost may have changed the password already; the next
+    // attempt, still with the old one, is then refused. Setting it once more with the new
+    // password tells the two apart instead of reporting a change that took place as failed.
+    if (!bOk && m_nRetry > 0 && m_nLastError == SNMP_RESULT_UNACCEPTABLE &&
+        Response().GetErrorStatus() == SNMP_AUTHORIZATION_ERROR && strNewPassword != m_strCommunity)
+        bOk = setWith(strNewPassword);
     if (bOk)
         m_strCommunity = m_strNewCommunity;
     return bOk;

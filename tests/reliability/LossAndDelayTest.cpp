@@ -269,16 +269,12 @@ TEST_F(LateAnswers, RestoreCallsALateSwitchNotConfirmed) {
 }
 
 // The first attempt changes the password; its answer comes after the retry, sent with the
-// old password, was refused. The change is not confirmed, and the message says the new
-// password may be the one.
-TEST_F(LateAnswers, PasswordChangeNotConfirmedMayHaveBeenMade) {
+// old password, was refused. Setting it once more with the new password confirms the change.
+TEST_F(LateAnswers, PasswordChangeWhoseAnswerCameLateIsConfirmed) {
     const CTempFile newPassword("Changed1\n");
     const CTimedResult result =
         TimedCli(m_nPort, {"passwd", AP, "--new-password-file", newPassword.Path()}, "vindle");
-    ExpectOneMessage(result, cli::EXIT_FAILED,
-                     "The access point at 127.0.0.4 did not confirm the new password: it may "
-                     "have taken it all the same. If the old password is refused, use the new "
-                     "one.");
+    EXPECT_EQ(result.nStatus, 0) << result.strErr;
     EXPECT_EQ(TimedCli(m_nPort, {"show", AP}, "vindle").nStatus, cli::EXIT_PASSWORD_REFUSED);
     EXPECT_EQ(TimedCli(m_nPort, {"show", AP}, "Changed1").nStatus, 0);
 }

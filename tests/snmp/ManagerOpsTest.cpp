@@ -472,3 +472,33 @@ TEST_F(ManagerFixture, DiscoveryCollectsNewAgentsOnceAndNeverSendsThePassword) {
     EXPECT_TRUE(m_pManager->DiscoverAccessPoints(&nCount, entries));
     EXPECT_EQ(nCount, MAX_AP_ENTRIES);
 }
+
+TEST_F(ManagerFixture, APasswordChangeWhoseAnswerWasLostStillCounts) {
+    Connect("2.0", "old");
+    // The access point takes the first set but its answer is lost; from then on the old
+    // password is refused and the new one accepted.
+    std::string strPassword = "old";
+    m_agent.SetHandler([&](const CSnmpPdu& r) {
+        if (r.strCommunity != strPassword)
+            return std::vector<CSnmpPdu>{MakeResponse(r, SNMP_AUTHORIZATION_ERROR)};
+        const bool bFirst = strPassword == "old";
+        strPassword = std::string(r.vars[0].bytes.begin(), r.vars[0].bytes.end());
+        if (bFirst)
+            return std::vector<CSnmpPdu>{};
+        return std::vector<CSnmpPdu>{MakeResponse(r)};
+    });
+    EXPECT_TRUE(m_pManager->SetPassword("new"));
+    EXPECT_EQ(m_pManager->GetCommunity(), "new");
+    ASSERT_EQ(m_agent.m_requests.size(), 3u);
+    EXPECT_EQ(m_agent.m_requests[1].strCommunity, "old");
+    EXPECT_EQ(m_agent.m_requests[2].strCommunity, "new");
+
+    // A plain refusal (no attempt lost) is not tried again with the new password.
+    m_agent.m_requests.clear();
+    m_agent.SetHandler([](const CSnmpPdu& r) {
+        return std::vector<CSnmpPdu>{MakeResponse(r, SNMP_AUTHORIZATION_ERROR)};
+    });
+    EXPECT_FALSE(m_pManager->SetPassword("other"));
+    EXPECT_EQ(m_agent.m_requests.size(), 1u);
+    EXPECT_EQ(m_pManager->GetCommunity(), "new");
+}
