@@ -23,16 +23,8 @@ std::string ErrnoText(int nError) {
 
 // Opens a regular file for reading; a folder or a device is not an input file.
 bool OpenInputFile(const std::string& strPath, std::ifstream& file, std::string& strError) {
-    std::error_code error;
-    const auto status = std::filesystem::status(strPath, error);
-    if (error) {
-        strError = error.message();
+    if (!CheckRegularFile(strPath, strError))
         return false;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        strError = "it is not a regular file";
-        return false;
-    }
     file.open(strPath, std::ios::binary);
     if (!file) {
         strError = ErrnoText(errno);
@@ -75,6 +67,20 @@ std::optional<std::string> ReadInputLine() {
 }
 
 } // namespace
+
+bool CheckRegularFile(const std::string& strPath, std::string& strError) {
+    std::error_code error;
+    const auto status = std::filesystem::status(strPath, error);
+    if (error) {
+        strError = error.message();
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        strError = "it is not a regular file";
+        return false;
+    }
+    return true;
+}
 
 bool ReadFirstLine(const std::string& strPath, std::string& strLine, std::string& strError) {
     std::ifstream file;

@@ -12,6 +12,9 @@ namespace orvan::cli {
 
 // The first line of the file without its line end (LF or CR LF). False, with a reason
 // that never quotes the file's content, when the file cannot be read.
+// False (and why) when the path is not a regular file: a folder or a device is no input file.
+bool CheckRegularFile(const std::string& strPath, std::string& strError);
+
 bool ReadFirstLine(const std::string& strPath, std::string& strLine, std::string& strError);
 
 // Every line of a (small) file without line ends. False, with a reason, when the file

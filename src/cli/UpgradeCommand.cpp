@@ -9,6 +9,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "cli/SecretInput.h"
 #include "firmware/FirmwareImage.h"
 #include "firmware/TftpPollDriver.h"
 #include "res/StringTable.h"
@@ -35,16 +36,9 @@ std::string ProgressBar(std::uint32_t nAcknowledged, std::uint32_t nLength) {
 // The whole file, if it is a regular file no larger than an image file may be.
 bool ReadImageFile(const std::string& strPath, std::vector<std::uint8_t>& bytes,
                    std::string& strError) {
+    if (!CheckRegularFile(strPath, strError))
+        return false;
     std::error_code error;
-    const auto status = std::filesystem::status(strPath, error);
-    if (error) {
-        strError = error.message();
-        return false;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        strError = "it is not a regular file";
-        return false;
-    }
     const std::uintmax_t nSize = std::filesystem::file_size(strPath, error);
     if (error) {
         strError = error.message();
