@@ -8,7 +8,7 @@ set -euo pipefail
 
 packages=(
     # build
-    g++ make cmake ninja-build pkg-config clang-format
+    g++ make cmake ninja-build pkg-config clang-format ccache
     # core: SNMP codec and MIB, MD5
     libsnmp-dev libssl-dev
     # front ends
