@@ -178,10 +178,13 @@ CLI::App* CRestoreCommand::Register(CLI::App& app) {
 }
 
 int CRestoreCommand::Execute(CCliContext& context) {
-    // A file that cannot be read is refused before the access point is touched.
+    // A file that cannot be read, or is no backup, is refused before the access point is
+    // touched.
     if (const CConfigFile file(m_strFile); !file.IsLoaded())
         return context.Fail(EXIT_USAGE, "The backup file " + m_strFile + " could not be read (" +
                                             file.GetError().message() + ").");
+    else if (!HoldsBackupKeys(file))
+        return context.Fail(EXIT_USAGE, m_strFile + ": " + LoadString(IDS_RESTORE_NOT_A_BACKUP));
     CAccessPoint accessPoint(context);
     const int nStatus = accessPoint.Open(m_strAddress, EAccess::Write);
     if (nStatus != EXIT_DONE)
@@ -202,6 +205,9 @@ int CRestoreCommand::Execute(CCliContext& context) {
                                                   : "."));
     case ERestoreResult::ReadFailed:
         return accessPoint.FailOperation(LoadString(IDS_READ_CONFIG_FAILED));
+    case ERestoreResult::NotABackup:
+        // The file changed since it was checked above.
+        return context.Fail(EXIT_USAGE, m_strFile + ": " + LoadString(IDS_RESTORE_NOT_A_BACKUP));
     case ERestoreResult::WriteFailed:
     case ERestoreResult::ResetFailed: {
         const int nLastError = accessPoint.Manager().GetLastError();

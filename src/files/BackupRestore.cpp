@@ -1,9 +1,13 @@
 #include "files/BackupRestore.h"
 
 #include "common/TextScan.h"
+#include "rules/SettingsRules.h"
+
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "snmp/SnmpManager.h"
+#include <algorithm>
+#include <functional>
 
 namespace orvan {
 
@@ -99,23 +103,39 @@ CBackupOutcome BackupConfiguration(CSnmpManager& manager, const std::string& str
 
 // --- restore -----------------------------------------------------------------------------
 
+bool HoldsBackupKeys(const CConfigFile& file) {
+    const char* const keys[] = {
+        KEY_AP_NAME,        KEY_SSID,        KEY_CHANNEL,          KEY_RTS_THRESHOLD,
+        KEY_IP_ADDRESS,     KEY_SUBNET_MASK, KEY_DEFAULT_GATEWAY,  KEY_DHCP,
+        KEY_SSID_BROADCAST, KEY_MAC_FILTER,  MAC_TABLE_NUMBER_KEY, KEY_COMMUNITY};
+    return std::ranges::any_of(keys, [&](const char* pszKey) { return file.HasKey(pszKey); });
+}
+
 CRestorePlan PlanRestore(const CConfigFile& file, const CAPConfig& current) {
     CRestorePlan plan;
     plan.m_config = current;
     auto invalid = [&](const char* pszKey) { plan.m_invalidKeys.emplace_back(pszKey); };
-    auto readText = [&](const char* pszKey, std::string& strField) {
+    // A value the settings dialog would not take counts as missing: the access point keeps
+    // its own, and nothing is written before the user has been asked about it.
+    auto readText = [&](const char* pszKey, std::string& strField,
+                        const std::function<bool(const std::string&)>& fnValid) {
         const std::string strValue = file.GetValue(pszKey, "");
-        if (strValue.empty())
+        if (strValue.empty() || !fnValid(strValue))
             invalid(pszKey);
         else
             strField = strValue;
     };
-    auto readNumber = [&](const char* pszKey, int& nField) {
+    auto readNumber = [&](const char* pszKey, int& nField, int nMin, int nMax) {
         const std::optional<int> nValue = ReadLeadingIntExact(file.GetValue(pszKey, ""));
-        if (nValue)
+        if (nValue && *nValue >= nMin && *nValue <= nMax)
             nField = *nValue;
         else
             invalid(pszKey);
+    };
+    auto addressOf = [](EAddressField eField) {
+        return [eField](const std::string& strValue) {
+            return CheckAddress(strValue, eField) == ERuleCheck::Ok;
+        };
     };
     // Exact two-way choice: true for strOn, false for strOff, nothing otherwise.
     auto readChoice = [&](const char* pszKey, const char* pszOn,
@@ -129,13 +149,16 @@ CRestorePlan PlanRestore(const CConfigFile& file, const CAPConfig& current) {
         return std::nullopt;
     };
 
-    readText(KEY_AP_NAME, plan.m_config.m_strApName);
-    readText(KEY_SSID, plan.m_config.m_strEssid);
-    readNumber(KEY_CHANNEL, plan.m_config.m_nChannel);
-    readNumber(KEY_RTS_THRESHOLD, plan.m_config.m_nRtsThreshold);
-    readText(KEY_IP_ADDRESS, plan.m_config.m_strIpAddress);
-    readText(KEY_SUBNET_MASK, plan.m_config.m_strIpMask);
-    readText(KEY_DEFAULT_GATEWAY, plan.m_config.m_strGateway);
+    readText(KEY_AP_NAME, plan.m_config.m_strApName,
+             [](const std::string& strValue) { return CheckApName(strValue) == ERuleCheck::Ok; });
+    readText(KEY_SSID, plan.m_config.m_strEssid,
+             [](const std::string& strValue) { return CheckSsid(strValue) == ERuleCheck::Ok; });
+    const CChannelRange channels = ChannelRangeOf(current.m_nRegDomain);
+    readNumber(KEY_CHANNEL, plan.m_config.m_nChannel, channels.m_nMin, channels.m_nMax);
+    readNumber(KEY_RTS_THRESHOLD, plan.m_config.m_nRtsThreshold, 0, RTS_THRESHOLD_MAX);
+    readText(KEY_IP_ADDRESS, plan.m_config.m_strIpAddress, addressOf(EAddressField::IpAddress));
+    readText(KEY_SUBNET_MASK, plan.m_config.m_strIpMask, addressOf(EAddressField::SubnetMask));
+    readText(KEY_DEFAULT_GATEWAY, plan.m_config.m_strGateway, addressOf(EAddressField::Gateway));
     if (const auto bDhcp = readChoice(KEY_DHCP, "Enable", "Disable"))
         plan.m_config.m_bDhcp = *bDhcp;
     if (const auto bBroadcast = readChoice(KEY_SSID_BROADCAST, "YES", "NO"))
@@ -196,6 +219,14 @@ CRestoreOutcome WriteRestorePlan(CSnmpManager& manager, const CRestorePlan& plan
 }
 
 CRestoreOutcome RestoreConfiguration(CSnmpManager& manager, const std::string& strPath) {
+    const CConfigFile file(strPath);
+    if (!HoldsBackupKeys(file)) {
+        Tell(manager, IDS_RESTORE_NOT_A_BACKUP, MB_OK | MB_ICONEXCLAMATION);
+        CRestoreOutcome outcome;
+        outcome.m_eResult = ERestoreResult::NotABackup;
+        outcome.m_fileError = file.GetError();
+        return outcome;
+    }
     CAPConfig current;
     if (!manager.GetConfigurationValues(&current)) {
         Tell(manager, IDS_READ_CONFIG_FAILED, MB_OK | MB_ICONEXCLAMATION);
@@ -203,7 +234,6 @@ CRestoreOutcome RestoreConfiguration(CSnmpManager& manager, const std::string& s
         outcome.m_eResult = ERestoreResult::ReadFailed;
         return outcome;
     }
-    const CConfigFile file(strPath);
     const CRestorePlan plan = PlanRestore(file, current);
     if (!plan.IsComplete() &&
         Tell(manager, IDS_RESTORE_FILE_INCOMPLETE, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {

@@ -73,10 +73,17 @@ struct CRestorePlan {
     bool IsComplete() const { return m_invalidKeys.empty(); }
 };
 
+// Whether the file holds a line for at least one key of a backup (valid or not). A file
+// with none is no backup, or one whose line ends were converted: it is refused whole.
+bool HoldsBackupKeys(const CConfigFile& file);
+
 // Reads every key of a backup file over the current settings. A missing key (or an empty
 // value) or an invalid one keeps the current value, adds the key to m_invalidKeys and
-// writes nothing for it. DHCP, MAC_Filter and Accept_SSID_Broadcast compare exactly;
-// Channel and RTS_Threshold need a leading decimal number.
+// writes nothing for it. Values are checked as the settings dialog checks them: the SSID
+// and the name by their rules, Channel within the access point's regulatory domain,
+// RTS_Threshold 0 to 2346 (both need a leading decimal number), the addresses by the
+// octet ranges of their fields. DHCP, MAC_Filter and Accept_SSID_Broadcast compare
+// exactly.
 CRestorePlan PlanRestore(const CConfigFile& file, const CAPConfig& current);
 
 enum class ERestoreResult {
@@ -85,6 +92,8 @@ enum class ERestoreResult {
     ReadFailed,  // the current settings could not be read; 61464 shown; nothing written
     WriteFailed, // the settings write failed; 61476 and 61477 shown
     ResetFailed, // the settings were written but the restart failed; 61472 and 61477 shown
+    NotABackup,  // the file holds no key of a backup (or cannot be read: m_fileError);
+                 // message 61600 shown; the access point was not touched
 };
 
 // How far each part of a restore got.
@@ -111,8 +120,9 @@ struct CRestoreOutcome {
 // and the restart, with messages 61478, 61476, 61472 and 61477.
 CRestoreOutcome WriteRestorePlan(CSnmpManager& manager, const CRestorePlan& plan);
 
-// Reads the current settings, reads and checks the whole file, asks (61475, OK/Cancel)
-// when it is incomplete, then writes the plan.
+// Reads and checks the whole file (a file that holds no key of a backup is refused
+// before the access point is asked anything), reads the current settings, asks (61475,
+// OK/Cancel) when the file is incomplete, then writes the plan.
 CRestoreOutcome RestoreConfiguration(CSnmpManager& manager, const std::string& strPath);
 
 } // namespace orvan

@@ -154,9 +154,12 @@ std::size_t CConfigFile::NextLine(std::size_t nPos, std::string& strLine) const 
         const char cFirst = at(p + 1);
         if (cFirst == ';' || cFirst == '\r' || cFirst == '\0')
             continue;
+        // A line ends at CR or at an LF alone: a value never runs on into the next line
+        // (whose key would be read as part of this value). The line after an LF alone
+        // is not a data line, as lines must end with CR LF; its key counts as missing.
         const std::size_t nStart = p + 1;
         std::size_t nEnd = nStart;
-        while (nEnd < n && s[nEnd] != '\r')
+        while (nEnd < n && s[nEnd] != '\r' && s[nEnd] != '\n')
             ++nEnd;
         if (nEnd - nStart > CONFIG_MAX_LINE_LENGTH) {
             // Too long to be one of ours: pass over it as over a comment.
@@ -166,6 +169,17 @@ std::size_t CConfigFile::NextLine(std::size_t nPos, std::string& strLine) const 
         strLine.assign(s, nStart, nEnd - nStart);
         return nEnd;
     }
+}
+
+bool CConfigFile::HasKey(const std::string& strKey) const {
+    if (!m_bLoaded || strKey.empty() || strKey.size() > CONFIG_MAX_KEY_LENGTH)
+        return false;
+    std::string strLine;
+    std::size_t nPos = 0;
+    while ((nPos = NextLine(nPos, strLine)) != npos)
+        if (MatchKey(strLine, strKey) != std::string::npos)
+            return true;
+    return false;
 }
 
 std::string CConfigFile::GetValue(const std::string& strKey, const std::string& strDefault) const {
@@ -181,6 +195,7 @@ std::string CConfigFile::GetValue(const std::string& strKey, const std::string& 
         const std::size_t nOpen = strLine.find('"', nEquals + 1);
         if (nOpen == std::string::npos)
             return strDefault;
+        // Up to the last quote of the line: a scrambled password may hold a quote.
         const std::size_t nClose = strLine.rfind('"');
         if (nClose == nOpen)
             return strDefault;

@@ -59,11 +59,15 @@ public:
     // quoted value, or when the value is longer than CONFIG_MAX_VALUE_LENGTH.
     std::string GetValue(const std::string& strKey, const std::string& strDefault) const;
 
+    // Whether a data line for strKey exists, whatever its value holds.
+    bool HasKey(const std::string& strKey) const;
+
     // Moves past the line at nPos to the next data line (lines end with CR LF; comment
-    // lines beginning with ';', empty lines and lines longer than CONFIG_MAX_LINE_LENGTH
-    // are passed over), copies it without its line end to strLine and returns the
-    // position of the byte that ended it; npos at the end of the text. Starting at 0
-    // never yields the first line of the text.
+    // lines beginning with ';', empty lines, lines longer than CONFIG_MAX_LINE_LENGTH and
+    // a line after one that ends in LF alone are passed over), copies it without its line
+    // end (CR, or LF alone) to strLine and returns the position of the byte that ended
+    // it; npos at the end of the text. Starting at 0 never yields the first line of the
+    // text.
     std::size_t NextLine(std::size_t nPos, std::string& strLine) const;
 
 private:

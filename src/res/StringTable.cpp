@@ -152,6 +152,9 @@ constexpr std::array kStrings{
     CStringEntry{IDS_INVALID_KEY_CHARACTER,
                  "A WEP key may contain only the hexadecimal digits 0-9 and A-F. Each invalid "
                  "character has been replaced by 0."},
+    CStringEntry{IDS_RESTORE_NOT_A_BACKUP,
+                 "This file holds none of the settings of a backup configuration file (or its "
+                 "lines do not end in CR LF, as a backup's lines do). Nothing was written."},
 };
 
 static_assert(std::ranges::is_sorted(kStrings, {}, &CStringEntry::nId) &&

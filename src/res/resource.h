@@ -156,4 +156,7 @@ inline constexpr unsigned IDS_SSID_EMPTY = 61521;
 inline constexpr unsigned IDS_READ_PRIVACY_FAILED = 61522;
 inline constexpr unsigned IDS_INVALID_KEY_CHARACTER = 61523;
 
+// Texts of the program's own, beyond the numbered set above.
+inline constexpr unsigned IDS_RESTORE_NOT_A_BACKUP = 61600;
+
 } // namespace orvan

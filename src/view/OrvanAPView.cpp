@@ -671,6 +671,7 @@ void COrvanAPView::OnRestore() {
         break;
     case ERestoreResult::Cancelled:
     case ERestoreResult::ReadFailed:
+    case ERestoreResult::NotABackup:
         break;
     }
 }

@@ -199,9 +199,17 @@ INSTANTIATE_TEST_SUITE_P(
                      KeysFrom("SSID")},
         CBadFileCase{"LfOnlyLineEnds", Without(SavedFile(), '\r'), kAllKeys},
         CBadFileCase{"CrOnlyLineEnds", LfToCr(SavedFile()), kAllKeys},
-        // The LF-only line swallows the next one: Channel still reads 6, RTS is reported.
+        // A line ending in LF alone keeps its value; the next line is no data line, so
+        // its key is reported and keeps the access point's value.
         CBadFileCase{
             "OneLfOnlyLineEnd", Replace(SavedFile(), "\"6\"\r\n", "\"6\"\n"), {"RTS_Threshold"}},
+        CBadFileCase{"LfOnlyEndAfterTheSsid",
+                     Replace(SavedFile(), "orvan-office\"\r\n", "orvan-office\"\n"),
+                     {"Channel"}},
+        CBadFileCase{
+            "LfOnlyEndAfterTheTableSize",
+            Replace(SavedFile(), "MAC_Table_Number = \"2\"\r\n", "MAC_Table_Number = \"2\"\n"),
+            {"Community_String"}},
         CBadFileCase{"TruncatedInTheLastValue",
                      SavedFile().substr(0, SavedFile().size() - 5),
                      {"Community_String"}},

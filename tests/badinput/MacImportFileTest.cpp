@@ -20,7 +20,9 @@ struct CImportCase {
     std::size_t nAdded;
 };
 
-void PrintTo(const CImportCase& c, std::ostream* pOut) { *pOut << c.pszName; }
+void PrintTo(const CImportCase& c, std::ostream* pOut) {
+    *pOut << c.pszName;
+}
 
 class BadImportFile : public testing::TestWithParam<CImportCase> {
 protected:

@@ -125,6 +125,80 @@ TEST_F(CliFiles, RestoreOfAnIncompleteFileAsksFirst) {
     EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
 }
 
+std::string ReplaceOnce(std::string strText, const std::string& strFrom, const std::string& strTo) {
+    const std::size_t nAt = strText.find(strFrom);
+    EXPECT_NE(nAt, std::string::npos) << strFrom;
+    if (nAt != std::string::npos)
+        strText.replace(nAt, strFrom.size(), strTo);
+    return strText;
+}
+
+// Hand-edited files: a line that ends in LF alone never runs into the next line's value,
+// and values the settings dialog would refuse are found before anything is written.
+TEST_F(CliFiles, RestoreOfAnEditedFileWritesOnlyWhatItCanTrust) {
+    const CTempFile folder("", "unused");
+    const std::string strBackup = folder.Folder() + "/ap4.cfg";
+    ASSERT_EQ(Cli({"backup", "127.0.0.4", strBackup}).nStatus, 0);
+    const std::string strSaved = ReadWholeFile(strBackup);
+    ASSERT_NE(strSaved.find("MAC_Table_Number = \"0\"\r\n"), std::string::npos);
+    ASSERT_EQ(Cli({"mac", "127.0.0.4", "add", "0090D1000003"}).nStatus, 0);
+    const std::string strTable = Cli({"mac", "127.0.0.4", "list"}).strOut;
+
+    // "0" keeps the table; the password line after the LF alone is reported as kept.
+    std::ofstream(strBackup, std::ios::binary | std::ios::trunc)
+        << ReplaceOnce(strSaved, "MAC_Table_Number = \"0\"\r\n", "MAC_Table_Number = \"0\"\n");
+    CCliResult result = Cli({"--json", "restore", "127.0.0.4", strBackup, "--yes"});
+    ASSERT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(nlohmann::json::parse(result.strOut)["kept"],
+              nlohmann::json::parse(R"(["Community_String"])"));
+    EXPECT_EQ(Cli({"mac", "127.0.0.4", "list"}).strOut, strTable);
+
+    // The SSID stays whole; the channel after it is kept.
+    const std::string strSsidLine = "SSID = \"" + Show("127.0.0.4")["ssid"] + "\"\r\n";
+    ASSERT_EQ(Cli({"set", "127.0.0.4", "--channel", "3"}).nStatus, 0);
+    std::ofstream(strBackup, std::ios::binary | std::ios::trunc)
+        << ReplaceOnce(strSaved, strSsidLine, strSsidLine.substr(0, strSsidLine.size() - 2) + "\n");
+    result = Cli({"--json", "restore", "127.0.0.4", strBackup, "--yes"});
+    ASSERT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(nlohmann::json::parse(result.strOut)["kept"],
+              nlohmann::json::parse(R"(["Channel"])"));
+    std::map<std::string, std::string> shown = Show("127.0.0.4");
+    EXPECT_EQ(shown["channel"], "3");
+    // A backup of the access point still works (a line end in the SSID would break it).
+    EXPECT_EQ(Cli({"backup", "127.0.0.4", strBackup}).nStatus, 0);
+
+    // Out of range: asked about before anything is written; No writes nothing at all.
+    for (const auto& [strFrom, strTo] : std::vector<std::pair<std::string, std::string>>{
+             {"Channel = \"", "Channel = \"99"},
+             {"RTS_Threshold = \"", "RTS_Threshold = \"9999"},
+             {"IP_Address = \"", "IP_Address = \"300.0.0.3\"\r\nX = \""}}) {
+        std::string strFile =
+            ReplaceOnce(strSaved, "MAC_Filter = \"Disable\"", "MAC_Filter = \"Enable\"");
+        const std::size_t nAt = strFile.find(strFrom);
+        ASSERT_NE(nAt, std::string::npos);
+        // The value up to its closing quote is replaced.
+        strFile.replace(nAt, strFile.find('"', nAt + strFrom.size()) - nAt, strTo);
+        std::ofstream(strBackup, std::ios::binary | std::ios::trunc) << strFile;
+        result = Cli({"restore", "127.0.0.4", strBackup});
+        EXPECT_EQ(result.nStatus, cli::EXIT_FAILED) << strTo;
+        EXPECT_NE(result.strErr.find("lacks valid values for"), std::string::npos) << result.strErr;
+        EXPECT_EQ(Cli({"mac", "127.0.0.4", "list"}).strOut, strTable);
+        EXPECT_EQ(Show("127.0.0.4"), shown);
+    }
+}
+
+TEST_F(CliFiles, RestoreRefusesAFileThatIsNoBackup) {
+    for (const std::string& strBytes :
+         {std::string("[Brisca Backup Configuration]\r\n"), std::string("notes\r\nabc = 1\r\n"),
+          std::string("[Brisca Backup Configuration]\nSSID = \"x\"\nChannel = \"6\"\n")}) {
+        const CTempFile notes(strBytes, "notes.txt");
+        const CCliResult result = Cli({"restore", "127.0.0.4", notes.Path(), "--yes"});
+        EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
+        EXPECT_NE(result.strErr.find("holds none of the settings of a backup"), std::string::npos)
+            << result.strErr;
+    }
+}
+
 TEST_F(CliFiles, UpgradeSendsTheImageAndTheAccessPointTakesItsVersion) {
     const CTempFile folder("", "unused");
     const std::string strImage = folder.Folder() + "/fw.rom";

@@ -55,13 +55,34 @@ TEST_F(ProcedureWithoutAccessPoint, BackupReportsTheReadFailure) {
 
 TEST_F(ProcedureWithoutAccessPoint, RestoreReportsTheReadFailure) {
     const std::string strPath = m_folder.Path("backup.txt");
-    CTempFolder::WriteBytes(strPath, "[Brisca Backup Configuration]\r\n");
+    CTempFolder::WriteBytes(strPath, "[Brisca Backup Configuration]\r\nSSID = \"x\"\r\n");
     m_frontEnd.m_messages.clear();
     const CRestoreOutcome outcome = RestoreConfiguration(m_manager, strPath);
     EXPECT_EQ(outcome.m_eResult, ERestoreResult::ReadFailed);
     ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
     EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_READ_CONFIG_FAILED));
     EXPECT_EQ(outcome.m_eSettings, EPartState::NotWritten);
+}
+
+// A file that is no backup is refused with its own message before the access point is
+// asked anything (the read would fail here, and its message is not shown).
+TEST_F(ProcedureWithoutAccessPoint, RestoreRefusesAFileThatIsNoBackup) {
+    for (const std::string& strBytes :
+         {std::string(), std::string("[Brisca Backup Configuration]\r\n"),
+          std::string("[Brisca Backup Configuration]\nSSID = \"x\"\nChannel = \"6\"\n"),
+          std::string("just some notes\r\nabout = \"nothing\"\r\n")}) {
+        const std::string strPath = m_folder.Path("notes.txt");
+        CTempFolder::WriteBytes(strPath, strBytes);
+        m_frontEnd.m_messages.clear();
+        const CRestoreOutcome outcome = RestoreConfiguration(m_manager, strPath);
+        EXPECT_EQ(outcome.m_eResult, ERestoreResult::NotABackup);
+        ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+        EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_RESTORE_NOT_A_BACKUP));
+    }
+    const CRestoreOutcome outcome =
+        RestoreConfiguration(m_manager, m_folder.Path("does-not-exist.txt"));
+    EXPECT_EQ(outcome.m_eResult, ERestoreResult::NotABackup);
+    EXPECT_EQ(outcome.m_fileError, std::make_error_code(std::errc::no_such_file_or_directory));
 }
 
 } // namespace

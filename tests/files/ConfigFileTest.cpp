@@ -24,7 +24,9 @@ struct CLookupCase {
 
 const std::string kHeader = "[Brisca Backup Configuration]\r\n";
 
-void PrintTo(const CLookupCase& c, std::ostream* pOut) { *pOut << c.pszName; }
+void PrintTo(const CLookupCase& c, std::ostream* pOut) {
+    *pOut << c.pszName;
+}
 
 class ConfigFileLookup : public testing::TestWithParam<CLookupCase> {};
 
@@ -64,6 +66,21 @@ INSTANTIATE_TEST_SUITE_P(
         CLookupCase{"EmptyValue", kHeader + "AP_Name = \"\"\r\n", "AP_Name", ""},
         CLookupCase{"QuoteInsideValueKept", kHeader + "Community_String = \"a\"b\"\r\n",
                     "Community_String", "a\"b"},
+        // A value ends with its line, also a line that ends in LF alone; the line after
+        // such an end is no data line (lines end in CR LF), so its key is missing.
+        CLookupCase{"LfOnlyEndStopsATextValue", kHeader + "SSID = \"orvan-3\"\nChannel = \"6\"\r\n",
+                    "SSID", "orvan-3"},
+        CLookupCase{"LineAfterAnLfOnlyEndIsNoDataLine",
+                    kHeader + "SSID = \"orvan-3\"\nChannel = \"6\"\r\n", "Channel", kNone},
+        CLookupCase{"LfOnlyEndStopsTheTableSize",
+                    kHeader + "MAC_Table_Number = \"0\"\nCommunity_String = \"fy\"\r\n",
+                    "MAC_Table_Number", "0"},
+        CLookupCase{"QuoteInsideValueWithLfOnlyEnd",
+                    kHeader + "Community_String = \"a\"b\"\nSSID = \"x\"\r\n", "Community_String",
+                    "a\"b"},
+        CLookupCase{"LinesAfterTheNextCrLfAreReadAgain",
+                    kHeader + "SSID = \"a\"\nChannel = \"6\"\r\nRTS_Threshold = \"5\"\r\n",
+                    "RTS_Threshold", "5"},
         CLookupCase{"EqualsInsideValue", kHeader + "SSID = \"a=b\"\r\n", "SSID", "a=b"},
         CLookupCase{"Value35", kHeader + "SSID = \"" + std::string(35, 'v') + "\"\r\n", "SSID",
                     std::string(35, 'v')},

@@ -67,7 +67,9 @@ struct CTableCase {
     std::string strBadKey;
 };
 
-void PrintTo(const CTableCase& c, std::ostream* pOut) { *pOut << c.pszName; }
+void PrintTo(const CTableCase& c, std::ostream* pOut) {
+    *pOut << c.pszName;
+}
 
 class MacTablePlanCases : public testing::TestWithParam<CTableCase> {};
 

@@ -181,11 +181,70 @@ INSTANTIATE_TEST_SUITE_P(
         CBadKeyCase{"MissingEntry", Without(CompleteKeys(), "2"), {"2"}},
         CBadKeyCase{
             "MissingCommunity", Without(CompleteKeys(), "Community_String"), {"Community_String"}},
+        // Values the settings dialog would refuse are found before anything is written.
+        CBadKeyCase{"Channel99", With(CompleteKeys(), "Channel", "99"), {"Channel"}},
+        CBadKeyCase{"Channel0", With(CompleteKeys(), "Channel", "0"), {"Channel"}},
+        CBadKeyCase{"Rts9999", With(CompleteKeys(), "RTS_Threshold", "9999"), {"RTS_Threshold"}},
+        CBadKeyCase{"RtsNegative", With(CompleteKeys(), "RTS_Threshold", "-1"), {"RTS_Threshold"}},
+        CBadKeyCase{
+            "IpOctetOver255", With(CompleteKeys(), "IP_Address", "300.0.0.3"), {"IP_Address"}},
+        CBadKeyCase{"IpFirstOctetMulticast",
+                    With(CompleteKeys(), "IP_Address", "224.0.0.3"),
+                    {"IP_Address"}},
+        CBadKeyCase{
+            "IpNotDotted", With(CompleteKeys(), "IP_Address", "host.example"), {"IP_Address"}},
+        CBadKeyCase{"MaskLastOctet255",
+                    With(CompleteKeys(), "Subnet_Mask", "255.255.255.255"),
+                    {"Subnet_Mask"}},
+        CBadKeyCase{"GatewayTrailingText",
+                    With(CompleteKeys(), "Default_Gateway", "192.0.2.1 x"),
+                    {"Default_Gateway"}},
+        CBadKeyCase{"Ssid32", With(CompleteKeys(), "SSID", std::string(32, 's')), {"SSID"}},
+        CBadKeyCase{"Name31", With(CompleteKeys(), "AP_Name", std::string(31, 'n')), {"AP_Name"}},
         CBadKeyCase{
             "SeveralInReadingOrder",
             Without(Without(With(CompleteKeys(), "DHCP", "on"), "Community_String"), "AP_Name"),
             {"AP_Name", "DHCP", "Community_String"}}),
     [](const testing::TestParamInfo<CBadKeyCase>& info) { return info.param.pszName; });
+
+// The channel is checked against the access point's own regulatory domain.
+TEST(RestorePlan, ChannelMustLieInTheAccessPointsDomain) {
+    CAPConfig current = CurrentConfig();
+    current.m_nRegDomain = 0x40; // MKK-14: channel 14 only
+    const CKeyList keys = With(CompleteKeys(), "Channel", "11");
+    const CRestorePlan plan = PlanRestore(CConfigFile::FromText(FileText(keys)), current);
+    EXPECT_EQ(plan.m_invalidKeys, std::vector<std::string>{"Channel"});
+    EXPECT_EQ(plan.m_config.m_nChannel, current.m_nChannel);
+    const CKeyList keys14 = With(CompleteKeys(), "Channel", "14");
+    EXPECT_TRUE(PlanRestore(CConfigFile::FromText(FileText(keys14)), current).IsComplete());
+}
+
+// A file must hold at least one key of a backup, valid or not, to be restored at all.
+TEST(RestorePlan, AFileWithoutBackupKeysIsNoBackup) {
+    EXPECT_TRUE(HoldsBackupKeys(CConfigFile::FromText(FileText(CompleteKeys()))));
+    EXPECT_TRUE(HoldsBackupKeys(CConfigFile::FromText(kHeader + "Channel = 99\r\n")));
+    EXPECT_FALSE(HoldsBackupKeys(CConfigFile::FromText("")));
+    EXPECT_FALSE(HoldsBackupKeys(CConfigFile::FromText(kHeader)));
+    EXPECT_FALSE(HoldsBackupKeys(CConfigFile::FromText("[Section]\r\nname=value\r\n")));
+    // Converted line ends leave no data line at all.
+    std::string strLf = FileText(CompleteKeys());
+    std::erase(strLf, '\r');
+    EXPECT_FALSE(HoldsBackupKeys(CConfigFile::FromText(strLf)));
+    EXPECT_FALSE(HoldsBackupKeys(CConfigFile(std::string("/nonexistent-orvanap-dir/x.txt"))));
+}
+
+// An empty table saved as size "0" followed by a line that ends in LF alone: the table
+// is kept (before, the size ran on into the next line and read as an emptying "0...").
+TEST(RestorePlan, TableSizeZeroBeforeAnLfOnlyEndKeepsTheTable) {
+    std::string strText =
+        FileText(With(Without(Without(CompleteKeys(), "1"), "2"), "MAC_Table_Number", "0"));
+    const std::string strLine = "MAC_Table_Number = \"0\"\r\n";
+    strText.replace(strText.find(strLine), strLine.size(), "MAC_Table_Number = \"0\"\n");
+    const CRestorePlan plan = PlanRestore(CConfigFile::FromText(strText), CurrentConfig());
+    EXPECT_EQ(plan.m_macTable.m_eAction, EMacTableAction::Keep);
+    EXPECT_EQ(plan.m_invalidKeys, std::vector<std::string>{"Community_String"});
+    EXPECT_FALSE(plan.m_strPassword);
+}
 
 TEST(RestorePlan, ChannelTakesTheLeadingNumber) {
     EXPECT_EQ(Plan(With(CompleteKeys(), "Channel", " 6x")).m_config.m_nChannel, 6);
@@ -215,12 +274,12 @@ TEST(RestorePlan, UnreadableFileMakesEveryKeyMissing) {
 TEST(RestorePlan, BackupLinesRoundTrip) {
     CAPConfig config;
     config.m_strApName = "Name with \"quotes\" = 2";
-    config.m_strEssid = std::string(32, 'S');
+    config.m_strEssid = std::string(31, 'S');
     config.m_nChannel = 14;
     config.m_nRtsThreshold = 0;
-    config.m_strIpAddress = "10.1.2.3";
+    config.m_strIpAddress = "192.0.2.3";
     config.m_strIpMask = "255.255.0.0";
-    config.m_strGateway = "10.1.0.1";
+    config.m_strGateway = "192.0.2.1";
     config.m_bDhcp = true;
     config.m_bSsidBroadcast = false;
     CBackupWriter writer;
