@@ -81,6 +81,12 @@ void DropRestoreMessages(CTerminalFrontEnd& frontEnd) {
             frontEnd.MessageBox(message.strText, {}, message.nStyle);
 }
 
+// A usage error: the path is not shown, as a word in its place may be anything.
+int RefuseTarget(CCliContext& context, const std::error_code& error) {
+    return context.Fail(EXIT_USAGE, "The backup file given cannot be written (" + error.message() +
+                                        "); nothing was written.");
+}
+
 const char* PartStateText(EPartState eState) {
     switch (eState) {
     case EPartState::Written:
@@ -108,6 +114,9 @@ CLI::App* CBackupCommand::Register(CLI::App& app) {
 }
 
 int CBackupCommand::Execute(CCliContext& context) {
+    // A folder, a device or a pipe is refused before the access point is asked anything.
+    if (const CBackupTarget target = ResolveBackupTarget(m_strFile); target.m_error)
+        return RefuseTarget(context, target.m_error);
     CAccessPoint accessPoint(context);
     // Write access: the file keeps the password, which must be the one that may write.
     const int nStatus = accessPoint.Open(m_strAddress, EAccess::Write);
@@ -125,6 +134,8 @@ int CBackupCommand::Execute(CCliContext& context) {
         return context.Fail(EXIT_FAILED, "The backup file " + m_strFile +
                                              " could not be written (" + outcome.m_error.message() +
                                              "); an existing file was left as it was.");
+    case EBackupResult::TargetRefused:
+        return RefuseTarget(context, outcome.m_error);
     case EBackupResult::ValueNotStorable:
         return context.Fail(EXIT_FAILED, "The value of " + outcome.m_strBadKey +
                                              " cannot be stored in a backup file; nothing "

@@ -637,6 +637,13 @@ void COrvanAPView::OnBackup() {
                              QString::fromStdString(outcome.m_error.message()))
                         .toStdString());
         break;
+    case EBackupResult::TargetRefused:
+        ShowMessage(tr("The backup file %1 cannot be written: %2.\n\n"
+                       "Nothing was written.")
+                        .arg(QString::fromStdString(strPath),
+                             QString::fromStdString(outcome.m_error.message()))
+                        .toStdString());
+        break;
     case EBackupResult::ValueNotStorable:
         ShowMessage(tr("The backup was not saved: the value of %1 is longer than a backup "
                        "file can hold, or holds a line break.\n\n"
