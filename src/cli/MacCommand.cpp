@@ -7,6 +7,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "common/RegularFile.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/MacList.h"
@@ -126,7 +127,8 @@ int CMacCommand::Execute(CCliContext& context) {
         case ERuleCheck::Ok:
             break;
         case ERuleCheck::MacFileOpenFailed:
-            return context.Fail(EXIT_USAGE, LoadString(IDS_MAC_FILE_OPEN_FAILED) + m_values[0]);
+            return context.Fail(EXIT_USAGE, LoadString(IDS_MAC_FILE_OPEN_FAILED) +
+                                                RegularFileErrorText(file.m_error) + ".");
         case ERuleCheck::MacFileBadWord:
             return context.Fail(EXIT_USAGE,
                                 WithDetail(LoadString(IDS_MAC_FILE_BAD_WORD), m_values[0]));

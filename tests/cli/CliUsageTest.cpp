@@ -1,8 +1,11 @@
 // The command line without an access point: parsing, usage errors, help, and the
 // pieces that decide what a person sees (questions, failures, secrets).
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "CliTestSupport.h"
 #include "cli/CliContext.h"
@@ -98,6 +101,22 @@ TEST(CliUsage, BadMacImportFilesAreRefusedBeforeAnythingIsSent) {
         {"--port", strPort, "mac", "127.0.0.5", "import", badWord.Path()}, std::string("x"));
     EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
     EXPECT_NE(result.strErr.find("12 hexadecimal digits"), std::string::npos) << result.strErr;
+}
+
+// A named pipe is no address file: the real program refuses it at once instead of
+// waiting for a writer (it is killed after ten seconds if it waits).
+TEST(CliUsage, MacImportOfAPipeIsRefusedAtOnce) {
+    const CTempFile folder("", "unused");
+    const std::string strPipe = folder.Folder() + "/macs.txt";
+    ASSERT_EQ(mkfifo(strPipe.c_str(), 0600), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const CCliResult result = RunCliProgram(
+        {"--port", std::to_string(FreeUdpPort()), "mac", "127.0.0.5", "import", strPipe},
+        {{"ORVANAP_FAST_TIMINGS", "1"}, {"ORVANAP_PASSWORD", "vindle"}}, 10000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    unlink(strPipe.c_str());
+    EXPECT_EQ(result.nStatus, cli::EXIT_USAGE) << result.strErr;
+    EXPECT_NE(result.strErr.find("not a regular file"), std::string::npos) << result.strErr;
 }
 
 TEST(CliFrontEnd, QuestionsAreAnsweredByYesTheTerminalOrNo) {
