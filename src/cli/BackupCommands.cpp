@@ -8,6 +8,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "common/RegularFile.h"
 #include "files/BackupRestore.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -191,8 +192,8 @@ CLI::App* CRestoreCommand::Register(CLI::App& app) {
 int CRestoreCommand::Execute(CCliContext& context) {
     // A file that cannot be read is refused before the access point is touched.
     if (const CConfigFile file(m_strFile); !file.IsLoaded())
-        return context.Fail(EXIT_USAGE, "The backup file " + m_strFile + " could not be read (" +
-                                            file.GetError().message() + ").");
+        return context.Fail(EXIT_USAGE, "The backup file given could not be read (" +
+                                            RegularFileErrorText(file.GetError()) + ").");
     CAccessPoint accessPoint(context);
     const int nStatus = accessPoint.Open(m_strAddress, EAccess::Write);
     if (nStatus != EXIT_DONE)
