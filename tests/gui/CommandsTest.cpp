@@ -257,8 +257,8 @@ TEST_F(CommandsTest, ChangePasswordSendsTheConfirmedPassword) {
     });
     Run(ID_CHANGE_PASSWORD);
     EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
-    // The program goes on with the new password, and the list is searched again.
-    EXPECT_EQ(View().Snmp()->GetCommunity(), "s3cret");
+    // The list is searched again; with nothing open, the program keeps no password.
+    EXPECT_EQ(View().Snmp()->GetCommunity(), "");
     EXPECT_EQ(View().topLevelItemCount(), 0);
     ASSERT_TRUE(WaitForList(3));
 
