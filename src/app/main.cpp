@@ -5,8 +5,14 @@
 #include "app/AppSettings.h"
 #include "app/GuiFrontEnd.h"
 #include "app/OrvanAPApp.h"
+#include "common/SecretMemory.h"
+#include "files/BackupWriter.h"
 
 int main(int argc, char** argv) {
+    // Before any password is typed: no core file may hold one.
+    orvan::KeepSecretsOutOfCoreDumps();
+    // A kill during a backup leaves no temporary file beside the backup.
+    orvan::RemoveBackupFileOnSignals();
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(orvan::SETTINGS_COMPANY));
     QApplication::setApplicationName(QString::fromLatin1(orvan::SETTINGS_APPLICATION));

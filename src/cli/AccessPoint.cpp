@@ -21,9 +21,8 @@ std::unique_ptr<CSnmpManager> CreateManager(CCliContext& context, int& nStatus) 
 int CheckAccessPointAddress(CCliContext& context, const std::string& strAddress) {
     // The open-by-address prompt's ranges: no network, broadcast or multicast address.
     if (CheckAddress(strAddress, EAddressField::OpenAddress) != ERuleCheck::Ok)
-        return context.Fail(EXIT_USAGE, "\"" + strAddress +
-                                            "\" is not an access point address (a dotted IPv4 "
-                                            "address such as 192.168.1.20).");
+        return context.Fail(EXIT_USAGE, "ADDR is not an access point address: expected a dotted "
+                                        "IPv4 address such as 192.0.2.20.");
     return EXIT_DONE;
 }
 

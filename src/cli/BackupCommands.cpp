@@ -8,6 +8,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "common/RegularFile.h"
 #include "files/BackupRestore.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -81,6 +82,12 @@ void DropRestoreMessages(CTerminalFrontEnd& frontEnd) {
             frontEnd.MessageBox(message.strText, {}, message.nStyle);
 }
 
+// A usage error: the path is not shown, as a word in its place may be anything.
+int RefuseTarget(CCliContext& context, const std::error_code& error) {
+    return context.Fail(EXIT_USAGE, "The backup file given cannot be written (" + error.message() +
+                                        "); nothing was written.");
+}
+
 const char* PartStateText(EPartState eState) {
     switch (eState) {
     case EPartState::Written:
@@ -108,6 +115,9 @@ CLI::App* CBackupCommand::Register(CLI::App& app) {
 }
 
 int CBackupCommand::Execute(CCliContext& context) {
+    // A folder, a device or a pipe is refused before the access point is asked anything.
+    if (const CBackupTarget target = ResolveBackupTarget(m_strFile); target.m_error)
+        return RefuseTarget(context, target.m_error);
     CAccessPoint accessPoint(context);
     // Write access: the file keeps the password, which must be the one that may write.
     const int nStatus = accessPoint.Open(m_strAddress, EAccess::Write);
@@ -125,6 +135,8 @@ int CBackupCommand::Execute(CCliContext& context) {
         return context.Fail(EXIT_FAILED, "The backup file " + m_strFile +
                                              " could not be written (" + outcome.m_error.message() +
                                              "); an existing file was left as it was.");
+    case EBackupResult::TargetRefused:
+        return RefuseTarget(context, outcome.m_error);
     case EBackupResult::ValueNotStorable:
         return context.Fail(EXIT_FAILED, "The value of " + outcome.m_strBadKey +
                                              " cannot be stored in a backup file; nothing "
@@ -181,10 +193,10 @@ int CRestoreCommand::Execute(CCliContext& context) {
     // A file that cannot be read, or is no backup, is refused before the access point is
     // touched.
     if (const CConfigFile file(m_strFile); !file.IsLoaded())
-        return context.Fail(EXIT_USAGE, "The backup file " + m_strFile + " could not be read (" +
-                                            file.GetError().message() + ").");
+        return context.Fail(EXIT_USAGE, "The backup file given could not be read (" +
+                                            RegularFileErrorText(file.GetError()) + ").");
     else if (!HoldsBackupKeys(file))
-        return context.Fail(EXIT_USAGE, m_strFile + ": " + LoadString(IDS_RESTORE_NOT_A_BACKUP));
+        return context.Fail(EXIT_USAGE, LoadString(IDS_RESTORE_NOT_A_BACKUP));
     CAccessPoint accessPoint(context);
     const int nStatus = accessPoint.Open(m_strAddress, EAccess::Write);
     if (nStatus != EXIT_DONE)
@@ -207,7 +219,7 @@ int CRestoreCommand::Execute(CCliContext& context) {
         return accessPoint.FailOperation(LoadString(IDS_READ_CONFIG_FAILED));
     case ERestoreResult::NotABackup:
         // The file changed since it was checked above.
-        return context.Fail(EXIT_USAGE, m_strFile + ": " + LoadString(IDS_RESTORE_NOT_A_BACKUP));
+        return context.Fail(EXIT_USAGE, LoadString(IDS_RESTORE_NOT_A_BACKUP));
     case ERestoreResult::WriteFailed:
     case ERestoreResult::ResetFailed: {
         const int nLastError = accessPoint.Manager().GetLastError();

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <memory>
+#include <regex>
 #include <vector>
 
 #include "cli/BackupCommands.h"
@@ -54,32 +55,115 @@ std::vector<std::unique_ptr<CCommand>> AllCommands(CCliContext& context) {
 
 namespace {
 
-// Words the parser did not expect may be a secret typed on the command line: the
-// sentence names the unexpected options only and counts the other words.
-std::string UsageErrorSentence(const CLI::ParseError& e) {
-    if (dynamic_cast<const CLI::ExtrasError*>(&e) == nullptr)
-        return e.what();
-    std::string strText = e.what();
-    const std::size_t nColon = strText.find(": ");
-    std::istringstream words(nColon == std::string::npos ? std::string()
-                                                         : strText.substr(nColon + 2));
-    std::string strWord;
-    std::string strOptions;
-    int nOthers = 0;
-    while (words >> strWord) {
-        if (strWord.size() > 1 && strWord[0] == '-') {
-            strOptions += (strOptions.empty() ? "" : " ") + strWord.substr(0, strWord.find('='));
-        } else {
-            ++nOthers;
-        }
+// Every option of the program and its commands, positionals included.
+std::vector<const CLI::Option*> AllOptions(const CLI::App& app) {
+    std::vector<const CLI::Option*> options = app.get_options();
+    for (const CLI::App* pCommand : app.get_subcommands({}))
+        for (const CLI::Option* pOption : pCommand->get_options())
+            options.push_back(pOption);
+    return options;
+}
+
+// Whether strWord (up to a '=') is the name of an option of the program.
+bool IsOptionName(const std::vector<const CLI::Option*>& options, const std::string& strWord) {
+    const std::string strName = strWord.substr(0, strWord.find('='));
+    for (const CLI::Option* pOption : options) {
+        for (const std::string& strLong : pOption->get_lnames())
+            if (strName == "--" + strLong)
+                return true;
+        for (const std::string& strShort : pOption->get_snames())
+            if (strName == "-" + strShort)
+                return true;
     }
-    std::string strSentence = "Unexpected arguments on the command line";
-    if (!strOptions.empty())
-        strSentence += ": " + strOptions;
-    if (nOthers > 0)
-        strSentence += (strOptions.empty() ? ": " : ", and ") + std::to_string(nOthers) +
-                       (nOthers == 1 ? " other word (not shown)" : " other words (not shown)");
-    return strSentence + ".";
+    return false;
+}
+
+// What an option takes, from its type name ("INT:INT in [1 - 65535]", "MODE:{off,64,128}").
+std::string ExpectedValue(const CLI::Option& option) {
+    const std::string strType = option.get_type_name();
+    const std::size_t nColon = strType.find(':');
+    const std::string strBase = strType.substr(0, nColon);
+    const std::string strCheck = nColon == std::string::npos ? "" : strType.substr(nColon + 1);
+    std::smatch range;
+    static const std::regex rangeCheck(R"(^INT in \[(-?\d+) - (-?\d+)\]$)");
+    if (std::regex_match(strCheck, range, rangeCheck))
+        return "a whole number from " + range[1].str() + " to " + range[2].str();
+    if (strCheck.size() > 2 && strCheck.front() == '{' && strCheck.back() == '}') {
+        std::string strChoices = strCheck.substr(1, strCheck.size() - 2);
+        for (std::size_t nComma = strChoices.find(','); nComma != std::string::npos;
+             nComma = strChoices.find(',', nComma + 2))
+            strChoices.replace(nComma, 1, ", ");
+        return "one of " + strChoices;
+    }
+    if (strBase == "INT")
+        return "a whole number";
+    if (strBase == "TEXT")
+        return "a text";
+    return strBase.empty() ? "a value" : strBase;
+}
+
+// The option a parse error is about: CLI11 puts its name first ("NAME: ..."), or after
+// "Could not convert: " or " for ", or "arguments to ".
+const CLI::Option* OptionOfError(const std::vector<const CLI::Option*>& options,
+                                 const std::string& strError) {
+    for (const CLI::Option* pOption : options) {
+        const std::string strName = pOption->get_name();
+        if (strName.empty())
+            continue;
+        if (strError.starts_with(strName + ":") ||
+            strError.starts_with("Could not convert: " + strName + " = ") ||
+            strError.ends_with(" for " + strName) ||
+            strError.find(" arguments to " + strName + ",") != std::string::npos)
+            return pOption;
+    }
+    return nullptr;
+}
+
+// What the parser refused, said without a word the user typed there: any word may be a
+// password typed in the wrong place. Options of the program are named; other words are
+// counted.
+std::string UsageErrorSentence(const CLI::App& app, const CLI::ParseError& e) {
+    const std::vector<const CLI::Option*> options = AllOptions(app);
+    const std::string strError = e.what();
+    if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+        const std::size_t nColon = strError.find(": ");
+        std::istringstream words(nColon == std::string::npos ? std::string()
+                                                             : strError.substr(nColon + 2));
+        std::string strWord;
+        std::string strOptions;
+        int nOthers = 0;
+        while (words >> strWord) {
+            if (strWord.size() > 1 && strWord[0] == '-' && IsOptionName(options, strWord))
+                strOptions +=
+                    (strOptions.empty() ? "" : " ") + strWord.substr(0, strWord.find('='));
+            else
+                ++nOthers;
+        }
+        std::string strSentence = "Unexpected arguments on the command line";
+        if (!strOptions.empty())
+            strSentence += ": " + strOptions;
+        if (nOthers > 0)
+            strSentence += (strOptions.empty() ? ": " : ", and ") + std::to_string(nOthers) +
+                           (nOthers == 1 ? " other word (not shown)" : " other words (not shown)");
+        return strSentence + ".";
+    }
+    // These name options and commands only.
+    if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr ||
+        dynamic_cast<const CLI::ExcludesError*>(&e) != nullptr ||
+        dynamic_cast<const CLI::RequiresError*>(&e) != nullptr)
+        return strError;
+    const CLI::Option* pOption = OptionOfError(options, strError);
+    if (pOption == nullptr)
+        return "The command line is not valid.";
+    const std::string strName = pOption->get_name();
+    if (pOption->get_items_expected_max() == 0)
+        return strName + " takes no value.";
+    const bool bValues = pOption->get_expected_max() > 1;
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
+        return strName + (bValues ? " takes " : " takes one value, ") + ExpectedValue(*pOption) +
+               ".";
+    return std::string(bValues ? "A value of " : "The value of ") + strName +
+           " is not valid: expected " + ExpectedValue(*pOption) + ".";
 }
 
 } // namespace
@@ -120,7 +204,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         // Help is a success; every other parse error is a usage error.
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
             return app.exit(e, out, err) == 0 ? EXIT_DONE : EXIT_USAGE;
-        err << "orvanap-cli: " << UsageErrorSentence(e) << "\n"
+        err << "orvanap-cli: " << UsageErrorSentence(app, e) << "\n"
             << "Run orvanap-cli --help (or COMMAND --help) for the options.\n";
         return EXIT_USAGE;
     }

@@ -98,8 +98,9 @@ std::optional<std::string> CCliContext::ReadPassword(const std::string& strAddre
         std::string strLine;
         std::string strError;
         if (!ReadFirstLine(m_options.strPasswordFile, strLine, strError)) {
-            nStatus = Fail(EXIT_USAGE, "The password file " + m_options.strPasswordFile +
-                                           " could not be read: " + strError + ".");
+            nStatus =
+                Fail(EXIT_USAGE,
+                     "The file given to --password-file could not be read: " + strError + ".");
             return std::nullopt;
         }
         password = std::move(strLine);

@@ -77,8 +77,8 @@ CLI::App* CDiscoverCommand::Register(CLI::App& app) {
 int CDiscoverCommand::Execute(CCliContext& context) {
     const std::string& strAddress = context.Options().strDiscoveryAddress;
     if (!ParseDottedAddress(strAddress))
-        return context.Fail(EXIT_USAGE, "The discovery address \"" + strAddress +
-                                            "\" is not a dotted IPv4 address.");
+        return context.Fail(EXIT_USAGE, "The value of --discovery-address is not valid: expected "
+                                        "a dotted IPv4 address.");
     int nStatus = EXIT_DONE;
     auto pManager = CreateManager(context, nStatus);
     if (!pManager)

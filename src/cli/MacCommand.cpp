@@ -7,6 +7,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "common/RegularFile.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/MacList.h"
@@ -111,12 +112,14 @@ int CMacCommand::Execute(CCliContext& context) {
     }
     std::vector<CMacAddress> addresses;
     if (strAction == "add" || strAction == "remove") {
-        for (const std::string& strValue : m_values) {
-            const std::optional<CMacAddress> address = ParseMacArgument(strValue);
+        for (std::size_t i = 0; i < m_values.size(); ++i) {
+            const std::optional<CMacAddress> address = ParseMacArgument(m_values[i]);
             if (!address)
-                return context.Fail(EXIT_USAGE, "\"" + strValue +
-                                                    "\" is not a MAC address of 12 hexadecimal "
-                                                    "digits.");
+                return context.Fail(EXIT_USAGE, "Word " + std::to_string(i + 1) + " after " +
+                                                    strAction +
+                                                    " is not a MAC address: expected 12 "
+                                                    "hexadecimal digits (0090D1000102) or the "
+                                                    "listed form (00-90-D1-00-01-02).");
             addresses.push_back(*address);
         }
     }
@@ -126,13 +129,13 @@ int CMacCommand::Execute(CCliContext& context) {
         case ERuleCheck::Ok:
             break;
         case ERuleCheck::MacFileOpenFailed:
-            return context.Fail(EXIT_USAGE, LoadString(IDS_MAC_FILE_OPEN_FAILED) + m_values[0]);
+            return context.Fail(EXIT_USAGE, LoadString(IDS_MAC_FILE_OPEN_FAILED) +
+                                                RegularFileErrorText(file.m_error) + ".");
         case ERuleCheck::MacFileBadWord:
-            return context.Fail(EXIT_USAGE,
-                                WithDetail(LoadString(IDS_MAC_FILE_BAD_WORD), m_values[0]));
+            return context.Fail(EXIT_USAGE, LoadString(IDS_MAC_FILE_BAD_WORD));
         default:
-            return context.Fail(EXIT_USAGE, "The MAC address file " + m_values[0] +
-                                                " is too large to be an address list.");
+            return context.Fail(EXIT_USAGE,
+                                "The MAC address file is too large to be an address list.");
         }
         addresses = file.m_entries;
     }

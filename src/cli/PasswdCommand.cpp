@@ -52,8 +52,9 @@ int CPasswdCommand::Execute(CCliContext& context) {
     if (bFromFile) {
         std::string strError;
         if (!ReadFirstLine(m_strNewPasswordFile, strNewPassword, strError))
-            return context.Fail(EXIT_USAGE, "The new password file " + m_strNewPasswordFile +
-                                                " could not be read: " + strError + ".");
+            return context.Fail(
+                EXIT_USAGE,
+                "The file given to --new-password-file could not be read: " + strError + ".");
         context.FrontEnd().AddSecret(strNewPassword);
         const ENewPasswordCheck eCheck = CheckNewPassword(strNewPassword, strNewPassword);
         if (eCheck != ENewPasswordCheck::Ok)

@@ -19,19 +19,17 @@ bool Given(const CLI::Option* pOption) {
 }
 
 // Why an address option was refused.
-std::string AddressSentence(const std::string& strOption, const std::string& strValue,
-                            EAddressField eField, ERuleCheck eCheck) {
+std::string AddressSentence(const std::string& strOption, EAddressField eField, ERuleCheck eCheck) {
     if (eCheck == ERuleCheck::AddressMalformed)
-        return "The value of " + strOption + ", \"" + strValue +
-               "\", is not a dotted IPv4 address.";
+        return "The value of " + strOption + " is not valid: expected a dotted IPv4 address.";
     std::string strRanges;
     const char* separators[] = {"", ", ", ", ", ", "};
     const auto ranges = OctetRangesOf(eField);
     for (std::size_t i = 0; i < ranges.size(); ++i)
         strRanges += separators[i] + std::to_string(ranges[i].m_nMin) + "-" +
                      std::to_string(ranges[i].m_nMax);
-    return "The value of " + strOption + ", " + strValue +
-           ", has an octet outside the allowed ranges (" + strRanges + ").";
+    return "The value of " + strOption + " has an octet outside the allowed ranges (" + strRanges +
+           ").";
 }
 
 } // namespace
@@ -115,9 +113,8 @@ int CSetCommand::Execute(CCliContext& context) {
             continue;
         const ERuleCheck eCheck = CheckAddress(address.strValue, address.eField);
         if (eCheck != ERuleCheck::Ok)
-            return context.Fail(EXIT_USAGE,
-                                AddressSentence(address.pOption->get_name(), address.strValue,
-                                                address.eField, eCheck));
+            return context.Fail(
+                EXIT_USAGE, AddressSentence(address.pOption->get_name(), address.eField, eCheck));
     }
 
     CAccessPoint accessPoint(context);

@@ -83,13 +83,12 @@ CLI::App* CUpgradeCommand::Register(CLI::App& app) {
 
 int CUpgradeCommand::Execute(CCliContext& context) {
     if (!IsSendableImagePath(m_strImage))
-        return context.Fail(EXIT_USAGE, m_strImage + " is a configuration file: it can be "
-                                                     "checked but never sent as firmware.");
+        return context.Fail(EXIT_USAGE, "The image file given is a configuration file: it can be "
+                                        "checked but never sent as firmware.");
     std::vector<std::uint8_t> file;
     std::string strError;
     if (!ReadImageFile(m_strImage, file, strError))
-        return context.Fail(EXIT_USAGE,
-                            "The image file " + m_strImage + " cannot be sent (" + strError + ").");
+        return context.Fail(EXIT_USAGE, "The image file given cannot be sent (" + strError + ").");
 
     CAccessPoint accessPoint(context);
     const int nStatus = accessPoint.Open(m_strAddress, EAccess::Write);

@@ -88,24 +88,25 @@ int CWepCommand::Execute(CCliContext& context) {
     if (bPassPhrase) {
         std::string strError;
         if (!ReadFirstLine(m_strPassPhraseFile, strPassPhrase, strError))
-            return context.Fail(EXIT_USAGE, "The pass phrase file " + m_strPassPhraseFile +
-                                                " could not be read: " + strError + ".");
+            return context.Fail(
+                EXIT_USAGE,
+                "The file given to --passphrase-file could not be read: " + strError + ".");
         frontEnd.AddSecret(strPassPhrase);
         const ERuleCheck eCheck = CheckPassPhrase(strPassPhrase);
         if (eCheck == ERuleCheck::PassPhraseEmpty)
-            return context.Fail(EXIT_USAGE,
-                                "The pass phrase file " + m_strPassPhraseFile + " is empty.");
+            return context.Fail(EXIT_USAGE, "The file given to --passphrase-file is empty.");
         if (eCheck != ERuleCheck::Ok)
             return context.Fail(EXIT_USAGE,
-                                "The pass phrase in " + m_strPassPhraseFile + " is longer than " +
+                                "The pass phrase in the file given to --passphrase-file is "
+                                "longer than " +
                                     std::to_string(WEP_PASS_PHRASE_MAX) + " characters.");
     }
     if (bKeys) {
         std::vector<std::string> lines;
         std::string strError;
         if (!ReadSmallFileLines(m_strKeysFile, MAX_KEYS_FILE_BYTES, lines, strError))
-            return context.Fail(EXIT_USAGE, "The keys file " + m_strKeysFile +
-                                                " could not be read: " + strError + ".");
+            return context.Fail(
+                EXIT_USAGE, "The file given to --keys-file could not be read: " + strError + ".");
         for (const std::string& strLine : lines) {
             std::string strKey = Trimmed(strLine);
             if (!strKey.empty() && strKey[0] != '#') {
@@ -116,14 +117,14 @@ int CWepCommand::Execute(CCliContext& context) {
         const std::size_t nMaxKeys = nWepMode == WEP_MODE_128 ? 1 : WEP_KEY_COUNT;
         if (typedKeys.empty() || typedKeys.size() > nMaxKeys)
             return context.Fail(EXIT_USAGE,
-                                "The keys file " + m_strKeysFile + " must hold " +
+                                "The file given to --keys-file must hold " +
                                     (nWepMode == WEP_MODE_128 ? std::string("one key")
                                                               : std::string("one to four keys")) +
                                     ", one a line.");
         for (std::size_t i = 0; i < typedKeys.size(); ++i) {
             if (CheckTypedWepKey(typedKeys[i], nWepMode) != ERuleCheck::Ok)
-                return context.Fail(EXIT_USAGE, "Key " + std::to_string(i + 1) + " in " +
-                                                    m_strKeysFile + " is not " +
+                return context.Fail(EXIT_USAGE, "Key " + std::to_string(i + 1) +
+                                                    " in the file given to --keys-file is not " +
                                                     std::to_string(nWepMode == WEP_MODE_128
                                                                        ? WEP128_KEY_DIGITS
                                                                        : WEP64_KEY_DIGITS) +

@@ -3,8 +3,14 @@
 #include <iostream>
 
 #include "cli/Cli.h"
+#include "common/SecretMemory.h"
+#include "files/BackupWriter.h"
 
 int main(int argc, char** argv) {
+    // Before any password is read: no core file may hold one.
+    orvan::KeepSecretsOutOfCoreDumps();
+    // Ctrl+C or a kill during a backup leaves no temporary file beside the backup.
+    orvan::RemoveBackupFileOnSignals();
     const orvan::cli::CCliEnvironment environment = orvan::cli::CCliEnvironment::FromProcess();
     return orvan::cli::RunCli(argc, argv, std::cout, std::cerr, environment);
 }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "common/FrontEnd.h"
+#include "common/SecretMemory.h"
 #include "dialogs/DialogSupport.h"
 #include "res/resource.h"
 
@@ -23,6 +24,11 @@ QLineEdit* MakePasswordField(QWidget* pParent, const char* szName) {
 }
 
 } // namespace
+
+CPasswordDlg::~CPasswordDlg() {
+    WipeSecret(m_strNewPassword);
+    WipeSecret(m_strConfirmPassword);
+}
 
 CPasswordDlg::CPasswordDlg(IFrontEnd& frontEnd, CDialogHost host, QWidget* pParent)
     : QDialog(pParent), m_frontEnd(frontEnd), m_host(std::move(host)) {

@@ -23,6 +23,8 @@ public:
     static constexpr int MAX_PASSWORD_CHARS = static_cast<int>(PASSWORD_MAX_CHARS);
 
     explicit CPasswordDlg(IFrontEnd& frontEnd, CDialogHost host = {}, QWidget* pParent = nullptr);
+    // Overwrites the passwords taken.
+    ~CPasswordDlg() override;
 
     // The new password, equal in both fields; valid after QDialog::Accepted.
     const std::string& ConfirmedPassword() const { return m_strConfirmPassword; }

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "common/SecretMemory.h"
+
 namespace orvan {
 
 CPasswordPromptDlg::CPasswordPromptDlg(QWidget* pParent) : QDialog(pParent) {
@@ -26,6 +28,10 @@ CPasswordPromptDlg::CPasswordPromptDlg(QWidget* pParent) : QDialog(pParent) {
     connect(pButtons, &QDialogButtonBox::rejected, this, &CPasswordPromptDlg::reject);
     pLayout->addWidget(pButtons);
     m_ctlPassword->setFocus();
+}
+
+CPasswordPromptDlg::~CPasswordPromptDlg() {
+    WipeSecret(m_strPassword);
 }
 
 void CPasswordPromptDlg::accept() {

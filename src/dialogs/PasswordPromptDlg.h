@@ -13,6 +13,8 @@ class CPasswordPromptDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CPasswordPromptDlg(QWidget* pParent = nullptr);
+    // Overwrites the password taken.
+    ~CPasswordPromptDlg() override;
 
     // Set when the dialog is accepted; empty at the start.
     std::string m_strPassword;

@@ -53,6 +53,11 @@ bool WriteSettingsLines(CBackupWriter& writer, const CAPConfig& config, std::str
 
 CBackupOutcome BackupConfiguration(CSnmpManager& manager, const std::string& strPath) {
     CBackupOutcome outcome;
+    if (const CBackupTarget target = ResolveBackupTarget(strPath); target.m_error) {
+        outcome.m_error = target.m_error;
+        outcome.m_eResult = EBackupResult::TargetRefused;
+        return outcome;
+    }
     CAPConfig config;
     if (!manager.GetConfigurationValues(&config)) {
         Tell(manager, IDS_READ_CONFIG_FAILED, MB_OK | MB_ICONEXCLAMATION);
@@ -75,7 +80,8 @@ CBackupOutcome BackupConfiguration(CSnmpManager& manager, const std::string& str
     }
     if (!writer.Create(strPath)) {
         outcome.m_error = writer.GetError();
-        outcome.m_eResult = EBackupResult::FileError;
+        outcome.m_eResult =
+            writer.IsTargetRefused() ? EBackupResult::TargetRefused : EBackupResult::FileError;
         return outcome;
     }
 
@@ -93,7 +99,8 @@ CBackupOutcome BackupConfiguration(CSnmpManager& manager, const std::string& str
 
     if (!writer.Commit()) {
         outcome.m_error = writer.GetError();
-        outcome.m_eResult = EBackupResult::FileError;
+        outcome.m_eResult =
+            writer.IsTargetRefused() ? EBackupResult::TargetRefused : EBackupResult::FileError;
         return outcome;
     }
     Tell(manager, IDS_BACKUP_DONE, MB_OK | MB_ICONINFORMATION);

@@ -45,6 +45,8 @@ enum class EBackupResult {
     Done,             // the file is written; message 61474 was shown
     ReadFailed,       // the settings could not be read; message 61464 was shown; no file touched
     FileError,        // the file could not be created or written (m_error); the old file is kept
+    TargetRefused,    // the path names no file to replace (m_error): a folder, a device, a
+                      // pipe, a socket, or links that do not end; nothing was written
     ValueNotStorable, // a value the file cannot hold (m_strBadKey); the old file is kept
 };
 
@@ -53,10 +55,12 @@ struct CBackupOutcome {
     bool m_bMacFilterSaved = false; // false when the switch could not be read: line left out
     bool m_bMacTableSaved = false;  // false when the table could not be read: lines left out
     int m_nMacEntries = 0;          // entries saved
-    std::error_code m_error;        // for FileError
+    std::error_code m_error;        // for FileError and TargetRefused
     std::string m_strBadKey;        // for ValueNotStorable
 };
 
+// A path that names no file to replace (ResolveBackupTarget) is refused before the access
+// point is asked anything.
 CBackupOutcome BackupConfiguration(CSnmpManager& manager, const std::string& strPath);
 
 // --- restore -----------------------------------------------------------------------------

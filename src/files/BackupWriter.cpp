@@ -3,7 +3,10 @@
 #include "files/ConfigFile.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -31,18 +34,160 @@ bool WriteAll(int fd, const std::string& strText) {
     return true;
 }
 
+class CBackupTargetCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "backup target"; }
+    std::string message(int nError) const override {
+        switch (static_cast<EBackupTargetError>(nError)) {
+        case EBackupTargetError::Folder:
+            return "it is a folder, not a file";
+        case EBackupTargetError::Device:
+            return "it is a device, not a file";
+        case EBackupTargetError::NamedPipe:
+            return "it is a named pipe, not a file";
+        case EBackupTargetError::Socket:
+            return "it is a socket, not a file";
+        case EBackupTargetError::NotRegularFile:
+            break;
+        }
+        return "it is not a regular file";
+    }
+};
+
+EBackupTargetError KindOf(mode_t nMode) {
+    if (S_ISDIR(nMode))
+        return EBackupTargetError::Folder;
+    if (S_ISCHR(nMode) || S_ISBLK(nMode))
+        return EBackupTargetError::Device;
+    if (S_ISFIFO(nMode))
+        return EBackupTargetError::NamedPipe;
+    if (S_ISSOCK(nMode))
+        return EBackupTargetError::Socket;
+    return EBackupTargetError::NotRegularFile;
+}
+
+// The temporary file being written, where a signal handler can find it: a fixed buffer
+// and a flag, since a handler may neither allocate nor take a lock.
+char g_szPendingFile[PATH_MAX];
+volatile std::sig_atomic_t g_bPendingFile = 0;
+
+// The signals that end the program and would leave the temporary file behind.
+constexpr int TERMINATING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Holds those signals back while the temporary file and its entry above change together,
+// so that a handler never sees one without the other.
+class CSignalsHeld {
+public:
+    CSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int nSignal : TERMINATING_SIGNALS)
+            sigaddset(&held, nSignal);
+        pthread_sigmask(SIG_BLOCK, &held, &m_previous);
+    }
+    ~CSignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+    CSignalsHeld(const CSignalsHeld&) = delete;
+    CSignalsHeld& operator=(const CSignalsHeld&) = delete;
+
+private:
+    sigset_t m_previous{};
+};
+
+void RegisterPendingFile(const std::string& strPath) {
+    // A path the system took is shorter than PATH_MAX; anything else cannot be kept here.
+    if (strPath.size() >= sizeof g_szPendingFile)
+        return;
+    std::memcpy(g_szPendingFile, strPath.c_str(), strPath.size() + 1);
+    g_bPendingFile = 1;
+}
+
+void UnregisterPendingFile(const std::string& strPath) {
+    if (g_bPendingFile && strPath == g_szPendingFile)
+        g_bPendingFile = 0;
+}
+
+extern "C" void RemoveBackupFileAndEnd(int nSignal) {
+    RemovePendingBackupFile();
+    // SA_RESETHAND put the default action back: the signal now ends the program as it
+    // would have without this handler, with the same status.
+    ::raise(nSignal);
+}
+
 } // namespace
+
+const std::error_category& BackupTargetCategory() {
+    static const CBackupTargetCategory category;
+    return category;
+}
+
+std::error_code MakeBackupTargetError(EBackupTargetError eError) {
+    return std::error_code(static_cast<int>(eError), BackupTargetCategory());
+}
+
+CBackupTarget ResolveBackupTarget(const std::string& strPath) {
+    CBackupTarget target;
+    target.m_strPath = strPath;
+    if (strPath.empty())
+        return target;
+    for (int nLinks = 0;; ++nLinks) {
+        struct stat info {};
+        // Nothing there, or a place that cannot be looked at: creating the file says why.
+        if (::lstat(target.m_strPath.c_str(), &info) != 0)
+            return target;
+        if (!S_ISLNK(info.st_mode)) {
+            if (!S_ISREG(info.st_mode))
+                target.m_error = MakeBackupTargetError(KindOf(info.st_mode));
+            return target;
+        }
+        if (nLinks == BACKUP_MAX_LINKS) {
+            target.m_error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+            return target;
+        }
+        std::error_code error;
+        const std::filesystem::path linked = std::filesystem::read_symlink(target.m_strPath, error);
+        if (error) {
+            target.m_error = error;
+            return target;
+        }
+        // A relative link names a place beside the link itself. The folders are left for the
+        // system to resolve: ".." after a linked folder is not what it looks like as text.
+        const std::filesystem::path folder = std::filesystem::path(target.m_strPath).parent_path();
+        target.m_strPath =
+            linked.is_relative() && !folder.empty() ? (folder / linked).string() : linked.string();
+    }
+}
+
+void RemovePendingBackupFile() noexcept {
+    if (g_bPendingFile)
+        ::unlink(g_szPendingFile);
+}
+
+void RemoveBackupFileOnSignals() {
+    for (int nSignal : TERMINATING_SIGNALS) {
+        struct sigaction previous {};
+        if (::sigaction(nSignal, nullptr, &previous) != 0 || (previous.sa_flags & SA_SIGINFO) ||
+            previous.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = RemoveBackupFileAndEnd;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(nSignal, &action, nullptr);
+    }
+}
 
 CBackupWriter::~CBackupWriter() {
     Discard();
 }
 
 void CBackupWriter::Discard() {
+    const CSignalsHeld held;
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
     }
     if (!m_strTempPath.empty()) {
+        UnregisterPendingFile(m_strTempPath);
         ::unlink(m_strTempPath.c_str());
         m_strTempPath.clear();
     }
@@ -51,35 +196,41 @@ void CBackupWriter::Discard() {
 bool CBackupWriter::Create(const std::string& strPath) {
     Discard();
     m_error.clear();
+    m_bTargetRefused = false;
     m_strPath = strPath;
     if (strPath.empty()) {
         m_error = std::make_error_code(std::errc::no_such_file_or_directory);
         return false;
     }
+    const CBackupTarget target = ResolveBackupTarget(strPath);
+    if (target.m_error) {
+        m_error = target.m_error;
+        m_bTargetRefused = true;
+        return false;
+    }
+    m_strPath = target.m_strPath;
     // Keep a write-protected backup as it is, as opening it for writing would.
     struct stat info {};
-    if (::stat(strPath.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) {
-            m_error = std::make_error_code(std::errc::is_a_directory);
-            return false;
-        }
-        if (::access(strPath.c_str(), W_OK) != 0) {
-            m_error = LastError();
-            return false;
-        }
-    }
-    // Beside the target, so that the rename stays on one file system.
-    std::filesystem::path folder = std::filesystem::path(strPath).parent_path();
-    if (folder.empty())
-        folder = ".";
-    std::string strTemplate = (folder / ".orvanap-backup-XXXXXX").string();
-    const int fd = ::mkostemp(strTemplate.data(), O_CLOEXEC);
-    if (fd < 0) {
+    if (::stat(m_strPath.c_str(), &info) == 0 && ::access(m_strPath.c_str(), W_OK) != 0) {
         m_error = LastError();
         return false;
     }
-    m_fd = fd;
-    m_strTempPath = strTemplate;
+    // Beside the target, so that the rename stays on one file system.
+    std::filesystem::path folder = std::filesystem::path(m_strPath).parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::string strTemplate = (folder / ".orvanap-backup-XXXXXX").string();
+    {
+        const CSignalsHeld held;
+        const int fd = ::mkostemp(strTemplate.data(), O_CLOEXEC);
+        if (fd < 0) {
+            m_error = LastError();
+            return false;
+        }
+        m_fd = fd;
+        m_strTempPath = strTemplate;
+        RegisterPendingFile(m_strTempPath);
+    }
     if (::fchmod(m_fd, S_IRUSR | S_IWUSR) != 0) {
         m_error = LastError();
         Discard();
@@ -117,12 +268,29 @@ bool CBackupWriter::Commit() {
         Discard();
         return false;
     }
-    if (::rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0) {
-        m_error = LastError();
+    // What was a file (or nothing) when the backup started may have become something else
+    // meanwhile; the rename would put the file in its place.
+    struct stat info {};
+    if (::lstat(m_strPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        m_error = MakeBackupTargetError(S_ISLNK(info.st_mode) ? EBackupTargetError::NotRegularFile
+                                                              : KindOf(info.st_mode));
+        m_bTargetRefused = true;
         Discard();
         return false;
     }
-    m_strTempPath.clear();
+    {
+        const CSignalsHeld held;
+        if (::rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0) {
+            m_error = LastError();
+        } else {
+            UnregisterPendingFile(m_strTempPath);
+            m_strTempPath.clear();
+        }
+    }
+    if (!m_strTempPath.empty()) {
+        Discard();
+        return false;
+    }
     // Make the rename itself durable; the file is already complete either way.
     std::filesystem::path folder = std::filesystem::path(m_strPath).parent_path();
     if (folder.empty())

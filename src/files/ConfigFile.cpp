@@ -1,9 +1,6 @@
 #include "files/ConfigFile.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "common/RegularFile.h"
 
 namespace orvan {
 
@@ -29,15 +26,6 @@ std::size_t MatchKey(const std::string& strLine, const std::string& strKey) {
         return nPos;
     return std::string::npos;
 }
-
-std::error_code LastError() {
-    return std::error_code(errno, std::generic_category());
-}
-
-struct CFileCloser {
-    int fd;
-    ~CFileCloser() { ::close(fd); }
-};
 
 } // namespace
 
@@ -66,51 +54,10 @@ std::string FormatKeyValueLine(const std::string& strKey, const std::string& str
 }
 
 CConfigFile::CConfigFile(const std::string& strPath) {
-    // Read-only, so that a write-protected backup can be restored; non-blocking, so that
-    // a named pipe chosen by mistake is refused instead of waiting for a writer.
-    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        m_error = LastError();
-        return;
-    }
-    CFileCloser closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        m_error = LastError();
-        return;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        m_error = std::make_error_code(std::errc::is_a_directory);
-        return;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        m_error = std::make_error_code(std::errc::invalid_argument);
-        return;
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > CONFIG_MAX_FILE_SIZE) {
-        m_error = std::make_error_code(std::errc::file_too_large);
-        return;
-    }
-    // The size may change while we read: never take in more than the bound allows.
     std::string strText;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t nRead = ::read(fd, buffer, sizeof buffer);
-        if (nRead < 0) {
-            if (errno == EINTR)
-                continue;
-            m_error = LastError();
-            return;
-        }
-        if (nRead == 0)
-            break;
-        if (strText.size() + static_cast<std::size_t>(nRead) > CONFIG_MAX_FILE_SIZE) {
-            m_error = std::make_error_code(std::errc::file_too_large);
-            return;
-        }
-        strText.append(buffer, static_cast<std::size_t>(nRead));
-    }
-    SetText(std::move(strText));
+    m_error = ReadRegularFile(strPath, CONFIG_MAX_FILE_SIZE, strText);
+    if (!m_error)
+        SetText(std::move(strText));
 }
 
 CConfigFile CConfigFile::FromText(std::string strText) {

@@ -1,10 +1,11 @@
 #include "rules/MacList.h"
 
+#include "common/RegularFile.h"
 #include "common/TextScan.h"
 
 #include <algorithm>
-#include <fstream>
 #include <istream>
+#include <sstream>
 #include <system_error>
 
 namespace orvan {
@@ -94,19 +95,18 @@ CMacFileRead ReadMacImportFile(std::istream& stream) {
 }
 
 CMacFileRead ReadMacImportFile(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        return CMacFileRead{ERuleCheck::MacFileOpenFailed, {}};
+    // A regular file only: a device would be read to the limit and a named pipe would
+    // wait for a writer that may never come.
+    std::string strText;
+    const std::error_code error = ReadRegularFile(path.string(), MAC_IMPORT_MAX_BYTES, strText);
+    if (error == std::errc::file_too_large) {
+        return CMacFileRead{ERuleCheck::MacFileTooLarge, {}, error};
     }
-    const std::uintmax_t nSize = std::filesystem::file_size(path, error);
-    if (!error && nSize > MAC_IMPORT_MAX_BYTES) {
-        return CMacFileRead{ERuleCheck::MacFileTooLarge, {}};
+    if (error) {
+        return CMacFileRead{ERuleCheck::MacFileOpenFailed, {}, error};
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) {
-        return CMacFileRead{ERuleCheck::MacFileOpenFailed, {}};
-    }
-    return ReadMacImportFile(file);
+    std::istringstream stream(std::move(strText));
+    return ReadMacImportFile(stream);
 }
 
 bool CMacList::Contains(std::string_view strMacText) const {

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 // The MAC access-control list as the user edits it: addresses typed or imported as
@@ -48,12 +49,15 @@ struct CMacFileRead {
     // The addresses in file order; at most MAC_TABLE_CAPACITY (words past it are not
     // read).
     std::vector<CMacAddress> m_entries;
+    // Why the file could not be read, for MacFileOpenFailed (and MacFileTooLarge) from a path.
+    std::error_code m_error;
 };
 
 // Reads an import file's words. A stream gets the byte limit as it is read: past
 // MAC_IMPORT_MAX_BYTES without reaching the capacity, it is MacFileTooLarge.
 CMacFileRead ReadMacImportFile(std::istream& stream);
-// A file above MAC_IMPORT_MAX_BYTES is refused before it is read.
+// A file above MAC_IMPORT_MAX_BYTES is refused before it is read; so is anything that is
+// not a regular file (MacFileOpenFailed): a folder, a device, a named pipe.
 CMacFileRead ReadMacImportFile(const std::filesystem::path& path);
 
 struct CMacImportResult {

@@ -1,5 +1,7 @@
 #include "snmp/SnmpComponent.h"
 
+#include "common/SecretMemory.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -154,6 +156,11 @@ std::vector<uint8_t> CSnmpVariable::GetValue() const {
     }
 }
 
+void CSnmpVariable::Wipe() {
+    std::fill(m_var.bytes.begin(), m_var.bytes.end(), uint8_t{0});
+    m_var.bytes.clear();
+}
+
 CSnmpVarBind CSnmpVariable::ToVarBind() const {
     if (m_var.oid.empty())
         throw CSnmpException(SOURCE_VARIABLE, "The variable has no object identifier.");
@@ -174,6 +181,19 @@ const CSnmpVariable& CSnmpVariables::Item(int nIndex) const {
         throw CSnmpException(SOURCE_MESSAGE,
                              "The message has no variable " + std::to_string(nIndex) + ".");
     return m_items[static_cast<std::size_t>(nIndex - 1)];
+}
+
+void CSnmpVariables::Wipe() {
+    for (CSnmpVariable& variable : m_items)
+        variable.Wipe();
+    m_items.clear();
+}
+
+void CSnmpMessage::Wipe() {
+    WipeSecret(m_strCommunity);
+    m_variables.Wipe();
+    m_nErrorStatus = 0;
+    m_nErrorIndex = 0;
 }
 
 void CSnmpMessage::Clear() {
@@ -245,6 +265,11 @@ void CSnmpManagerControl::Open(int, const std::string&) {
         throw CSnmpException(SOURCE_MANAGER, "Cannot enable broadcasts: " + strError + ".");
     }
     m_nSocket = nSocket;
+}
+
+void CSnmpManagerControl::ForgetSecrets() {
+    m_message.Wipe();
+    std::fill(m_receiveBuffer.begin(), m_receiveBuffer.end(), uint8_t{0});
 }
 
 int CSnmpManagerControl::LocalPort() const {

@@ -53,6 +53,9 @@ public:
     CSnmpVarBind ToVarBind() const;
     static CSnmpVariable FromVarBind(const CSnmpVarBind& var);
 
+    // Overwrites the value's bytes (a password set or echoed travels as one), then empties it.
+    void Wipe();
+
 private:
     std::string m_strOid;
     CSnmpVarBind m_var;
@@ -65,6 +68,8 @@ public:
     const CSnmpVariable& Item(int nIndex) const;
     void Add(const CSnmpVariable& variable) { m_items.push_back(variable); }
     void Clear() { m_items.clear(); }
+    // Overwrites every value, then empties the collection.
+    void Wipe();
 
 private:
     std::vector<CSnmpVariable> m_items;
@@ -88,6 +93,9 @@ public:
 
     CSnmpPdu ToPdu() const;
     void FromPdu(const CSnmpPdu& pdu);
+
+    // Overwrites the community and the variables' values, then empties the message.
+    void Wipe();
 
 private:
     std::string m_strCommunity;
@@ -131,6 +139,9 @@ public:
     // 1 while a message is out.
     int GetState() const { return m_nState; }
     CSnmpMessage& Message() { return m_message; }
+    // Overwrites what the component keeps of the last exchange: the message (community and
+    // values) and the last datagram received.
+    void ForgetSecrets();
 
     // Sends the message and waits. To one agent: returns after its answer (event
     // Response) or after the time-out (event Error 10060). To a broadcast address:

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "common/HexText.h"
+#include "common/SecretMemory.h"
 #include "common/TextScan.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -277,7 +278,8 @@ bool CSnmpManager::ConnectToAgent(std::string strAddress, std::string strCommuni
     });
     if (bOk) {
         m_nState = SNMP_STATE_CONNECTED;
-        m_strCommunity = strCommunity;
+        WipeSecret(m_strCommunity);
+        m_strCommunity = std::move(strCommunity);
         const CFirmwareFlags flags = FirmwareFlagsFromVersion(ExtractVersion(m_strSysDescr));
         m_bOldFirmware = flags.bOldFirmware;
         m_bNoSsidBroadcast = flags.bNoSsidBroadcast;
@@ -693,6 +695,18 @@ bool CSnmpManager::SetPassword(const std::string& strNewPassword) {
     if (bOk)
         m_strCommunity = m_strNewCommunity;
     return bOk;
+}
+
+bool CSnmpManager::ForgetCommunity() {
+    if (m_bBusy || (m_pControl && m_pControl->GetState() == 1))
+        return false;
+    WipeSecret(m_strCommunity);
+    WipeSecret(m_strNewCommunity);
+    if (m_pControl)
+        m_pControl->ForgetSecrets();
+    if (m_nState == SNMP_STATE_CONNECTED)
+        m_nState = SNMP_STATE_IDLE;
+    return true;
 }
 
 void CSnmpManager::ValidateAuthorizedSetValue() {

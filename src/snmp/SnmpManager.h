@@ -72,6 +72,10 @@ public:
     bool ConnectToAgent(std::string strAddress, std::string strCommunity);
     int CheckWriteAccess();
     bool SetPassword(const std::string& strNewPassword);
+    // Drops the opened access point's password once it is no longer open: overwritten
+    // wherever the manager and its component keep it, and the connection closed (a command
+    // needs ConnectToAgent again). False, changing nothing, while a request runs: it needs it.
+    bool ForgetCommunity();
 
     // Finding access points: appends new answers to the table (at most MAX_AP_ENTRIES).
     bool DiscoverAccessPoints(int* pEntryCount, CAPEntry* pEntries);

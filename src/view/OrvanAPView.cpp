@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 
 #include "app/GuiFrontEnd.h"
+#include "common/SecretMemory.h"
 #include "dialogs/APSettingsDlg.h"
 #include "dialogs/MacAccessDlg.h"
 #include "dialogs/OpenAddressDlg.h"
@@ -149,6 +150,7 @@ void COrvanAPView::OnTimer(int nId) {
 }
 
 void COrvanAPView::RefreshList() {
+    ForgetOpenedAccessPoint();
     clear();
     m_bEnableOpen = true;
     SetGroups(false, false);
@@ -186,6 +188,7 @@ void COrvanAPView::FillList() {
 }
 
 void COrvanAPView::ClearList() {
+    ForgetOpenedAccessPoint();
     clear();
     m_nOpenedRow = ROW_NONE;
     m_bEnableOpen = true;
@@ -263,6 +266,7 @@ void COrvanAPView::OpenAccessPoint() {
     const CAPEntry entry = m_apTable[static_cast<std::size_t>(nSlot)];
 
     std::string strCommunity = m_pSnmp->Settings().strDefaultCommunity;
+    const CSecretWiper wiper(strCommunity);
     bool bPasswordEntered = false;
     if (IsNewFirmwareEntry(entry)) {
         CPasswordPromptDlg dlg(window());
@@ -278,6 +282,7 @@ void COrvanAPView::OpenAccessPoint() {
     const bool bConnected = m_pSnmp->ConnectToAgent(entry.m_strIpAddress, strCommunity);
     m_bOperationBusy = false;
     if (!bConnected) {
+        ForgetOpenedAccessPoint();
         SetRowStatus(nSel, STATE_FAILED);
         m_strOpenedAddress = LoadString(IDS_NO_ACCESS_POINT_OPEN);
         SetGroups(false, false);
@@ -290,6 +295,7 @@ void COrvanAPView::OpenAccessPoint() {
     m_bOperationBusy = false;
     if (!nWritable) {
         // A refused password opens nothing: no command may run with it.
+        ForgetOpenedAccessPoint();
         SetRowStatus(nSel, STATE_FAILED);
         m_strOpenedAddress = LoadString(IDS_NO_ACCESS_POINT_OPEN);
         SetGroups(false, false);
@@ -308,7 +314,8 @@ void COrvanAPView::OpenTypedAddress(int nSel) {
     CPasswordPromptDlg dlg(window());
     if (m_frontEnd.ExecDialog(dlg) != QDialog::Accepted)
         return;
-    const std::string strCommunity = dlg.m_strPassword;
+    std::string strCommunity = dlg.m_strPassword;
+    const CSecretWiper wiper(strCommunity);
     const std::string strAddress = m_strTypedAddress;
     m_bPasswordEntered = true;
 
@@ -316,6 +323,7 @@ void COrvanAPView::OpenTypedAddress(int nSel) {
     const bool bConnected = m_pSnmp->ConnectToAgent(strAddress, strCommunity);
     m_bOperationBusy = false;
     if (!bConnected) {
+        ForgetOpenedAccessPoint();
         m_strOpenedAddress = LoadString(IDS_NO_ACCESS_POINT_OPEN);
         SetGroups(false, false);
         m_nOpenedRow = ROW_FAILED;
@@ -328,6 +336,7 @@ void COrvanAPView::OpenTypedAddress(int nSel) {
     const int nWritable = m_pSnmp->CheckWriteAccess();
     m_bOperationBusy = false;
     if (!nWritable) {
+        ForgetOpenedAccessPoint();
         SetRowStatus(nSel, STATE_FAILED);
         m_strOpenedAddress = LoadString(IDS_NO_ACCESS_POINT_OPEN);
         SetGroups(false, false);
@@ -637,6 +646,13 @@ void COrvanAPView::OnBackup() {
                              QString::fromStdString(outcome.m_error.message()))
                         .toStdString());
         break;
+    case EBackupResult::TargetRefused:
+        ShowMessage(tr("The backup file %1 cannot be written: %2.\n\n"
+                       "Nothing was written.")
+                        .arg(QString::fromStdString(strPath),
+                             QString::fromStdString(outcome.m_error.message()))
+                        .toStdString());
+        break;
     case EBackupResult::ValueNotStorable:
         ShowMessage(tr("The backup was not saved: the value of %1 is longer than a backup "
                        "file can hold, or holds a line break.\n\n"
@@ -740,6 +756,12 @@ void COrvanAPView::ShowMessage(const std::string& strText) {
 void COrvanAPView::RefreshListAfter(int nDelayMs) {
     WaitAlive(nDelayMs);
     RefreshList();
+}
+
+void COrvanAPView::ForgetOpenedAccessPoint() {
+    // Not while an open runs (a timer's search can come in its waits): it goes on with it.
+    if (m_pSnmp && m_pSnmp->ForgetCommunity())
+        m_bPasswordEntered = false;
 }
 
 void COrvanAPView::WaitAlive(int nMs) {

@@ -117,6 +117,9 @@ private:
     // The table slot a row shows; -1 when the row does not exist.
     int SlotOfRow(int nRow) const;
     void WaitAlive(int nMs);
+    // The opened access point is no longer open (the list was cleared or searched again,
+    // or an open failed): its password is dropped, also from the manager.
+    void ForgetOpenedAccessPoint();
     // Reads the opened access point's settings with the busy flag set; says 61464
     // when that fails.
     bool ReadConfiguration(CAPConfig& config);

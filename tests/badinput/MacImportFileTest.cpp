@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace orvan {
 namespace {
@@ -71,14 +76,46 @@ INSTANTIATE_TEST_SUITE_P(
                     ERuleCheck::MacFileTooLarge, 0}),
     [](const testing::TestParamInfo<CImportCase>& info) { return info.param.pszName; });
 
-// A device that never ends: the first word is refused at its 13th byte.
-TEST(BadImportSource, EndlessDeviceStopsAtTheFirstWord) {
+// Imports a path on a thread of its own; a read that still waits after two seconds is
+// let go by opening the pipe for writing, so the test ends either way.
+CMacImportResult ImportWithin2Seconds(const std::filesystem::path& path, bool& bInTime) {
     CMacList list;
-    const auto start = std::chrono::steady_clock::now();
-    const CMacImportResult result = list.Import(std::filesystem::path("/dev/zero"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    EXPECT_EQ(result.m_eCheck, ERuleCheck::MacFileBadWord);
+    CMacImportResult result;
+    std::atomic<bool> bDone{false};
+    std::thread reader([&] {
+        result = list.Import(path);
+        bDone = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!bDone && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    bInTime = bDone;
+    for (int i = 0; i < 100 && !bDone; ++i) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    reader.join();
     EXPECT_TRUE(list.IsEmpty());
+    return result;
+}
+
+// Devices and named pipes are no address files: refused at once, nothing read from them
+// and nobody waited for.
+TEST(BadImportSource, DevicesAndPipesAreRefusedAtOnce) {
+    CBadInputFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    const std::filesystem::path pipe = folder.Folder() / "macs.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::filesystem::path& path :
+         {std::filesystem::path("/dev/zero"), std::filesystem::path("/dev/null"), pipe}) {
+        bool bInTime = false;
+        const CMacImportResult result = ImportWithin2Seconds(path, bInTime);
+        EXPECT_TRUE(bInTime) << path;
+        EXPECT_EQ(result.m_eCheck, ERuleCheck::MacFileOpenFailed) << path;
+        EXPECT_EQ(ReadMacImportFile(path).m_error, std::errc::invalid_argument) << path;
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +95,57 @@ TEST_F(CliFiles, BackupNeverTouchesAFileBeforeTheAccessPointAnswers) {
     EXPECT_EQ(result.nStatus, cli::EXIT_FAILED);
     EXPECT_NE(result.strErr.find("could not be written"), std::string::npos) << result.strErr;
     EXPECT_EQ(ReadWholeFile(existing.Path()), "a good old backup\r\n");
+}
+
+// The link stays; the file it names gets the backup. A path that names a pipe, a
+// device or a folder (directly or through a link) is a usage error, before anything is
+// sent, and stays as it was.
+TEST_F(CliFiles, BackupWritesThroughALinkAndRefusesWhatIsNoFile) {
+    const CTempFile real("a good old backup\r\n", "real.cfg");
+    const std::string strFolder = real.Folder();
+    const std::string strLink = strFolder + "/link.cfg";
+    std::filesystem::create_symlink("real.cfg", strLink);
+    CCliResult result = Cli({"backup", "127.0.0.4", strLink});
+    ASSERT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_TRUE(std::filesystem::is_symlink(strLink));
+    EXPECT_EQ(std::filesystem::read_symlink(strLink), "real.cfg");
+    EXPECT_EQ(ReadWholeFile(real.Path()).rfind("[Brisca Backup Configuration]\r\n", 0), 0u);
+
+    const std::string strPipe = strFolder + "/pipe.cfg";
+    ASSERT_EQ(mkfifo(strPipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink("pipe.cfg", strFolder + "/to-pipe.cfg");
+    std::vector<std::string> refused = {strPipe, strFolder + "/to-pipe.cfg", strFolder};
+    // A device of the test's own, like /dev/null (only root may make one).
+    const std::string strDevice = strFolder + "/null";
+    if (mknod(strDevice.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        refused.push_back(strDevice);
+    const std::map<std::string, std::string> before = Show("127.0.0.4");
+    for (const std::string& strPath : refused) {
+        // Nothing listens on this port: a command that sent anything would end with 4.
+        result = RunCliInProcess(
+            {"--port", std::to_string(FreeUdpPort()), "backup", "127.0.0.4", strPath},
+            std::string("vindle"));
+        EXPECT_EQ(result.nStatus, cli::EXIT_USAGE) << strPath << "\n" << result.strErr;
+        EXPECT_NE(result.strErr.find("cannot be written"), std::string::npos) << result.strErr;
+        EXPECT_NE(result.strErr.find("nothing was written"), std::string::npos) << result.strErr;
+        EXPECT_EQ(result.strOut, "");
+    }
+    struct stat info {};
+    ASSERT_EQ(lstat(strPipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    if (refused.size() == 4) {
+        ASSERT_EQ(lstat(strDevice.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode));
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(strFolder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = {"link.cfg", "pipe.cfg", "real.cfg", "to-pipe.cfg"};
+    if (refused.size() == 4)
+        expected.insert(expected.begin() + 1, "null");
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(Show("127.0.0.4"), before);
 }
 
 TEST_F(CliFiles, RestoreOfAnIncompleteFileAsksFirst) {

@@ -1,8 +1,11 @@
 // The command line without an access point: parsing, usage errors, help, and the
 // pieces that decide what a person sees (questions, failures, secrets).
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "CliTestSupport.h"
 #include "cli/CliContext.h"
@@ -50,7 +53,7 @@ TEST(CliUsage, BadCommandLinesExitWithStatus2) {
         {{"show", "127.255.255.255"}, "is not an access point address"},
         {{"show", "127.0.0"}, "is not an access point address"},
         {{"discover", "--polls", "0"}, "--polls"},
-        {{"--discovery-address", "everywhere", "discover"}, "discovery address"},
+        {{"--discovery-address", "everywhere", "discover"}, "--discovery-address"},
         {{"set", "127.0.0.5"}, "Nothing to change"},
         {{"set", "127.0.0.5", "--ssid", ""}, "SSID cannot be empty"},
         {{"set", "127.0.0.5", "--ssid", std::string(32, 's')}, "longer than 31"},
@@ -59,7 +62,7 @@ TEST(CliUsage, BadCommandLinesExitWithStatus2) {
         {{"set", "127.0.0.5", "--channel", "six"}, "--channel"},
         {{"set", "127.0.0.5", "--ip", "0.1.2.3"}, "outside the allowed ranges"},
         {{"set", "127.0.0.5", "--ip", "10.0.0.255"}, "outside the allowed ranges"},
-        {{"set", "127.0.0.5", "--mask", "255.255.255"}, "not a dotted IPv4 address"},
+        {{"set", "127.0.0.5", "--mask", "255.255.255"}, "expected a dotted IPv4 address"},
         {{"set", "127.0.0.5", "--gateway", "224.0.0.1"}, "outside the allowed ranges"},
         {{"set", "127.0.0.5", "--dhcp", "maybe"}, "--dhcp"},
         {{"wep", "127.0.0.5", "96"}, "MODE"},
@@ -91,6 +94,70 @@ TEST(CliUsage, BadCommandLinesExitWithStatus2) {
     }
 }
 
+// A secret typed where something else belongs is never shown back: every usage error
+// names the option or argument and what it takes instead. Nothing listens on the port, so
+// a command that sent anything would end with 4.
+TEST(CliUsage, UsageErrorsNeverShowTheWordTyped) {
+    const std::string strPort = std::to_string(FreeUdpPort());
+    const std::string S = "MyPhrase12";
+    struct CCase {
+        std::vector<std::string> args;
+        std::string strNamed; // what the message names instead
+    };
+    const CCase cases[] = {
+        {{"wep", "127.0.0.5", S}, "MODE"},
+        {{"wep", "127.0.0.5", "64", "--default-key", S}, "--default-key"},
+        {{"wep", "127.0.0.5", "64", "--default-key", "9" + S}, "--default-key"},
+        {{"wep", "127.0.0.5", "64", "--keys-file", S}, "--keys-file"},
+        {{"wep", "127.0.0.5", "64", "--passphrase-file", S}, "--passphrase-file"},
+        {{"mac", "127.0.0.5", S}, "ACTION"},
+        {{"mac", "127.0.0.5", "add", "0090D1000102", S}, "Word 2 after add"},
+        {{"mac", "127.0.0.5", "remove", S}, "Word 1 after remove"},
+        {{"mac", "127.0.0.5", "filter", S}, "on or off"},
+        {{"mac", "127.0.0.5", "import", S}, "could not be opened"},
+        {{"set", "127.0.0.5", "--dhcp", S}, "--dhcp"},
+        {{"set", "127.0.0.5", "--ssid-broadcast", S}, "--ssid-broadcast"},
+        {{"set", "127.0.0.5", "--channel", S}, "--channel"},
+        {{"set", "127.0.0.5", "--rts", "1" + S}, "--rts"},
+        {{"set", "127.0.0.5", "--ip", S}, "--ip"},
+        {{"set", "127.0.0.5", "--mask", "255.255.255." + S}, "--mask"},
+        {{"set", "127.0.0.5", "--gateway", "10.0.0.255"}, "--gateway"},
+        {{"set", "127.0.0.5", "--ssid", "x", "--ssid", S}, "--ssid"},
+        {{"--port", S, "show", "127.0.0.5"}, "--port"},
+        {{"--tftp-port", "70000", "show", "127.0.0.5"}, "--tftp-port"},
+        {{"--discovery-address", S, "discover"}, "--discovery-address"},
+        {{"discover", "--polls", S}, "--polls"},
+        {{"--password-file", S, "passwd", "127.0.0.5", "--new-password-file", S},
+         "--new-password-file"},
+        {{"show", S}, "ADDR"},
+        {{"show", "127.0.0.5", S}, "1 other word"},
+        {{"show", "127.0.0.5", "-p" + S}, "1 other word"},
+        {{"show", "127.0.0.5", "--" + S}, "1 other word"},
+        {{"show", "127.0.0.5", "--password=" + S}, "1 other word"},
+        {{"show", "127.0.0.5", "--json=" + S}, "--json takes no value"},
+        {{"reset", "127.0.0.5", "--yes=" + S}, "--yes"},
+        {{"passwd", "127.0.0.5", S}, "1 other word"},
+        {{S, "127.0.0.5"}, "subcommand is required"},
+        {{"restore", "127.0.0.5", S}, "backup file given"},
+        {{"upgrade", "127.0.0.5", S}, "image file given"},
+        {{"upgrade", "127.0.0.5", S + ".txt"}, "image file given"},
+        {{"upgrade", "127.0.0.5", "image.rom", "--tftp-port", S}, "--tftp-port"},
+    };
+    for (const CCase& c : cases) {
+        std::vector<std::string> args = {"--port", strPort};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CCliResult result = RunCliInProcess(args, std::string("vindle"));
+        std::string strArgs;
+        for (const auto& s : c.args)
+            strArgs += s + " ";
+        EXPECT_EQ(result.nStatus, cli::EXIT_USAGE) << strArgs << "\n" << result.strErr;
+        EXPECT_EQ(result.All().find("MyPhrase"), std::string::npos) << strArgs << "\n"
+                                                                    << result.All();
+        EXPECT_NE(result.strErr.find(c.strNamed), std::string::npos) << strArgs << "\n"
+                                                                     << result.strErr;
+    }
+}
+
 TEST(CliUsage, BadMacImportFilesAreRefusedBeforeAnythingIsSent) {
     const std::string strPort = std::to_string(FreeUdpPort());
     const CTempFile badWord("0090D1000102 0090D10001\n");
@@ -98,6 +165,22 @@ TEST(CliUsage, BadMacImportFilesAreRefusedBeforeAnythingIsSent) {
         {"--port", strPort, "mac", "127.0.0.5", "import", badWord.Path()}, std::string("x"));
     EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
     EXPECT_NE(result.strErr.find("12 hexadecimal digits"), std::string::npos) << result.strErr;
+}
+
+// A named pipe is no address file: the real program refuses it at once instead of
+// waiting for a writer (it is killed after ten seconds if it waits).
+TEST(CliUsage, MacImportOfAPipeIsRefusedAtOnce) {
+    const CTempFile folder("", "unused");
+    const std::string strPipe = folder.Folder() + "/macs.txt";
+    ASSERT_EQ(mkfifo(strPipe.c_str(), 0600), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const CCliResult result = RunCliProgram(
+        {"--port", std::to_string(FreeUdpPort()), "mac", "127.0.0.5", "import", strPipe},
+        {{"ORVANAP_FAST_TIMINGS", "1"}, {"ORVANAP_PASSWORD", "vindle"}}, 10000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    unlink(strPipe.c_str());
+    EXPECT_EQ(result.nStatus, cli::EXIT_USAGE) << result.strErr;
+    EXPECT_NE(result.strErr.find("not a regular file"), std::string::npos) << result.strErr;
 }
 
 TEST(CliFrontEnd, QuestionsAreAnsweredByYesTheTerminalOrNo) {

@@ -1,7 +1,13 @@
 // The MAC access control dialog: adding, removing, importing and sorting
 // addresses, the switch, and OK against the simulator.
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -159,6 +165,37 @@ TEST_F(MacAccessDlg, ImportOfABadFileAddsNothing) {
     Button(*pDialog, "importButton")->click();
     EXPECT_EQ(m_frontEnd.m_messages.size(), 2u);
     EXPECT_EQ(Column(*pDialog, 1), QStringList{"00-00-00-00-00-01"});
+}
+
+// A named pipe chosen as the file: refused at once with the open message, never waited on.
+// (Should the dialog wait, a writer comes after three seconds, so the test still ends.)
+TEST_F(MacAccessDlg, ImportOfAPipeIsRefusedAtOnce) {
+    auto pDialog = OpenOn();
+    CTempFile folder("unused.txt", "");
+    const std::string strPipe = folder.Path() + ".pipe";
+    ASSERT_EQ(::mkfifo(strPipe.c_str(), 0600), 0);
+    std::atomic<bool> bDone{false};
+    std::thread releaser([&] {
+        for (int i = 0; i < 300 && !bDone; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 100 && !bDone; ++i) {
+            const int fd = ::open(strPipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    m_host.m_pChooser->m_answers = {strPipe};
+    const auto start = std::chrono::steady_clock::now();
+    Button(*pDialog, "importButton")->click();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    bDone = true;
+    releaser.join();
+    ::unlink(strPipe.c_str());
+    EXPECT_LT(elapsed, std::chrono::seconds(2));
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_MAC_FILE_OPEN_FAILED) + strPipe);
+    EXPECT_EQ(List(*pDialog)->topLevelItemCount(), 0);
 }
 
 TEST_F(MacAccessDlg, SwitchOffLeavesOnlyTheSwitchToWrite) {

@@ -53,6 +53,18 @@ TEST_F(ProcedureWithoutAccessPoint, BackupReportsTheReadFailure) {
     EXPECT_EQ(CTempFolder::ReadBytes(strPath), "old contents");
 }
 
+// A path that is no file is refused before the access point is asked anything.
+TEST_F(ProcedureWithoutAccessPoint, BackupRefusesAPipeBeforeReading) {
+    const std::string strPath = m_folder.Path("pipe.txt");
+    ASSERT_EQ(::mkfifo(strPath.c_str(), 0600), 0);
+    m_frontEnd.m_messages.clear();
+    const CBackupOutcome outcome = BackupConfiguration(m_manager, strPath);
+    EXPECT_EQ(outcome.m_eResult, EBackupResult::TargetRefused);
+    EXPECT_EQ(outcome.m_error, MakeBackupTargetError(EBackupTargetError::NamedPipe));
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+    EXPECT_EQ(m_manager.GetNextRequestId(), 0);
+}
+
 TEST_F(ProcedureWithoutAccessPoint, RestoreReportsTheReadFailure) {
     const std::string strPath = m_folder.Path("backup.txt");
     CTempFolder::WriteBytes(strPath, "[Brisca Backup Configuration]\r\nSSID = \"x\"\r\n");

@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace orvan;
 
@@ -144,7 +150,6 @@ TEST_F(BackupWriterOnDisk, PlacesThatCannotTakeTheFileFailClearly) {
     };
     const CPlace places[] = {
         {m_folder.Path("missing/backup.txt"), std::errc::no_such_file_or_directory, true},
-        {m_folder.Folder().string(), std::errc::is_a_directory, true},
         {"", std::errc::no_such_file_or_directory, true},
         // Root may write anything; the protection is then not ours to enforce.
         {strProtected, std::errc::permission_denied, !bRoot},
@@ -160,6 +165,194 @@ TEST_F(BackupWriterOnDisk, PlacesThatCannotTakeTheFileFailClearly) {
     }
     EXPECT_EQ(CTempFolder::ReadBytes(strProtected), "keep me");
     EXPECT_EQ(FileCount(), 1u);
+}
+
+// --- links and things that are not files --------------------------------------------------
+
+bool IsLink(const std::string& strPath) {
+    struct stat info {};
+    return ::lstat(strPath.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+bool Backup(const std::string& strPath, CBackupWriter& writer) {
+    if (!writer.Create(strPath))
+        return false;
+    writer.WriteHeader();
+    return writer.Commit();
+}
+
+// The link stays and names what it named; the file at the end of the chain is replaced.
+TEST_F(BackupWriterOnDisk, WritesThroughSymbolicLinksToTheFileTheyName) {
+    const std::string strHeader = "[Brisca Backup Configuration]\r\n";
+    std::filesystem::create_directory(m_folder.Path("real"));
+    std::filesystem::create_directory(m_folder.Path("links"));
+    const std::string strReal = m_folder.Path("real/ap.txt");
+    CTempFolder::WriteBytes(strReal, "old contents");
+    ASSERT_EQ(::chmod(strReal.c_str(), 0644), 0);
+    const std::string strDangling = m_folder.Path("real/new.txt");
+
+    struct CLink {
+        std::string strLink;
+        std::string strNames; // what the link holds
+        std::string strFile;  // the file written in the end
+    };
+    const CLink links[] = {
+        {m_folder.Path("links/relative.cfg"), "../real/ap.txt", strReal},
+        {m_folder.Path("links/absolute.cfg"), strReal, strReal},
+        // A chain: a link to the relative link above.
+        {m_folder.Path("chain.cfg"), "links/relative.cfg", strReal},
+        // A link to nothing: the file it names is created.
+        {m_folder.Path("links/dangling.cfg"), "../real/new.txt", strDangling},
+    };
+    for (const CLink& link : links)
+        std::filesystem::create_symlink(link.strNames, link.strLink);
+    for (const CLink& link : links) {
+        SCOPED_TRACE(link.strLink);
+        CTempFolder::WriteBytes(strReal, "old contents");
+        CBackupWriter writer;
+        ASSERT_TRUE(Backup(link.strLink, writer)) << writer.GetError().message();
+        EXPECT_TRUE(std::filesystem::equivalent(writer.TargetPath(), link.strFile));
+        EXPECT_TRUE(IsLink(link.strLink));
+        EXPECT_EQ(std::filesystem::read_symlink(link.strLink).string(), link.strNames);
+        EXPECT_EQ(CTempFolder::ReadBytes(link.strFile), strHeader);
+        EXPECT_EQ(CTempFolder::Mode(link.strFile), 0600u);
+    }
+    // No temporary file is left anywhere.
+    std::size_t nEntries = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::recursive_directory_iterator(m_folder.Folder()))
+        ++nEntries;
+    EXPECT_EQ(nEntries, 2u + 2u + 4u); // two folders, two files, four links
+
+    // A link to nothing in a folder that does not exist fails like a missing folder.
+    const std::string strLost = m_folder.Path("lost.cfg");
+    std::filesystem::create_symlink("missing/ap.txt", strLost);
+    CBackupWriter lost;
+    EXPECT_FALSE(Backup(strLost, lost));
+    EXPECT_FALSE(lost.IsTargetRefused());
+    EXPECT_EQ(lost.GetError(), std::make_error_code(std::errc::no_such_file_or_directory));
+    EXPECT_TRUE(IsLink(strLost));
+}
+
+// Each is refused before anything is created, and is left as it was.
+TEST_F(BackupWriterOnDisk, RefusesWhatIsNotARegularFile) {
+    const std::string strFifo = m_folder.Path("pipe");
+    ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+    const std::string strSocket = m_folder.Path("socket");
+    const int nSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(nSocket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(strSocket.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, strSocket.c_str(), strSocket.size() + 1);
+    ASSERT_EQ(::bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string strFolder = m_folder.Path("folder");
+    std::filesystem::create_directory(strFolder);
+    // A device of its own, like /dev/null (only root may make one).
+    const std::string strDevice = m_folder.Path("null");
+    const bool bDevice = ::mknod(strDevice.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    std::filesystem::create_symlink("pipe", m_folder.Path("to-pipe.cfg"));
+    std::filesystem::create_symlink("loop-b.cfg", m_folder.Path("loop-a.cfg"));
+    std::filesystem::create_symlink("loop-a.cfg", m_folder.Path("loop-b.cfg"));
+
+    struct CCase {
+        std::string strPath;
+        std::error_code error;
+    };
+    std::vector<CCase> cases = {
+        {strFifo, MakeBackupTargetError(EBackupTargetError::NamedPipe)},
+        {strSocket, MakeBackupTargetError(EBackupTargetError::Socket)},
+        {strFolder, MakeBackupTargetError(EBackupTargetError::Folder)},
+        {m_folder.Folder().string(), MakeBackupTargetError(EBackupTargetError::Folder)},
+        {m_folder.Path("to-pipe.cfg"), MakeBackupTargetError(EBackupTargetError::NamedPipe)},
+        {m_folder.Path("loop-a.cfg"),
+         std::make_error_code(std::errc::too_many_symbolic_link_levels)},
+    };
+    if (bDevice)
+        cases.push_back({strDevice, MakeBackupTargetError(EBackupTargetError::Device)});
+    const std::size_t nBefore = FileCount();
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.strPath);
+        EXPECT_EQ(ResolveBackupTarget(c.strPath).m_error, c.error);
+        CBackupWriter writer;
+        EXPECT_FALSE(writer.Create(c.strPath));
+        EXPECT_TRUE(writer.IsTargetRefused());
+        EXPECT_EQ(writer.GetError(), c.error);
+        EXPECT_FALSE(writer.GetError().message().empty());
+        writer.WriteHeader();
+        EXPECT_FALSE(writer.Commit());
+        EXPECT_EQ(FileCount(), nBefore);
+    }
+    struct stat info {};
+    ASSERT_EQ(::lstat(strFifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(::lstat(strSocket.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    if (bDevice) {
+        ASSERT_EQ(::lstat(strDevice.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode));
+    }
+    ::close(nSocket);
+}
+
+// A file that turns into something else while the backup runs is not replaced either.
+TEST_F(BackupWriterOnDisk, ATargetReplacedMeanwhileIsNotOverwritten) {
+    const std::string strPath = m_folder.Path("backup.txt");
+    CTempFolder::WriteBytes(strPath, "old contents");
+    CBackupWriter writer;
+    ASSERT_TRUE(writer.Create(strPath));
+    writer.WriteHeader();
+    std::filesystem::remove(strPath);
+    ASSERT_EQ(::mkfifo(strPath.c_str(), 0600), 0);
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_TRUE(writer.IsTargetRefused());
+    EXPECT_EQ(writer.GetError(), MakeBackupTargetError(EBackupTargetError::NamedPipe));
+    struct stat info {};
+    ASSERT_EQ(::lstat(strPath.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(FileCount(), 1u);
+}
+
+// A folder its user may not write into: the old file stays, no temporary file is left.
+TEST_F(BackupWriterOnDisk, AFolderThatCannotBeWrittenFailsAndKeepsTheOldFile) {
+    const std::string strFolder = m_folder.Path("closed");
+    std::filesystem::create_directory(strFolder);
+    const std::string strPath = strFolder + "/backup.txt";
+    CTempFolder::WriteBytes(strPath, "old contents");
+    ASSERT_EQ(::chmod(strPath.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(strFolder.c_str(), 0555), 0);
+    // Root writes anywhere: the writer then runs in a child as an ordinary user.
+    auto attempt = [&]() -> int {
+        CBackupWriter writer;
+        if (writer.Create(strPath))
+            return 1;
+        return writer.GetError() == std::make_error_code(std::errc::permission_denied) &&
+                       !writer.IsTargetRefused()
+                   ? 0
+                   : 2;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_EQ(attempt(), 0);
+    } else {
+        ASSERT_EQ(::chmod(m_folder.Folder().c_str(), 0755), 0);
+        ASSERT_EQ(::chown(strPath.c_str(), 65534, 65534), 0);
+        const pid_t nChild = ::fork();
+        ASSERT_GE(nChild, 0);
+        if (nChild == 0) {
+            const bool bUser = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+            ::_exit(bUser ? attempt() : 3);
+        }
+        int nStatus = 0;
+        ASSERT_EQ(::waitpid(nChild, &nStatus, 0), nChild);
+        ASSERT_TRUE(WIFEXITED(nStatus));
+        EXPECT_EQ(WEXITSTATUS(nStatus), 0);
+    }
+    EXPECT_EQ(CTempFolder::ReadBytes(strPath), "old contents");
+    EXPECT_EQ(CTempFolder::Mode(strPath), 0600u);
+    std::size_t nEntries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(strFolder))
+        ++nEntries;
+    EXPECT_EQ(nEntries, 1u);
 }
 
 TEST_F(BackupWriterOnDisk, CommitWithoutCreateFails) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -30,6 +31,7 @@
 #include "dialogs/PrivacyDlg.h"
 #include "dialogs/UpDownEdit.h"
 #include "dialogs/UpgradeDlg.h"
+#include "files/BackupWriter.h"
 #include "files/ConfigFile.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -255,8 +257,8 @@ TEST_F(CommandsTest, ChangePasswordSendsTheConfirmedPassword) {
     });
     Run(ID_CHANGE_PASSWORD);
     EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
-    // The program goes on with the new password, and the list is searched again.
-    EXPECT_EQ(View().Snmp()->GetCommunity(), "s3cret");
+    // The list is searched again; with nothing open, the program keeps no password.
+    EXPECT_EQ(View().Snmp()->GetCommunity(), "");
     EXPECT_EQ(View().topLevelItemCount(), 0);
     ASSERT_TRUE(WaitForList(3));
 
@@ -362,6 +364,39 @@ TEST_F(CommandsTest, BackupThatCannotBeWrittenSaysWhyAndIncompleteRestoreCanBeCa
     EXPECT_EQ(View().topLevelItemCount(), 0);
     ASSERT_TRUE(WaitForList(3));
     EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "partial");
+}
+
+// Through a link the file it names gets the backup and the link stays; a pipe is
+// refused with a message before the access point is asked anything, and stays a pipe.
+TEST_F(CommandsTest, BackupWritesThroughALinkAndRefusesAPipe) {
+    OpenRow("127.0.0.4", "vindle");
+    const std::string strReal = File("real.txt");
+    std::ofstream(strReal, std::ios::binary) << "old contents";
+    const std::string strLink = File("link.txt");
+    std::filesystem::create_symlink("real.txt", strLink);
+    m_pChooser->m_answers = {strLink};
+    Run(ID_BACKUP);
+    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText, LoadString(IDS_BACKUP_DONE));
+    EXPECT_TRUE(std::filesystem::is_symlink(strLink));
+    EXPECT_EQ(ReadFile(strReal).rfind("[Brisca Backup Configuration]\r\n", 0), 0u);
+
+    const std::string strPipe = File("pipe.txt");
+    ASSERT_EQ(::mkfifo(strPipe.c_str(), 0600), 0);
+    const long nRequests = View().Snmp()->GetNextRequestId();
+    m_pChooser->m_answers = {strPipe};
+    Run(ID_BACKUP);
+    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 2u);
+    const std::string& strMessage = m_frontEnd.m_shownMessages[1].strText;
+    EXPECT_NE(strMessage.find(strPipe), std::string::npos) << strMessage;
+    EXPECT_NE(strMessage.find(MakeBackupTargetError(EBackupTargetError::NamedPipe).message()),
+              std::string::npos)
+        << strMessage;
+    EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequests);
+    EXPECT_EQ(std::filesystem::status(strPipe).type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_files.path().toStdString()),
+                            std::filesystem::directory_iterator()),
+              3);
 }
 
 TEST_F(CommandsTest, FirmwareUpgradeSendsAMadeImageToTheOpenedAccessPoint) {

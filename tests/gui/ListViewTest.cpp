@@ -163,6 +163,56 @@ TEST_F(ListViewTest, RefusedPasswordAfterAnOpenLeavesNoCommandsEnabled) {
     ExpectGroups(false, false);
 }
 
+// Once the opened access point is no longer open (Clear List, New, a new search, an open
+// that failed), the program keeps no copy of its password: the manager's is overwritten
+// in place, the component's message holds none, and commands need a new open.
+TEST_F(ListViewTest, ThePasswordIsDroppedWhenNoAccessPointIsOpen) {
+    const std::string strPassword = "vindle";
+    CSnmpManager& manager = *View().Snmp();
+    auto expectDropped = [&](const char* pszAfter) {
+        SCOPED_TRACE(pszAfter);
+        EXPECT_EQ(manager.GetCommunity(), "");
+        // Empty, or the read community of a search that started.
+        EXPECT_NE(manager.Control()->Message().GetCommunity(), strPassword);
+        EXPECT_NE(manager.GetState(), SNMP_STATE_CONNECTED);
+        ExpectGroups(false, false);
+        CAPConfig config;
+        EXPECT_FALSE(manager.GetConfigurationValues(&config));
+    };
+    auto listAgain = [&] {
+        if (View().topLevelItemCount() == 0) {
+            View().OnCommand(ID_REFRESH);
+            ASSERT_TRUE(WaitForList(3));
+        }
+    };
+    for (const unsigned nCommand : {ID_CLEAR_LIST, ID_FILE_NEW, ID_REFRESH}) {
+        listAgain();
+        DoubleClickRow("127.0.0.4", strPassword);
+        ASSERT_EQ(manager.GetCommunity(), strPassword);
+        ASSERT_EQ(manager.Control()->Message().GetCommunity(), strPassword);
+        // The text's own buffer: overwritten, not just marked empty.
+        const char* pBuffer = manager.GetCommunity().data();
+        View().OnCommand(nCommand);
+        expectDropped(nCommand == ID_CLEAR_LIST ? "Clear List"
+                      : nCommand == ID_FILE_NEW ? "New"
+                                                : "Refresh");
+        EXPECT_EQ(manager.GetCommunity().data(), pBuffer);
+        EXPECT_EQ(std::string(pBuffer, strPassword.size()), std::string(strPassword.size(), '\0'));
+        if (nCommand == ID_REFRESH) {
+            ASSERT_TRUE(WaitForList(3));
+        }
+    }
+    // An open that fails drops the password of the one open before.
+    listAgain();
+    DoubleClickRow("127.0.0.4", strPassword);
+    DoubleClickRow("127.0.0.3", "public");
+    expectDropped("a refused password");
+    // And the next open works as ever.
+    DoubleClickRow("127.0.0.4", strPassword);
+    ExpectGroups(true, true);
+    EXPECT_EQ(manager.GetCommunity(), strPassword);
+}
+
 TEST_F(ListViewTest, DoubleClicksThatOpenNothing) {
     // Cancel at the prompt: nothing changes.
     CancelNextDialog();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include <gtest/gtest.h>
 
 #include "CliTestSupport.h"
@@ -52,6 +54,15 @@ void ExpectOneMessageWith(const CTimedResult& result, int nStatus,
                           const std::vector<std::string>& parts);
 // The lines of standard error that begin with "orvanap-cli:".
 int MessageLines(const std::string& strErr);
+
+// orvanap-cli started in the background with PATH and these environment variables,
+// output thrown away.
+pid_t StartCli(const std::vector<std::string>& args,
+               const std::vector<std::string>& environment = {"ORVANAP_FAST_TIMINGS=1"});
+// The wait status once it ended; nothing when it had to be killed after nTimeoutMs.
+std::optional<int> WaitForEnd(pid_t nPid, int nTimeoutMs);
+// The exit status, or -1 when it ended by a signal or had to be killed after nTimeoutMs.
+int WaitForExit(pid_t nPid, int nTimeoutMs);
 
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& strPath);

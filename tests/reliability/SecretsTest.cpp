@@ -156,44 +156,6 @@ std::string CommandLineOf(pid_t nPid) {
     return strText;
 }
 
-// orvanap-cli started in the background, output thrown away.
-pid_t StartCli(const std::vector<std::string>& args) {
-    std::vector<std::string> argvText = {std::string(ORVANAP_BIN_DIR) + "/orvanap-cli"};
-    argvText.insert(argvText.end(), args.begin(), args.end());
-    std::vector<std::string> envText = {"PATH=/usr/bin:/bin", "ORVANAP_FAST_TIMINGS=1"};
-    const pid_t nPid = fork();
-    if (nPid == 0) {
-        const int nNull = open("/dev/null", O_RDWR);
-        dup2(nNull, STDIN_FILENO);
-        dup2(nNull, STDOUT_FILENO);
-        dup2(nNull, STDERR_FILENO);
-        std::vector<char*> argv;
-        for (auto& s : argvText)
-            argv.push_back(s.data());
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (auto& s : envText)
-            envp.push_back(s.data());
-        envp.push_back(nullptr);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    return nPid;
-}
-
-// The exit status, or -1 when it had to be killed after nTimeoutMs.
-int WaitForExit(pid_t nPid, int nTimeoutMs) {
-    int nStatus = 0;
-    for (int nWaited = 0; nWaited < nTimeoutMs; nWaited += 10) {
-        if (waitpid(nPid, &nStatus, WNOHANG) == nPid)
-            return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(nPid, SIGKILL);
-    waitpid(nPid, &nStatus, 0);
-    return -1;
-}
-
 using SecretsOnTheSimulator = CTappedSimTest;
 
 TEST_F(SecretsOnTheSimulator, ProcessListShowsNoSecretWhileTheCommandWaits) {
