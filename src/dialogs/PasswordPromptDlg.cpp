@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "dialogs/DeviceTextEdit.h"
+
 namespace orvan {
 
 CPasswordPromptDlg::CPasswordPromptDlg(QWidget* pParent) : QDialog(pParent) {
@@ -14,10 +16,10 @@ CPasswordPromptDlg::CPasswordPromptDlg(QWidget* pParent) : QDialog(pParent) {
     pLayout->addWidget(new QLabel(tr("This access point is protected by a password."), this));
 
     auto* pForm = new QFormLayout;
-    m_ctlPassword = new QLineEdit(this);
+    // The same rule as the change password dialog's: what is set there can be typed here.
+    m_ctlPassword = new CDeviceTextEdit(EDeviceTextField::Password, this);
     m_ctlPassword->setObjectName(QStringLiteral("password"));
     m_ctlPassword->setEchoMode(QLineEdit::Password);
-    m_ctlPassword->setMaxLength(MAX_PASSWORD_LENGTH);
     pForm->addRow(tr("&Password:"), m_ctlPassword);
     pLayout->addLayout(pForm);
 
@@ -29,7 +31,7 @@ CPasswordPromptDlg::CPasswordPromptDlg(QWidget* pParent) : QDialog(pParent) {
 }
 
 void CPasswordPromptDlg::accept() {
-    m_strPassword = m_ctlPassword->text().left(MAX_PASSWORD_LENGTH).toStdString();
+    m_strPassword = m_ctlPassword->DeviceText();
     QDialog::accept();
 }
 
