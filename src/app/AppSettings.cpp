@@ -1,9 +1,14 @@
 #include "app/AppSettings.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSettings>
+
+#include "rules/DeviceText.h"
 
 namespace orvan {
 
@@ -24,6 +29,24 @@ bool IsValidIpv4(const std::string& strAddress) {
     return true;
 }
 
+namespace {
+
+// A community is an access point's password: Latin-1 under the password rule, as the
+// password dialogs take it. A value that cannot be one is passed over.
+std::optional<std::string> CommunityOf(const QVariant& value) {
+    if (!value.isValid())
+        return std::nullopt;
+    const QString strValue = value.toString();
+    if (std::any_of(strValue.cbegin(), strValue.cend(), [](QChar c) { return c.unicode() > 0xFF; }))
+        return std::nullopt;
+    std::string strCommunity = strValue.toLatin1().toStdString();
+    if (CheckDeviceText(EDeviceTextField::Password, strCommunity) != ERuleCheck::Ok)
+        return std::nullopt;
+    return strCommunity;
+}
+
+} // namespace
+
 CNetworkSettings ReadNetworkSettings(QSettings& settings) {
     CNetworkSettings network;
     settings.beginGroup(QString::fromLatin1(NETWORK_SECTION));
@@ -40,13 +63,13 @@ CNetworkSettings ReadNetworkSettings(QSettings& settings) {
         settings.value(QString::fromLatin1(VALUE_DISCOVERY_ADDRESS)).toString().toStdString();
     if (IsValidIpv4(strAddress))
         network.strDiscoveryAddress = strAddress;
-    const QVariant defaultCommunity = settings.value(QString::fromLatin1(VALUE_DEFAULT_COMMUNITY));
-    if (defaultCommunity.isValid())
-        network.strDefaultCommunity = defaultCommunity.toString().toStdString();
-    const QVariant discoveryCommunity =
-        settings.value(QString::fromLatin1(VALUE_DISCOVERY_COMMUNITY));
-    if (discoveryCommunity.isValid() && !discoveryCommunity.toString().isEmpty())
-        network.strDiscoveryCommunity = discoveryCommunity.toString().toStdString();
+    if (const auto community =
+            CommunityOf(settings.value(QString::fromLatin1(VALUE_DEFAULT_COMMUNITY))))
+        network.strDefaultCommunity = *community;
+    const auto discoveryCommunity =
+        CommunityOf(settings.value(QString::fromLatin1(VALUE_DISCOVERY_COMMUNITY)));
+    if (discoveryCommunity && !discoveryCommunity->empty())
+        network.strDiscoveryCommunity = *discoveryCommunity;
     settings.endGroup();
     return network;
 }

@@ -1,6 +1,7 @@
 #include "cli/AccessPoint.h"
 
 #include "cli/ExitStatus.h"
+#include "cli/TextOutput.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/SettingsRules.h"
@@ -45,8 +46,10 @@ int CAccessPoint::FailOperation(const std::string& strSentence) {
 
 std::string CAccessPoint::FirmwareSentence(const std::string& strWhat) const {
     const std::string strVersion = FirmwareVersion();
+    // The version is what the access point says it is: shown escaped and cut.
     return "The access point at " + m_strAddress + " has firmware " +
-           (strVersion.empty() ? std::string("of an unknown version") : strVersion) +
+           (strVersion.empty() ? std::string("of an unknown version")
+                               : TerminalDeviceText(strVersion)) +
            ", which cannot " + strWhat + ".";
 }
 

@@ -9,6 +9,7 @@
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
 #include "common/RegularFile.h"
+#include "cli/TextOutput.h"
 #include "files/BackupRestore.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -159,14 +160,14 @@ int CBackupCommand::Execute(CCliContext& context) {
 
     if (context.Json()) {
         PrintJson(context, {{"address", accessPoint.Address()},
-                            {"file", m_strFile},
+                            {"file", JsonOutsideText(m_strFile)},
                             {"mac_filter_saved", bMacAccess && outcome.m_bMacFilterSaved},
                             {"mac_entries", bMacAccess && outcome.m_bMacTableSaved
                                                 ? nlohmann::ordered_json(outcome.m_nMacEntries)
                                                 : nlohmann::ordered_json(nullptr)}});
     } else {
         context.Out() << "The settings of " << accessPoint.Address() << " were saved to "
-                      << m_strFile;
+                      << TerminalText(m_strFile);
         if (bMacAccess && outcome.m_bMacTableSaved)
             context.Out() << " with " << outcome.m_nMacEntries << " MAC address"
                           << (outcome.m_nMacEntries == 1 ? "" : "es");
@@ -249,7 +250,7 @@ int CRestoreCommand::Execute(CCliContext& context) {
 
     if (context.Json()) {
         PrintJson(context, {{"address", accessPoint.Address()},
-                            {"file", m_strFile},
+                            {"file", JsonOutsideText(m_strFile)},
                             {"kept", outcome.m_invalidKeys},
                             {"settings", PartStateText(outcome.m_eSettings)},
                             {"mac_filter", PartStateText(outcome.m_eMacFilter)},
@@ -259,7 +260,7 @@ int CRestoreCommand::Execute(CCliContext& context) {
                             {"restarted", outcome.m_eReset == EPartState::Written}});
     } else {
         context.Out() << "The settings of " << accessPoint.Address() << " were restored from "
-                      << m_strFile << "; the access point restarts.\n";
+                      << TerminalText(m_strFile) << "; the access point restarts.\n";
     }
     return EXIT_DONE;
 }

@@ -2,6 +2,9 @@
 
 #include "cli/ExitStatus.h"
 #include "cli/SecretInput.h"
+#include "cli/TextOutput.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
 #include "snmp/SnmpManager.h"
 
 namespace orvan::cli {
@@ -33,6 +36,26 @@ std::string WithDetail(const std::string& strSentence, const std::string& strDet
     return WithoutFinalPeriod(strSentence) + " (" + WithoutFinalPeriod(strDetail) + ").";
 }
 
+std::string DeviceTextSentence(EDeviceTextField eField, ERuleCheck eCheck,
+                               const std::string& strSubject) {
+    switch (eCheck) {
+    case ERuleCheck::SsidEmpty:
+        return LoadString(IDS_SSID_EMPTY);
+    case ERuleCheck::PassPhraseEmpty:
+        return strSubject + " is empty.";
+    case ERuleCheck::SsidTooLong:
+    case ERuleCheck::ApNameTooLong:
+    case ERuleCheck::PasswordTooLong:
+    case ERuleCheck::PassPhraseTooLong:
+        return strSubject + " is longer than " +
+               std::to_string(DeviceTextRule(eField).m_nMaxChars) + " characters.";
+    default:
+        return strSubject +
+               " holds a control character (a tab, a line break, an escape...): an access "
+               "point takes printable characters only.";
+    }
+}
+
 CCliContext::CCliContext(std::ostream& out, std::ostream& err, const CCliEnvironment& environment)
     : m_out(out), m_err(err), m_environment(environment),
       m_timings(environment.bFastTimings ? ShortTimings() : DefaultTimings()),
@@ -59,8 +82,9 @@ int CCliContext::Fail(int nStatus, const std::string& strSentence) {
     // A refused password and a silent access point need no more than the sentence.
     if (nStatus == EXIT_PASSWORD_REFUSED || nStatus == EXIT_NO_ANSWER)
         strDetail.clear();
-    m_err << PROGRAM_NAME << ": " << m_frontEnd.Redact(WithDetail(strSentence, strDetail))
-          << std::endl;
+    // A message may quote a path, an argument or what an access point sent: escaped.
+    m_err << PROGRAM_NAME << ": "
+          << TerminalText(m_frontEnd.Redact(WithDetail(strSentence, strDetail))) << std::endl;
     return nStatus;
 }
 
@@ -69,7 +93,8 @@ void CCliContext::ReportWarnings() {
     for (const CCoreMessage& message : m_frontEnd.TakeMessages()) {
         if (message.IsInformation() || message.strText.empty())
             continue;
-        m_err << PROGRAM_NAME << ": warning: " << m_frontEnd.Redact(message.strText) << std::endl;
+        m_err << PROGRAM_NAME << ": warning: " << TerminalText(m_frontEnd.Redact(message.strText))
+              << std::endl;
     }
 }
 
@@ -92,8 +117,34 @@ void CCliContext::EndProgress() {
     m_bProgressShown = false;
 }
 
+std::optional<std::string> CCliContext::Latin1Input(std::string_view strInput,
+                                                    const std::string& strSubject, int& nStatus) {
+    CLatin1Text text = Latin1FromUtf8(strInput);
+    if (text.m_eResult != ETextConversion::Ok) {
+        nStatus = Fail(EXIT_USAGE, strSubject + " " + RefusalClause(text) + ".");
+        return std::nullopt;
+    }
+    return std::move(text.m_strText);
+}
+
+std::optional<std::string> CCliContext::DeviceTextInput(EDeviceTextField eField,
+                                                        std::string_view strInput,
+                                                        const std::string& strSubject,
+                                                        int& nStatus) {
+    std::optional<std::string> text = Latin1Input(strInput, strSubject, nStatus);
+    if (!text)
+        return std::nullopt;
+    const ERuleCheck eCheck = CheckDeviceText(eField, *text);
+    if (eCheck != ERuleCheck::Ok) {
+        nStatus = Fail(EXIT_USAGE, DeviceTextSentence(eField, eCheck, strSubject));
+        return std::nullopt;
+    }
+    return text;
+}
+
 std::optional<std::string> CCliContext::ReadPassword(const std::string& strAddress, int& nStatus) {
     std::optional<std::string> password;
+    std::string strSubject;
     if (!m_options.strPasswordFile.empty()) {
         std::string strLine;
         std::string strError;
@@ -104,8 +155,10 @@ std::optional<std::string> CCliContext::ReadPassword(const std::string& strAddre
             return std::nullopt;
         }
         password = std::move(strLine);
+        strSubject = "The password in " + m_options.strPasswordFile;
     } else if (m_environment.oPassword) {
         password = m_environment.oPassword;
+        strSubject = "The password in ORVANAP_PASSWORD";
     } else if (m_environment.bTerminalInput && m_environment.fnReadSecret) {
         EndProgress();
         password = m_environment.fnReadSecret("Password for " + strAddress + ": ");
@@ -113,6 +166,7 @@ std::optional<std::string> CCliContext::ReadPassword(const std::string& strAddre
             nStatus = Fail(EXIT_USAGE, "No password was typed.");
             return std::nullopt;
         }
+        strSubject = "The password typed";
     } else {
         nStatus = Fail(EXIT_USAGE, "The access point at " + strAddress +
                                        " needs its password: give --password-file FILE, set "
@@ -120,7 +174,12 @@ std::optional<std::string> CCliContext::ReadPassword(const std::string& strAddre
         return std::nullopt;
     }
     m_frontEnd.AddSecret(*password);
-    return password;
+    // The rule of the open prompt: what the change password dialog or passwd sets.
+    std::optional<std::string> latin1 =
+        DeviceTextInput(EDeviceTextField::Password, *password, strSubject, nStatus);
+    if (latin1)
+        m_frontEnd.AddSecret(*latin1);
+    return latin1;
 }
 
 } // namespace orvan::cli

@@ -8,6 +8,7 @@
 #include "cli/TerminalFrontEnd.h"
 #include "common/NetworkSettings.h"
 #include "common/Timings.h"
+#include "rules/DeviceText.h"
 
 // Everything a command needs besides its own options: the output streams, the global
 // options, the environment, the front end the core talks to, and the one way a command
@@ -55,9 +56,19 @@ public:
     void Progress(const std::string& strLine);
     void EndProgress();
 
-    // The access point's password: --password-file, ORVANAP_PASSWORD, or a prompt on a
-    // terminal. Nothing (after reporting why, status in nStatus) when none is available.
+    // The access point's password (Latin-1): --password-file, ORVANAP_PASSWORD, or a
+    // prompt on a terminal. Nothing (after reporting why, status in nStatus) when none is
+    // available or it breaks the password rule.
     std::optional<std::string> ReadPassword(const std::string& strAddress, int& nStatus);
+
+    // Text typed for an access point (UTF-8, the terminal's encoding) as the Latin-1 it
+    // keeps. Nothing, after a usage error that names strSubject ("The SSID", "The
+    // password in FILE"), when it is not UTF-8 or holds a character beyond Latin-1.
+    std::optional<std::string> Latin1Input(std::string_view strInput, const std::string& strSubject,
+                                           int& nStatus);
+    // The same, then the field's rule (length, characters, empty).
+    std::optional<std::string> DeviceTextInput(EDeviceTextField eField, std::string_view strInput,
+                                               const std::string& strSubject, int& nStatus);
 
 private:
     std::ostream& m_out;
@@ -71,5 +82,9 @@ private:
 
 // The sentence with the detail in parentheses before its final period.
 std::string WithDetail(const std::string& strSentence, const std::string& strDetail);
+
+// Why a device text broke its field's rule: "The SSID is longer than 31 characters."
+std::string DeviceTextSentence(EDeviceTextField eField, ERuleCheck eCheck,
+                               const std::string& strSubject);
 
 } // namespace orvan::cli

@@ -7,7 +7,10 @@
 namespace orvan::cli {
 
 void PrintJson(CCliContext& context, const nlohmann::ordered_json& value) {
-    context.Out() << value.dump(2) << '\n';
+    // Every text is converted to UTF-8 before it gets here; should one slip through, its
+    // bad bytes become U+FFFD rather than an exception.
+    context.Out() << value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                  << '\n';
 }
 
 const char* OnOff(bool bOn) {

@@ -24,7 +24,8 @@ public:
     virtual int Execute(CCliContext& context) = 0;
 };
 
-// Prints a JSON value on standard output, two-space indented.
+// Prints a JSON value on standard output, two-space indented; never throws on text
+// that is not UTF-8. Texts go in through JsonDeviceText and JsonOutsideText.
 void PrintJson(CCliContext& context, const nlohmann::ordered_json& value);
 
 // "on" / "off" texts of a switch and back.

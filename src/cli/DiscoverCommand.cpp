@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <iomanip>
 #include <nlohmann/json.hpp>
@@ -12,6 +11,7 @@
 #include "cli/AccessPoint.h"
 #include "cli/CliContext.h"
 #include "cli/ExitStatus.h"
+#include "cli/TextOutput.h"
 #include "rules/SettingsRules.h"
 #include "snmp/SnmpManager.h"
 
@@ -37,30 +37,14 @@ bool AddressLess(const CAPEntry& a, const CAPEntry& b) {
     return a.m_strIpAddress < b.m_strIpAddress;
 }
 
-void PrintTable(std::ostream& out, const std::vector<CAPEntry>& entries) {
-    const char* headers[] = {"Name", "MAC", "IP", "Mask", "Firmware"};
-    std::vector<std::array<std::string, 5>> rows;
+void PrintEntries(std::ostream& out, const std::vector<CAPEntry>& entries) {
+    std::vector<CTableRow> rows{{CCell::Own("Name"), CCell::Own("MAC"), CCell::Own("IP"),
+                                 CCell::Own("Mask"), CCell::Own("Firmware")}};
     for (const CAPEntry& entry : entries)
-        rows.push_back({entry.m_strName, entry.m_strMacAddress, entry.m_strIpAddress,
-                        entry.m_strSubnetMask, FirmwareText(entry)});
-    std::array<std::size_t, 5> widths{};
-    for (std::size_t i = 0; i < widths.size(); ++i) {
-        widths[i] = std::string(headers[i]).size();
-        for (const auto& row : rows)
-            widths[i] = std::max(widths[i], row[i].size());
-    }
-    auto printRow = [&](const std::array<std::string, 5>& cells) {
-        std::string strLine;
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            strLine += cells[i];
-            if (i + 1 < cells.size())
-                strLine += std::string(widths[i] - cells[i].size() + 2, ' ');
-        }
-        out << strLine << '\n';
-    };
-    printRow({headers[0], headers[1], headers[2], headers[3], headers[4]});
-    for (const auto& row : rows)
-        printRow(row);
+        rows.push_back({CCell::Device(entry.m_strName), CCell::Device(entry.m_strMacAddress),
+                        CCell::Device(entry.m_strIpAddress), CCell::Device(entry.m_strSubnetMask),
+                        CCell::Own(FirmwareText(entry))});
+    PrintTable(out, rows);
 }
 
 } // namespace
@@ -108,14 +92,14 @@ int CDiscoverCommand::Execute(CCliContext& context) {
     if (context.Json()) {
         nlohmann::ordered_json array = nlohmann::ordered_json::array();
         for (const CAPEntry& entry : table)
-            array.push_back({{"name", entry.m_strName},
-                             {"mac", entry.m_strMacAddress},
-                             {"ip", entry.m_strIpAddress},
-                             {"mask", entry.m_strSubnetMask},
+            array.push_back({{"name", JsonDeviceText(entry.m_strName)},
+                             {"mac", JsonDeviceText(entry.m_strMacAddress)},
+                             {"ip", JsonDeviceText(entry.m_strIpAddress)},
+                             {"mask", JsonDeviceText(entry.m_strSubnetMask)},
                              {"firmware", FirmwareText(entry)}});
         PrintJson(context, array);
     } else {
-        PrintTable(context.Out(), table);
+        PrintEntries(context.Out(), table);
     }
     return EXIT_DONE;
 }

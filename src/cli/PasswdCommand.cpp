@@ -20,9 +20,12 @@ std::string NewPasswordSentence(ENewPasswordCheck eCheck) {
         return LoadString(IDS_PASSWORDS_DIFFER);
     case ENewPasswordCheck::Empty:
         return LoadString(IDS_PASSWORD_EMPTY);
+    case ENewPasswordCheck::TooLong:
+        return DeviceTextSentence(EDeviceTextField::Password, ERuleCheck::PasswordTooLong,
+                                  "The new password");
     default:
-        return "The new password is longer than " + std::to_string(PASSWORD_MAX_CHARS) +
-               " characters.";
+        return DeviceTextSentence(EDeviceTextField::Password, ERuleCheck::DeviceTextBadChar,
+                                  "The new password");
     }
 }
 
@@ -36,7 +39,9 @@ CLI::App* CPasswdCommand::Register(CLI::App& app) {
         ->type_name("ADDR")
         ->required();
     pApp->add_option("--new-password-file", m_strNewPasswordFile,
-                     "File whose first line is the new password (1 to 16 characters)")
+                     "File whose first line is the new password (1 to " +
+                         std::to_string(PASSWORD_MAX_CHARS) +
+                         " printable Latin-1 characters, in UTF-8)")
         ->type_name("FILE");
     return pApp;
 }
@@ -48,13 +53,22 @@ int CPasswdCommand::Execute(CCliContext& context) {
     if (!bFromFile && !bCanPrompt)
         return context.Fail(EXIT_USAGE, "The new password is typed at a terminal or given with "
                                         "--new-password-file FILE.");
+    // Typed in UTF-8, kept by the access point in Latin-1: the bytes sent are Latin-1.
     std::string strNewPassword;
+    int nStatus = EXIT_DONE;
     if (bFromFile) {
+        std::string strLine;
         std::string strError;
-        if (!ReadFirstLine(m_strNewPasswordFile, strNewPassword, strError))
+        if (!ReadFirstLine(m_strNewPasswordFile, strLine, strError))
             return context.Fail(
                 EXIT_USAGE,
                 "The file given to --new-password-file could not be read: " + strError + ".");
+        context.FrontEnd().AddSecret(strLine);
+        const std::optional<std::string> latin1 =
+            context.Latin1Input(strLine, "The new password in the file given to --new-password-file", nStatus);
+        if (!latin1)
+            return nStatus;
+        strNewPassword = *latin1;
         context.FrontEnd().AddSecret(strNewPassword);
         const ENewPasswordCheck eCheck = CheckNewPassword(strNewPassword, strNewPassword);
         if (eCheck != ENewPasswordCheck::Ok)
@@ -62,7 +76,7 @@ int CPasswdCommand::Execute(CCliContext& context) {
     }
 
     CAccessPoint accessPoint(context);
-    int nStatus = accessPoint.Open(m_strAddress, EAccess::Write, [&](const CFirmwareGates& gates) {
+    nStatus = accessPoint.Open(m_strAddress, EAccess::Write, [&](const CFirmwareGates& gates) {
         if (!SupportsPassword(gates))
             return context.Fail(EXIT_USAGE,
                                 accessPoint.FirmwareSentence("have a password of its own"));
@@ -79,10 +93,19 @@ int CPasswdCommand::Execute(CCliContext& context) {
             return context.Fail(EXIT_USAGE, "No new password was typed.");
         context.FrontEnd().AddSecret(*entry);
         context.FrontEnd().AddSecret(*confirm);
-        const ENewPasswordCheck eCheck = CheckNewPassword(*entry, *confirm);
+        const std::optional<std::string> latin1Entry =
+            context.Latin1Input(*entry, "The new password", nStatus);
+        if (!latin1Entry)
+            return nStatus;
+        const std::optional<std::string> latin1Confirm =
+            context.Latin1Input(*confirm, "The new password", nStatus);
+        if (!latin1Confirm)
+            return nStatus;
+        context.FrontEnd().AddSecret(*latin1Confirm);
+        const ENewPasswordCheck eCheck = CheckNewPassword(*latin1Entry, *latin1Confirm);
         if (eCheck != ENewPasswordCheck::Ok)
             return context.Fail(EXIT_USAGE, NewPasswordSentence(eCheck));
-        strNewPassword = *confirm;
+        strNewPassword = *latin1Confirm;
     }
 
     // An unconfirmed change may still have been made: the answer to an attempt can be

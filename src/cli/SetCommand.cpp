@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
 #include "cli/AccessPoint.h"
@@ -41,9 +42,11 @@ CLI::App* CSetCommand::Register(CLI::App& app) {
         ->type_name("ADDR")
         ->required();
     m_pName = pApp->add_option("--name", m_strName,
-                               "Access point name, at most 30 characters "
-                               "(firmware 1.4 and later)");
-    m_pSsid = pApp->add_option("--ssid", m_strSsid, "Network name (SSID), 1 to 31 characters");
+                               "Access point name, at most " + std::to_string(AP_NAME_MAX_CHARS) +
+                                   " printable Latin-1 characters (firmware 1.4 and later)");
+    m_pSsid = pApp->add_option("--ssid", m_strSsid,
+                               "Network name (SSID), 1 to " + std::to_string(SSID_MAX_CHARS) +
+                                   " printable Latin-1 characters");
     m_pChannel = pApp->add_option("--channel", m_nChannel,
                                   "Radio channel, within the access point's regulatory domain");
     m_pRts = pApp->add_option("--rts", m_nRtsThreshold, "RTS threshold, 0 to 2346");
@@ -86,18 +89,17 @@ int CSetCommand::Execute(CCliContext& context) {
         return context.Fail(EXIT_USAGE, "Nothing to change: give at least one setting "
                                         "(see orvanap-cli set --help).");
 
-    // Everything that can be checked without the access point is checked first.
-    if (Given(m_pSsid)) {
-        const ERuleCheck eCheck = CheckSsid(m_strSsid);
-        if (eCheck == ERuleCheck::SsidEmpty)
-            return context.Fail(EXIT_USAGE, LoadString(IDS_SSID_EMPTY));
-        if (eCheck != ERuleCheck::Ok)
-            return context.Fail(EXIT_USAGE, "The SSID is longer than " +
-                                                std::to_string(SSID_MAX_CHARS) + " characters.");
-    }
-    if (Given(m_pName) && CheckApName(m_strName) != ERuleCheck::Ok)
-        return context.Fail(EXIT_USAGE, "The access point name is longer than " +
-                                            std::to_string(AP_NAME_MAX_CHARS) + " characters.");
+    // Everything that can be checked without the access point is checked first. The
+    // name and the SSID are typed in UTF-8 and kept by the access point in Latin-1.
+    int nStatus = EXIT_DONE;
+    std::optional<std::string> ssid;
+    std::optional<std::string> name;
+    if (Given(m_pSsid) &&
+        !(ssid = context.DeviceTextInput(EDeviceTextField::Ssid, m_strSsid, "The SSID", nStatus)))
+        return nStatus;
+    if (Given(m_pName) && !(name = context.DeviceTextInput(EDeviceTextField::ApName, m_strName,
+                                                           "The access point name", nStatus)))
+        return nStatus;
     if (Given(m_pRts) && ClampRtsThreshold(m_nRtsThreshold) != m_nRtsThreshold)
         return context.Fail(EXIT_USAGE, "The RTS threshold must be between 0 and " +
                                             std::to_string(RTS_THRESHOLD_MAX) + ".");
@@ -118,7 +120,7 @@ int CSetCommand::Execute(CCliContext& context) {
     }
 
     CAccessPoint accessPoint(context);
-    int nStatus = accessPoint.Open(m_strAddress, EAccess::Write, [&](const CFirmwareGates& gates) {
+    nStatus = accessPoint.Open(m_strAddress, EAccess::Write, [&](const CFirmwareGates& gates) {
         for (const CFieldOption* pField : given)
             if (CheckSettingChange(pField->eField, gates) != ERuleCheck::Ok)
                 return context.Fail(EXIT_USAGE, accessPoint.FirmwareSentence(pField->pszWhat));
@@ -146,10 +148,10 @@ int CSetCommand::Execute(CCliContext& context) {
         }
         config.m_nChannel = static_cast<int>(m_nChannel);
     }
-    if (Given(m_pName))
-        config.m_strApName = m_strName;
-    if (Given(m_pSsid))
-        config.m_strEssid = m_strSsid;
+    if (name)
+        config.m_strApName = *name;
+    if (ssid)
+        config.m_strEssid = *ssid;
     if (Given(m_pRts))
         config.m_nRtsThreshold = static_cast<int>(m_nRtsThreshold);
     if (Given(m_pIpAddress))
@@ -163,7 +165,7 @@ int CSetCommand::Execute(CCliContext& context) {
     if (Given(m_pSsidBroadcast))
         config.m_bSsidBroadcast = m_strSsidBroadcast == "on";
     // The dialog never writes an empty SSID, whether typed or read.
-    if (CheckSsid(config.m_strEssid) == ERuleCheck::SsidEmpty)
+    if (CheckDeviceText(EDeviceTextField::Ssid, config.m_strEssid) == ERuleCheck::SsidEmpty)
         return context.Fail(EXIT_USAGE, LoadString(IDS_SSID_EMPTY));
 
     if (!manager.SetConfiguration(config))

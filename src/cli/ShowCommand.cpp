@@ -7,6 +7,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "cli/TextOutput.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/RegDomain.h"
@@ -79,20 +80,19 @@ int CShowCommand::Execute(CCliContext& context) {
     if (context.Json()) {
         nlohmann::ordered_json object = {
             {"address", accessPoint.Address()},
-            {"name",
-             bNew ? nlohmann::ordered_json(config.m_strApName) : nlohmann::ordered_json(nullptr)},
-            {"ssid", config.m_strEssid},
-            {"mac", config.m_strMacAddress},
-            {"firmware", config.m_strFirmwareVersion},
+            {"name", bNew ? JsonDeviceText(config.m_strApName) : nlohmann::ordered_json(nullptr)},
+            {"ssid", JsonDeviceText(config.m_strEssid)},
+            {"mac", JsonDeviceText(config.m_strMacAddress)},
+            {"firmware", JsonDeviceText(config.m_strFirmwareVersion)},
             {"channel", config.m_nChannel},
             {"domain", config.m_nRegDomain},
             {"domain_name", strDomain.empty() ? nlohmann::ordered_json(nullptr)
                                               : nlohmann::ordered_json(strDomain)},
             {"associated_stations", config.m_nAssociatedStations},
-            {"ip", config.m_strIpAddress},
-            {"mask", config.m_strIpMask},
+            {"ip", JsonDeviceText(config.m_strIpAddress)},
+            {"mask", JsonDeviceText(config.m_strIpMask)},
             {"gateway",
-             bNew ? nlohmann::ordered_json(config.m_strGateway) : nlohmann::ordered_json(nullptr)},
+             bNew ? JsonDeviceText(config.m_strGateway) : nlohmann::ordered_json(nullptr)},
             {"dhcp",
              bNew ? nlohmann::ordered_json(config.m_bDhcp) : nlohmann::ordered_json(nullptr)},
             {"rts_threshold", config.m_nRtsThreshold},
@@ -109,35 +109,37 @@ int CShowCommand::Execute(CCliContext& context) {
         return EXIT_DONE;
     }
 
-    const std::string strMissing = "not available";
-    auto line = [&](const std::string& strLabel, const std::string& strValue) {
-        context.Out() << strLabel << ':' << std::string(22 - strLabel.size(), ' ') << strValue
-                      << '\n';
+    // The same table as discover's: one row a setting.
+    const CCell missing = CCell::Own("not available");
+    std::vector<CTableRow> rows;
+    auto line = [&](const std::string& strLabel, const CCell& value) {
+        rows.push_back({CCell::Own(strLabel + ":"), value});
     };
-    line("Address", accessPoint.Address());
-    line("Name", bNew ? config.m_strApName : strMissing);
-    line("SSID", config.m_strEssid);
-    line("MAC address", config.m_strMacAddress);
-    line("Firmware", config.m_strFirmwareVersion);
-    line("Channel", std::to_string(config.m_nChannel));
-    line("Regulatory domain", (strDomain.empty() ? std::string("unknown") : strDomain) + " (" +
-                                  HexCode(config.m_nRegDomain) + ")");
-    line("Associated stations", std::to_string(config.m_nAssociatedStations));
-    line("IP address", config.m_strIpAddress);
-    line("Subnet mask", config.m_strIpMask);
-    line("Gateway", bNew ? config.m_strGateway : strMissing);
-    line("DHCP", bNew ? OnOff(config.m_bDhcp) : strMissing);
-    line("RTS threshold", std::to_string(config.m_nRtsThreshold));
-    line("SSID broadcast", bNew ? OnOff(config.m_bSsidBroadcast) : strMissing);
-    line("WEP", wep ? (*wep == "off" ? std::string("off") : *wep + "-bit")
-                    : "unknown (" + std::to_string(config.m_nWepMode) + ")");
-    line("Default key", std::to_string(nDefaultKey));
+    line("Address", CCell::Own(accessPoint.Address()));
+    line("Name", bNew ? CCell::Device(config.m_strApName) : missing);
+    line("SSID", CCell::Device(config.m_strEssid));
+    line("MAC address", CCell::Device(config.m_strMacAddress));
+    line("Firmware", CCell::Device(config.m_strFirmwareVersion));
+    line("Channel", CCell::Own(std::to_string(config.m_nChannel)));
+    line("Regulatory domain", CCell::Own((strDomain.empty() ? std::string("unknown") : strDomain) +
+                                         " (" + HexCode(config.m_nRegDomain) + ")"));
+    line("Associated stations", CCell::Own(std::to_string(config.m_nAssociatedStations)));
+    line("IP address", CCell::Device(config.m_strIpAddress));
+    line("Subnet mask", CCell::Device(config.m_strIpMask));
+    line("Gateway", bNew ? CCell::Device(config.m_strGateway) : missing);
+    line("DHCP", bNew ? CCell::Own(OnOff(config.m_bDhcp)) : missing);
+    line("RTS threshold", CCell::Own(std::to_string(config.m_nRtsThreshold)));
+    line("SSID broadcast", bNew ? CCell::Own(OnOff(config.m_bSsidBroadcast)) : missing);
+    line("WEP", CCell::Own(wep ? (*wep == "off" ? std::string("off") : *wep + "-bit")
+                               : "unknown (" + std::to_string(config.m_nWepMode) + ")"));
+    line("Default key", CCell::Own(std::to_string(nDefaultKey)));
     if (!nMacFilter)
-        line("MAC filter", strMissing);
+        line("MAC filter", missing);
     else if (*nMacFilter == SNMP_TRUE || *nMacFilter == SNMP_FALSE)
-        line("MAC filter", OnOff(*nMacFilter == SNMP_TRUE));
+        line("MAC filter", CCell::Own(OnOff(*nMacFilter == SNMP_TRUE)));
     else
-        line("MAC filter", "unknown (" + std::to_string(*nMacFilter) + ")");
+        line("MAC filter", CCell::Own("unknown (" + std::to_string(*nMacFilter) + ")"));
+    PrintTable(context.Out(), rows);
     return EXIT_DONE;
 }
 

@@ -10,6 +10,7 @@
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
 #include "cli/SecretInput.h"
+#include "cli/TextOutput.h"
 #include "firmware/FirmwareImage.h"
 #include "firmware/TftpPollDriver.h"
 #include "res/StringTable.h"
@@ -143,7 +144,7 @@ int CUpgradeCommand::Execute(CCliContext& context) {
 
     if (context.Json()) {
         PrintJson(context, {{"address", accessPoint.Address()},
-                            {"image", m_strImage},
+                            {"image", JsonOutsideText(m_strImage)},
                             {"version", strVersion},
                             {"bytes", file.size() - kImageTrailerSize},
                             {"completed", true}});

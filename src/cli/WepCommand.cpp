@@ -52,8 +52,10 @@ CLI::App* CWepCommand::Register(CLI::App& app) {
         ->required()
         ->check(CLI::IsMember({"off", "64", "128"}));
     m_pPassPhraseFile = pApp->add_option("--passphrase-file", m_strPassPhraseFile,
-                                         "File whose first line is the pass phrase (1 to 32 "
-                                         "characters) the keys are generated from");
+                                         "File whose first line is the pass phrase (1 to " +
+                                             std::to_string(WEP_PASS_PHRASE_MAX) +
+                                             " printable Latin-1 characters, in UTF-8) the "
+                                             "keys are generated from");
     m_pKeysFile = pApp->add_option("--keys-file", m_strKeysFile,
                                    "File of keys in hexadecimal, one a line: for 64, one to "
                                    "four keys of 10 digits; for 128, one key of 26 digits");
@@ -86,20 +88,22 @@ int CWepCommand::Execute(CCliContext& context) {
     std::string strPassPhrase;
     std::vector<std::string> typedKeys;
     if (bPassPhrase) {
+        // The keys are made from the Latin-1 bytes, as the dialog makes them.
+        std::string strLine;
         std::string strError;
-        if (!ReadFirstLine(m_strPassPhraseFile, strPassPhrase, strError))
+        if (!ReadFirstLine(m_strPassPhraseFile, strLine, strError))
             return context.Fail(
                 EXIT_USAGE,
                 "The file given to --passphrase-file could not be read: " + strError + ".");
+        frontEnd.AddSecret(strLine);
+        int nStatus = EXIT_DONE;
+        const std::optional<std::string> latin1 =
+            context.DeviceTextInput(EDeviceTextField::PassPhrase, strLine,
+                                    "The pass phrase in the file given to --passphrase-file", nStatus);
+        if (!latin1)
+            return nStatus;
+        strPassPhrase = *latin1;
         frontEnd.AddSecret(strPassPhrase);
-        const ERuleCheck eCheck = CheckPassPhrase(strPassPhrase);
-        if (eCheck == ERuleCheck::PassPhraseEmpty)
-            return context.Fail(EXIT_USAGE, "The file given to --passphrase-file is empty.");
-        if (eCheck != ERuleCheck::Ok)
-            return context.Fail(EXIT_USAGE,
-                                "The pass phrase in the file given to --passphrase-file is "
-                                "longer than " +
-                                    std::to_string(WEP_PASS_PHRASE_MAX) + " characters.");
     }
     if (bKeys) {
         std::vector<std::string> lines;

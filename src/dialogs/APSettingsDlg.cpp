@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "dialogs/DeviceTextEdit.h"
 #include "dialogs/DialogSupport.h"
 #include "dialogs/IpAddressCtrl.h"
 #include "dialogs/PasswordDlg.h"
@@ -79,9 +80,8 @@ void CAPSettingsDlg::CreateControls() {
     // Created in tab order.
     auto* pGeneralBox = new QGroupBox(tr("Access point"), this);
     auto* pGeneral = new QFormLayout(pGeneralBox);
-    m_pApNameEdit = new QLineEdit(pGeneralBox);
+    m_pApNameEdit = new CDeviceTextEdit(EDeviceTextField::ApName, pGeneralBox);
     m_pApNameEdit->setObjectName(QStringLiteral("apName"));
-    LimitToDeviceText(m_pApNameEdit, static_cast<int>(AP_NAME_MAX_CHARS));
     auto* pNameLabel = new QLabel(tr("&Name:"), pGeneralBox);
     pNameLabel->setBuddy(m_pApNameEdit);
     pGeneral->addRow(pNameLabel, m_pApNameEdit);
@@ -102,9 +102,8 @@ void CAPSettingsDlg::CreateControls() {
 
     auto* pWirelessBox = new QGroupBox(tr("Wireless"), this);
     auto* pWireless = new QFormLayout(pWirelessBox);
-    m_pEssidEdit = new QLineEdit(pWirelessBox);
+    m_pEssidEdit = new CDeviceTextEdit(EDeviceTextField::Ssid, pWirelessBox);
     m_pEssidEdit->setObjectName(QStringLiteral("essid"));
-    LimitToDeviceText(m_pEssidEdit, static_cast<int>(SSID_MAX_CHARS));
     auto* pEssidLabel = new QLabel(tr("&SSID:"), pWirelessBox);
     pEssidLabel->setBuddy(m_pEssidEdit);
     pWireless->addRow(pEssidLabel, m_pEssidEdit);
@@ -211,12 +210,12 @@ void CAPSettingsDlg::InitDialog() {
     m_bInitialised = true;
 
     m_pStationsEdit->setText(QString::number(m_nAssociatedStations));
-    m_pMacAddressEdit->setText(FromDeviceText(m_strMacAddress));
-    m_pFirmwareEdit->setText(FromDeviceText(m_strFirmwareVersion));
-    m_pRegDomainEdit->setText(FromDeviceText(m_strRegDomain));
-    m_pEssidEdit->setText(FromDeviceText(m_strEssid.substr(0, SSID_MAX_CHARS)));
+    m_pMacAddressEdit->setText(ShownDeviceText(m_strMacAddress));
+    m_pFirmwareEdit->setText(ShownDeviceText(m_strFirmwareVersion));
+    m_pRegDomainEdit->setText(QString::fromStdString(m_strRegDomain));
+    m_pEssidEdit->SetDeviceText(m_strEssid);
     m_pPrivacyEdit->setText(QString::fromStdString(m_strPrivacy));
-    m_pApNameEdit->setText(FromDeviceText(m_strApName.substr(0, AP_NAME_MAX_CHARS)));
+    m_pApNameEdit->SetDeviceText(m_strApName);
 
     m_pChannelSpin->setRange(m_nChannelMin, std::max(m_nChannelMin, m_nChannelMax));
     m_pRtsSpin->setRange(0, RTS_THRESHOLD_MAX);
@@ -293,8 +292,8 @@ void CAPSettingsDlg::TakeControlValues() {
     m_pRtsSpin->interpretText();
     m_nChannel = m_pChannelSpin->value();
     m_nRtsThreshold = m_pRtsSpin->value();
-    m_strEssid = ToDeviceText(m_pEssidEdit->text());
-    m_strApName = ToDeviceText(m_pApNameEdit->text());
+    m_strEssid = m_pEssidEdit->DeviceText();
+    m_strApName = m_pApNameEdit->DeviceText();
 }
 
 void CAPSettingsDlg::OnApply() {
@@ -306,7 +305,7 @@ void CAPSettingsDlg::OnApply() {
     config.m_strApName = m_strApName;
     config.m_nRtsThreshold = m_nRtsThreshold;
 
-    if (CheckSsid(m_strEssid) == ERuleCheck::SsidEmpty) {
+    if (CheckDeviceText(EDeviceTextField::Ssid, m_strEssid) == ERuleCheck::SsidEmpty) {
         Message(IDS_SSID_EMPTY, IDS_INVALID_ENTRY_CAPTION, MB_OK | MB_ICONEXCLAMATION);
         m_pEssidEdit->setFocus();
         return;

@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace orvan {
 
+class CDeviceTextEdit;
 class CSnmpManager;
 class CIpAddressCtrl;
 class CUpDownEdit;
@@ -83,8 +84,8 @@ private:
     QLineEdit* m_pFirmwareEdit = nullptr;
     QLineEdit* m_pRegDomainEdit = nullptr;
     QLineEdit* m_pPrivacyEdit = nullptr;
-    QLineEdit* m_pApNameEdit = nullptr;
-    QLineEdit* m_pEssidEdit = nullptr;
+    CDeviceTextEdit* m_pApNameEdit = nullptr;
+    CDeviceTextEdit* m_pEssidEdit = nullptr;
     QCheckBox* m_pSsidBroadcastCheck = nullptr;
     CUpDownEdit* m_pChannelSpin = nullptr;
     CUpDownEdit* m_pRtsSpin = nullptr;

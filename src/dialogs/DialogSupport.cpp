@@ -5,8 +5,6 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QShortcut>
 
 #include "res/StringTable.h"
@@ -17,18 +15,12 @@ QString LoadQString(unsigned nId) {
     return QString::fromStdString(LoadString(nId));
 }
 
-QString FromDeviceText(const std::string& strText) {
-    return QString::fromLatin1(strText.data(), static_cast<qsizetype>(strText.size()));
-}
-
 std::string ToDeviceText(const QString& strText) {
     return strText.toLatin1().toStdString();
 }
 
-void LimitToDeviceText(QLineEdit* pEdit, int nMaxChars) {
-    pEdit->setMaxLength(nMaxChars);
-    static const QRegularExpression s_printableLatin1(QStringLiteral("[\\x20-\\x7E\\xA0-\\xFF]*"));
-    pEdit->setValidator(new QRegularExpressionValidator(s_printableLatin1, pEdit));
+QString ShownDeviceText(const std::string& strText, std::size_t nMaxChars) {
+    return QString::fromStdString(DisplayDeviceText(strText, nMaxChars));
 }
 
 int ShowMessageId(IFrontEnd& frontEnd, unsigned nTextId, unsigned nCaptionId, unsigned nStyle) {

@@ -7,6 +7,7 @@
 
 #include "common/FrontEnd.h"
 #include "dialogs/DialogHost.h"
+#include "rules/DeviceText.h"
 
 class QAbstractButton;
 class QHBoxLayout;
@@ -21,12 +22,12 @@ namespace orvan {
 // A string of the string table as Qt text.
 QString LoadQString(unsigned nId);
 
-// Texts an access point holds are single bytes; the dialogs let only such
-// characters be typed, so nothing is lost on the way.
-QString FromDeviceText(const std::string& strText);
+// Texts an access point holds are single bytes, read as Latin-1; fields for them are
+// CDeviceTextEdit (dialogs/DeviceTextEdit.h), which let only such characters be typed.
 std::string ToDeviceText(const QString& strText);
-// Limits a field to printable single-byte characters and nMaxChars of them.
-void LimitToDeviceText(QLineEdit* pEdit, int nMaxChars);
+// Device text for showing: one line, control characters escaped, cut with a mark when
+// longer than nMaxChars (0: whole).
+QString ShownDeviceText(const std::string& strText, std::size_t nMaxChars = DISPLAY_TEXT_MAX_CHARS);
 
 // A message box with texts from the string table; 0 as caption gives the program's title.
 int ShowMessageId(IFrontEnd& frontEnd, unsigned nTextId, unsigned nCaptionId, unsigned nStyle);

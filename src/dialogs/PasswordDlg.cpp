@@ -8,6 +8,7 @@
 
 #include "common/FrontEnd.h"
 #include "common/SecretMemory.h"
+#include "dialogs/DeviceTextEdit.h"
 #include "dialogs/DialogSupport.h"
 #include "res/resource.h"
 
@@ -15,11 +16,10 @@ namespace orvan {
 
 namespace {
 
-QLineEdit* MakePasswordField(QWidget* pParent, const char* szName) {
-    auto* pEdit = new QLineEdit(pParent);
+CDeviceTextEdit* MakePasswordField(QWidget* pParent, const char* szName) {
+    auto* pEdit = new CDeviceTextEdit(EDeviceTextField::Password, pParent);
     pEdit->setObjectName(QLatin1String(szName));
     pEdit->setEchoMode(QLineEdit::Password);
-    LimitToDeviceText(pEdit, CPasswordDlg::MAX_PASSWORD_CHARS);
     return pEdit;
 }
 
@@ -59,8 +59,8 @@ CPasswordDlg::CPasswordDlg(IFrontEnd& frontEnd, CDialogHost host, QWidget* pPare
 }
 
 void CPasswordDlg::accept() {
-    m_strNewPassword = ToDeviceText(m_pNewPasswordEdit->text());
-    m_strConfirmPassword = ToDeviceText(m_pConfirmPasswordEdit->text());
+    m_strNewPassword = m_pNewPasswordEdit->DeviceText();
+    m_strConfirmPassword = m_pConfirmPasswordEdit->DeviceText();
     switch (CheckNewPassword(m_strNewPassword, m_strConfirmPassword)) {
     case ENewPasswordCheck::Differ:
         ShowMessageId(m_frontEnd, IDS_PASSWORDS_DIFFER, IDS_PASSWORD_CAPTION,
@@ -72,7 +72,8 @@ void CPasswordDlg::accept() {
                       MB_OK | MB_ICONEXCLAMATION);
         m_pConfirmPasswordEdit->setFocus();
         return;
-    case ENewPasswordCheck::TooLong: // the fields hold no more
+    case ENewPasswordCheck::TooLong: // the fields take no more, and no other characters
+    case ENewPasswordCheck::BadChar:
     case ENewPasswordCheck::Ok:
         break;
     }

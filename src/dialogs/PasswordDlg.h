@@ -8,10 +8,9 @@
 
 #include "dialogs/DialogHost.h"
 
-class QLineEdit;
-
 namespace orvan {
 
+class CDeviceTextEdit;
 class IFrontEnd;
 
 // Asks for a new access point password, typed twice. It only checks the text;
@@ -19,9 +18,6 @@ class IFrontEnd;
 class CPasswordDlg : public QDialog {
     Q_OBJECT
 public:
-    // An access point's password holds at most this many characters.
-    static constexpr int MAX_PASSWORD_CHARS = static_cast<int>(PASSWORD_MAX_CHARS);
-
     explicit CPasswordDlg(IFrontEnd& frontEnd, CDialogHost host = {}, QWidget* pParent = nullptr);
     // Overwrites the passwords taken.
     ~CPasswordDlg() override;
@@ -38,8 +34,8 @@ private:
     CDialogHost m_host;
     std::string m_strNewPassword;
     std::string m_strConfirmPassword;
-    QLineEdit* m_pNewPasswordEdit = nullptr;
-    QLineEdit* m_pConfirmPasswordEdit = nullptr;
+    CDeviceTextEdit* m_pNewPasswordEdit = nullptr;
+    CDeviceTextEdit* m_pConfirmPasswordEdit = nullptr;
 };
 
 } // namespace orvan

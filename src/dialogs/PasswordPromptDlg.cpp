@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "common/SecretMemory.h"
+#include "dialogs/DeviceTextEdit.h"
 
 namespace orvan {
 
@@ -16,10 +17,10 @@ CPasswordPromptDlg::CPasswordPromptDlg(QWidget* pParent) : QDialog(pParent) {
     pLayout->addWidget(new QLabel(tr("This access point is protected by a password."), this));
 
     auto* pForm = new QFormLayout;
-    m_ctlPassword = new QLineEdit(this);
+    // The same rule as the change password dialog's: what is set there can be typed here.
+    m_ctlPassword = new CDeviceTextEdit(EDeviceTextField::Password, this);
     m_ctlPassword->setObjectName(QStringLiteral("password"));
     m_ctlPassword->setEchoMode(QLineEdit::Password);
-    m_ctlPassword->setMaxLength(MAX_PASSWORD_LENGTH);
     pForm->addRow(tr("&Password:"), m_ctlPassword);
     pLayout->addLayout(pForm);
 
@@ -35,7 +36,7 @@ CPasswordPromptDlg::~CPasswordPromptDlg() {
 }
 
 void CPasswordPromptDlg::accept() {
-    m_strPassword = m_ctlPassword->text().left(MAX_PASSWORD_LENGTH).toStdString();
+    m_strPassword = m_ctlPassword->DeviceText();
     QDialog::accept();
 }
 

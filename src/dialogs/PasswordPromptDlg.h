@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class QLineEdit;
+#include "dialogs/DeviceTextEdit.h"
 
 namespace orvan {
 
@@ -16,12 +16,10 @@ public:
     // Overwrites the password taken.
     ~CPasswordPromptDlg() override;
 
-    // Set when the dialog is accepted; empty at the start.
+    // Set when the dialog is accepted (Latin-1, as the access point keeps it); empty at
+    // the start.
     std::string m_strPassword;
-    QLineEdit* m_ctlPassword = nullptr;
-
-    // Passwords of the access points are at most this long.
-    static constexpr int MAX_PASSWORD_LENGTH = 16;
+    CDeviceTextEdit* m_ctlPassword = nullptr;
 
 public slots:
     void accept() override;

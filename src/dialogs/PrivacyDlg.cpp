@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "dialogs/DeviceTextEdit.h"
 #include "dialogs/DialogSupport.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -59,11 +60,10 @@ void CPrivacyDlg::CreateControls() {
     m_pPassPhraseRadio = new QRadioButton(tr("Keys from a &pass phrase"), this);
     m_pPassPhraseRadio->setObjectName(QStringLiteral("passPhraseRadio"));
     m_pPassPhraseLabel = new QLabel(tr("Pass ph&rase:"), this);
-    m_pPassPhraseEdit = new QLineEdit(this);
+    m_pPassPhraseEdit = new CDeviceTextEdit(EDeviceTextField::PassPhrase, this);
     m_pPassPhraseEdit->setObjectName(QStringLiteral("passPhrase"));
     // A pass phrase is as secret as the keys it makes.
     m_pPassPhraseEdit->setEchoMode(QLineEdit::Password);
-    LimitToDeviceText(m_pPassPhraseEdit, static_cast<int>(WEP_PASS_PHRASE_MAX));
     m_pPassPhraseLabel->setBuddy(m_pPassPhraseEdit);
     m_pManualRadio = new QRadioButton(tr("&Manual key entry"), this);
     m_pManualRadio->setObjectName(QStringLiteral("manualRadio"));
@@ -388,7 +388,7 @@ void CPrivacyDlg::OnKeyFieldChanged(int nField) {
 }
 
 void CPrivacyDlg::OnApply() {
-    m_strPassPhrase = ToDeviceText(m_pPassPhraseEdit->text());
+    m_strPassPhrase = m_pPassPhraseEdit->DeviceText();
     m_bApplied = true;
     m_nDefaultKeyId = m_pDefaultKeyCombo->currentIndex() + 1;
     m_privacy.m_nDefaultKeyId = m_nDefaultKeyId;

@@ -19,6 +19,7 @@ class QTimer;
 
 namespace orvan {
 
+class CDeviceTextEdit;
 class CSnmpManager;
 
 // WEP privacy of the opened access point: off, 64-bit or 128-bit keys, typed as
@@ -106,7 +107,7 @@ private:
     QLabel* m_pDefaultKeyLabel = nullptr;
     QRadioButton* m_pPassPhraseRadio = nullptr;
     QRadioButton* m_pManualRadio = nullptr;
-    QLineEdit* m_pPassPhraseEdit = nullptr;
+    CDeviceTextEdit* m_pPassPhraseEdit = nullptr;
     QLabel* m_pPassPhraseLabel = nullptr;
     std::array<QLabel*, WEP_KEY_COUNT> m_pKeyLabels{};
     std::array<QLineEdit*, WEP_KEY_FIELDS> m_pKeyEdits{};

@@ -1,6 +1,8 @@
 #include "files/BackupRestore.h"
 
 #include "common/TextScan.h"
+#include "rules/DeviceText.h"
+#include "rules/PasswordRules.h"
 #include "rules/SettingsRules.h"
 
 #include "res/StringTable.h"
@@ -156,10 +158,13 @@ CRestorePlan PlanRestore(const CConfigFile& file, const CAPConfig& current) {
         return std::nullopt;
     };
 
-    readText(KEY_AP_NAME, plan.m_config.m_strApName,
-             [](const std::string& strValue) { return CheckApName(strValue) == ERuleCheck::Ok; });
-    readText(KEY_SSID, plan.m_config.m_strEssid,
-             [](const std::string& strValue) { return CheckSsid(strValue) == ERuleCheck::Ok; });
+    auto deviceText = [](EDeviceTextField eField) {
+        return [eField](const std::string& strValue) {
+            return CheckDeviceText(eField, strValue) == ERuleCheck::Ok;
+        };
+    };
+    readText(KEY_AP_NAME, plan.m_config.m_strApName, deviceText(EDeviceTextField::ApName));
+    readText(KEY_SSID, plan.m_config.m_strEssid, deviceText(EDeviceTextField::Ssid));
     const CChannelRange channels = ChannelRangeOf(current.m_nRegDomain);
     readNumber(KEY_CHANNEL, plan.m_config.m_nChannel, channels.m_nMin, channels.m_nMax);
     readNumber(KEY_RTS_THRESHOLD, plan.m_config.m_nRtsThreshold, 0, RTS_THRESHOLD_MAX);
@@ -178,11 +183,12 @@ CRestorePlan PlanRestore(const CConfigFile& file, const CAPConfig& current) {
         plan.m_macTable.m_eAction == EMacTableAction::Invalid)
         plan.m_invalidKeys.push_back(plan.m_macTable.m_strBadKey);
 
-    const std::string strCommunity = file.GetValue(KEY_COMMUNITY, "");
-    if (strCommunity.empty())
+    // A password nobody could type at the open prompt would lock the user out.
+    const std::string strPassword = ScrambleCommunity(file.GetValue(KEY_COMMUNITY, ""));
+    if (strPassword.empty() || CheckNewPassword(strPassword, strPassword) != ENewPasswordCheck::Ok)
         invalid(KEY_COMMUNITY);
     else
-        plan.m_strPassword = ScrambleCommunity(strCommunity);
+        plan.m_strPassword = strPassword;
     return plan;
 }
 

@@ -7,9 +7,14 @@ ENewPasswordCheck CheckNewPassword(std::string_view strNew, std::string_view str
         return ENewPasswordCheck::Differ;
     if (strConfirm.empty())
         return ENewPasswordCheck::Empty;
-    if (strConfirm.size() > PASSWORD_MAX_CHARS)
+    switch (CheckDeviceText(EDeviceTextField::Password, strConfirm)) {
+    case ERuleCheck::Ok:
+        return ENewPasswordCheck::Ok;
+    case ERuleCheck::PasswordTooLong:
         return ENewPasswordCheck::TooLong;
-    return ENewPasswordCheck::Ok;
+    default:
+        return ENewPasswordCheck::BadChar;
+    }
 }
 
 } // namespace orvan

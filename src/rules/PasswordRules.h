@@ -1,18 +1,17 @@
 #pragma once
 
-#include <cstddef>
 #include <string_view>
+
+#include "rules/DeviceText.h"
 
 // What a new password must be, for the change password dialog and the command line.
 
 namespace orvan {
 
-// The password fields hold no more than this.
-inline constexpr std::size_t PASSWORD_MAX_CHARS = 16;
+enum class ENewPasswordCheck { Ok, Differ, Empty, TooLong, BadChar };
 
-enum class ENewPasswordCheck { Ok, Differ, Empty, TooLong };
-
-// The entry and its repetition the same, then not empty, then not too long.
+// The entry and its repetition the same, then not empty, then the password's device
+// text rule (at most 16 characters, printable Latin-1).
 ENewPasswordCheck CheckNewPassword(std::string_view strNew, std::string_view strConfirm);
 
 } // namespace orvan

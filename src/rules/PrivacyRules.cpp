@@ -22,12 +22,4 @@ ERuleCheck CheckTypedWepKey(std::string_view strKey, int nWepMode) {
     return strKey.size() == nDigits ? ERuleCheck::Ok : ERuleCheck::WepKeyBadLength;
 }
 
-ERuleCheck CheckPassPhrase(std::string_view strPassPhrase) {
-    if (strPassPhrase.empty()) {
-        return ERuleCheck::PassPhraseEmpty;
-    }
-    return strPassPhrase.size() > WEP_PASS_PHRASE_MAX ? ERuleCheck::PassPhraseTooLong
-                                                      : ERuleCheck::Ok;
-}
-
 } // namespace orvan

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "rules/DeviceText.h"
 #include "rules/RuleCheck.h"
 
 #include <string_view>
 
 // Checks on WEP input given whole rather than field by field (the command line):
-// a key typed as one text, and a pass phrase.
+// a key typed as one text. The pass phrase follows the device text rule
+// (EDeviceTextField::PassPhrase).
 
 namespace orvan {
 
@@ -13,8 +15,5 @@ namespace orvan {
 // key 1 must be 26. WepKeyNotHex, WepKeyBadLength or Ok; with WEP off (mode 2) or
 // any other mode no key is taken from input, so every text is Ok.
 ERuleCheck CheckTypedWepKey(std::string_view strKey, int nWepMode);
-
-// PassPhraseEmpty, PassPhraseTooLong (more than 32 characters) or Ok.
-ERuleCheck CheckPassPhrase(std::string_view strPassPhrase);
 
 } // namespace orvan

@@ -30,6 +30,8 @@ unsigned RuleMessageId(ERuleCheck eCheck) {
     case ERuleCheck::WepKeyBadLength:
     case ERuleCheck::PassPhraseEmpty:
     case ERuleCheck::PassPhraseTooLong:
+    case ERuleCheck::PasswordTooLong:
+    case ERuleCheck::DeviceTextBadChar:
     case ERuleCheck::MacAddressInvalid:
     case ERuleCheck::MacDuplicate:
     case ERuleCheck::MacFileTooLarge:
@@ -70,6 +72,10 @@ std::string_view RuleCheckCode(ERuleCheck eCheck) {
         return "pass_phrase_empty";
     case ERuleCheck::PassPhraseTooLong:
         return "pass_phrase_too_long";
+    case ERuleCheck::PasswordTooLong:
+        return "password_too_long";
+    case ERuleCheck::DeviceTextBadChar:
+        return "text_bad_character";
     case ERuleCheck::MacAddressInvalid:
         return "mac_address_invalid";
     case ERuleCheck::MacDuplicate:

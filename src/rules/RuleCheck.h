@@ -27,6 +27,9 @@ enum class ERuleCheck : int {
     WepKeyBadLength,
     PassPhraseEmpty,
     PassPhraseTooLong,
+    // Device text.
+    PasswordTooLong,
+    DeviceTextBadChar, // a control character, or none of Latin-1
     // MAC access-control list and its import file.
     MacAddressInvalid,
     MacDuplicate, // dropped silently

@@ -7,17 +7,6 @@
 
 namespace orvan {
 
-ERuleCheck CheckSsid(std::string_view strEssid) {
-    if (strEssid.empty()) {
-        return ERuleCheck::SsidEmpty;
-    }
-    return strEssid.size() > SSID_MAX_CHARS ? ERuleCheck::SsidTooLong : ERuleCheck::Ok;
-}
-
-ERuleCheck CheckApName(std::string_view strApName) {
-    return strApName.size() > AP_NAME_MAX_CHARS ? ERuleCheck::ApNameTooLong : ERuleCheck::Ok;
-}
-
 CChannelCheck CheckChannel(long long nChannel, CChannelRange range) {
     if (nChannel < range.m_nMin) {
         return {ERuleCheck::ChannelOutOfRange, range.m_nMin};

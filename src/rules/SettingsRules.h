@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/TextScan.h"
+#include "rules/DeviceText.h"
 #include "rules/FirmwareRules.h"
 #include "rules/RegDomain.h"
 #include "rules/RuleCheck.h"
@@ -12,22 +13,15 @@
 #include <string_view>
 
 // The checks on an access point's basic settings, as the settings dialog makes
-// them. Texts are single-byte: lengths count bytes.
+// them. The name and the SSID follow the device text rule (rules/DeviceText.h).
 
 namespace orvan {
 
-inline constexpr std::size_t SSID_MAX_CHARS = 31;
-inline constexpr std::size_t AP_NAME_MAX_CHARS = 30;
 inline constexpr int RTS_THRESHOLD_MAX = 2346;
 // One click of the RTS threshold's up-down moves it this far.
 inline constexpr int RTS_SPIN_STEP = 64;
 // The RTS threshold field holds this many characters.
 inline constexpr std::size_t RTS_FIELD_MAX_CHARS = 4;
-
-// SsidEmpty, SsidTooLong (more than 31) or Ok.
-ERuleCheck CheckSsid(std::string_view strEssid);
-// ApNameTooLong (more than 30) or Ok; an empty name is allowed.
-ERuleCheck CheckApName(std::string_view strApName);
 
 // --- Channel --------------------------------------------------------------------
 

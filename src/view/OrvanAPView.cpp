@@ -11,6 +11,7 @@
 #include "app/GuiFrontEnd.h"
 #include "common/SecretMemory.h"
 #include "dialogs/APSettingsDlg.h"
+#include "dialogs/DialogSupport.h"
 #include "dialogs/MacAccessDlg.h"
 #include "dialogs/OpenAddressDlg.h"
 #include "dialogs/PasswordDlg.h"
@@ -200,9 +201,10 @@ void COrvanAPView::ClearList() {
 void COrvanAPView::InsertAccessPointRow(std::string strName, std::string strMac, std::string strIp,
                                         std::string strMask, std::string strStatus, int nSlot) {
     auto* pItem = new QTreeWidgetItem(this);
+    // What an access point sends is shown on one line, control characters escaped.
     const std::array<const std::string*, 5> texts{&strName, &strMac, &strIp, &strMask, &strStatus};
     for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
-        pItem->setText(i, QString::fromStdString(*texts[static_cast<std::size_t>(i)]));
+        pItem->setText(i, ShownDeviceText(*texts[static_cast<std::size_t>(i)]));
         pItem->setTextAlignment(i, Qt::AlignCenter);
     }
     pItem->setData(0, Qt::UserRole, nSlot);
@@ -371,15 +373,14 @@ void COrvanAPView::OpenTypedAddress(int nSel) {
 
 void COrvanAPView::AddOrSelectOpenedRow(std::string strName, std::string strMac, std::string strIp,
                                         std::string strMask, std::string strVersion) {
-    const std::array<QString, 4> texts{
-        QString::fromStdString(strName), QString::fromStdString(strMac),
-        QString::fromStdString(strIp), QString::fromStdString(strMask)};
+    // Compared with the texts as the access point sent them, not as the row shows them.
     for (int nRow = 0; nRow < topLevelItemCount(); ++nRow) {
-        const QTreeWidgetItem* pItem = topLevelItem(nRow);
-        bool bSame = true;
-        for (int i = 0; i < 4 && bSame; ++i)
-            bSame = pItem->text(i) == texts[static_cast<std::size_t>(i)];
-        if (bSame) {
+        const int nRowSlot = SlotOfRow(nRow);
+        if (nRowSlot < 0)
+            continue;
+        const CAPEntry& listed = m_apTable[static_cast<std::size_t>(nRowSlot)];
+        if (listed.m_strName == strName && listed.m_strMacAddress == strMac &&
+            listed.m_strIpAddress == strIp && listed.m_strSubnetMask == strMask) {
             SetRowStatus(nRow, STATE_CONNECTED);
             setCurrentItem(topLevelItem(nRow));
             m_nOpenedRow = nRow;

@@ -18,8 +18,6 @@ namespace orvan {
 inline constexpr std::size_t WEP64_KEY_DIGITS = 10;  // 5 bytes
 inline constexpr std::size_t WEP128_KEY_DIGITS = 26; // 13 bytes
 inline constexpr std::size_t WEP_KEY_COUNT = 4;
-// The pass phrase field holds at most this many characters.
-inline constexpr std::size_t WEP_PASS_PHRASE_MAX = 32;
 // The key texts written when WEP is switched off.
 inline constexpr std::string_view WEP_OFF_KEY = "0000000000";
 // Appended to a 10-digit key 2, 3 or 4 in 128-bit mode, so every key is 26 digits.

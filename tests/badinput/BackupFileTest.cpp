@@ -217,10 +217,13 @@ INSTANTIATE_TEST_SUITE_P(
         CBadFileCase{
             "TenMegabytesOfJunk", "", kAllKeys, {}, std::errc::file_too_large, 10 * 1024 * 1024},
         CBadFileCase{"Utf8MarkAndValues",
-                     "\xEF\xBB\xBF" +
-                         Replace(SavedFile(), "orvan-office", "Caf\xC3\xA9 \xE2\x9C\x93"),
+                     "\xEF\xBB\xBF" + Replace(SavedFile(), "orvan-office", "Caf\xC3\xA9"),
                      {},
-                     {{"SSID", "Caf\xC3\xA9 \xE2\x9C\x93"}}},
+                     {{"SSID", "Caf\xC3\xA9"}}},
+        // Read as Latin-1, the bytes of U+2713 hold a C1 control, which no SSID may hold.
+        CBadFileCase{"ControlByteInAValue",
+                     Replace(SavedFile(), "orvan-office", "Caf\xC3\xA9 \xE2\x9C\x93"),
+                     {"SSID"}},
         CBadFileCase{"Latin1Value",
                      Replace(SavedFile(), "Lobby", "Entr\xE9\xE9"),
                      {},

@@ -44,7 +44,7 @@ TEST(CliProgram, DiscoverAndShowOnTheSimulator) {
     result = RunCliProgram({"--port", strPort, "show", "127.0.0.4"},
                            {{"ORVANAP_FAST_TIMINGS", "1"}, {"ORVANAP_PASSWORD", "vindle"}});
     EXPECT_EQ(result.nStatus, 0) << result.strErr;
-    EXPECT_NE(result.strOut.find("Name:                  AP-4\n"), std::string::npos);
+    EXPECT_NE(result.strOut.find("Name:                 AP-4\n"), std::string::npos);
     result = RunCliProgram({"--port", strPort, "show", "127.0.0.4"},
                            {{"ORVANAP_FAST_TIMINGS", "1"}, {"ORVANAP_PASSWORD", "nope"}});
     EXPECT_EQ(result.nStatus, cli::EXIT_PASSWORD_REFUSED);

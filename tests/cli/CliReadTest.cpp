@@ -73,9 +73,9 @@ TEST_F(CliRead, ShowReadsEachFirmwareGeneration) {
 
     const CCliResult text = Cli({"show", "127.0.0.3"});
     ASSERT_EQ(text.nStatus, 0) << text.strErr;
-    EXPECT_NE(text.strOut.find("Regulatory domain:     ETSI (0x30)\n"), std::string::npos)
+    EXPECT_NE(text.strOut.find("Regulatory domain:    ETSI (0x30)\n"), std::string::npos)
         << text.strOut;
-    EXPECT_NE(text.strOut.find("Firmware:              1.4b.2\n"), std::string::npos);
+    EXPECT_NE(text.strOut.find("Firmware:             1.4b.2\n"), std::string::npos);
 }
 
 TEST_F(CliRead, OldFirmwareOpensWithTheDefaultCommunityWithoutAPassword) {

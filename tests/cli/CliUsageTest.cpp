@@ -58,6 +58,12 @@ TEST(CliUsage, BadCommandLinesExitWithStatus2) {
         {{"set", "127.0.0.5", "--ssid", ""}, "SSID cannot be empty"},
         {{"set", "127.0.0.5", "--ssid", std::string(32, 's')}, "longer than 31"},
         {{"set", "127.0.0.5", "--name", std::string(31, 'n')}, "longer than 30"},
+        // Typed text is UTF-8 and must fit the Latin-1 an access point keeps.
+        {{"set", "127.0.0.5", "--ssid", "Caf\xE9"}, "The SSID is not UTF-8 text."},
+        {{"set", "127.0.0.5", "--name", "5 \xE2\x82\xAC"}, "holds the character U+20AC"},
+        {{"set", "127.0.0.5", "--ssid", "a\x1B[2J"}, "The SSID holds a control character"},
+        {{"set", "127.0.0.5", "--name", std::string(30, '\xE9')}, "not UTF-8"},
+        {{"set", "127.0.0.5", "--name", "\xC3\xA9" + std::string(30, 'n')}, "longer than 30"},
         {{"set", "127.0.0.5", "--rts", "2347"}, "between 0 and 2346"},
         {{"set", "127.0.0.5", "--channel", "six"}, "--channel"},
         {{"set", "127.0.0.5", "--ip", "0.1.2.3"}, "outside the allowed ranges"},

@@ -258,6 +258,16 @@ struct SettingsDlgWrite : SettingsDlg {
         ASSERT_TRUE(m_pManager->ConnectToAgent("127.0.0.2", "vindle"));
     }
 
+    // The text written under a name (the name is preceded by its length, under the same name).
+    std::string SetText(const std::string& strName) const {
+        std::string strText;
+        for (const CSnmpPdu& pdu : m_sets)
+            for (const CSnmpVarBind& var : pdu.vars)
+                if (var.oid == ObjectOid(strName) && var.nType == ASN_TYPE_OCTET_STRING)
+                    strText.assign(var.bytes.begin(), var.bytes.end());
+        return strText;
+    }
+
     const CSnmpVarBind* SetValue(const std::string& strName) const {
         for (const CSnmpPdu& pdu : m_sets)
             for (const CSnmpVarBind& var : pdu.vars)
@@ -288,6 +298,35 @@ TEST_F(SettingsDlgWrite, BlankFirstOctetIsSentAs223) {
     EXPECT_EQ(std::string(pEssid->bytes.begin(), pEssid->bytes.end()), "lab");
     // The reset follows the write.
     EXPECT_NE(SetValue("sysUpload"), nullptr);
+}
+
+// What the access point sent is shown on one line, control characters escaped, and an
+// untouched field writes back the bytes it was read with.
+TEST_F(SettingsDlgWrite, DeviceTextIsShownEscapedAndWrittenBackAsRead) {
+    CAPConfig config = MakeConfig("2.0\x1B]0;x\x07");
+    config.m_strApName = "AP\r\n\x1B[2J";
+    config.m_strEssid = "Caf\xE9";
+    auto pDialog = Open(config);
+    auto* pName = Child<QLineEdit>(*pDialog, "apName");
+    EXPECT_EQ(pName->text(), QStringLiteral("AP\\r\\n\\x1B[2J"));
+    EXPECT_EQ(Child<QLineEdit>(*pDialog, "essid")->text(), QString::fromUtf8("Caf\xC3\xA9"));
+    EXPECT_EQ(Child<QLineEdit>(*pDialog, "firmwareVersion")->text(),
+              QStringLiteral("2.0\\x1B]0;x\\x07"));
+    EXPECT_TRUE(pName->isEnabled());
+    Child<QPushButton>(*pDialog, "applyButton")->click();
+    EXPECT_EQ(SetText("operAccessPointName"), "AP\r\n\x1B[2J");
+    EXPECT_EQ(SetText("operESSID"), "Caf\xE9");
+
+    // Typed into, the field takes printable characters and sends what it shows.
+    m_sets.clear();
+    pDialog = Open(config);
+    pName = Child<QLineEdit>(*pDialog, "apName");
+    pName->setFocus();
+    pName->end(false);
+    QTest::keyClicks(pName, QStringLiteral("!"));
+    EXPECT_EQ(pName->text(), QStringLiteral("AP\\r\\n\\x1B[2J!"));
+    Child<QPushButton>(*pDialog, "applyButton")->click();
+    EXPECT_EQ(SetText("operAccessPointName"), "AP\\r\\n\\x1B[2J!");
 }
 
 // --- against the simulator ----------------------------------------------------------------

@@ -112,11 +112,19 @@ TEST_F(AppTest, NetworkSettingsComeFromTheStoreAndTheCommandLineWins) {
         settings.setValue(QStringLiteral("Network/AgentPort"), 70000);
         settings.setValue(QStringLiteral("Network/TftpPort"), 0);
         settings.setValue(QStringLiteral("Network/DiscoveryAddress"), "everyone");
+        // A community is a password: Latin-1, as the password dialogs take it.
+        settings.setValue(QStringLiteral("Network/DefaultCommunity"), QStringLiteral("5 \u20AC"));
+        settings.setValue(QStringLiteral("Network/DiscoveryCommunity"),
+                          QStringLiteral("caf\u00E9"));
         const CNetworkSettings bad = ReadNetworkSettings(settings);
         EXPECT_EQ(bad.nAgentPort, 161);
         EXPECT_EQ(bad.nTftpPort, 69);
         EXPECT_EQ(bad.strDiscoveryAddress, CNetworkSettings().strDiscoveryAddress);
+        EXPECT_EQ(bad.strDefaultCommunity, "vindle");
+        EXPECT_EQ(bad.strDiscoveryCommunity, "caf\xE9");
         settings.setValue(QStringLiteral("Network/DiscoveryAddress"), "127.255.255.255");
+        settings.setValue(QStringLiteral("Network/DefaultCommunity"), "other");
+        settings.setValue(QStringLiteral("Network/DiscoveryCommunity"), "reader");
     }
     // The manager gets the command line's port over the stored one.
     StartApp();

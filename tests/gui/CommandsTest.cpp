@@ -267,6 +267,24 @@ TEST_F(CommandsTest, ChangePasswordSendsTheConfirmedPassword) {
     EXPECT_FALSE(m_reader.Manager().ConnectToAgent("127.0.0.3", "vindle"));
 }
 
+// The change password dialog and the open prompt read an accented letter alike, as the
+// access point keeps it (Latin-1): a password set in one opens from the other.
+TEST_F(CommandsTest, ALatin1PasswordFromThePasswordDialogOpensFromThePrompt) {
+    OpenRow("127.0.0.3", "vindle");
+    Script<CPasswordDlg>([](CPasswordDlg& dlg) {
+        Child<QLineEdit>(dlg, "newPassword")->setText(QString::fromUtf8("caf\xC3\xA9"));
+        Child<QLineEdit>(dlg, "confirmPassword")->setText(QString::fromUtf8("caf\xC3\xA9"));
+        ClickButton(dlg, "okButton");
+    });
+    Run(ID_CHANGE_PASSWORD);
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+    ASSERT_TRUE(WaitForList(3));
+
+    OpenRow("127.0.0.3", "caf\xC3\xA9");
+    EXPECT_EQ(Item(RowOf("127.0.0.3"))->text(4).toStdString(), "Connected");
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+}
+
 TEST_F(CommandsTest, BackUpThenRestoreBringsTheSettingsBack) {
     OpenRow("127.0.0.4", "vindle");
     const std::string strFile = File("ap4.txt");

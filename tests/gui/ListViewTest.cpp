@@ -482,3 +482,26 @@ TEST_F(GuiTest, FullTableTakesNoMoreRows) {
     EXPECT_EQ(View().AccessPointCount(), MAX_AP_ENTRIES);
     EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
 }
+
+// What an access point calls itself never breaks a row: control characters show escaped
+// on one line, a long name is cut; opening one by address still finds its row.
+TEST_F(GuiTest, DeviceTextInTheListStaysOnOneLine) {
+    StartSim({"--ap", "127.0.0.5,firmware=2.0,name=Line 1\nLine 2\r\x1B[2J\xE9", "--ap",
+              "127.0.0.6,firmware=2.0,name=" + std::string(30000, 'N')});
+    StartApp();
+    ASSERT_TRUE(WaitForList(2));
+    const int nRow = RowOf("127.0.0.5");
+    ASSERT_GE(nRow, 0);
+    EXPECT_EQ(Item(nRow)->text(0), QString::fromUtf8("Line 1\\nLine 2\\r\\x1B[2J\xC3\xA9"));
+    const QString strLong = Item(RowOf("127.0.0.6"))->text(0);
+    EXPECT_EQ(strLong, QString(39, QLatin1Char('N')) + QChar(0x2026));
+
+    View().clearSelection();
+    AnswerAddress("127.0.0.5");
+    AnswerPassword("vindle");
+    View().OnCommand(ID_OPEN_ACCESS_POINT);
+    EXPECT_EQ(View().OpenedAddress(), "127.0.0.5");
+    EXPECT_EQ(View().topLevelItemCount(), 2);
+    EXPECT_EQ(View().OpenedRow(), nRow);
+    EXPECT_EQ(Item(nRow)->text(4).toStdString(), "Connected");
+}

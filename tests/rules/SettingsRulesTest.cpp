@@ -116,19 +116,11 @@ TEST(FirmwareRules, WhichSettingsEachGenerationChanges) {
 // One table of the settings checks: what the user gave, and the verdict.
 TEST(SettingsRules, ChecksTable) {
     const CChannelRange france = ChannelRangeOf(0x32); // 10 to 13
-    const std::string str31(31, 's');
-    const std::string str30(30, 'n');
     const struct {
         const char* pszWhat;
         ERuleCheck eActual;
         ERuleCheck eExpected;
     } cases[] = {
-        {"empty SSID", CheckSsid(""), ERuleCheck::SsidEmpty},
-        {"31-character SSID", CheckSsid(str31), ERuleCheck::Ok},
-        {"32-character SSID", CheckSsid(str31 + "x"), ERuleCheck::SsidTooLong},
-        {"empty name", CheckApName(""), ERuleCheck::Ok},
-        {"30-character name", CheckApName(str30), ERuleCheck::Ok},
-        {"31-character name", CheckApName(str30 + "x"), ERuleCheck::ApNameTooLong},
         {"channel in range", CheckChannelText("12", france).m_eCheck, ERuleCheck::Ok},
         {"first digit below range", CheckChannelText("1", france).m_eCheck,
          ERuleCheck::ChannelOutOfRange},
@@ -171,9 +163,6 @@ TEST(SettingsRules, ChecksTable) {
         {"WEP 128 key of 10", CheckTypedWepKey("0123456789", 3), ERuleCheck::WepKeyBadLength},
         {"WEP key letter", CheckTypedWepKey("012345678g", 1), ERuleCheck::WepKeyNotHex},
         {"WEP off ignores keys", CheckTypedWepKey("zz", 2), ERuleCheck::Ok},
-        {"pass phrase", CheckPassPhrase(std::string(32, 'p')), ERuleCheck::Ok},
-        {"pass phrase of 33", CheckPassPhrase(std::string(33, 'p')), ERuleCheck::PassPhraseTooLong},
-        {"empty pass phrase", CheckPassPhrase(""), ERuleCheck::PassPhraseEmpty},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.eActual, c.eExpected) << c.pszWhat;
