@@ -201,6 +201,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Default_Gateway"}},
         CBadKeyCase{"Ssid32", With(CompleteKeys(), "SSID", std::string(32, 's')), {"SSID"}},
         CBadKeyCase{"Name31", With(CompleteKeys(), "AP_Name", std::string(31, 'n')), {"AP_Name"}},
+        CBadKeyCase{"SsidWithAnEscape", With(CompleteKeys(), "SSID", "a\x1B[2Jb"), {"SSID"}},
+        // A password nobody could type at the open prompt is not set.
+        CBadKeyCase{
+            "Password17",
+            With(CompleteKeys(), "Community_String", ScrambleCommunity(std::string(17, 'p'))),
+            {"Community_String"}},
+        CBadKeyCase{"PasswordWithATab",
+                    With(CompleteKeys(), "Community_String", ScrambleCommunity("se\tcret")),
+                    {"Community_String"}},
         CBadKeyCase{
             "SeveralInReadingOrder",
             Without(Without(With(CompleteKeys(), "DHCP", "on"), "Community_String"), "AP_Name"),
