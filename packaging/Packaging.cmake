@@ -1,5 +1,9 @@
-# What an installation holds beside the programs: the MIB and the manual. Installed paths
-# are relative to the prefix, so that an installation works wherever it lies.
+# What an installation holds beside the programs: the MIB, the manual, man pages and shell
+# completion. Installed paths are relative to the prefix, so that an installation works
+# wherever it lies.
+
+set(ORVANAP_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions CACHE STRING
+    "Where the zsh completion goes, relative to the prefix (Debian's folder by default)")
 
 set(ORVANAP_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(ORVANAP_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/orvanap)
@@ -21,3 +25,40 @@ foreach(file ${ORVANAP_MANUAL_PAGES} ${ORVANAP_MANUAL_IMAGES})
     get_filename_component(name ${file} NAME)
     configure_file(${file} ${CMAKE_BINARY_DIR}/share/orvanap/${folder}/${name} COPYONLY)
 endforeach()
+
+# --- man pages -----------------------------------------------------------------------------
+
+# Debian wants them compressed; gzip -n keeps the package reproducible.
+find_program(ORVANAP_GZIP gzip)
+set(ORVANAP_MAN_PAGES orvanap-sim)
+if(TARGET orvanap-cli)
+    list(APPEND ORVANAP_MAN_PAGES orvanap-cli)
+endif()
+if(TARGET orvanap)
+    list(APPEND ORVANAP_MAN_PAGES orvanap)
+endif()
+set(ORVANAP_MAN_OUTPUTS)
+foreach(page ${ORVANAP_MAN_PAGES})
+    set(source ${CMAKE_SOURCE_DIR}/docs/man/${page}.1)
+    if(ORVANAP_GZIP)
+        set(output ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+        add_custom_command(OUTPUT ${output}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+            COMMAND ${ORVANAP_GZIP} -9nc ${source} > ${output}
+            DEPENDS ${source} VERBATIM)
+    else()
+        set(output ${source})
+    endif()
+    list(APPEND ORVANAP_MAN_OUTPUTS ${output})
+    install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+add_custom_target(orvanap_man_pages ALL DEPENDS ${ORVANAP_MAN_OUTPUTS})
+
+# --- shell completion ----------------------------------------------------------------------
+
+if(TARGET orvanap-cli)
+    install(FILES ${ORVANAP_PACKAGING_DIR}/completion/orvanap-cli.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME orvanap-cli)
+    install(FILES ${ORVANAP_PACKAGING_DIR}/completion/_orvanap-cli
+        DESTINATION ${ORVANAP_ZSH_COMPLETION_DIR})
+endif()

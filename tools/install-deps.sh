@@ -17,6 +17,8 @@ packages=(
     libgtest-dev libgmock-dev snmp
     # screenshots and GUI runs without a display
     xvfb xauth
+    # installation checks: man pages; shells for the completion tests
+    mandoc bash-completion zsh
 )
 
 for group in "$@"; do
