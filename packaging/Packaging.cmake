@@ -1,7 +1,13 @@
-# What an installation holds beside the programs: the MIB, the manual, man pages and shell
-# completion. Installed paths are relative to the prefix, so that an installation works
-# wherever it lies.
+# What an installation holds beside the programs (the MIB, the manual, the desktop entry,
+# icons, metainfo, man pages, shell completion). Installed paths are relative to the
+# prefix, so that an installation works wherever it lies.
 
+# The project has no web site of its own yet: the default uses the domain reserved for
+# documentation, as the lab's addresses do. Set it when publishing.
+set(ORVANAP_HOMEPAGE "https://orvanap.example.org" CACHE STRING
+    "Web page named by the package and the AppStream metainfo")
+# The desktop entry's and the metainfo's reverse-DNS name.
+set(ORVANAP_APP_ID org.example.orvanap)
 set(ORVANAP_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions CACHE STRING
     "Where the zsh completion goes, relative to the prefix (Debian's folder by default)")
 
@@ -61,4 +67,32 @@ if(TARGET orvanap-cli)
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME orvanap-cli)
     install(FILES ${ORVANAP_PACKAGING_DIR}/completion/_orvanap-cli
         DESTINATION ${ORVANAP_ZSH_COMPLETION_DIR})
+endif()
+
+# --- desktop entry, icons, metainfo --------------------------------------------------------
+
+if(TARGET orvanap)
+    install(FILES ${ORVANAP_PACKAGING_DIR}/orvanap.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME ${ORVANAP_APP_ID}.desktop)
+    configure_file(${ORVANAP_PACKAGING_DIR}/orvanap.metainfo.xml.in
+        ${CMAKE_BINARY_DIR}/packaging/${ORVANAP_APP_ID}.metainfo.xml @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/packaging/${ORVANAP_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+    # The theme's icon: the drawing, and pictures of it in the usual sizes.
+    set(svg ${ORVANAP_PACKAGING_DIR}/icons/orvanap.svg)
+    set(hicolor ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+    install(FILES ${svg} DESTINATION ${hicolor}/scalable/apps)
+    find_program(ORVANAP_RSVG_CONVERT rsvg-convert REQUIRED)
+    set(pictures)
+    foreach(size 16 22 24 32 48 64 128 256)
+        set(folder ${CMAKE_BINARY_DIR}/share/icons/hicolor/${size}x${size}/apps)
+        add_custom_command(OUTPUT ${folder}/orvanap.png
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+            COMMAND ${ORVANAP_RSVG_CONVERT} -w ${size} -h ${size} -o ${folder}/orvanap.png ${svg}
+            DEPENDS ${svg} VERBATIM)
+        list(APPEND pictures ${folder}/orvanap.png)
+        install(FILES ${folder}/orvanap.png DESTINATION ${hicolor}/${size}x${size}/apps)
+    endforeach()
+    add_custom_target(orvanap_icons ALL DEPENDS ${pictures})
 endif()

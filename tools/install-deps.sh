@@ -17,8 +17,9 @@ packages=(
     libgtest-dev libgmock-dev snmp
     # screenshots and GUI runs without a display
     xvfb xauth
-    # installation checks: man pages; shells for the completion tests
-    mandoc bash-completion zsh
+    # installation: icons drawn at build time; checks of the desktop entry, the metainfo
+    # and the man pages; shells for the completion tests
+    librsvg2-bin desktop-file-utils appstream mandoc bash-completion zsh
 )
 
 for group in "$@"; do
