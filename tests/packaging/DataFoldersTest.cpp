@@ -28,7 +28,7 @@ TEST(DataFolders, BesideTheProgramThenShareBesideItsFolderThenTheInstallFolder) 
     EXPECT_EQ(DataFolders(), expected);
 }
 
-TEST(MibFile, LookedForInEveryDataFolderAndFoundBesideTheProgram) {
+TEST(MibLookup, LookedForInEveryDataFolderAndFoundBesideTheProgram) {
     const std::vector<std::string> candidates = MibFileCandidates();
     ASSERT_EQ(candidates.size(), DataFolders().size());
     for (std::size_t i = 0; i < candidates.size(); ++i)
@@ -36,7 +36,7 @@ TEST(MibFile, LookedForInEveryDataFolderAndFoundBesideTheProgram) {
     EXPECT_EQ(FindMibFile(), (BinFolder() / "KV93L204.mib").string());
 }
 
-TEST(MibFile, NoneFoundNamesEveryPlaceLookedIn) {
+TEST(MibLookup, NoneFoundNamesEveryPlaceLookedIn) {
     CSnmpMib mib;
     try {
         mib.LoadMib(std::string());
