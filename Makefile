@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 SIM_PORT ?= 161
 
-.PHONY: all deps configure build test sim demo format clean
+.PHONY: all deps configure build test sim demo format clean package
 
 all: build
 
@@ -55,6 +55,23 @@ demo: build
 		echo "\$$ orvanap-cli --discovery-address 127.255.255.255 --port $$port discover"; \
 		$(BUILD)/bin/orvanap-cli --discovery-address 127.255.255.255 --port $$port discover; \
 	fi
+
+# The Debian package: a Release build for /usr without sanitizers or tests in its own
+# folder, with Debian's hardening flags; CPack makes the .deb (dependencies by
+# dpkg-shlibdeps) and lintian checks it: an error fails the target.
+PACKAGE_BUILD ?= build-package
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package: deps
+	@cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_CXX_FLAGS_RELEASE="-DNDEBUG" \
+		-DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
+		-DCMAKE_INSTALL_PREFIX=/usr -DORVANAP_SANITIZE=OFF -DORVANAP_BUILD_TESTS=OFF \
+		$(CMAKE_FLAGS)
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	@cd $(PACKAGE_BUILD) && cpack -G DEB
+	@lintian --fail-on error $(PACKAGE_BUILD)/orvanap_*.deb
+	@ls $(PACKAGE_BUILD)/orvanap_*.deb
 
 format:
 	@find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i

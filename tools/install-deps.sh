@@ -17,6 +17,10 @@ packages=(
     libgtest-dev libgmock-dev snmp
     # screenshots and GUI runs without a display
     xvfb xauth
+    # installation: icons drawn at build time, the .deb (make package) and its checks:
+    # desktop entry, metainfo, man pages, lintian; shells for the completion tests
+    librsvg2-bin dpkg-dev file desktop-file-utils appstream mandoc lintian
+    bash-completion zsh
 )
 
 for group in "$@"; do

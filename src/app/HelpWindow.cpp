@@ -2,11 +2,14 @@
 
 #include <array>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "common/Platform.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 
@@ -27,12 +30,33 @@ constexpr std::array kTopicPages{
     CTopicPage{IDH_FIRMWARE_UPGRADE, "topic-2007.html"},
 };
 constexpr const char* CONTENTS_PAGE = "index.html";
+constexpr const char* MANUAL_FOLDER = "manual";
+
+QString ManualFolderIn(const std::filesystem::path& folder) {
+    return QDir::cleanPath(QString::fromStdU16String((folder / MANUAL_FOLDER).u16string()));
+}
 
 QUrl ManualPage(const char* szPage) {
-    return QUrl(QStringLiteral("qrc:/manual/") + QString::fromLatin1(szPage));
+    const QString strFolder = ManualFolder();
+    if (strFolder.isEmpty())
+        return {};
+    return QUrl::fromLocalFile(strFolder + QLatin1Char('/') + QString::fromLatin1(szPage));
 }
 
 } // namespace
+
+QString FindManualFolder(const std::vector<std::filesystem::path>& folders) {
+    for (const std::filesystem::path& folder : folders) {
+        const QString strFolder = ManualFolderIn(folder);
+        if (QFileInfo(strFolder + QLatin1Char('/') + QLatin1String(CONTENTS_PAGE)).isFile())
+            return strFolder;
+    }
+    return {};
+}
+
+QString ManualFolder() {
+    return FindManualFolder(DataFolders());
+}
 
 QUrl HelpTopicUrl(unsigned nTopic) {
     for (const CTopicPage& page : kTopicPages)
@@ -70,11 +94,23 @@ CHelpWindow::CHelpWindow(QWidget* pParent) : QWidget(pParent, Qt::Window) {
     connect(pBack, &QPushButton::clicked, m_pBrowser, &QTextBrowser::backward);
     connect(pForward, &QPushButton::clicked, m_pBrowser, &QTextBrowser::forward);
     connect(pContents, &QPushButton::clicked, this,
-            [this] { m_pBrowser->setSource(ManualPage(CONTENTS_PAGE)); });
+            [this] { ShowPage(ManualPage(CONTENTS_PAGE)); });
+}
+
+void CHelpWindow::ShowPage(const QUrl& page) {
+    if (!page.isEmpty()) {
+        m_pBrowser->setSource(page);
+        return;
+    }
+    QString strHtml = tr("<p>The manual is not installed. It was looked for in:</p><ul>");
+    for (const std::filesystem::path& folder : DataFolders())
+        strHtml += QStringLiteral("<li>") + ManualFolderIn(folder).toHtmlEscaped() +
+                   QStringLiteral("</li>");
+    m_pBrowser->setHtml(strHtml + QStringLiteral("</ul>"));
 }
 
 void CHelpWindow::ShowTopic(unsigned nTopic) {
-    m_pBrowser->setSource(HelpTopicUrl(nTopic));
+    ShowPage(HelpTopicUrl(nTopic));
     show();
     raise();
     activateWindow();

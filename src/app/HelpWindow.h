@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <vector>
+
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -8,12 +11,18 @@ class QTextBrowser;
 
 namespace orvan {
 
+// The manual's folder: "manual" in the first of these folders that holds its contents
+// page; empty when none does.
+QString FindManualFolder(const std::vector<std::filesystem::path>& folders);
+// The same in the program's data folders (beside it, ../share/orvanap, the install folder).
+QString ManualFolder();
+
 // The manual page of a help topic (IDH_ of res/resource.h): the main window's page,
 // "topic-<number>.html" for the dialogs' topics, and the contents page for any other
-// number.
+// number. Empty when the manual is not installed.
 QUrl HelpTopicUrl(unsigned nTopic);
 
-// The bundled manual in a window of its own beside the main window (not modal).
+// The manual in a window of its own beside the main window (not modal).
 class CHelpWindow : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +33,9 @@ public:
     QTextBrowser* Browser() const { return m_pBrowser; }
 
 private:
+    // Shows the page, or where the manual was looked for when it is missing.
+    void ShowPage(const QUrl& page);
+
     QTextBrowser* m_pBrowser = nullptr;
 };
 

@@ -2,7 +2,7 @@
 
 namespace orvan {
 
-// Registers the icons and the manual compiled into the program; safe to call again.
+// Registers the icons compiled into the program; safe to call again.
 void InitResources();
 
 } // namespace orvan

@@ -12,8 +12,9 @@ std::unique_ptr<CSnmpManager> CreateManager(CCliContext& context, int& nStatus) 
     auto pManager = std::make_unique<CSnmpManager>(context.FrontEnd(), context.NetworkSettings(),
                                                    context.Timings());
     if (pManager->GetState() == SNMP_STATE_NO_COMPONENT) {
-        nStatus = context.Fail(EXIT_FAILED, "The SNMP library or the MIB file " + FindMibFile() +
-                                                " could not be loaded.");
+        // The manager's own message, in the detail, says what failed and where it looked.
+        nStatus =
+            context.Fail(EXIT_FAILED, "The SNMP library or the MIB file could not be loaded.");
         return nullptr;
     }
     return pManager;

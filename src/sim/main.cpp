@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     app.add_option("--tftp-loss", options.dTftpLoss, "Fraction of firmware datagrams dropped")
         ->check(CLI::Range(0.0, 1.0));
     app.add_option("--seed", options.nSeed, "Seed of the loss generator");
-    app.add_option("--mib", options.strMibPath, "MIB file (default: beside the program)");
+    app.add_option("--mib", options.strMibPath,
+                   "MIB file (default: found beside the program or in ../share/orvanap)");
     app.add_option("--make-image", makeImage,
                    "Write a valid firmware image and exit: VERSION SIZE FILE")
         ->expected(3);

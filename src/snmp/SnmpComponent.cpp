@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <ifaddrs.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -15,6 +16,8 @@
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
+
+#include "common/Platform.h"
 
 // Declared by no header, but it is how net-snmp counts the MIB modules it could not parse.
 extern "C" int gMibError;
@@ -27,6 +30,7 @@ const char SOURCE_VARIABLE[] = "SNMP variable: ";
 const char SOURCE_MESSAGE[] = "SNMP message: ";
 const char SOURCE_MANAGER[] = "SNMP manager: ";
 const char SOURCE_MIB[] = "SNMP MIB: ";
+const char MIB_FILE_NAME[] = "KV93L204.mib";
 
 bool ParseDottedAddress(const std::string& strText, uint32_t& nAddress) {
     in_addr addr{};
@@ -412,7 +416,30 @@ void CSnmpManagerControl::Send() {
 
 // --- CSnmpMib --------------------------------------------------------------------------
 
+std::vector<std::string> MibFileCandidates() {
+    std::vector<std::string> candidates;
+    for (const std::filesystem::path& folder : DataFolders())
+        candidates.push_back((folder / MIB_FILE_NAME).string());
+    return candidates;
+}
+
+std::string FindMibFile() {
+    for (const std::string& strPath : MibFileCandidates()) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(strPath, ec))
+            return strPath;
+    }
+    return {};
+}
+
 void CSnmpMib::LoadMib(const std::string& strPath) {
+    if (strPath.empty()) {
+        std::string strPlaces;
+        for (const std::string& strCandidate : MibFileCandidates())
+            strPlaces += (strPlaces.empty() ? "" : ", ") + strCandidate;
+        throw CSnmpException(SOURCE_MIB, std::string("Cannot find the MIB file ") + MIB_FILE_NAME +
+                                             "; looked for " + strPlaces + ".");
+    }
     std::string strError;
     if (!StartSnmpLibrary(strError))
         throw CSnmpException(SOURCE_MIB, strError);

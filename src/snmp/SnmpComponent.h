@@ -173,9 +173,15 @@ private:
     uint32_t m_nBroadcastChecked = 0;
 };
 
+// The MIB file's places, in the order it is looked for: each of DataFolders().
+std::vector<std::string> MibFileCandidates();
+// The first of them that exists; empty when none does.
+std::string FindMibFile();
+
 class CSnmpMib {
 public:
-    // Reads a MIB file; a failure carries what the parser said.
+    // Reads a MIB file; a failure carries what the parser said. An empty path is the
+    // answer of FindMibFile when it found nothing: the failure names every place it tried.
     void LoadMib(const std::string& strPath);
     // The object's OID as dotted text, without the instance.
     std::string NameToOid(const std::string& strName) const;

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <optional>
 #include <thread>
 #include <unistd.h>
@@ -16,35 +15,14 @@
 #include "res/resource.h"
 #include "wep/WepKeys.h"
 
-#ifndef ORVANAP_MIB_DIR
-#define ORVANAP_MIB_DIR "/usr/local/share/orvanap"
-#endif
-
 namespace orvan {
 
 namespace {
-
-const char MIB_FILE_NAME[] = "KV93L204.mib";
 
 // A component failure that left no outcome code must not read as success.
 inline constexpr int SNMP_RESULT_COMPONENT_FAILURE = -1;
 
 } // namespace
-
-// --- MIB file ------------------------------------------------------------------------------
-
-std::string FindMibFile() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    fs::path beside = ec ? fs::path(MIB_FILE_NAME) : exe.parent_path() / MIB_FILE_NAME;
-    if (fs::exists(beside, ec))
-        return beside.string();
-    fs::path installed = fs::path(ORVANAP_MIB_DIR) / MIB_FILE_NAME;
-    if (fs::exists(installed, ec))
-        return installed.string();
-    return beside.string();
-}
 
 // --- component holders -------------------------------------------------------------------
 

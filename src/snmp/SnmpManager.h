@@ -57,9 +57,6 @@ protected:
 // CFirmwareFlags, FirmwareFlagsFromVersion, ExtractVersion and ParseVersionNumbers, the
 // firmware version rules, are common/FirmwareVersion's.
 
-// Where the MIB file is looked for: beside the executable, then the installed copy.
-std::string FindMibFile();
-
 class CSnmpManager : public CSnmpControl, public CMibControl {
 public:
     CSnmpManager(IFrontEnd& frontEnd, const CNetworkSettings& settings = {},

@@ -1,13 +1,16 @@
+#include <filesystem>
 #include <set>
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -141,8 +144,8 @@ TEST_F(AppTest, HelpOpensTheMainTopicBesideTheWindow) {
     EXPECT_TRUE(pHelp->isVisible());
     EXPECT_FALSE(pHelp->isModal());
     EXPECT_EQ(pHelp->Browser()->source(), HelpTopicUrl(IDH_MAIN));
-    EXPECT_EQ(HelpTopicUrl(IDH_MAIN).toString().toStdString(), "qrc:/manual/main-window.html");
-    EXPECT_EQ(HelpTopicUrl(9999).toString().toStdString(), "qrc:/manual/index.html");
+    EXPECT_EQ(HelpTopicUrl(IDH_MAIN), QUrl::fromLocalFile(ManualFolder() + "/main-window.html"));
+    EXPECT_EQ(HelpTopicUrl(9999), QUrl::fromLocalFile(ManualFolder() + "/index.html"));
     EXPECT_TRUE(
         pHelp->Browser()->toPlainText().contains(QStringLiteral("Opening an access point")));
     // Closing the main window takes the manual with it.
@@ -150,23 +153,49 @@ TEST_F(AppTest, HelpOpensTheMainTopicBesideTheWindow) {
     EXPECT_FALSE(pHelp->isVisible());
 }
 
+TEST(Manual, FoundInShareOrvanapBesideTheProgramsFolder) {
+    // The build tree holds it where an installation does: ../share/orvanap/manual.
+    const QString strBin = QFileInfo(QStringLiteral(ORVANAP_BIN_DIR)).canonicalFilePath();
+    EXPECT_EQ(ManualFolder(), QDir::cleanPath(strBin + "/../share/orvanap/manual"));
+
+    QTemporaryDir first;
+    QTemporaryDir second;
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    const std::vector<std::filesystem::path> folders{first.path().toStdString(),
+                                                     second.path().toStdString()};
+    EXPECT_TRUE(FindManualFolder(folders).isEmpty());
+    // A folder named manual without the contents page is not the manual.
+    ASSERT_TRUE(QDir(first.path()).mkpath(QStringLiteral("manual")));
+    EXPECT_TRUE(FindManualFolder(folders).isEmpty());
+    ASSERT_TRUE(QDir(second.path()).mkpath(QStringLiteral("manual")));
+    QFile contents(second.path() + "/manual/index.html");
+    ASSERT_TRUE(contents.open(QIODevice::WriteOnly));
+    contents.close();
+    EXPECT_EQ(FindManualFolder(folders), QDir::cleanPath(second.path() + "/manual"));
+}
+
 TEST_F(AppTest, ManualLinksLeadToItsOwnPages) {
     StartApp();
     const QRegularExpression href(QStringLiteral("(?:href|src)=\"([^\"#]+)"));
-    const QStringList pages = QDir(QStringLiteral(":/manual")).entryList({"*.html"});
+    const QString strManual = ManualFolder();
+    ASSERT_FALSE(strManual.isEmpty());
+    const QString strData = QDir::cleanPath(strManual + "/..") + QLatin1Char('/');
+    const QStringList pages = QDir(strManual).entryList({"*.html"});
     EXPECT_GE(pages.size(), 9);
     std::set<QString> linkedFromContents;
     for (const QString& strPage : pages) {
-        QFile page(QStringLiteral(":/manual/") + strPage);
+        QFile page(strManual + QLatin1Char('/') + strPage);
         ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << strPage.toStdString();
         const QString strText = QString::fromUtf8(page.readAll());
-        const QUrl pageUrl(QStringLiteral("qrc:/manual/") + strPage);
+        const QUrl pageUrl = QUrl::fromLocalFile(page.fileName());
         for (auto it = href.globalMatch(strText); it.hasNext();) {
             const QString strTarget = it.next().captured(1);
-            // As the help window resolves it: images live beside the pages' folder.
+            // As the help window resolves it: images live beside the pages' folder, and
+            // nothing leads out of the program's data.
             const QUrl target = pageUrl.resolved(QUrl(strTarget));
-            EXPECT_EQ(target.scheme(), QStringLiteral("qrc")) << strTarget.toStdString();
-            EXPECT_TRUE(QFile::exists(QLatin1Char(':') + target.path()))
+            EXPECT_TRUE(target.isLocalFile()) << strTarget.toStdString();
+            EXPECT_TRUE(target.toLocalFile().startsWith(strData)) << strTarget.toStdString();
+            EXPECT_TRUE(QFile::exists(target.toLocalFile()))
                 << strPage.toStdString() << " -> " << strTarget.toStdString();
             if (strPage == QStringLiteral("index.html"))
                 linkedFromContents.insert(target.fileName());
@@ -194,8 +223,8 @@ TEST_F(AppTest, EveryHelpTopicHasItsPageWithItsPicture) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nTopic);
-        EXPECT_EQ(HelpTopicUrl(c.nTopic).toString(),
-                  QStringLiteral("qrc:/manual/") + QLatin1String(c.szPage));
+        EXPECT_EQ(HelpTopicUrl(c.nTopic),
+                  QUrl::fromLocalFile(ManualFolder() + QLatin1Char('/') + QLatin1String(c.szPage)));
         Frame().ShowHelp(c.nTopic);
         QTextBrowser* pBrowser = Frame().HelpWindow()->Browser();
         EXPECT_EQ(pBrowser->source(), HelpTopicUrl(c.nTopic));

@@ -1,0 +1,145 @@
+# What an installation holds beside the programs (the MIB, the manual, the desktop entry,
+# icons, metainfo, man pages, shell completion) and the Debian package made from it.
+# Installed paths are relative to the prefix, so that the package can be unpacked anywhere.
+
+# The project has no web site or mail address of its own yet: the defaults use the domain
+# reserved for documentation, as the lab's addresses do. Set them when publishing.
+set(ORVANAP_HOMEPAGE "https://orvanap.example.org" CACHE STRING
+    "Web page named by the package and the AppStream metainfo")
+set(ORVANAP_CONTACT "OrvanAP developers <orvanap@example.org>" CACHE STRING
+    "Maintainer of the package")
+# The desktop entry's and the metainfo's reverse-DNS name.
+set(ORVANAP_APP_ID org.example.orvanap)
+set(ORVANAP_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions CACHE STRING
+    "Where the zsh completion goes, relative to the prefix (Debian's folder by default)")
+
+set(ORVANAP_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(ORVANAP_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/orvanap)
+
+# --- data: the MIB and the manual ----------------------------------------------------------
+
+install(FILES ${CMAKE_SOURCE_DIR}/mibs/KV93L204.mib DESTINATION ${ORVANAP_SHARE_DIR})
+
+file(GLOB ORVANAP_MANUAL_PAGES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/docs/manual/*.html ${CMAKE_SOURCE_DIR}/docs/manual/*.css)
+file(GLOB ORVANAP_MANUAL_IMAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/images/*.png)
+install(FILES ${ORVANAP_MANUAL_PAGES} DESTINATION ${ORVANAP_SHARE_DIR}/manual)
+install(FILES ${ORVANAP_MANUAL_IMAGES} DESTINATION ${ORVANAP_SHARE_DIR}/images)
+# The build tree holds the manual where an installation does (share/orvanap beside bin/),
+# so that the programs run from the build tree find it the same way.
+foreach(file ${ORVANAP_MANUAL_PAGES} ${ORVANAP_MANUAL_IMAGES})
+    get_filename_component(folder ${file} DIRECTORY)
+    get_filename_component(folder ${folder} NAME)
+    get_filename_component(name ${file} NAME)
+    configure_file(${file} ${CMAKE_BINARY_DIR}/share/orvanap/${folder}/${name} COPYONLY)
+endforeach()
+
+# --- man pages -----------------------------------------------------------------------------
+
+# Debian wants them compressed; gzip -n keeps the package reproducible.
+find_program(ORVANAP_GZIP gzip)
+set(ORVANAP_MAN_PAGES orvanap-sim)
+if(TARGET orvanap-cli)
+    list(APPEND ORVANAP_MAN_PAGES orvanap-cli)
+endif()
+if(TARGET orvanap)
+    list(APPEND ORVANAP_MAN_PAGES orvanap)
+endif()
+set(ORVANAP_MAN_OUTPUTS)
+foreach(page ${ORVANAP_MAN_PAGES})
+    set(source ${CMAKE_SOURCE_DIR}/docs/man/${page}.1)
+    if(ORVANAP_GZIP)
+        set(output ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+        add_custom_command(OUTPUT ${output}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+            COMMAND ${ORVANAP_GZIP} -9nc ${source} > ${output}
+            DEPENDS ${source} VERBATIM)
+    else()
+        set(output ${source})
+    endif()
+    list(APPEND ORVANAP_MAN_OUTPUTS ${output})
+    install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+add_custom_target(orvanap_man_pages ALL DEPENDS ${ORVANAP_MAN_OUTPUTS})
+
+# --- shell completion ----------------------------------------------------------------------
+
+if(TARGET orvanap-cli)
+    install(FILES ${ORVANAP_PACKAGING_DIR}/completion/orvanap-cli.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME orvanap-cli)
+    install(FILES ${ORVANAP_PACKAGING_DIR}/completion/_orvanap-cli
+        DESTINATION ${ORVANAP_ZSH_COMPLETION_DIR})
+endif()
+
+# --- desktop entry, icons, metainfo --------------------------------------------------------
+
+if(TARGET orvanap)
+    install(FILES ${ORVANAP_PACKAGING_DIR}/orvanap.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME ${ORVANAP_APP_ID}.desktop)
+    configure_file(${ORVANAP_PACKAGING_DIR}/orvanap.metainfo.xml.in
+        ${CMAKE_BINARY_DIR}/packaging/${ORVANAP_APP_ID}.metainfo.xml @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/packaging/${ORVANAP_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+    # The theme's icon: the drawing, and pictures of it in the usual sizes.
+    set(svg ${ORVANAP_PACKAGING_DIR}/icons/orvanap.svg)
+    set(hicolor ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+    install(FILES ${svg} DESTINATION ${hicolor}/scalable/apps)
+    find_program(ORVANAP_RSVG_CONVERT rsvg-convert REQUIRED)
+    set(pictures)
+    foreach(size 16 22 24 32 48 64 128 256)
+        set(folder ${CMAKE_BINARY_DIR}/share/icons/hicolor/${size}x${size}/apps)
+        add_custom_command(OUTPUT ${folder}/orvanap.png
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+            COMMAND ${ORVANAP_RSVG_CONVERT} -w ${size} -h ${size} -o ${folder}/orvanap.png ${svg}
+            DEPENDS ${svg} VERBATIM)
+        list(APPEND pictures ${folder}/orvanap.png)
+        install(FILES ${folder}/orvanap.png DESTINATION ${hicolor}/${size}x${size}/apps)
+    endforeach()
+    add_custom_target(orvanap_icons ALL DEPENDS ${pictures})
+endif()
+
+# --- the Debian package: make package, or cpack -G DEB ------------------------------------
+
+# What Debian keeps for every package: the copyright and the changelog.
+set(ORVANAP_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/orvanap)
+install(FILES ${ORVANAP_PACKAGING_DIR}/debian/copyright DESTINATION ${ORVANAP_DOC_DIR})
+configure_file(${ORVANAP_PACKAGING_DIR}/debian/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog
+    @ONLY)
+if(ORVANAP_GZIP)
+    set(changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+    add_custom_command(OUTPUT ${changelog}
+        COMMAND ${ORVANAP_GZIP} -9nc ${CMAKE_BINARY_DIR}/packaging/changelog > ${changelog}
+        DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog VERBATIM)
+    add_custom_target(orvanap_changelog ALL DEPENDS ${changelog})
+    install(FILES ${changelog} DESTINATION ${ORVANAP_DOC_DIR})
+endif()
+
+# Other systems keep CPack's own generators, for the bundles they use.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    set(CPACK_GENERATOR DEB)
+endif()
+set(CPACK_PACKAGE_NAME orvanap)
+set(CPACK_PACKAGE_VENDOR "OrvanAP developers")
+set(CPACK_PACKAGE_CONTACT ${ORVANAP_CONTACT})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "manage small wireless access points over SNMP")
+set(CPACK_PACKAGE_DESCRIPTION
+    "OrvanAP finds the small wireless access points on a LAN and changes their\n"
+    "settings: name, SSID, channel, addresses, WEP privacy, MAC access control,\n"
+    "password. It restarts them or loads their factory defaults, backs their\n"
+    "settings up to a text file and restores them, and upgrades their firmware.\n"
+    "\n"
+    "The package holds the desktop program (orvanap), the same operations for a\n"
+    "terminal or a script (orvanap-cli), and a simulator of access points on\n"
+    "loopback addresses (orvanap-sim).")
+string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ORVANAP_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

@@ -1,0 +1,95 @@
+# bash completion for orvanap-cli                          -*- shell-script -*-
+
+_orvanap_cli()
+{
+    local cur prev words cword split
+    _init_completion -s || return
+
+    # Global options may also follow the command; upgrade's --tftp-port is among them.
+    local global_opts="-h --help --port --tftp-port --discovery-address --json
+        --password-file"
+    local commands="discover show set wep mac passwd reset defaults backup restore
+        upgrade"
+    # Options that take the next word as their value.
+    local value_opts="--port|--tftp-port|--discovery-address|--password-file|--polls|\
+--name|--ssid|--channel|--rts|--ip|--mask|--gateway|--dhcp|--ssid-broadcast|\
+--passphrase-file|--keys-file|--default-key|--new-password-file"
+
+    case $prev in
+        --password-file | --passphrase-file | --keys-file | --new-password-file)
+            _filedir
+            return
+            ;;
+        --dhcp | --ssid-broadcast)
+            COMPREPLY=($(compgen -W "on off" -- "$cur"))
+            return
+            ;;
+        --port | --tftp-port | --discovery-address | --polls | --name | --ssid | \
+            --channel | --rts | --ip | --mask | --gateway | --default-key)
+            return
+            ;;
+    esac
+    $split && return
+
+    # The command, and the arguments after it: every word that is neither an option
+    # nor an option's value.
+    local command="" i
+    local -a args=()
+    for ((i = 1; i < cword; i++)); do
+        if [[ ${words[i]} == -* ]]; then
+            [[ ${words[i]} != *=* && ${words[i]} == @($value_opts) ]] && ((i++))
+        elif [[ -z $command ]]; then
+            command=${words[i]}
+        else
+            args+=("${words[i]}")
+        fi
+    done
+
+    local command_opts=""
+    case $command in
+        discover) command_opts="--polls" ;;
+        set)
+            command_opts="--name --ssid --channel --rts --ip --mask --gateway --dhcp
+                --ssid-broadcast"
+            ;;
+        wep) command_opts="--passphrase-file --keys-file --default-key" ;;
+        mac | defaults | restore) command_opts="-y --yes" ;;
+        passwd) command_opts="--new-password-file" ;;
+    esac
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$global_opts $command_opts" -- "$cur"))
+        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+        return
+    fi
+    if [[ -z $command ]]; then
+        COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+        return
+    fi
+
+    # args[0] is the access point's address, which has no completion.
+    local n=${#args[@]}
+    case $command in
+        wep)
+            ((n == 1)) && COMPREPLY=($(compgen -W "off 64 128" -- "$cur"))
+            ;;
+        mac)
+            if ((n == 1)); then
+                COMPREPLY=($(compgen -W "list filter add remove import clear" -- "$cur"))
+            elif ((n == 2)) && [[ ${args[1]} == filter ]]; then
+                COMPREPLY=($(compgen -W "on off" -- "$cur"))
+            elif ((n == 2)) && [[ ${args[1]} == import ]]; then
+                _filedir
+            fi
+            ;;
+        backup | restore)
+            ((n == 1)) && _filedir
+            ;;
+        upgrade)
+            ((n == 1)) && _filedir
+            ;;
+    esac
+} &&
+    complete -F _orvanap_cli orvanap-cli
+
+# ex: filetype=sh
