@@ -2,7 +2,7 @@
 
 #include "FuzzInput.h"
 
-#include "files/BackupRestore.h"
+#include "files/BackupFormat.h"
 #include "files/BackupWriter.h"
 #include "files/ConfigFile.h"
 #include "files/MacTableLines.h"

@@ -5,7 +5,7 @@
 
 #include "FuzzFormats.h"
 
-#include "files/BackupRestore.h"
+#include "files/BackupFormat.h"
 #include "files/BackupWriter.h"
 #include "files/MacTableLines.h"
 #include "firmware/FirmwareImage.h"

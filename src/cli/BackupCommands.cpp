@@ -10,7 +10,7 @@
 #include "cli/ExitStatus.h"
 #include "common/RegularFile.h"
 #include "cli/TextOutput.h"
-#include "files/BackupRestore.h"
+#include "files/BackupFormat.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 

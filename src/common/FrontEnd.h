@@ -18,9 +18,12 @@ enum EMessageStyle : unsigned {
     MB_ICONQUESTION = 0x20,
     MB_ICONEXCLAMATION = 0x30,
     MB_ICONINFORMATION = 0x40,
+    // The second button (No, Cancel) is the default: for questions whose Yes destroys.
+    MB_DEFBUTTON2 = 0x100,
 };
 constexpr unsigned MB_BUTTON_MASK = 0xF;
 constexpr unsigned MB_ICON_MASK = 0xF0;
+constexpr unsigned MB_DEFAULT_MASK = 0xF00;
 
 enum EMessageAnswer : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
@@ -38,6 +41,9 @@ public:
     // Handles whatever is queued, nPasses times over.
     virtual void PumpMessages(int nPasses) = 0;
 };
+
+// Waits nMilliseconds, calling the front end's KeepAlive every nIntervalMs meanwhile.
+void WaitAlive(IFrontEnd& frontEnd, int nMilliseconds, int nIntervalMs);
 
 // What a box answers when nobody picks a button: No to a question, Cancel to an
 // OK/Cancel box, OK otherwise.

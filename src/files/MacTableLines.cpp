@@ -1,10 +1,6 @@
 #include "files/MacTableLines.h"
 
 #include "common/TextScan.h"
-#include "res/StringTable.h"
-#include "res/resource.h"
-#include "snmp/MacTable.h"
-#include "snmp/SnmpManager.h"
 
 #include <algorithm>
 
@@ -54,32 +50,6 @@ CMacTablePlan ParseMacTable(const CConfigFile& file) {
     }
     plan.m_eAction = EMacTableAction::Write;
     return plan;
-}
-
-std::optional<std::vector<CMacAddress>> SaveMacTable(CSnmpManager& manager, CBackupWriter& writer) {
-    std::vector<CMacAddress> entries;
-    if (!ReadMacTable(manager, entries) || !AppendMacTableLines(writer, entries))
-        return std::nullopt;
-    return entries;
-}
-
-CMacTableWrite LoadMacTable(CSnmpManager& manager, const CMacTablePlan& plan) {
-    CMacTableWrite result;
-    std::vector<int> failed;
-    if (plan.m_eAction == EMacTableAction::Empty) {
-        // No entries: one write of an empty table (count 0 at index 0).
-        failed = WriteMacTable(manager, {});
-        result.m_nWritten = failed.empty() ? 1 : 0;
-    } else if (plan.m_eAction == EMacTableAction::Write && !plan.m_entries.empty()) {
-        failed = WriteMacTable(manager, plan.m_entries);
-        const auto nSent = std::min<std::size_t>(plan.m_entries.size(), MAX_MAC_TABLE_ENTRIES);
-        result.m_nWritten = static_cast<int>(nSent - failed.size());
-    }
-    result.m_nFailed = static_cast<int>(failed.size());
-    for (std::size_t i = 0; i < failed.size(); ++i)
-        manager.FrontEnd().MessageBox(LoadString(IDS_WRITE_MAC_ENTRY_FAILED),
-                                      LoadString(IDS_APP_TITLE), MB_OK | MB_ICONEXCLAMATION);
-    return result;
 }
 
 } // namespace orvan

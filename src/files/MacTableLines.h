@@ -16,8 +16,6 @@
 
 namespace orvan {
 
-class CSnmpManager;
-
 inline constexpr const char* MAC_TABLE_NUMBER_KEY = "MAC_Table_Number";
 
 // The entry lines, then the size line. False when a line could not be written.
@@ -42,21 +40,5 @@ struct CMacTablePlan {
 // must lie in the int range; sizes below 0 or above MAX_MAC_TABLE_ENTRIES and any missing
 // or unreadable entry line make the table invalid.
 CMacTablePlan ParseMacTable(const CConfigFile& file);
-
-// Backup: reads the whole table from the access point (ReadMacTable) and writes its lines.
-// On a failed exchange or an impossible size nothing is written for the table (so a
-// restore counts it as missing) and the result is empty; otherwise the result is the table
-// read.
-std::optional<std::vector<CMacAddress>> SaveMacTable(CSnmpManager& manager, CBackupWriter& writer);
-
-struct CMacTableWrite {
-    int m_nWritten = 0; // entries (or the emptying) the access point confirmed
-    int m_nFailed = 0;  // entries it did not; each was reported with message 61478
-};
-
-// Restore: writes the table a plan holds (Empty or Write; nothing otherwise) with
-// WriteMacTable, so a failed entry does not stop the next. Message 61478 is shown once
-// per failed entry, after the writes.
-CMacTableWrite LoadMacTable(CSnmpManager& manager, const CMacTablePlan& plan);
 
 } // namespace orvan

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/FirmwareVersion.h"
+
 namespace orvan {
 
 std::uint16_t Checksum16(const std::uint8_t* pBytes, std::size_t nLength) {
@@ -57,6 +59,32 @@ bool IsSendableImagePath(const std::string& strPath) {
     }
     const std::string strTail = strPath.substr(strPath.size() - 3);
     return strTail != "cfg" && strTail != "CFG";
+}
+
+CImageCheck CheckImageFile(std::span<const std::uint8_t> file, const std::string& strApVersion) {
+    CImageCheck check;
+    if (file.size() < kImageTrailerSize || file.size() > kMaxImageFileSize) {
+        check.m_eCheck = EImageCheck::BadSize;
+        return check;
+    }
+    const std::span<const std::uint8_t> image = file.first(file.size() - kImageTrailerSize);
+    check.m_version = FindImageVersion(image);
+    if (!check.m_version) {
+        check.m_eCheck = EImageCheck::NoVersion;
+        return check;
+    }
+    int nApMajor = 0;
+    int nApMinor = 0;
+    ParseVersionNumbers(strApVersion, nApMajor, nApMinor);
+    // Firmware before 1.4 cannot take an image of a later minor version.
+    if (nApMajor == 1 && nApMinor < 4 && check.m_version->nMinor > nApMinor) {
+        check.m_eCheck = EImageCheck::VersionRefused;
+        return check;
+    }
+    const std::size_t nTrailer = image.size();
+    const auto nStored = static_cast<std::uint16_t>(file[nTrailer] | (file[nTrailer + 1] << 8));
+    check.m_eCheck = nStored == Checksum16(image) ? EImageCheck::Ok : EImageCheck::BadChecksum;
+    return check;
 }
 
 } // namespace orvan

@@ -33,6 +33,24 @@ struct CImageVersion {
 // The first version text in the image; never reads past its end.
 std::optional<CImageVersion> FindImageVersion(std::span<const std::uint8_t> image);
 
+// What the check of an image file found, in the order it looks.
+enum class EImageCheck {
+    Ok,
+    BadSize,        // fewer than kImageTrailerSize or more than kMaxImageFileSize bytes
+    NoVersion,      // no version text in the image
+    VersionRefused, // firmware before 1.4 cannot take an image of a later minor version
+    BadChecksum,    // the trailer does not match the image
+};
+
+struct CImageCheck {
+    EImageCheck m_eCheck = EImageCheck::BadSize;
+    std::optional<CImageVersion> m_version; // found before the fault, if it was
+};
+
+// Checks an image file (image and trailer) against the firmware version text of the
+// access point it is for. Only an Ok image may be sent.
+CImageCheck CheckImageFile(std::span<const std::uint8_t> file, const std::string& strApVersion);
+
 // Configuration files ("...cfg") can be checked like images but are never sent.
 bool IsSendableImagePath(const std::string& strPath);
 

@@ -89,26 +89,25 @@ bool CTftpSocket::CheckImage(const std::string& strApVersion) {
     if (m_image.size() < m_nImageLength + kImageTrailerSize) {
         return false;
     }
-    const std::span<const std::uint8_t> image(m_image.data(), m_nImageLength);
-    const auto version = FindImageVersion(image);
-    if (!version) {
+    const CImageCheck check = CheckImageFile(
+        std::span<const std::uint8_t>(m_image.data(), m_nImageLength + kImageTrailerSize),
+        strApVersion);
+    switch (check.m_eCheck) {
+    case EImageCheck::BadSize:
+    case EImageCheck::NoVersion:
         return false;
-    }
-    int nApMajor = 0;
-    int nApMinor = 0;
-    ParseVersionNumbers(strApVersion, nApMajor, nApMinor);
-    // Firmware before 1.4 cannot take an image of a later minor version.
-    if (nApMajor == 1 && nApMinor < 4 && version->nMinor > nApMinor) {
+    case EImageCheck::VersionRefused:
         SetStatusId(IDS_IMAGE_VERSION_REFUSED);
         return false;
+    case EImageCheck::BadChecksum:
+    case EImageCheck::Ok:
+        break;
     }
     char szVersion[32];
-    std::snprintf(szVersion, sizeof szVersion, "%d.%d.", version->nMajor, version->nMinor);
+    std::snprintf(szVersion, sizeof szVersion, "%d.%d.", check.m_version->nMajor,
+                  check.m_version->nMinor);
     SetStatus(LoadString(IDS_IMAGE_VERSION_PREFIX) + szVersion);
-
-    const std::uint16_t nTrailer =
-        static_cast<std::uint16_t>(m_image[m_nImageLength] | (m_image[m_nImageLength + 1] << 8));
-    if (nTrailer != Checksum16(image)) {
+    if (check.m_eCheck == EImageCheck::BadChecksum) {
         SetStatusId(IDS_IMAGE_BAD_CHECKSUM);
         return false;
     }

@@ -155,6 +155,48 @@ constexpr std::array kStrings{
     CStringEntry{IDS_RESTORE_NOT_A_BACKUP,
                  "This file holds none of the settings of a backup configuration file (or its "
                  "lines do not end in CR LF, as a backup's lines do). Nothing was written."},
+    CStringEntry{IDS_NOT_OPEN, "No access point is open. Open one from the list first."},
+    CStringEntry{
+        IDS_BUSY,
+        "Another request to the access point is still running. Try again when it has ended."},
+    CStringEntry{IDS_INVALID_AP_ADDRESS,
+                 "This is not an access point address: type a dotted IPv4 address such as "
+                 "192.0.2.20 (no network, broadcast or multicast address)."},
+    CStringEntry{IDS_NO_ANSWER, "The access point did not answer. Check that it is switched on and "
+                                "that the address is right."},
+    CStringEntry{IDS_WRITE_ACCESS_REFUSED, "Input password is not valid."},
+    CStringEntry{IDS_WRITE_ACCESS_REFUSED_CAPTION, "Invalid Password"},
+    CStringEntry{IDS_NEEDS_OTHER_FIRMWARE, "The firmware of this access point cannot do this."},
+    CStringEntry{IDS_SETTINGS_INVALID,
+                 "The settings hold a value the access point cannot take; nothing was written."},
+    CStringEntry{IDS_PASSWORD_TOO_LONG, "The password may have at most 16 characters."},
+    CStringEntry{
+        IDS_PASSWORD_BAD_CHARACTER,
+        "The password may hold printable characters only (Latin-1, no control characters)."},
+    CStringEntry{IDS_READ_MAC_FILTER_FAILED,
+                 "The MAC filter switch could not be read from the access point."},
+    CStringEntry{IDS_READ_MAC_TABLE_FAILED,
+                 "The MAC access control table could not be read from the access point."},
+    CStringEntry{IDS_BACKUP_TARGET_REFUSED,
+                 "The backup cannot be written there: that name is not a file (a folder, a device, "
+                 "a pipe or a loop of links). Nothing was written."},
+    CStringEntry{IDS_BACKUP_FILE_FAILED, "The backup file could not be written. A file of that "
+                                         "name that was there before is unchanged."},
+    CStringEntry{
+        IDS_BACKUP_VALUE_NOT_STORABLE,
+        "The backup was not saved: a value of the access point is longer than a backup file can "
+        "hold, or holds a line break. A file of that name that was there before is unchanged."},
+    CStringEntry{IDS_RESTORE_PARTIAL,
+                 "The settings were restored, but the access point did not confirm every part of "
+                 "the backup (the MAC filter, the MAC table or the password)."},
+    CStringEntry{IDS_IMAGE_IS_CONFIGURATION, "This is a configuration file (*.cfg): it can be "
+                                             "checked, but it is never sent as firmware."},
+    CStringEntry{IDS_IMAGE_FILE_UNREADABLE, "The image file could not be read."},
+    CStringEntry{IDS_IMAGE_BAD_SIZE,
+                 "This is no firmware image: an image file has 2 to 188420 bytes."},
+    CStringEntry{
+        IDS_IMAGE_NO_VERSION,
+        "This is no firmware image for these access points: it holds no firmware version text."},
 };
 
 static_assert(std::ranges::is_sorted(kStrings, {}, &CStringEntry::nId) &&

@@ -158,5 +158,25 @@ inline constexpr unsigned IDS_INVALID_KEY_CHARACTER = 61523;
 
 // Texts of the program's own, beyond the numbered set above.
 inline constexpr unsigned IDS_RESTORE_NOT_A_BACKUP = 61600;
+inline constexpr unsigned IDS_NOT_OPEN = 61601;
+inline constexpr unsigned IDS_BUSY = 61602;
+inline constexpr unsigned IDS_INVALID_AP_ADDRESS = 61603;
+inline constexpr unsigned IDS_NO_ANSWER = 61604;
+inline constexpr unsigned IDS_WRITE_ACCESS_REFUSED = 61605;
+inline constexpr unsigned IDS_WRITE_ACCESS_REFUSED_CAPTION = 61606;
+inline constexpr unsigned IDS_NEEDS_OTHER_FIRMWARE = 61607;
+inline constexpr unsigned IDS_SETTINGS_INVALID = 61608;
+inline constexpr unsigned IDS_PASSWORD_TOO_LONG = 61609;
+inline constexpr unsigned IDS_PASSWORD_BAD_CHARACTER = 61610;
+inline constexpr unsigned IDS_READ_MAC_FILTER_FAILED = 61611;
+inline constexpr unsigned IDS_READ_MAC_TABLE_FAILED = 61612;
+inline constexpr unsigned IDS_BACKUP_TARGET_REFUSED = 61613;
+inline constexpr unsigned IDS_BACKUP_FILE_FAILED = 61614;
+inline constexpr unsigned IDS_BACKUP_VALUE_NOT_STORABLE = 61615;
+inline constexpr unsigned IDS_RESTORE_PARTIAL = 61616;
+inline constexpr unsigned IDS_IMAGE_IS_CONFIGURATION = 61617;
+inline constexpr unsigned IDS_IMAGE_FILE_UNREADABLE = 61618;
+inline constexpr unsigned IDS_IMAGE_BAD_SIZE = 61619;
+inline constexpr unsigned IDS_IMAGE_NO_VERSION = 61620;
 
 } // namespace orvan

@@ -34,12 +34,15 @@ bool ReadMacTable(CSnmpManager& manager, std::vector<CMacAddress>& table) {
     return true;
 }
 
-std::vector<int> WriteMacTable(CSnmpManager& manager, const std::vector<CMacAddress>& table) {
+std::vector<int> WriteMacTable(CSnmpManager& manager, const std::vector<CMacAddress>& table,
+                               const std::function<void()>& fnAfterEach) {
     std::vector<int> failed;
     if (table.empty()) {
         manager.m_macBlock = MakeMacBlock(MAC_BLOCK_WRITE, 0, 0, CMacAddress{});
         if (!manager.SendMacBlock(MAC_BLOCK_WRITE))
             failed.push_back(0);
+        if (fnAfterEach)
+            fnAfterEach();
         return failed;
     }
     const auto wCount =
@@ -48,6 +51,8 @@ std::vector<int> WriteMacTable(CSnmpManager& manager, const std::vector<CMacAddr
         manager.m_macBlock = MakeMacBlock(MAC_BLOCK_WRITE, wCount, wIndex, table[wIndex - 1]);
         if (!manager.SendMacBlock(MAC_BLOCK_WRITE))
             failed.push_back(wIndex);
+        if (fnAfterEach)
+            fnAfterEach();
     }
     return failed;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,8 @@ bool ReadMacTable(CSnmpManager& manager, std::vector<CMacAddress>& table);
 // Writes entries 1 to n (n = table size, at most MAX_MAC_TABLE_ENTRIES), or one
 // write of an empty table when there are none. Returns the numbers (from 1) of
 // the entries whose write was not confirmed; for an empty table, {0} on failure.
-std::vector<int> WriteMacTable(CSnmpManager& manager, const std::vector<CMacAddress>& table);
+// fnAfterEach runs after every exchange (progress).
+std::vector<int> WriteMacTable(CSnmpManager& manager, const std::vector<CMacAddress>& table,
+                               const std::function<void()>& fnAfterEach = {});
 
 } // namespace orvan

@@ -263,9 +263,6 @@ bool CSnmpManager::ConnectToAgent(std::string strAddress, std::string strCommuni
         m_bNoSsidBroadcast = flags.bNoSsidBroadcast;
         return true;
     }
-    if (m_nLastError == SNMP_RESULT_REFUSED)
-        ShowMessage(LoadString(IDS_PASSWORD_REFUSED), LoadString(IDS_PASSWORD_REFUSED_CAPTION),
-                    MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -636,11 +633,7 @@ int CSnmpManager::CheckWriteAccess() {
             m_strAgent, m_strCommunity, 0x23, [&] { AddSetVariableInt("operPreambleType", 2); },
             &CSnmpManager::ValidatePreambleSetValue);
     });
-    if (bOk)
-        return 1;
-    if (m_nLastError == SNMP_RESULT_REFUSED)
-        ShowMessage("Input password is not valid.", "Invalid Password", MB_OK | MB_ICONEXCLAMATION);
-    return 0;
+    return bOk ? 1 : 0;
 }
 
 void CSnmpManager::ValidatePreambleSetValue() {

@@ -17,7 +17,7 @@
 #include "dialogs/PasswordDlg.h"
 #include "dialogs/PasswordPromptDlg.h"
 #include "dialogs/UpgradeDlg.h"
-#include "files/BackupRestore.h"
+#include "files/BackupFormat.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/FirmwareRules.h"

@@ -4,7 +4,7 @@
 
 #include "BadInputFolder.h"
 
-#include "files/BackupRestore.h"
+#include "files/BackupFormat.h"
 #include "files/BackupWriter.h"
 #include "files/ConfigFile.h"
 #include "files/MacTableLines.h"

@@ -4,11 +4,15 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 
 #include <gtest/gtest.h>
 
-#include "files/BackupRestore.h"
 #include "firmware/TftpPollDriver.h"
+#include "operations/BackupRestore.h"
+#include "operations/OpenAccessPoint.h"
+#include "operations/SessionAccess.h"
+#include "res/resource.h"
 #include "sim/SimFirmware.h"
 #include "snmp/MacTable.h"
 #include "snmp/SnmpManager.h"
@@ -31,7 +35,8 @@ struct EndToEnd : ::testing::Test {
     int m_nTftpPort = FreeUdpPort();
     CSimProcess m_sim;
     CRecordingFrontEnd m_frontEnd;
-    std::unique_ptr<CSnmpManager> m_pManager;
+    std::unique_ptr<CSession> m_pSession;
+    CSnmpManager* m_pManager = nullptr;
     std::string m_strDir;
 
     virtual int RestartMs() const { return 300; }
@@ -43,16 +48,33 @@ struct EndToEnd : ::testing::Test {
         settings.nAgentPort = m_nPort;
         settings.nTftpPort = m_nTftpPort;
         settings.strDiscoveryAddress = "127.255.255.255";
-        m_pManager =
-            std::make_unique<CSnmpManager>(m_frontEnd, settings, FastTimings(), TestMibPath());
+        m_pSession = std::make_unique<CSession>(m_frontEnd, settings, FastTimings(), TestMibPath());
+        m_pManager = &CSessionAccess::Manager(*m_pSession);
         m_strDir = ::testing::TempDir() + "/orvanap-e2e-" + std::to_string(getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(m_strDir);
     }
     void TearDown() override { std::filesystem::remove_all(m_strDir); }
 
+    // Opens the access point as the front ends do, trying again while it restarts.
+    bool Open(const std::string& strAddress, const std::string& strPassword = "vindle") {
+        class CPassword : public IPasswordSource {
+        public:
+            explicit CPassword(std::string str) : m_str(std::move(str)) {}
+            std::optional<std::string> Password(const std::string&) override { return m_str; }
+            std::string m_str;
+        } password(strPassword);
+        for (int i = 0; i < 40; ++i) {
+            if (OpenAccessPoint(*m_pSession, {strAddress, EAccess::Write, std::nullopt, {}},
+                                password)
+                    .m_bOk)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
     bool Reconnect(const std::string& strAddress, const std::string& strPassword) {
-        return ConnectWhenBack(*m_pManager, strAddress, strPassword);
+        return Open(strAddress, strPassword);
     }
 };
 
@@ -64,10 +86,10 @@ struct EndToEndSlowRestart : EndToEnd {
 } // namespace
 
 TEST_F(EndToEnd, BackupHasTheExactLayoutAndRestoreBringsEveryValueBack) {
-    ASSERT_TRUE(m_pManager->ConnectToAgent("127.0.0.3", "vindle"));
+    ASSERT_TRUE(Open("127.0.0.3"));
     const std::string strPath = m_strDir + "/ap3 backup.txt";
-    const CBackupOutcome backup = BackupConfiguration(*m_pManager, strPath);
-    ASSERT_EQ(backup.m_eResult, EBackupResult::Done);
+    const CBackupOutcome backup = BackupConfiguration(*m_pSession, strPath);
+    ASSERT_TRUE(backup.m_bOk);
     EXPECT_EQ(ReadAll(strPath), "[Brisca Backup Configuration]\r\n"
                                 "AP_Name = \"AP-3\"\r\n"
                                 "SSID = \"orvan-3\"\r\n"
@@ -99,8 +121,8 @@ TEST_F(EndToEnd, BackupHasTheExactLayoutAndRestoreBringsEveryValueBack) {
     ASSERT_TRUE(WriteMacTable(*m_pManager, {{0, 1, 2, 3, 4, 5}}).empty());
     ASSERT_TRUE(m_pManager->SetPassword("changed-pw"));
 
-    const CRestoreOutcome restore = RestoreConfiguration(*m_pManager, strPath);
-    ASSERT_EQ(restore.m_eResult, ERestoreResult::Done);
+    const CRestoreOutcome restore = RestoreConfiguration(*m_pSession, strPath);
+    ASSERT_TRUE(restore.m_bOk) << restore.m_nErrorId;
     ASSERT_TRUE(Reconnect("127.0.0.3", "vindle"));
     CAPConfig restored;
     ASSERT_TRUE(m_pManager->GetConfigurationValues(&restored));
@@ -118,7 +140,7 @@ TEST_F(EndToEnd, BackupHasTheExactLayoutAndRestoreBringsEveryValueBack) {
 }
 
 TEST_F(EndToEnd, AMacTableRoundTripsThroughTheFile) {
-    ASSERT_TRUE(m_pManager->ConnectToAgent("127.0.0.4", "vindle"));
+    ASSERT_TRUE(Open("127.0.0.4"));
     const std::vector<CMacAddress> original = {{0x00, 0x90, 0xD1, 0x00, 0x01, 0x02},
                                                {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF},
                                                {0x00, 0x00, 0x00, 0x00, 0x00, 0x01}};
@@ -126,7 +148,7 @@ TEST_F(EndToEnd, AMacTableRoundTripsThroughTheFile) {
     ASSERT_TRUE(m_pManager->SetMacTableEnable());
     ASSERT_TRUE(WriteMacTable(*m_pManager, original).empty());
     const std::string strPath = m_strDir + "/ap4.txt";
-    ASSERT_EQ(BackupConfiguration(*m_pManager, strPath).m_eResult, EBackupResult::Done);
+    ASSERT_TRUE(BackupConfiguration(*m_pSession, strPath).m_bOk);
     const std::string strText = ReadAll(strPath);
     EXPECT_NE(strText.find("MAC_Filter = \"Enable\"\r\n1 = \"00-90-D1-00-01-02\"\r\n"
                            "2 = \"AA-BB-CC-DD-EE-FF\"\r\n3 = \"00-00-00-00-00-01\"\r\n"
@@ -135,7 +157,7 @@ TEST_F(EndToEnd, AMacTableRoundTripsThroughTheFile) {
         << strText;
 
     ASSERT_TRUE(WriteMacTable(*m_pManager, {}).empty());
-    ASSERT_EQ(RestoreConfiguration(*m_pManager, strPath).m_eResult, ERestoreResult::Done);
+    ASSERT_TRUE(RestoreConfiguration(*m_pSession, strPath).m_bOk);
     ASSERT_TRUE(Reconnect("127.0.0.4", "vindle"));
     std::vector<CMacAddress> table;
     ASSERT_TRUE(ReadMacTable(*m_pManager, table));
@@ -148,13 +170,13 @@ TEST_F(EndToEndSlowRestart, AFailedBackupLeavesTheOldFileAlone) {
         std::ofstream file(strPath);
         file << "precious";
     }
-    // Not connected: the settings read fails before anything is written.
-    EXPECT_EQ(BackupConfiguration(*m_pManager, strPath).m_eResult, EBackupResult::ReadFailed);
+    // Not open: nothing is read or written.
+    EXPECT_EQ(BackupConfiguration(*m_pSession, strPath).m_nErrorId, IDS_NOT_OPEN);
     EXPECT_EQ(ReadAll(strPath), "precious");
     // The access point goes silent in the middle: still nothing lost.
-    ASSERT_TRUE(m_pManager->ConnectToAgent("127.0.0.4", "vindle"));
+    ASSERT_TRUE(Open("127.0.0.4"));
     ASSERT_TRUE(m_pManager->ResetAccessPoint()); // silent for its restart
-    EXPECT_NE(BackupConfiguration(*m_pManager, strPath).m_eResult, EBackupResult::Done);
+    EXPECT_FALSE(BackupConfiguration(*m_pSession, strPath).m_bOk);
     EXPECT_EQ(ReadAll(strPath), "precious");
     for (const auto& entry : std::filesystem::directory_iterator(m_strDir))
         EXPECT_EQ(entry.path().filename(), "keep.txt");

@@ -1,5 +1,5 @@
 #include "files/BackupWriter.h"
-#include "files/BackupRestore.h"
+#include "files/BackupFormat.h"
 
 #include "TempFolder.h"
 #include "support/BackupSample.h"

@@ -1,4 +1,4 @@
-#include "files/BackupRestore.h"
+#include "files/BackupFormat.h"
 #include "support/BackupSample.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +166,6 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RestorePlanBadKeys,
     testing::Values(
         CBadKeyCase{"MissingName", Without(CompleteKeys(), "AP_Name"), {"AP_Name"}},
-        CBadKeyCase{"EmptyNameCountsAsMissing", With(CompleteKeys(), "AP_Name", ""), {"AP_Name"}},
         CBadKeyCase{"MissingSsid", Without(CompleteKeys(), "SSID"), {"SSID"}},
         CBadKeyCase{"ChannelNotANumber", With(CompleteKeys(), "Channel", "six"), {"Channel"}},
         CBadKeyCase{"RtsNotANumber", With(CompleteKeys(), "RTS_Threshold", "-"), {"RTS_Threshold"}},
@@ -253,6 +252,14 @@ TEST(RestorePlan, TableSizeZeroBeforeAnLfOnlyEndKeepsTheTable) {
     EXPECT_EQ(plan.m_macTable.m_eAction, EMacTableAction::Keep);
     EXPECT_EQ(plan.m_invalidKeys, std::vector<std::string>{"Community_String"});
     EXPECT_FALSE(plan.m_strPassword);
+}
+
+// An access point without a name is backed up with an empty name line, which restores
+// the empty name; only a missing line is missing.
+TEST(RestorePlan, AnEmptyNameLineRestoresNoName) {
+    const CRestorePlan plan = Plan(With(CompleteKeys(), "AP_Name", ""));
+    EXPECT_TRUE(plan.IsComplete());
+    EXPECT_EQ(plan.m_config.m_strApName, "");
 }
 
 TEST(RestorePlan, ChannelTakesTheLeadingNumber) {

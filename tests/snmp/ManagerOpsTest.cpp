@@ -307,24 +307,20 @@ TEST_F(ManagerFixture, PasswordWriteNeedsAnExactEcho) {
     EXPECT_EQ(m_pManager->GetCommunity(), "");
 }
 
+// Only an authorization error refuses write access (10013); the open operation says so.
 TEST_F(ManagerFixture, WriteAccessCheckOnlyFailsOnAuthorizationError) {
     Connect("2.0");
     struct {
         long nStatus;
         int nResult;
-        std::size_t nMessages;
-    } const cases[] = {{0, 1, 0}, {SNMP_NO_SUCH_NAME, 1, 0}, {SNMP_AUTHORIZATION_ERROR, 0, 1}};
+    } const cases[] = {{0, 1}, {SNMP_NO_SUCH_NAME, 1}, {SNMP_AUTHORIZATION_ERROR, 0}};
     for (const auto& c : cases) {
-        m_frontEnd.m_messages.clear();
         m_agent.SetHandler(
             [&c](const CSnmpPdu& r) { return std::vector<CSnmpPdu>{MakeResponse(r, c.nStatus)}; });
         EXPECT_EQ(m_pManager->CheckWriteAccess(), c.nResult);
-        ASSERT_EQ(m_frontEnd.m_messages.size(), c.nMessages);
-        if (c.nMessages) {
-            EXPECT_EQ(m_frontEnd.m_messages[0].strText, "Input password is not valid.");
-            EXPECT_EQ(m_frontEnd.m_messages[0].strCaption, "Invalid Password");
-        }
+        EXPECT_EQ(m_pManager->GetLastError(), c.nResult ? SNMP_RESULT_OK : SNMP_RESULT_REFUSED);
     }
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
     EXPECT_EQ(Oids(m_agent.m_requests.back()), Names({"operPreambleType"}));
     EXPECT_EQ(m_agent.m_requests.back().vars[0].nInteger, 2);
 }

@@ -37,15 +37,13 @@ TEST_F(ManagerFixture, ConnectAsksForDescriptionAndChannelWithThePassword) {
     EXPECT_TRUE(m_pManager->IsNoSsidBroadcast());
 }
 
-TEST_F(ManagerFixture, RefusedCommunityGives10013AndOneMessage) {
+// A refusal is an outcome code, not a message: the open operation reports it.
+TEST_F(ManagerFixture, RefusedCommunityGives10013AndNoMessage) {
     AnswerWith({}, SNMP_AUTHORIZATION_ERROR);
     EXPECT_FALSE(m_pManager->ConnectToAgent("127.0.0.2", "wrong"));
     EXPECT_EQ(m_pManager->GetLastError(), SNMP_RESULT_REFUSED);
     EXPECT_EQ(m_pManager->GetState(), SNMP_STATE_IDLE);
-    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
-    EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_PASSWORD_REFUSED));
-    EXPECT_EQ(m_frontEnd.m_messages[0].strCaption, LoadString(IDS_PASSWORD_REFUSED_CAPTION));
-    EXPECT_EQ(m_frontEnd.m_messages[0].nStyle & MB_ICON_MASK, MB_ICONEXCLAMATION);
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
     // No retry after a refusal.
     EXPECT_EQ(m_agent.m_requests.size(), 1u);
 }

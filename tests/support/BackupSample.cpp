@@ -1,6 +1,6 @@
 #include "support/BackupSample.h"
 
-#include "files/BackupRestore.h"
+#include "files/BackupFormat.h"
 #include "files/BackupWriter.h"
 #include "files/ConfigFile.h"
 #include "files/MacTableLines.h"

@@ -1,6 +1,8 @@
-// SaveMacTable and LoadMacTable against a fake access point served on this thread.
+// Reading and writing the whole MAC table against a fake access point served on this
+// thread, and the backup file lines of what was read.
 
 #include "files/MacTableLines.h"
+#include "snmp/MacTable.h"
 
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -77,52 +79,40 @@ protected:
 const std::vector<CMacAddress> kThree = {
     {0x00, 0x90, 0xD1, 0, 0, 1}, {0x00, 0x90, 0xD1, 0, 0, 2}, {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}};
 
-TEST_F(MacTableTransfer, SaveWritesEveryEntryThenTheSize) {
+TEST_F(MacTableTransfer, ReadTakesEveryEntryAndTheLinesFollowThem) {
     m_table = kThree;
+    std::vector<CMacAddress> read;
+    ASSERT_TRUE(ReadMacTable(*m_pManager, read));
+    EXPECT_EQ(read, kThree);
     CBackupWriter writer;
-    const auto saved = SaveMacTable(*m_pManager, writer);
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(*saved, kThree);
+    ASSERT_TRUE(AppendMacTableLines(writer, read));
     EXPECT_EQ(writer.Text(), "1 = \"00-90-D1-00-00-01\"\r\n"
                              "2 = \"00-90-D1-00-00-02\"\r\n"
                              "3 = \"AA-BB-CC-DD-EE-FF\"\r\n"
                              "MAC_Table_Number = \"3\"\r\n");
 }
 
-TEST_F(MacTableTransfer, SaveLeavesAnImpossibleTableOut) {
+TEST_F(MacTableTransfer, AnImpossibleTableIsNotRead) {
     m_nReportedCount = MAX_MAC_TABLE_ENTRIES + 1;
-    CBackupWriter writer;
-    EXPECT_FALSE(SaveMacTable(*m_pManager, writer));
-    EXPECT_EQ(writer.Text(), "");
+    std::vector<CMacAddress> read;
+    EXPECT_FALSE(ReadMacTable(*m_pManager, read));
+    EXPECT_TRUE(read.empty());
     EXPECT_EQ(m_agent.m_requests.size(), 1u);
 }
 
-TEST_F(MacTableTransfer, LoadReportsEachFailedEntryOnceAndWritesTheRest) {
+TEST_F(MacTableTransfer, WriteGoesOnPastAFailedEntry) {
     m_refused = {2};
-    CMacTablePlan plan;
-    plan.m_eAction = EMacTableAction::Write;
-    plan.m_entries = kThree;
-    const CMacTableWrite write = LoadMacTable(*m_pManager, plan);
-    EXPECT_EQ(write.m_nWritten, 2);
-    EXPECT_EQ(write.m_nFailed, 1);
-    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
-    EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_WRITE_MAC_ENTRY_FAILED));
+    int nAfter = 0;
+    EXPECT_EQ(WriteMacTable(*m_pManager, kThree, [&] { ++nAfter; }), std::vector<int>{2});
+    EXPECT_EQ(nAfter, 3);
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
     EXPECT_EQ(m_table[0], kThree[0]);
     EXPECT_EQ(m_table[2], kThree[2]);
 }
 
-TEST_F(MacTableTransfer, LoadEmptiesOrKeepsTheTableAsPlanned) {
+TEST_F(MacTableTransfer, AnEmptyTableIsOneWriteOfCountZero) {
     m_table = kThree;
-    CMacTablePlan keep;
-    keep.m_eAction = EMacTableAction::Keep;
-    EXPECT_EQ(LoadMacTable(*m_pManager, keep).m_nWritten, 0);
-    EXPECT_TRUE(m_agent.m_requests.empty());
-
-    CMacTablePlan empty;
-    empty.m_eAction = EMacTableAction::Empty;
-    const CMacTableWrite write = LoadMacTable(*m_pManager, empty);
-    EXPECT_EQ(write.m_nWritten, 1);
-    EXPECT_EQ(write.m_nFailed, 0);
+    EXPECT_TRUE(WriteMacTable(*m_pManager, {}).empty());
     ASSERT_EQ(m_agent.m_requests.size(), 1u);
     const std::vector<uint8_t>& block = m_agent.m_requests[0].vars[0].bytes;
     EXPECT_EQ(Word(block, 2), 0); // count 0 at index 0 empties the table
@@ -130,8 +120,7 @@ TEST_F(MacTableTransfer, LoadEmptiesOrKeepsTheTableAsPlanned) {
     EXPECT_TRUE(m_table.empty());
 
     m_refused = {0};
-    EXPECT_EQ(LoadMacTable(*m_pManager, empty).m_nFailed, 1);
-    EXPECT_EQ(m_frontEnd.m_messages.size(), 1u);
+    EXPECT_EQ(WriteMacTable(*m_pManager, {}), std::vector<int>{0});
 }
 
 } // namespace

@@ -1,0 +1,149 @@
+#include "operations/BackupRestore.h"
+
+#include "operations/SessionAccess.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "snmp/MacTable.h"
+
+namespace orvan {
+
+CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath) {
+    CBackupOutcome outcome;
+    if (!session.IsOpen()) {
+        outcome.Fail(IDS_NOT_OPEN);
+        return outcome;
+    }
+    if (const CBackupTarget target = ResolveBackupTarget(strPath); target.m_error) {
+        outcome.m_fileError = target.m_error;
+        outcome.Fail(IDS_BACKUP_TARGET_REFUSED);
+        return outcome;
+    }
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    CAPConfig config;
+    if (!outcome.Record(EStep::ReadSettings, manager.GetConfigurationValues(&config))) {
+        outcome.Fail(IDS_READ_CONFIG_FAILED, manager.GetLastError());
+        return outcome;
+    }
+
+    // Everything known now is checked before the file is touched.
+    CBackupWriter writer;
+    writer.WriteHeader();
+    if (!WriteSettingsLines(writer, config, &outcome.m_strBadKey)) {
+        outcome.Fail(IDS_BACKUP_VALUE_NOT_STORABLE);
+        return outcome;
+    }
+    const std::string strCommunity = ScrambleCommunity(manager.GetCommunity());
+    if (!IsStorableValue(strCommunity)) {
+        outcome.m_strBadKey = KEY_COMMUNITY;
+        outcome.Fail(IDS_BACKUP_VALUE_NOT_STORABLE);
+        return outcome;
+    }
+    auto fileFailed = [&] {
+        outcome.m_fileError = writer.GetError();
+        outcome.Fail(writer.IsTargetRefused() ? IDS_BACKUP_TARGET_REFUSED : IDS_BACKUP_FILE_FAILED);
+        return outcome;
+    };
+    if (!writer.Create(strPath))
+        return fileFailed();
+
+    // A switch that could not be read is left out rather than saved as a guess: a restore
+    // then keeps the access point's switch instead of turning the filter off.
+    if (outcome.Record(EStep::ReadMacSwitch, manager.GetMacTableEnable())) {
+        writer.WriteKeyValue(KEY_MAC_FILTER, MacFilterValue(manager.m_nMacTableEnable));
+        outcome.m_bMacFilterSaved = true;
+    }
+    std::vector<CMacAddress> entries;
+    if (outcome.Record(EStep::ReadMacTable, ReadMacTable(manager, entries)) &&
+        AppendMacTableLines(writer, entries)) {
+        outcome.m_bMacTableSaved = true;
+        outcome.m_nMacEntries = static_cast<int>(entries.size());
+    }
+    writer.WriteKeyValue(KEY_COMMUNITY, strCommunity);
+
+    if (!outcome.Record(EStep::WriteFile, writer.Commit()))
+        return fileFailed();
+    outcome.Succeed();
+    return outcome;
+}
+
+CRestoreOutcome WriteRestorePlan(CSession& session, const CRestorePlan& plan) {
+    CRestoreOutcome outcome;
+    outcome.m_invalidKeys = plan.m_invalidKeys;
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    bool bAllConfirmed = true;
+
+    // Firmware older than 1.4 has no MAC access control and no password objects.
+    if (SupportsMacAccessControl(session.Firmware())) {
+        if (plan.m_nMacTableEnable) {
+            manager.m_nMacTableEnable = *plan.m_nMacTableEnable;
+            bAllConfirmed &= outcome.Record(EStep::WriteMacSwitch, manager.SetMacTableEnable());
+        }
+        const CMacTablePlan& table = plan.m_macTable;
+        if (table.m_eAction == EMacTableAction::Empty ||
+            table.m_eAction == EMacTableAction::Write) {
+            const std::vector<CMacAddress> entries = table.m_eAction == EMacTableAction::Write
+                                                         ? table.m_entries
+                                                         : std::vector<CMacAddress>{};
+            const std::vector<int> failed = WriteMacTable(manager, entries);
+            const int nSent = std::max(
+                1, static_cast<int>(std::min<std::size_t>(entries.size(), MAX_MAC_TABLE_ENTRIES)));
+            outcome.m_nMacEntriesFailed = static_cast<int>(failed.size());
+            outcome.m_nMacEntriesWritten = nSent - outcome.m_nMacEntriesFailed;
+            bAllConfirmed &= outcome.Record(EStep::WriteMacTable, failed.empty());
+        }
+    }
+    if (plan.m_strPassword && SupportsPassword(session.Firmware()))
+        bAllConfirmed &=
+            outcome.Record(EStep::WritePassword, manager.SetPassword(*plan.m_strPassword));
+
+    if (!outcome.Record(EStep::WriteSettings, manager.SetConfiguration(plan.m_config))) {
+        outcome.Fail(IDS_WRITE_SETTINGS_FAILED, manager.GetLastError());
+        return outcome;
+    }
+    if (!outcome.Record(EStep::Restart, manager.ResetAccessPoint())) {
+        outcome.Fail(IDS_RESET_FAILED, manager.GetLastError());
+        return outcome;
+    }
+    if (!bAllConfirmed) {
+        outcome.Fail(IDS_RESTORE_PARTIAL, SNMP_RESULT_UNACCEPTABLE);
+        return outcome;
+    }
+    outcome.Succeed();
+    return outcome;
+}
+
+CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPath) {
+    CRestoreOutcome outcome;
+    if (!session.IsOpen()) {
+        outcome.Fail(IDS_NOT_OPEN);
+        return outcome;
+    }
+    const CConfigFile file(strPath);
+    outcome.m_fileError = file.GetError();
+    if (!HoldsBackupKeys(file)) {
+        outcome.Fail(IDS_RESTORE_NOT_A_BACKUP);
+        return outcome;
+    }
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    CAPConfig current;
+    if (!outcome.Record(EStep::ReadSettings, manager.GetConfigurationValues(&current))) {
+        outcome.Fail(IDS_READ_CONFIG_FAILED, manager.GetLastError());
+        return outcome;
+    }
+    const CRestorePlan plan = PlanRestore(file, current);
+    outcome.m_invalidKeys = plan.m_invalidKeys;
+    if (!plan.IsComplete() &&
+        session.FrontEnd().MessageBox(LoadString(IDS_RESTORE_FILE_INCOMPLETE),
+                                      LoadString(IDS_APP_TITLE),
+                                      MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK) {
+        outcome.Cancel();
+        return outcome;
+    }
+    CRestoreOutcome written = WriteRestorePlan(session, plan);
+    written.m_done.insert(written.m_done.begin(), EStep::ReadSettings);
+    written.m_confirmed.insert(written.m_confirmed.begin(), EStep::ReadSettings);
+    written.m_fileError = outcome.m_fileError;
+    return written;
+}
+
+} // namespace orvan

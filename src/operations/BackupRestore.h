@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "files/BackupFormat.h"
+#include "operations/Outcome.h"
+#include "operations/Session.h"
+
+// Saving the opened access point's settings to a backup file and writing them back. The
+// front ends choose the file, call these and show the outcome; the one question (some
+// values of the file are missing or invalid) goes through the session's front end. After
+// a restore that wrote anything the caller starts a new discovery cycle.
+
+namespace orvan {
+
+struct CBackupOutcome : COutcome {
+    bool m_bMacFilterSaved = false; // false when the switch could not be read: line left out
+    bool m_bMacTableSaved = false;  // false when the table could not be read: lines left out
+    int m_nMacEntries = 0;          // entries saved
+    std::error_code m_fileError;    // IDS_BACKUP_FILE_FAILED, IDS_BACKUP_TARGET_REFUSED
+    std::string m_strBadKey;        // IDS_BACKUP_VALUE_NOT_STORABLE
+};
+
+// Checks the target (a path that names no file to replace: IDS_BACKUP_TARGET_REFUSED),
+// reads the settings (ReadSettings; IDS_READ_CONFIG_FAILED), checks every value fits the
+// file, reads the MAC switch and table (ReadMacSwitch, ReadMacTable: what cannot be read
+// is left out of the file) and writes the file whole or not at all (WriteFile). A failed
+// backup leaves an old file as it was.
+CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath);
+
+struct CRestoreOutcome : COutcome {
+    std::error_code m_fileError;            // the file could not be read
+    std::vector<std::string> m_invalidKeys; // missing or invalid: their values were kept
+    int m_nMacEntriesWritten = 0;
+    int m_nMacEntriesFailed = 0;
+};
+
+// Writes a plan: the MAC filter switch (WriteMacSwitch), the table (WriteMacTable), the
+// password (WritePassword), then the settings (WriteSettings) and the restart (Restart).
+// The switch, the table and the password are not essential: their failures are recorded
+// and the restore goes on (IDS_RESTORE_PARTIAL when all else went through).
+CRestoreOutcome WriteRestorePlan(CSession& session, const CRestorePlan& plan);
+
+// Reads and checks the whole file (one that holds no key of a backup is refused before
+// the access point is asked anything: IDS_RESTORE_NOT_A_BACKUP), reads the current
+// settings (ReadSettings), asks when the file is incomplete (OK/Cancel, default Cancel;
+// Cancel writes nothing), then writes the plan.
+CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPath);
+
+} // namespace orvan

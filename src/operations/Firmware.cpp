@@ -1,0 +1,133 @@
+#include "operations/Firmware.h"
+
+#include <algorithm>
+
+#include "common/RegularFile.h"
+#include "firmware/TftpPollDriver.h"
+#include "operations/SessionAccess.h"
+#include "res/resource.h"
+
+namespace orvan {
+
+namespace {
+
+unsigned ImageCheckMessageId(EImageCheck eCheck) {
+    switch (eCheck) {
+    case EImageCheck::BadSize:
+        return IDS_IMAGE_BAD_SIZE;
+    case EImageCheck::NoVersion:
+        return IDS_IMAGE_NO_VERSION;
+    case EImageCheck::VersionRefused:
+        return IDS_IMAGE_VERSION_REFUSED;
+    case EImageCheck::BadChecksum:
+        return IDS_IMAGE_BAD_CHECKSUM;
+    case EImageCheck::Ok:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+CImageOutcome LoadFirmwareImage(const std::string& strPath, const std::string& strApFirmware) {
+    CImageOutcome outcome;
+    if (!IsSendableImagePath(strPath)) {
+        outcome.Fail(IDS_IMAGE_IS_CONFIGURATION);
+        return outcome;
+    }
+    std::string strBytes;
+    outcome.m_fileError = ReadRegularFile(strPath, kMaxImageFileSize, strBytes);
+    if (outcome.m_fileError == std::errc::file_too_large) {
+        outcome.m_fileError.clear();
+        outcome.Record(EStep::ReadFile, true);
+        outcome.Fail(IDS_IMAGE_BAD_SIZE);
+        return outcome;
+    }
+    if (!outcome.Record(EStep::ReadFile, !outcome.m_fileError)) {
+        outcome.Fail(IDS_IMAGE_FILE_UNREADABLE);
+        return outcome;
+    }
+    outcome.m_file.assign(strBytes.begin(), strBytes.end());
+    const CImageCheck check = CheckImageFile(outcome.m_file, strApFirmware);
+    outcome.m_eCheck = check.m_eCheck;
+    outcome.m_version = check.m_version;
+    if (check.m_eCheck != EImageCheck::Ok) {
+        outcome.Fail(ImageCheckMessageId(check.m_eCheck));
+        return outcome;
+    }
+    outcome.Succeed();
+    return outcome;
+}
+
+CUpgradeOutcome UpgradeOutcomeOf(std::optional<ETftpOutcome> eTransfer, bool bDeadlineExpired) {
+    CUpgradeOutcome outcome;
+    outcome.m_eTransfer = eTransfer;
+    outcome.Record(EStep::Transfer, eTransfer == ETftpOutcome::Completed);
+    if (!eTransfer || bDeadlineExpired) {
+        outcome.Fail(IDS_TFTP_TRANSFER_FAILED);
+        return outcome;
+    }
+    switch (*eTransfer) {
+    case ETftpOutcome::Completed:
+        outcome.Succeed();
+        break;
+    case ETftpOutcome::NoImage:
+        outcome.Fail(IDS_TFTP_NO_IMAGE);
+        break;
+    case ETftpOutcome::NoAddress:
+        outcome.Fail(IDS_TFTP_NO_ADDRESS);
+        break;
+    case ETftpOutcome::PeerError:
+        outcome.Fail(IDS_TFTP_TRANSFER_FAILED);
+        break;
+    case ETftpOutcome::RequestUnanswered:
+    case ETftpOutcome::BlockUnacknowledged:
+        outcome.Fail(IDS_TFTP_NO_ANSWER, SNMP_RESULT_TIMEOUT);
+        break;
+    }
+    return outcome;
+}
+
+CUpgradeOutcome UpgradeFirmware(CSession& session, const CImageOutcome& image,
+                                const FnProgress& fnProgress) {
+    CUpgradeOutcome outcome;
+    if (!session.IsOpen()) {
+        outcome.Fail(IDS_NOT_OPEN);
+        return outcome;
+    }
+    if (!image.m_bOk) {
+        outcome.Fail(IDS_TFTP_NO_IMAGE);
+        return outcome;
+    }
+    const CTimings& timings = session.Timings();
+    CTftpPollDriver driver(timings);
+    if (fnProgress)
+        driver.SetProgressHandler([&](std::uint32_t nAcknowledged, std::uint32_t nLength) {
+            fnProgress(EStep::Transfer, nAcknowledged, nLength);
+        });
+    std::string strError;
+    if (!driver.Open("", strError)) {
+        outcome.Fail(IDS_SOCKET_CREATE_FAILED);
+        outcome.m_strDetail = strError;
+        return outcome;
+    }
+    if (!driver.LoadImage(image.m_file, session.FirmwareVersion())) {
+        outcome.Fail(IDS_TFTP_NO_IMAGE);
+        return outcome;
+    }
+    // The engine gives up by itself after its attempts; the deadline only bounds the run
+    // should it not.
+    const long long nBlocks = static_cast<long long>(image.m_file.size() / kTftpBlockSize) + 2;
+    const long long nDeadlineMs =
+        (nBlocks + 1) * kTftpMaxAttempts * timings.nTftpRetryMs + timings.nTftpFinishMs + 10000;
+    const CTftpRunResult result =
+        driver.Run(session.Address(), session.Settings().nTftpPort,
+                   static_cast<int>(std::min<long long>(nDeadlineMs, 24LL * 3600 * 1000)));
+    const std::size_t nImageBytes = image.m_file.size() - kImageTrailerSize;
+    outcome = UpgradeOutcomeOf(result.oOutcome, result.bDeadlineExpired);
+    outcome.m_nImageBytes = static_cast<std::uint32_t>(nImageBytes);
+    outcome.m_strDetail = result.bDeadlineExpired ? std::string() : result.strError;
+    return outcome;
+}
+
+} // namespace orvan

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "firmware/FirmwareImage.h"
+#include "firmware/TftpSocket.h"
+#include "operations/Outcome.h"
+#include "operations/Session.h"
+
+// A firmware image for the opened access point: read and checked, then sent.
+
+namespace orvan {
+
+struct CImageOutcome : COutcome {
+    std::vector<std::uint8_t> m_file;       // the whole file, trailer included
+    std::optional<CImageVersion> m_version; // the image's version, when found
+    EImageCheck m_eCheck = EImageCheck::BadSize;
+    std::error_code m_fileError; // IDS_IMAGE_FILE_UNREADABLE
+};
+
+// Reads the file (ReadFile: a regular file of at most kMaxImageFileSize bytes; a pipe is
+// never waited on) and checks it against the access point's firmware version text. A
+// configuration file (*.cfg) is never sent: IDS_IMAGE_IS_CONFIGURATION.
+CImageOutcome LoadFirmwareImage(const std::string& strPath, const std::string& strApFirmware);
+
+struct CUpgradeOutcome : COutcome {
+    std::optional<ETftpOutcome> m_eTransfer; // how the engine ended, if it did
+    std::uint32_t m_nImageBytes = 0;
+    std::string m_strDetail; // a socket failure or a send error, for the message
+};
+
+// What a transfer's end means (Transfer confirmed for Completed; no answer counts as
+// SNMP_RESULT_TIMEOUT so that front ends treat it like a silent access point).
+CUpgradeOutcome UpgradeOutcomeOf(std::optional<ETftpOutcome> eTransfer, bool bDeadlineExpired);
+
+// Sends an image that LoadFirmwareImage accepted to the opened access point at the TFTP port
+// of the session's settings, blocking until the engine ends (progress in image bytes).
+CUpgradeOutcome UpgradeFirmware(CSession& session, const CImageOutcome& image,
+                                const FnProgress& fnProgress = {});
+
+} // namespace orvan

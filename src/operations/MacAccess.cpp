@@ -1,0 +1,86 @@
+#include "operations/MacAccess.h"
+
+#include "operations/SessionAccess.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "snmp/MacTable.h"
+
+namespace orvan {
+
+CMacAccessOutcome ReadMacAccess(CSession& session) {
+    CMacAccessOutcome outcome;
+    if (!session.IsOpen()) {
+        outcome.Fail(IDS_NOT_OPEN);
+        return outcome;
+    }
+    if (!SupportsMacAccessControl(session.Firmware())) {
+        outcome.Fail(IDS_NEEDS_OTHER_FIRMWARE);
+        return outcome;
+    }
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    if (!outcome.Record(EStep::ReadMacSwitch, manager.GetMacTableEnable())) {
+        outcome.Fail(IDS_READ_MAC_FILTER_FAILED, manager.GetLastError());
+        return outcome;
+    }
+    outcome.m_nEnable = manager.m_nMacTableEnable;
+    if (!outcome.Record(EStep::ReadMacTable, ReadMacTable(manager, outcome.m_table))) {
+        outcome.Fail(IDS_READ_MAC_TABLE_FAILED, manager.GetLastError());
+        return outcome;
+    }
+    outcome.Succeed();
+    return outcome;
+}
+
+CMacWriteOutcome ApplyMacAccess(CSession& session, int nEnable,
+                                const std::optional<std::vector<CMacAddress>>& table,
+                                const FnProgress& fnProgress) {
+    CMacWriteOutcome outcome;
+    if (!session.IsOpen()) {
+        outcome.Fail(IDS_NOT_OPEN);
+        return outcome;
+    }
+    if (!SupportsMacAccessControl(session.Firmware())) {
+        outcome.Fail(IDS_NEEDS_OTHER_FIRMWARE);
+        return outcome;
+    }
+    // Asked before anything is written: No leaves the access point as it was.
+    if (nEnable == SNMP_TRUE && table && table->empty() &&
+        session.FrontEnd().MessageBox(LoadString(IDS_CONFIRM_EMPTY_MAC_TABLE),
+                                      LoadString(IDS_CONFIRM_CAPTION),
+                                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        outcome.Cancel();
+        return outcome;
+    }
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    manager.m_nMacTableEnable = nEnable;
+    if (!outcome.Record(EStep::WriteMacSwitch, manager.SetMacTableEnable())) {
+        outcome.Fail(IDS_WRITE_MAC_FILTER_FAILED, manager.GetLastError());
+        return outcome;
+    }
+    if (table) {
+        outcome.m_nEntries =
+            static_cast<int>(std::min<std::size_t>(table->size(), MAX_MAC_TABLE_ENTRIES));
+        const long long nExchanges = std::max(outcome.m_nEntries, 1);
+        long long nDone = 0;
+        outcome.m_failedEntries = WriteMacTable(manager, *table, [&] {
+            if (fnProgress)
+                fnProgress(EStep::WriteMacTable, ++nDone, nExchanges);
+        });
+        outcome.Record(EStep::WriteMacTable, outcome.m_failedEntries.empty());
+    }
+    // The new switch and table take effect with the restart, whatever became of the table.
+    const bool bRestarted = outcome.Record(EStep::Restart, manager.ResetAccessPoint());
+    if (!outcome.m_failedEntries.empty()) {
+        outcome.Fail(IDS_WRITE_MAC_ENTRY_FAILED,
+                     bRestarted ? SNMP_RESULT_UNACCEPTABLE : manager.GetLastError());
+        return outcome;
+    }
+    if (!bRestarted) {
+        outcome.Fail(IDS_RESET_FAILED, manager.GetLastError());
+        return outcome;
+    }
+    outcome.Succeed();
+    return outcome;
+}
+
+} // namespace orvan

@@ -1,0 +1,126 @@
+#include "operations/OpenAccessPoint.h"
+
+#include "common/SecretMemory.h"
+#include "operations/SessionAccess.h"
+#include "res/resource.h"
+#include "rules/SettingsRules.h"
+
+namespace orvan {
+
+namespace {
+
+// The string ID of a failed open request.
+unsigned ConnectFailureId(int nSnmpError) {
+    switch (nSnmpError) {
+    case SNMP_RESULT_TIMEOUT:
+        return IDS_NO_ANSWER;
+    case SNMP_RESULT_REFUSED:
+        return IDS_PASSWORD_REFUSED;
+    default:
+        return IDS_CONNECT_FAILED;
+    }
+}
+
+} // namespace
+
+COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
+                             IPasswordSource& passwords) {
+    COpenOutcome outcome;
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    if (!session.Close()) {
+        outcome.Fail(IDS_BUSY);
+        return outcome;
+    }
+    if (!session.IsReady()) {
+        outcome.Fail(IDS_SNMP_MIB_CREATE_FAILED);
+        return outcome;
+    }
+    const std::string& strAddress = request.m_strAddress;
+    if (CheckAddress(strAddress, EAddressField::OpenAddress) != ERuleCheck::Ok) {
+        outcome.Fail(IDS_INVALID_AP_ADDRESS);
+        return outcome;
+    }
+    const CNetworkSettings& settings = session.Settings();
+    auto allowed = [&](const std::string& strFirmware) {
+        if (!request.m_fnFirmwareAllows || request.m_fnFirmwareAllows(FirmwareGatesOf(strFirmware)))
+            return true;
+        outcome.m_strFirmwareVersion = strFirmware;
+        outcome.m_firmware = FirmwareGatesOf(strFirmware);
+        outcome.Fail(IDS_NEEDS_OTHER_FIRMWARE);
+        return false;
+    };
+
+    // The firmware decides the community. The list knows it; otherwise the read community
+    // tells it without the password, as discovery does.
+    std::optional<std::string> firmware = request.m_strListedFirmware;
+    if (!firmware) {
+        const bool bAnswered = manager.ConnectToAgent(strAddress, settings.strDiscoveryCommunity);
+        outcome.Record(EStep::Probe, bAnswered);
+        if (bAnswered) {
+            firmware = ExtractVersion(manager.GetSysDescr());
+        } else if (manager.GetLastError() != SNMP_RESULT_REFUSED) {
+            // An access point that refuses the read community is opened with the password.
+            outcome.Fail(ConnectFailureId(manager.GetLastError()), manager.GetLastError());
+            return outcome;
+        }
+        manager.ForgetCommunity();
+    }
+    if (firmware && !allowed(*firmware))
+        return outcome;
+
+    std::string strCommunity;
+    const CSecretWiper wiper(strCommunity);
+    bool bConnected = false;
+    bool bNeedsPassword = !firmware || IsNewFirmware(*firmware);
+    if (!bNeedsPassword) {
+        bConnected = manager.ConnectToAgent(strAddress, settings.strDefaultCommunity);
+        // Old firmware whose password was set refuses the default community: its
+        // password opens it, whatever the firmware.
+        if (!bConnected && manager.GetLastError() == SNMP_RESULT_REFUSED)
+            bNeedsPassword = true;
+    }
+    if (bNeedsPassword) {
+        std::optional<std::string> password = passwords.Password(strAddress);
+        if (!password) {
+            outcome.Cancel();
+            return outcome;
+        }
+        strCommunity = std::move(*password);
+        WipeSecret(*password);
+        bConnected = manager.ConnectToAgent(strAddress, strCommunity);
+        outcome.m_bPasswordEntered = true;
+    }
+    outcome.Record(EStep::Connect, bConnected);
+    if (!bConnected) {
+        manager.ForgetCommunity();
+        outcome.Fail(ConnectFailureId(manager.GetLastError()), manager.GetLastError());
+        return outcome;
+    }
+    const std::string strVersion = ExtractVersion(manager.GetSysDescr());
+    // The firmware was not known before the password opened the access point.
+    if (!firmware && !allowed(strVersion)) {
+        manager.ForgetCommunity();
+        return outcome;
+    }
+
+    if (request.m_eAccess == EAccess::Write) {
+        const bool bWritable = manager.CheckWriteAccess() != 0;
+        outcome.Record(EStep::WriteCheck, bWritable);
+        if (!bWritable) {
+            // A password that may not write opens nothing.
+            const int nError = manager.GetLastError();
+            manager.ForgetCommunity();
+            outcome.Fail(nError == SNMP_RESULT_REFUSED ? IDS_WRITE_ACCESS_REFUSED
+                                                       : ConnectFailureId(nError),
+                         nError);
+            return outcome;
+        }
+    }
+    CSessionAccess::SetOpened(session, strAddress, strVersion, outcome.m_bPasswordEntered);
+    outcome.m_strFirmwareVersion = strVersion;
+    outcome.m_firmware = FirmwareGatesOf(strVersion);
+    outcome.Succeed();
+    return outcome;
+}
+
+} // namespace orvan

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "operations/Outcome.h"
+#include "operations/Session.h"
+#include "rules/FirmwareRules.h"
+
+// Opening an access point: learn its firmware, connect with the default community
+// (firmware older than 1.4) or its password, and check that the password may write.
+
+namespace orvan {
+
+// Where a password comes from: a prompt, a file, the environment.
+class IPasswordSource {
+public:
+    virtual ~IPasswordSource() = default;
+    // The password of the access point at strAddress; nothing when the user cancelled or
+    // none can be had (the source reports why itself).
+    virtual std::optional<std::string> Password(const std::string& strAddress) = 0;
+};
+
+enum class EAccess { Read, Write };
+
+struct COpenRequest {
+    std::string m_strAddress;
+    // Write checks that the password may change settings; Read only opens.
+    EAccess m_eAccess = EAccess::Write;
+    // The firmware version the list shows, when the access point is listed: it decides
+    // the community without asking the access point first.
+    std::optional<std::string> m_strListedFirmware;
+    // What the caller's command needs of the firmware, asked before any password: false
+    // ends the open with IDS_NEEDS_OTHER_FIRMWARE.
+    std::function<bool(const CFirmwareGates&)> m_fnFirmwareAllows;
+};
+
+struct COpenOutcome : COutcome {
+    std::string m_strFirmwareVersion;
+    CFirmwareGates m_firmware;
+    bool m_bPasswordEntered = false;
+};
+
+// Closes whatever the session had open, then opens the access point. Steps: Probe (when
+// the firmware is not listed), Connect, WriteCheck (for EAccess::Write). An access point
+// that refuses the default community (its password was set) is asked for a password
+// whatever its firmware. On success the session holds the access point open.
+COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
+                             IPasswordSource& passwords);
+
+} // namespace orvan

@@ -1,0 +1,29 @@
+#include "operations/Outcome.h"
+
+#include <algorithm>
+
+namespace orvan {
+
+bool COutcome::WasDone(EStep eStep) const {
+    return std::ranges::find(m_done, eStep) != m_done.end();
+}
+
+bool COutcome::WasConfirmed(EStep eStep) const {
+    return std::ranges::find(m_confirmed, eStep) != m_confirmed.end();
+}
+
+bool COutcome::Record(EStep eStep, bool bConfirmed) {
+    if (!WasDone(eStep))
+        m_done.push_back(eStep);
+    if (bConfirmed && !WasConfirmed(eStep))
+        m_confirmed.push_back(eStep);
+    return bConfirmed;
+}
+
+void COutcome::Fail(unsigned nErrorId, int nSnmpError) {
+    m_bOk = false;
+    m_nErrorId = nErrorId;
+    m_nSnmpError = nSnmpError;
+}
+
+} // namespace orvan

@@ -1,0 +1,87 @@
+#include "operations/Privacy.h"
+
+#include <span>
+
+#include "common/SecretMemory.h"
+#include "operations/SessionAccess.h"
+#include "res/resource.h"
+
+namespace orvan {
+
+CPrivacyReadOutcome ReadPrivacy(CSession& session) {
+    CPrivacyReadOutcome outcome;
+    if (!session.IsOpen()) {
+        outcome.Fail(IDS_NOT_OPEN);
+        return outcome;
+    }
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    if (!outcome.Record(EStep::ReadPrivacy, manager.GetPrivacySettings(&outcome.m_privacy))) {
+        outcome.Fail(IDS_READ_PRIVACY_FAILED, manager.GetLastError());
+        return outcome;
+    }
+    outcome.Succeed();
+    return outcome;
+}
+
+CPrivacyOutcome ApplyPrivacy(CSession& session, const CPrivacyRequest& request,
+                             const FnProgress& fnProgress) {
+    CPrivacyOutcome outcome;
+    if (!session.IsOpen()) {
+        outcome.Fail(IDS_NOT_OPEN);
+        return outcome;
+    }
+    if (request.m_nModeIndex == WEP_INDEX_128 && !Supports128BitWep(session.Firmware())) {
+        outcome.Fail(IDS_NEEDS_OTHER_FIRMWARE);
+        return outcome;
+    }
+    CPrivacySettings privacy;
+    for (std::size_t i = 0; i < 4; ++i)
+        privacy.m_strKey[i] = request.m_keys[i];
+    outcome.m_applied =
+        PrepareApplyKeys(request.m_nModeIndex, request.m_bPassPhraseMode, request.m_strPassPhrase,
+                         std::span<std::string, 4>(privacy.m_strKey));
+    for (std::size_t i = 0; i < 4; ++i)
+        outcome.m_keys[i] = privacy.m_strKey[i];
+    if (outcome.m_applied.m_nWepMode == 0) {
+        // No mode chosen, or no key could be made: nothing is written.
+        outcome.Fail(IDS_PRIVACY_WRITE_FAILED);
+        return outcome;
+    }
+    privacy.m_nWepMode = outcome.m_applied.m_nWepMode;
+    privacy.m_nDefaultKeyId = request.m_nDefaultKeyId;
+
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    const bool bWritten = manager.SetPrivacySettings(&privacy);
+    for (std::string& strKey : privacy.m_strKey)
+        WipeSecret(strKey);
+    outcome.Record(EStep::WriteKeys, bWritten);
+    outcome.Record(EStep::WriteWepMode, bWritten);
+    if (!bWritten) {
+        outcome.Fail(IDS_PRIVACY_WRITE_FAILED, manager.GetLastError());
+        return outcome;
+    }
+    if (!outcome.Record(EStep::Restart, manager.ResetAccessPoint())) {
+        outcome.Fail(IDS_RESET_FAILED, manager.GetLastError());
+        return outcome;
+    }
+
+    // The new keys take effect with the restart: wait until the access point answers.
+    const CTimings& timings = session.Timings();
+    outcome.Record(EStep::WaitRestart, false);
+    for (int nPoll = 1; nPoll <= timings.nPrivacyPolls; ++nPoll) {
+        if (fnProgress)
+            fnProgress(EStep::WaitRestart, nPoll, timings.nPrivacyPolls);
+        WaitAlive(session.FrontEnd(), timings.nPrivacyPollIntervalMs, timings.nKeepAliveIntervalMs);
+        outcome.m_nPolls = nPoll;
+        CPrivacySettings scratch;
+        if (manager.GetPrivacySettings(&scratch)) {
+            outcome.Record(EStep::WaitRestart, true);
+            outcome.Succeed();
+            return outcome;
+        }
+    }
+    outcome.Fail(IDS_PRIVACY_WRITE_FAILED, SNMP_RESULT_TIMEOUT);
+    return outcome;
+}
+
+} // namespace orvan

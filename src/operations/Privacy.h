@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "operations/Outcome.h"
+#include "operations/Session.h"
+#include "snmp/ApTypes.h"
+#include "wep/WepKeys.h"
+
+// WEP privacy of the opened access point: read it; apply new settings, which restarts the
+// access point, and wait until it answers again.
+
+namespace orvan {
+
+struct CPrivacyReadOutcome : COutcome {
+    CPrivacySettings m_privacy;
+};
+
+// Step ReadPrivacy.
+CPrivacyReadOutcome ReadPrivacy(CSession& session);
+
+// What the privacy dialog (or the command line) collected.
+struct CPrivacyRequest {
+    int m_nModeIndex = -1; // WEP_INDEX_OFF, WEP_INDEX_64 or WEP_INDEX_128
+    bool m_bPassPhraseMode = false;
+    std::string m_strPassPhrase; // Latin-1
+    // The key fields' hexadecimal texts; generated keys take their place.
+    std::array<std::string, 4> m_keys;
+    int m_nDefaultKeyId = 1;
+};
+
+struct CPrivacyOutcome : COutcome {
+    // The keys as made before the write, and how to show them (the dialog shows what
+    // was sent); empty keys when nothing could be made.
+    CWepApplyKeys m_applied;
+    std::array<std::string, 4> m_keys;
+    int m_nPolls = 0; // polls made while the access point restarted
+};
+
+// Makes the keys (PrepareApplyKeys), writes them in two requests (WriteKeys for keys 1 to 3,
+// WriteWepMode for key 4, the default key and the mode; the access point does not say which
+// of the two it took when one fails), restarts the access point (Restart), then polls it
+// every nPrivacyPollIntervalMs, at most nPrivacyPolls times, until it answers
+// (WaitRestart). 128-bit WEP needs firmware 1.4 (IDS_NEEDS_OTHER_FIRMWARE).
+CPrivacyOutcome ApplyPrivacy(CSession& session, const CPrivacyRequest& request,
+                             const FnProgress& fnProgress = {});
+
+} // namespace orvan

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "common/FrontEnd.h"
+#include "common/NetworkSettings.h"
+#include "common/Timings.h"
+#include "rules/FirmwareRules.h"
+
+// The program's link to its access points: one SNMP manager and the access point it has
+// open. A front end holds one session and hands it to the operations, which alone make
+// requests through it; what the front end reads of it is what the user may see.
+
+namespace orvan {
+
+class CSnmpManager;
+
+class CSession {
+public:
+    CSession(IFrontEnd& frontEnd, const CNetworkSettings& settings = {},
+             const CTimings& timings = DefaultTimings(), const std::string& strMibPath = {});
+    ~CSession();
+    CSession(const CSession&) = delete;
+    CSession& operator=(const CSession&) = delete;
+
+    // Whether the SNMP library and the MIB were loaded; if not, every operation fails.
+    bool IsReady() const;
+    // Whether a request is running (the manager takes one at a time).
+    bool IsBusy() const;
+
+    // The opened access point: its address, its firmware as it reported it, and whether
+    // the user typed its password (not the default community of old firmware).
+    bool IsOpen() const;
+    const std::string& Address() const { return m_strAddress; }
+    const std::string& FirmwareVersion() const { return m_strFirmwareVersion; }
+    const CFirmwareGates& Firmware() const { return m_firmware; }
+    bool PasswordEntered() const { return m_bPasswordEntered; }
+    // Forgets the opened access point and wipes its password; false (nothing changed)
+    // while a request runs.
+    bool Close();
+
+    const CNetworkSettings& Settings() const;
+    const CTimings& Timings() const;
+    IFrontEnd& FrontEnd() const;
+
+private:
+    friend class CSessionAccess;
+
+    std::unique_ptr<CSnmpManager> m_pManager;
+    bool m_bOpen = false;
+    std::string m_strAddress;
+    std::string m_strFirmwareVersion;
+    CFirmwareGates m_firmware;
+    bool m_bPasswordEntered = false;
+};
+
+} // namespace orvan

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "operations/Session.h"
+#include "snmp/SnmpManager.h"
+
+// The manager behind a session, for the operations and for tests. Front ends never
+// include this (their targets refuse the manager's header).
+
+namespace orvan {
+
+class CSessionAccess {
+public:
+    static CSnmpManager& Manager(CSession& session) { return *session.m_pManager; }
+    static const CSnmpManager& Manager(const CSession& session) { return *session.m_pManager; }
+
+    // Records the access point the manager opened.
+    static void SetOpened(CSession& session, const std::string& strAddress,
+                          const std::string& strFirmwareVersion, bool bPasswordEntered);
+    // Forgets it (the manager keeps nothing of it either).
+    static void SetClosed(CSession& session);
+};
+
+} // namespace orvan

@@ -1,0 +1,169 @@
+#include "operations/Settings.h"
+
+#include "operations/SessionAccess.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "rules/DeviceText.h"
+#include "rules/PasswordRules.h"
+#include "rules/SettingsRules.h"
+
+#include <algorithm>
+
+namespace orvan {
+
+namespace {
+
+bool Ask(CSession& session, unsigned nQuestionId) {
+    return session.FrontEnd().MessageBox(LoadString(nQuestionId), LoadString(IDS_CONFIRM_CAPTION),
+                                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+unsigned NewPasswordMessageId(ENewPasswordCheck eCheck) {
+    switch (eCheck) {
+    case ENewPasswordCheck::Differ:
+        return IDS_PASSWORDS_DIFFER;
+    case ENewPasswordCheck::Empty:
+        return IDS_PASSWORD_EMPTY;
+    case ENewPasswordCheck::TooLong:
+        return IDS_PASSWORD_TOO_LONG;
+    case ENewPasswordCheck::BadChar:
+        return IDS_PASSWORD_BAD_CHARACTER;
+    case ENewPasswordCheck::Ok:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+CSettingsOutcome ReadSettings(CSession& session) {
+    CSettingsOutcome outcome;
+    if (!session.IsOpen()) {
+        outcome.Fail(IDS_NOT_OPEN);
+        return outcome;
+    }
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    if (!outcome.Record(EStep::ReadSettings, manager.GetConfigurationValues(&outcome.m_config))) {
+        outcome.Fail(IDS_READ_CONFIG_FAILED, manager.GetLastError());
+        return outcome;
+    }
+    outcome.Succeed();
+    return outcome;
+}
+
+ERuleCheck CheckSettings(const CAPConfig& config) {
+    for (const ERuleCheck eCheck :
+         {CheckDeviceText(EDeviceTextField::Ssid, config.m_strEssid),
+          CheckDeviceText(EDeviceTextField::ApName, config.m_strApName),
+          CheckChannel(config.m_nChannel, ChannelRangeOf(config.m_nRegDomain)).m_eCheck,
+          ClampRtsThreshold(config.m_nRtsThreshold) == config.m_nRtsThreshold
+              ? ERuleCheck::Ok
+              : ERuleCheck::RtsNotNumeric,
+          CheckAddress(config.m_strIpAddress, EAddressField::IpAddress),
+          CheckAddress(config.m_strIpMask, EAddressField::SubnetMask),
+          CheckAddress(config.m_strGateway, EAddressField::Gateway)}) {
+        if (eCheck != ERuleCheck::Ok)
+            return eCheck;
+    }
+    return ERuleCheck::Ok;
+}
+
+CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config) {
+    CApplySettingsOutcome outcome;
+    if (!session.IsOpen()) {
+        outcome.Fail(IDS_NOT_OPEN);
+        return outcome;
+    }
+    outcome.m_eRuleCheck = CheckSettings(config);
+    if (outcome.m_eRuleCheck != ERuleCheck::Ok) {
+        outcome.Fail(IDS_SETTINGS_INVALID);
+        return outcome;
+    }
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    if (!outcome.Record(EStep::WriteSettings, manager.SetConfiguration(config))) {
+        outcome.Fail(IDS_WRITE_SETTINGS_FAILED, manager.GetLastError());
+        return outcome;
+    }
+    if (!outcome.Record(EStep::Restart, manager.ResetAccessPoint())) {
+        outcome.Fail(IDS_RESET_FAILED, manager.GetLastError());
+        return outcome;
+    }
+    outcome.Succeed();
+    return outcome;
+}
+
+COutcome ChangePassword(CSession& session, const std::string& strNew,
+                        const std::string& strConfirm) {
+    COutcome outcome;
+    if (!session.IsOpen()) {
+        outcome.Fail(IDS_NOT_OPEN);
+        return outcome;
+    }
+    if (!SupportsPassword(session.Firmware())) {
+        outcome.Fail(IDS_NEEDS_OTHER_FIRMWARE);
+        return outcome;
+    }
+    if (const unsigned nId = NewPasswordMessageId(CheckNewPassword(strNew, strConfirm))) {
+        outcome.Fail(nId);
+        return outcome;
+    }
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    if (!outcome.Record(EStep::WritePassword, manager.SetPassword(strNew))) {
+        outcome.Fail(IDS_SET_PASSWORD_FAILED, manager.GetLastError());
+        return outcome;
+    }
+    outcome.Succeed();
+    return outcome;
+}
+
+COutcome RestartAccessPoint(CSession& session) {
+    COutcome outcome;
+    if (!session.IsOpen()) {
+        outcome.Fail(IDS_NOT_OPEN);
+        return outcome;
+    }
+    if (!Ask(session, IDS_CONFIRM_RESET)) {
+        outcome.Cancel();
+        return outcome;
+    }
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    if (!outcome.Record(EStep::Restart, manager.ResetAccessPoint())) {
+        outcome.Fail(IDS_RESET_FAILED, manager.GetLastError());
+        return outcome;
+    }
+    outcome.Succeed();
+    return outcome;
+}
+
+COutcome LoadFactoryDefaults(CSession& session) {
+    COutcome outcome;
+    if (!session.IsOpen()) {
+        outcome.Fail(IDS_NOT_OPEN);
+        return outcome;
+    }
+    if (!Ask(session, IDS_CONFIRM_LOAD_DEFAULTS)) {
+        outcome.Cancel();
+        return outcome;
+    }
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    if (!outcome.Record(EStep::LoadDefaults, manager.LoadDefaults())) {
+        outcome.Fail(IDS_LOAD_DEFAULTS_FAILED, manager.GetLastError());
+        return outcome;
+    }
+    outcome.Succeed();
+    return outcome;
+}
+
+bool DiscoverOnce(CSession& session, std::vector<CAPEntry>& entries) {
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    const std::size_t nKnown = std::min<std::size_t>(entries.size(), MAX_AP_ENTRIES);
+    std::vector<CAPEntry> table(MAX_AP_ENTRIES);
+    std::copy_n(entries.begin(), nKnown, table.begin());
+    int nCount = static_cast<int>(nKnown);
+    const bool bSent = manager.DiscoverAccessPoints(&nCount, table.data());
+    table.resize(static_cast<std::size_t>(std::clamp(nCount, 0, MAX_AP_ENTRIES)));
+    entries = std::move(table);
+    return bSent;
+}
+
+} // namespace orvan

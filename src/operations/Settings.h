@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "operations/Outcome.h"
+#include "operations/Session.h"
+#include "rules/RuleCheck.h"
+#include "snmp/ApTypes.h"
+
+// The opened access point's settings, its password, its restart and its factory
+// defaults; and finding access points.
+
+namespace orvan {
+
+struct CSettingsOutcome : COutcome {
+    CAPConfig m_config;
+};
+
+// Step ReadSettings. Fails with IDS_NOT_OPEN when no access point is open.
+CSettingsOutcome ReadSettings(CSession& session);
+
+// The first rule the settings break, as the settings dialog checks them: the SSID and the
+// name by the device text rule, the channel within the regulatory domain of m_nRegDomain,
+// the RTS threshold 0 to 2346, the addresses by their fields' octet ranges. Ok otherwise.
+ERuleCheck CheckSettings(const CAPConfig& config);
+
+// Checks the settings (IDS_SETTINGS_INVALID with m_eRuleCheck), writes them
+// (WriteSettings) and restarts the access point (Restart).
+struct CApplySettingsOutcome : COutcome {
+    ERuleCheck m_eRuleCheck = ERuleCheck::Ok;
+};
+CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config);
+
+// A new password, typed twice: the rule (the message of its first fault), then the write
+// (WritePassword). Firmware older than 1.4 has no password: IDS_NEEDS_OTHER_FIRMWARE.
+COutcome ChangePassword(CSession& session, const std::string& strNew,
+                        const std::string& strConfirm);
+
+// Asks (default No), then restarts the access point (Restart). No: cancelled.
+COutcome RestartAccessPoint(CSession& session);
+// Asks (default No), then loads the factory defaults (LoadDefaults), the password too.
+COutcome LoadFactoryDefaults(CSession& session);
+
+// One discovery broadcast: new answers are appended to entries (at most
+// MAX_AP_ENTRIES, each address once). False when the broadcast could not be sent.
+bool DiscoverOnce(CSession& session, std::vector<CAPEntry>& entries);
+
+} // namespace orvan

@@ -1,0 +1,499 @@
+// Every user operation against the simulator, through the operations layer that both
+// front ends call: what each one writes, asks and reports.
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "operations/BackupRestore.h"
+#include "operations/Firmware.h"
+#include "operations/MacAccess.h"
+#include "operations/OpenAccessPoint.h"
+#include "operations/Privacy.h"
+#include "operations/SessionAccess.h"
+#include "operations/Settings.h"
+#include "res/resource.h"
+#include "sim/SimFirmware.h"
+#include "support/TestSupport.h"
+
+namespace orvan::test {
+namespace {
+
+std::string Lower(std::string str) {
+    for (char& c : str)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return str;
+}
+
+// A password source that answers from a list and counts the questions.
+class CScriptedPasswords : public IPasswordSource {
+public:
+    explicit CScriptedPasswords(std::vector<std::optional<std::string>> answers = {})
+        : m_answers(std::move(answers)) {}
+    std::optional<std::string> Password(const std::string& strAddress) override {
+        m_asked.push_back(strAddress);
+        if (m_asked.size() > m_answers.size())
+            return std::nullopt;
+        return m_answers[m_asked.size() - 1];
+    }
+    std::vector<std::optional<std::string>> m_answers;
+    std::vector<std::string> m_asked;
+};
+
+class Operations : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_sim.Start({"--duration", "120", "--restart-ms", "200", "--ap",
+                                 "127.0.0.2,firmware=1.3", "--ap", "127.0.0.3,firmware=1.4b.2",
+                                 "--ap", "127.0.0.4,firmware=2.0", "--ap",
+                                 "127.0.0.5,firmware=1.3,password=secret"},
+                                m_nPort, m_nTftpPort));
+        CNetworkSettings settings;
+        settings.nAgentPort = m_nPort;
+        settings.nTftpPort = m_nTftpPort;
+        settings.strDiscoveryAddress = "127.255.255.255";
+        m_pSession = std::make_unique<CSession>(m_frontEnd, settings, FastTimings(), TestMibPath());
+        ASSERT_TRUE(m_pSession->IsReady());
+        m_strDir = ::testing::TempDir() + "/orvanap-ops-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::create_directories(m_strDir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_strDir); }
+
+    CSession& Session() { return *m_pSession; }
+    long Requests() { return CSessionAccess::Manager(Session()).GetNextRequestId(); }
+
+    COpenOutcome Open(const std::string& strAddress, std::optional<std::string> password = "vindle",
+                      EAccess eAccess = EAccess::Write) {
+        CScriptedPasswords passwords({std::move(password)});
+        return OpenAccessPoint(Session(), {strAddress, eAccess, std::nullopt, {}}, passwords);
+    }
+    // Opens again once the access point answers after a restart.
+    bool OpenWhenBack(const std::string& strAddress, const std::string& strPassword = "vindle") {
+        for (int i = 0; i < 40; ++i) {
+            if (Open(strAddress, strPassword).m_bOk)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    CAPConfig Read() {
+        const CSettingsOutcome read = ReadSettings(Session());
+        EXPECT_TRUE(read.m_bOk);
+        return read.m_config;
+    }
+
+    int m_nPort = FreeUdpPort();
+    int m_nTftpPort = FreeUdpPort();
+    CSimProcess m_sim;
+    CRecordingFrontEnd m_frontEnd;
+    std::unique_ptr<CSession> m_pSession;
+    std::string m_strDir;
+};
+
+// --- open ---------------------------------------------------------------------------------
+
+struct COpenCase {
+    const char* pszName;
+    std::string strAddress;
+    std::vector<std::optional<std::string>> passwords; // answers of the prompt
+    bool bOk;
+    unsigned nErrorId;
+    int nSnmpError;
+    std::size_t nPasswordsAsked;
+    bool bPasswordEntered;
+};
+
+void PrintTo(const COpenCase& c, std::ostream* pOut) {
+    *pOut << c.pszName;
+}
+
+class OpenCases : public Operations, public ::testing::WithParamInterface<COpenCase> {};
+
+TEST_P(OpenCases, AsksForThePasswordByFirmwareAndReportsWhy) {
+    const COpenCase& c = GetParam();
+    CScriptedPasswords passwords(c.passwords);
+    const COpenOutcome outcome =
+        OpenAccessPoint(Session(), {c.strAddress, EAccess::Write, std::nullopt, {}}, passwords);
+    EXPECT_EQ(outcome.m_bOk, c.bOk);
+    EXPECT_EQ(outcome.m_nErrorId, c.nErrorId);
+    EXPECT_EQ(outcome.m_nSnmpError, c.nSnmpError);
+    EXPECT_EQ(passwords.m_asked.size(), c.nPasswordsAsked);
+    EXPECT_EQ(Session().IsOpen(), c.bOk);
+    EXPECT_EQ(Session().PasswordEntered(), c.bOk && c.bPasswordEntered);
+    EXPECT_EQ(Session().Address(), c.bOk ? c.strAddress : "");
+    // Refusals are outcomes, not messages of the core.
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OpenCases,
+    ::testing::Values(
+        COpenCase{"OldFirmwareTakesTheDefaultCommunity", "127.0.0.2", {}, true, 0, 0, 0, false},
+        COpenCase{"NewFirmwareAsksForThePassword", "127.0.0.4", {"vindle"}, true, 0, 0, 1, true},
+        COpenCase{"BetaFirmwareIsNewFirmware", "127.0.0.3", {"vindle"}, true, 0, 0, 1, true},
+        COpenCase{"WrongPasswordIsRefused",
+                  "127.0.0.4",
+                  {"wrong"},
+                  false,
+                  IDS_PASSWORD_REFUSED,
+                  SNMP_RESULT_REFUSED,
+                  1,
+                  true},
+        COpenCase{
+            "CancelledPromptOpensNothing", "127.0.0.4", {std::nullopt}, false, 0, 0, 1, false},
+        // The default community refused: its password was set, whatever the firmware says.
+        COpenCase{
+            "OldFirmwareWithAPasswordAsksForIt", "127.0.0.5", {"secret"}, true, 0, 0, 1, true},
+        COpenCase{
+            "SilentAddress", "127.0.0.99", {}, false, IDS_NO_ANSWER, SNMP_RESULT_TIMEOUT, 0, false},
+        COpenCase{"NotAnAccessPointAddress",
+                  "127.0.0.255",
+                  {},
+                  false,
+                  IDS_INVALID_AP_ADDRESS,
+                  0,
+                  0,
+                  false},
+        COpenCase{
+            "NotAnAddressAtAll", "ap.example", {}, false, IDS_INVALID_AP_ADDRESS, 0, 0, false}),
+    [](const ::testing::TestParamInfo<COpenCase>& info) { return info.param.pszName; });
+
+TEST_F(Operations, AListedFirmwareNeedsNoProbeAndACheckComesBeforeThePassword) {
+    CScriptedPasswords passwords({"vindle"});
+    COpenOutcome outcome =
+        OpenAccessPoint(Session(), {"127.0.0.4", EAccess::Write, "2.0", {}}, passwords);
+    ASSERT_TRUE(outcome.m_bOk);
+    EXPECT_FALSE(outcome.WasDone(EStep::Probe));
+    EXPECT_TRUE(outcome.WasConfirmed(EStep::Connect));
+    EXPECT_TRUE(outcome.WasConfirmed(EStep::WriteCheck));
+    EXPECT_EQ(outcome.m_strFirmwareVersion, "2.0");
+
+    // A command that needs new firmware is refused before any password is asked.
+    CScriptedPasswords none;
+    outcome = OpenAccessPoint(Session(),
+                              {"127.0.0.2", EAccess::Write, std::nullopt,
+                               [](const CFirmwareGates& gates) { return !gates.m_bOldFirmware; }},
+                              none);
+    EXPECT_EQ(outcome.m_nErrorId, IDS_NEEDS_OTHER_FIRMWARE);
+    EXPECT_EQ(outcome.m_strFirmwareVersion, "1.3");
+    EXPECT_TRUE(none.m_asked.empty());
+    EXPECT_FALSE(Session().IsOpen());
+}
+
+TEST_F(Operations, ReadAccessSkipsTheWriteCheckAndCloseForgetsThePassword) {
+    const COpenOutcome outcome = Open("127.0.0.4", "vindle", EAccess::Read);
+    ASSERT_TRUE(outcome.m_bOk);
+    EXPECT_FALSE(outcome.WasDone(EStep::WriteCheck));
+    EXPECT_TRUE(Session().Close());
+    EXPECT_FALSE(Session().IsOpen());
+    EXPECT_EQ(CSessionAccess::Manager(Session()).GetCommunity(), "");
+    EXPECT_EQ(ReadSettings(Session()).m_nErrorId, IDS_NOT_OPEN);
+}
+
+// --- settings, password, restart, defaults ------------------------------------------------
+
+TEST_F(Operations, ApplySettingsChecksEverythingBeforeItWrites) {
+    ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    CAPConfig config = Read();
+    const CAPConfig before = config;
+    const long nRequests = Requests();
+    for (const auto& change : std::vector<std::function<void(CAPConfig&)>>{
+             [](CAPConfig& c) { c.m_nChannel = 99; }, [](CAPConfig& c) { c.m_strEssid.clear(); },
+             [](CAPConfig& c) { c.m_nRtsThreshold = 2347; },
+             [](CAPConfig& c) { c.m_strIpAddress = "300.0.0.3"; },
+             [](CAPConfig& c) { c.m_strApName = std::string(31, 'n'); }}) {
+        CAPConfig bad = before;
+        change(bad);
+        const CApplySettingsOutcome outcome = ApplySettings(Session(), bad);
+        EXPECT_EQ(outcome.m_nErrorId, IDS_SETTINGS_INVALID);
+        EXPECT_NE(outcome.m_eRuleCheck, ERuleCheck::Ok);
+        EXPECT_TRUE(outcome.m_done.empty());
+    }
+    EXPECT_EQ(Requests(), nRequests);
+
+    config.m_strEssid = "lab";
+    config.m_nChannel = 3;
+    const CApplySettingsOutcome outcome = ApplySettings(Session(), config);
+    ASSERT_TRUE(outcome.m_bOk);
+    EXPECT_EQ(outcome.m_confirmed, (std::vector<EStep>{EStep::WriteSettings, EStep::Restart}));
+    ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
+    EXPECT_EQ(Read().m_strEssid, "lab");
+}
+
+TEST_F(Operations, ChangePasswordChecksTheRuleAndTheFirmware) {
+    ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    EXPECT_EQ(ChangePassword(Session(), "one", "two").m_nErrorId, IDS_PASSWORDS_DIFFER);
+    EXPECT_EQ(ChangePassword(Session(), "", "").m_nErrorId, IDS_PASSWORD_EMPTY);
+    EXPECT_EQ(ChangePassword(Session(), std::string(17, 'p'), std::string(17, 'p')).m_nErrorId,
+              IDS_PASSWORD_TOO_LONG);
+    EXPECT_EQ(ChangePassword(Session(), "a\tb", "a\tb").m_nErrorId, IDS_PASSWORD_BAD_CHARACTER);
+    const COutcome changed = ChangePassword(Session(), "caf\xE9", "caf\xE9");
+    ASSERT_TRUE(changed.m_bOk);
+    EXPECT_TRUE(changed.WasConfirmed(EStep::WritePassword));
+    EXPECT_EQ(Open("127.0.0.4", "vindle").m_nErrorId, IDS_PASSWORD_REFUSED);
+    EXPECT_TRUE(Open("127.0.0.4", "caf\xE9").m_bOk);
+
+    // Old firmware has no password to change: nothing is sent.
+    ASSERT_TRUE(Open("127.0.0.2").m_bOk);
+    const long nRequests = Requests();
+    EXPECT_EQ(ChangePassword(Session(), "new", "new").m_nErrorId, IDS_NEEDS_OTHER_FIRMWARE);
+    EXPECT_EQ(Requests(), nRequests);
+}
+
+TEST_F(Operations, DestructiveQuestionsDefaultToNoAndNoSendsNothing) {
+    ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    const long nRequests = Requests();
+    const COutcome reset = RestartAccessPoint(Session());
+    const COutcome defaults = LoadFactoryDefaults(Session());
+    EXPECT_TRUE(reset.m_bCancelled);
+    EXPECT_TRUE(defaults.m_bCancelled);
+    EXPECT_EQ(Requests(), nRequests);
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 2u);
+    for (const CShownMessage& question : m_frontEnd.m_messages)
+        EXPECT_EQ(question.nStyle & MB_DEFAULT_MASK, static_cast<unsigned>(MB_DEFBUTTON2));
+
+    m_frontEnd.m_answers = {IDYES};
+    EXPECT_TRUE(RestartAccessPoint(Session()).WasConfirmed(EStep::Restart));
+    ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
+    m_frontEnd.m_answers = {IDYES};
+    EXPECT_TRUE(LoadFactoryDefaults(Session()).WasConfirmed(EStep::LoadDefaults));
+}
+
+// --- privacy ------------------------------------------------------------------------------
+
+TEST_F(Operations, ApplyPrivacyWritesRestartsAndWaitsForTheAnswer) {
+    ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    CPrivacyRequest request;
+    request.m_nModeIndex = WEP_INDEX_128;
+    request.m_bPassPhraseMode = true;
+    request.m_strPassPhrase = "orvan lab";
+    request.m_keys.fill("0000000000");
+    std::vector<long long> polls;
+    const CPrivacyOutcome outcome =
+        ApplyPrivacy(Session(), request, [&](EStep eStep, long long nDone, long long) {
+            EXPECT_EQ(eStep, EStep::WaitRestart);
+            polls.push_back(nDone);
+        });
+    ASSERT_TRUE(outcome.m_bOk) << outcome.m_nErrorId;
+    EXPECT_EQ(outcome.m_confirmed, (std::vector<EStep>{EStep::WriteKeys, EStep::WriteWepMode,
+                                                       EStep::Restart, EStep::WaitRestart}));
+    EXPECT_FALSE(polls.empty());
+    EXPECT_EQ(outcome.m_applied.m_nWepMode, WEP_MODE_128);
+    EXPECT_EQ(Lower(outcome.m_keys[0]), *Generate128BitKey("orvan lab"));
+
+    const CPrivacyReadOutcome read = ReadPrivacy(Session());
+    ASSERT_TRUE(read.m_bOk);
+    EXPECT_EQ(read.m_privacy.m_nWepMode, WEP_MODE_128);
+
+    // 128-bit WEP needs firmware 1.4: nothing is sent to older firmware.
+    ASSERT_TRUE(Open("127.0.0.2").m_bOk);
+    const long nRequests = Requests();
+    EXPECT_EQ(ApplyPrivacy(Session(), request).m_nErrorId, IDS_NEEDS_OTHER_FIRMWARE);
+    EXPECT_EQ(Requests(), nRequests);
+}
+
+// --- MAC access control -------------------------------------------------------------------
+
+TEST_F(Operations, AnEmptyTableWithTheFilterOnIsAskedBeforeAnythingIsWritten) {
+    ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    const long nRequests = Requests();
+    CMacWriteOutcome outcome = ApplyMacAccess(Session(), SNMP_TRUE, std::vector<CMacAddress>{});
+    EXPECT_TRUE(outcome.m_bCancelled);
+    EXPECT_TRUE(outcome.m_done.empty());
+    EXPECT_EQ(Requests(), nRequests);
+    EXPECT_EQ(ReadMacAccess(Session()).m_nEnable, SNMP_FALSE);
+
+    const std::vector<CMacAddress> table = {{0x00, 0x90, 0xD1, 0x00, 0x00, 0x31},
+                                            {0x00, 0x90, 0xD1, 0x00, 0x00, 0x32}};
+    std::vector<long long> progress;
+    outcome = ApplyMacAccess(Session(), SNMP_TRUE, table,
+                             [&](EStep, long long nDone, long long) { progress.push_back(nDone); });
+    ASSERT_TRUE(outcome.m_bOk);
+    EXPECT_EQ(progress, (std::vector<long long>{1, 2}));
+    EXPECT_EQ(outcome.m_confirmed,
+              (std::vector<EStep>{EStep::WriteMacSwitch, EStep::WriteMacTable, EStep::Restart}));
+    ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
+    const CMacAccessOutcome read = ReadMacAccess(Session());
+    ASSERT_TRUE(read.m_bOk);
+    EXPECT_EQ(read.m_nEnable, SNMP_TRUE);
+    EXPECT_EQ(read.m_table, table);
+
+    // Only the switch: the table stays.
+    ASSERT_TRUE(ApplyMacAccess(Session(), SNMP_FALSE, std::nullopt).m_bOk);
+    ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
+    EXPECT_EQ(ReadMacAccess(Session()).m_table, table);
+
+    ASSERT_TRUE(Open("127.0.0.2").m_bOk);
+    EXPECT_EQ(ReadMacAccess(Session()).m_nErrorId, IDS_NEEDS_OTHER_FIRMWARE);
+}
+
+// --- backup and restore -------------------------------------------------------------------
+
+TEST_F(Operations, BackupThenRestoreBringsTheSettingsBackAndRefusesANonBackup) {
+    ASSERT_TRUE(Open("127.0.0.3").m_bOk);
+    const CAPConfig before = Read();
+    const std::string strFile = m_strDir + "/ap3.txt";
+    const CBackupOutcome backup = BackupConfiguration(Session(), strFile);
+    ASSERT_TRUE(backup.m_bOk) << backup.m_nErrorId;
+    EXPECT_TRUE(backup.m_bMacFilterSaved);
+    EXPECT_TRUE(backup.m_bMacTableSaved);
+    EXPECT_TRUE(backup.WasConfirmed(EStep::WriteFile));
+    struct stat info {};
+    ASSERT_EQ(stat(strFile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    CAPConfig changed = before;
+    changed.m_strEssid = "elsewhere";
+    ASSERT_TRUE(ApplySettings(Session(), changed).m_bOk);
+    ASSERT_TRUE(OpenWhenBack("127.0.0.3"));
+
+    const CRestoreOutcome restore = RestoreConfiguration(Session(), strFile);
+    ASSERT_TRUE(restore.m_bOk) << restore.m_nErrorId << " "
+                               << (restore.m_invalidKeys.empty() ? "" : restore.m_invalidKeys[0]);
+    EXPECT_TRUE(restore.m_invalidKeys.empty());
+    EXPECT_TRUE(restore.WasConfirmed(EStep::WriteSettings));
+    EXPECT_TRUE(restore.WasConfirmed(EStep::Restart));
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+    ASSERT_TRUE(OpenWhenBack("127.0.0.3"));
+    EXPECT_EQ(Read().m_strEssid, before.m_strEssid);
+
+    const std::string strNotes = m_strDir + "/notes.txt";
+    std::ofstream(strNotes) << "shopping list\r\nmilk = \"2\"\r\n";
+    const long nRequests = Requests();
+    EXPECT_EQ(RestoreConfiguration(Session(), strNotes).m_nErrorId, IDS_RESTORE_NOT_A_BACKUP);
+    EXPECT_EQ(Requests(), nRequests);
+
+    // A backup onto a folder is refused before the access point is asked anything.
+    EXPECT_EQ(BackupConfiguration(Session(), m_strDir).m_nErrorId, IDS_BACKUP_TARGET_REFUSED);
+    EXPECT_EQ(Requests(), nRequests);
+}
+
+// Files that are no backup are refused before the access point is asked anything; so are
+// backup targets that are no file.
+TEST_F(Operations, WhatIsNoBackupIsRefusedBeforeTheAccessPointIsAsked) {
+    ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    const long nRequests = Requests();
+    for (const std::string& strBytes :
+         {std::string(), std::string("[Brisca Backup Configuration]\r\n"),
+          std::string("[Brisca Backup Configuration]\nSSID = \"x\"\nChannel = \"6\"\n"),
+          std::string("just some notes\r\nabout = \"nothing\"\r\n")}) {
+        const std::string strPath = m_strDir + "/notes.txt";
+        std::ofstream(strPath, std::ios::binary | std::ios::trunc) << strBytes;
+        EXPECT_EQ(RestoreConfiguration(Session(), strPath).m_nErrorId, IDS_RESTORE_NOT_A_BACKUP);
+    }
+    const CRestoreOutcome missing = RestoreConfiguration(Session(), m_strDir + "/none.txt");
+    EXPECT_EQ(missing.m_nErrorId, IDS_RESTORE_NOT_A_BACKUP);
+    EXPECT_EQ(missing.m_fileError, std::make_error_code(std::errc::no_such_file_or_directory));
+
+    const std::string strPipe = m_strDir + "/pipe.txt";
+    ASSERT_EQ(mkfifo(strPipe.c_str(), 0600), 0);
+    const CBackupOutcome pipe = BackupConfiguration(Session(), strPipe);
+    EXPECT_EQ(pipe.m_nErrorId, IDS_BACKUP_TARGET_REFUSED);
+    EXPECT_TRUE(pipe.m_fileError);
+    EXPECT_EQ(Requests(), nRequests);
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+}
+
+// A backup that cannot read the settings leaves the old file as it was.
+TEST_F(Operations, AFailedReadLeavesTheOldBackup) {
+    ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    const std::string strFile = m_strDir + "/old.txt";
+    std::ofstream(strFile) << "old contents";
+    ASSERT_EQ(kill(m_sim.Pid(), SIGSTOP), 0);
+    const CBackupOutcome outcome = BackupConfiguration(Session(), strFile);
+    kill(m_sim.Pid(), SIGCONT);
+    EXPECT_EQ(outcome.m_nErrorId, IDS_READ_CONFIG_FAILED);
+    EXPECT_EQ(outcome.m_nSnmpError, SNMP_RESULT_TIMEOUT);
+    EXPECT_TRUE(outcome.IsUnconfirmed(EStep::ReadSettings));
+    std::ifstream in(strFile);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_strDir),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(Operations, AnIncompleteRestoreAsksWithCancelAsTheDefault) {
+    ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    const std::string strFile = m_strDir + "/part.txt";
+    std::ofstream(strFile, std::ios::binary)
+        << "[Brisca Backup Configuration]\r\nSSID = \"half\"\r\nChannel = \"99\"\r\n";
+    const long nRequests = Requests();
+    const CRestoreOutcome outcome = RestoreConfiguration(Session(), strFile);
+    EXPECT_TRUE(outcome.m_bCancelled);
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_messages[0].nStyle & MB_DEFAULT_MASK,
+              static_cast<unsigned>(MB_DEFBUTTON2));
+    // Only the current settings were read.
+    EXPECT_EQ(Requests(), nRequests + 3);
+    EXPECT_EQ(outcome.m_invalidKeys.front(), "AP_Name");
+}
+
+// --- firmware -----------------------------------------------------------------------------
+
+TEST_F(Operations, AnImageIsReadCheckedAndSent) {
+    const std::string strImage = m_strDir + "/fw.rom";
+    std::string strError;
+    ASSERT_TRUE(sim::WriteFirmwareImage("2.1", 1500, strImage, strError)) << strError;
+
+    struct CImageCase {
+        std::string strPath;
+        std::string strApFirmware;
+        unsigned nErrorId;
+    };
+    const std::string strLater = m_strDir + "/fw15.rom";
+    ASSERT_TRUE(sim::WriteFirmwareImage("1.5", 1500, strLater, strError)) << strError;
+    const std::string strCfg = m_strDir + "/settings.cfg";
+    std::filesystem::copy_file(strImage, strCfg);
+    const std::string strPipe = m_strDir + "/pipe.rom";
+    ASSERT_EQ(mkfifo(strPipe.c_str(), 0600), 0);
+    const std::string strEmpty = m_strDir + "/empty.rom";
+    std::ofstream(strEmpty).flush();
+    const std::string strText = m_strDir + "/notes.rom";
+    std::ofstream(strText) << "not firmware at all";
+    std::string strBytes;
+    {
+        std::ifstream in(strImage, std::ios::binary);
+        strBytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string strBadSum = m_strDir + "/badsum.rom";
+    strBytes.back() = static_cast<char>(strBytes.back() ^ 1);
+    std::ofstream(strBadSum, std::ios::binary) << strBytes;
+    for (const CImageCase& c : std::vector<CImageCase>{{strCfg, "2.0", IDS_IMAGE_IS_CONFIGURATION},
+                                                       {strPipe, "2.0", IDS_IMAGE_FILE_UNREADABLE},
+                                                       {m_strDir, "2.0", IDS_IMAGE_FILE_UNREADABLE},
+                                                       {strEmpty, "2.0", IDS_IMAGE_BAD_SIZE},
+                                                       {strText, "2.0", IDS_IMAGE_NO_VERSION},
+                                                       {strBadSum, "2.0", IDS_IMAGE_BAD_CHECKSUM},
+                                                       {strLater, "1.3", IDS_IMAGE_VERSION_REFUSED},
+                                                       {strImage, "2.0", 0}}) {
+        SCOPED_TRACE(c.strPath);
+        const CImageOutcome image = LoadFirmwareImage(c.strPath, c.strApFirmware);
+        EXPECT_EQ(image.m_nErrorId, c.nErrorId);
+        EXPECT_EQ(image.m_bOk, c.nErrorId == 0);
+    }
+
+    ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    const CImageOutcome image = LoadFirmwareImage(strImage, Session().FirmwareVersion());
+    ASSERT_TRUE(image.m_bOk);
+    ASSERT_TRUE(image.m_version);
+    EXPECT_EQ(image.m_version->nMinor, 1);
+    long long nLastProgress = 0;
+    const CUpgradeOutcome upgrade =
+        UpgradeFirmware(Session(), image, [&](EStep, long long nDone, long long nTotal) {
+            EXPECT_EQ(nTotal, 1500);
+            nLastProgress = nDone;
+        });
+    ASSERT_TRUE(upgrade.m_bOk) << upgrade.m_nErrorId;
+    EXPECT_EQ(nLastProgress, 1500);
+    ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
+    EXPECT_EQ(Session().FirmwareVersion(), "2.1");
+}
+
+} // namespace
+} // namespace orvan::test
