@@ -1,5 +1,10 @@
 #pragma once
 
+// Front ends reach access points through src/operations only.
+#ifdef ORVANAP_FRONT_END
+#error "front ends call src/operations, not the manager's requests"
+#endif
+
 #include <string>
 
 #include "operations/Session.h"

@@ -116,13 +116,13 @@ COutcome ChangePassword(CSession& session, const std::string& strNew,
     return outcome;
 }
 
-COutcome RestartAccessPoint(CSession& session) {
+COutcome RestartAccessPoint(CSession& session, bool bConfirmed) {
     COutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(IDS_NOT_OPEN);
         return outcome;
     }
-    if (!Ask(session, IDS_CONFIRM_RESET)) {
+    if (!bConfirmed && !Ask(session, IDS_CONFIRM_RESET)) {
         outcome.Cancel();
         return outcome;
     }
@@ -135,13 +135,13 @@ COutcome RestartAccessPoint(CSession& session) {
     return outcome;
 }
 
-COutcome LoadFactoryDefaults(CSession& session) {
+COutcome LoadFactoryDefaults(CSession& session, bool bConfirmed) {
     COutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(IDS_NOT_OPEN);
         return outcome;
     }
-    if (!Ask(session, IDS_CONFIRM_LOAD_DEFAULTS)) {
+    if (!bConfirmed && !Ask(session, IDS_CONFIRM_LOAD_DEFAULTS)) {
         outcome.Cancel();
         return outcome;
     }

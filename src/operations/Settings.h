@@ -37,10 +37,12 @@ CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config);
 COutcome ChangePassword(CSession& session, const std::string& strNew,
                         const std::string& strConfirm);
 
-// Asks (default No), then restarts the access point (Restart). No: cancelled.
-COutcome RestartAccessPoint(CSession& session);
-// Asks (default No), then loads the factory defaults (LoadDefaults), the password too.
-COutcome LoadFactoryDefaults(CSession& session);
+// Asks (default No; not when the caller has bConfirmed already), then restarts the access
+// point (Restart). No: cancelled, nothing sent.
+COutcome RestartAccessPoint(CSession& session, bool bConfirmed = false);
+// Asks (default No; not when bConfirmed), then loads the factory defaults (LoadDefaults),
+// the password too.
+COutcome LoadFactoryDefaults(CSession& session, bool bConfirmed = false);
 
 // One discovery broadcast: new answers are appended to entries (at most
 // MAX_AP_ENTRIES, each address once). False when the broadcast could not be sent.
