@@ -41,10 +41,11 @@ std::pair<long, long> UdpErrors() {
 // Notes when the table grows, from the manager's keep-alive calls while it waits.
 class CWatchingFrontEnd : public CSilentFrontEnd {
 public:
-    explicit CWatchingFrontEnd(const int& nCount) : m_nCount(nCount) {}
+    explicit CWatchingFrontEnd(const std::vector<CAPEntry>& table) : m_table(table) {}
     void KeepAlive() override {
-        if (m_nCount != m_nSeen) {
-            m_nSeen = m_nCount;
+        const int nCount = static_cast<int>(m_table.size());
+        if (nCount != m_nSeen) {
+            m_nSeen = nCount;
             m_lastGrowth = Clock::now();
         }
     }
@@ -57,7 +58,7 @@ public:
     int m_nMessages = 0;
 
 private:
-    const int& m_nCount;
+    const std::vector<CAPEntry>& m_table;
     int m_nSeen = 0;
 };
 
@@ -68,8 +69,8 @@ int main(int argc, char** argv) {
     const std::string strAddress = Option(argc, argv, "--address", "127.255.255.255");
     RequireLoopback(strAddress);
     const int nExpected = IntOption(argc, argv, "--expected", 0);
-    int nCount = 0;
-    CWatchingFrontEnd frontEnd(nCount);
+    std::vector<CAPEntry> table;
+    CWatchingFrontEnd frontEnd(table);
     CNetworkSettings settings;
     settings.nAgentPort = nPort;
     settings.strDiscoveryAddress = strAddress;
@@ -77,18 +78,18 @@ int main(int argc, char** argv) {
     // Keep-alive every millisecond, so that the growth of the table is seen closely.
     timings.nKeepAliveIntervalMs = 1;
     CSnmpManager manager(frontEnd, settings, timings);
-    std::vector<CAPEntry> table(MAX_AP_ENTRIES);
 
     const auto errorsBefore = UdpErrors();
     const Clock::time_point start = Clock::now();
-    const bool bOk = manager.DiscoverAccessPoints(&nCount, table.data());
+    const bool bOk = manager.DiscoverAccessPoints(table);
+    const int nCount = static_cast<int>(table.size());
     const Clock::time_point end = Clock::now();
     const auto errorsAfter = UdpErrors();
     frontEnd.KeepAlive();
 
     int nDistinct = 0;
-    for (int i = 0; i < nCount && i < MAX_AP_ENTRIES; ++i)
-        nDistinct += !table[static_cast<std::size_t>(i)].m_strIpAddress.empty();
+    for (const CAPEntry& entry : table)
+        nDistinct += !entry.m_strIpAddress.empty();
     const double dLastMs =
         nCount > 0 ? MicrosecondsSince(start, frontEnd.m_lastGrowth) / 1000.0 : 0.0;
     std::printf("{\"name\": \"discovery\", \"expected\": %d, \"found\": %d, \"filled\": %d, "

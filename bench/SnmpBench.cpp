@@ -47,11 +47,10 @@ int RunManager(const std::string& strHost, int nPort, const std::string& strComm
     std::vector<double> samples;
     samples.reserve(static_cast<std::size_t>(nIterations));
     for (int i = 0; i < nIterations / 20 + nIterations; ++i) {
-        CAPConfig config;
         const Clock::time_point start = Clock::now();
-        const bool bOk = manager.GetConfigurationValues(&config);
+        const std::optional<CAPConfig> config = manager.GetConfigurationValues();
         const double dUs = MicrosecondsSince(start, Clock::now());
-        if (!bOk || config.m_strEssid.empty()) {
+        if (!config || config->m_strEssid.empty()) {
             std::fprintf(stderr, "read failed: %d\n", manager.GetLastError());
             return 1;
         }

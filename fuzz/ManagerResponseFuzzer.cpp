@@ -52,8 +52,7 @@ public:
         std::string strRemoteHost; // the answer's source
         CAPConfig* pConfig = nullptr;
         CPrivacySettings* pPrivacy = nullptr;
-        int* pEntryCount = nullptr;
-        CAPEntry* pEntries = nullptr;
+        std::vector<CAPEntry>* pEntries = nullptr;
     };
 
     static void Prepare(CSnmpManager& manager, const CRequest& request) {
@@ -69,7 +68,6 @@ public:
         manager.m_strCommunity = "vindle";
         manager.m_pConfig = request.pConfig;
         manager.m_pPrivacy = request.pPrivacy;
-        manager.m_pEntryCount = request.pEntryCount;
         manager.m_pEntries = request.pEntries;
         manager.m_nRequestId = request.nRequestId + 1;
         manager.m_pfnContinuation = kContinuations[request.nContinuation];
@@ -88,12 +86,14 @@ public:
         manager.m_nState = SNMP_STATE_IDLE;
         manager.m_pConfig = nullptr;
         manager.m_pPrivacy = nullptr;
-        manager.m_pEntryCount = nullptr;
         manager.m_pEntries = nullptr;
         manager.m_pfnContinuation = nullptr;
     }
 
     static int LastError(const CSnmpManager& manager) { return manager.m_nLastError; }
+    static int CheckResult(const CSnmpManager& manager) { return manager.m_nCheckResult; }
+    static const CMacBlock& Block(const CSnmpManager& manager) { return manager.m_macBlock; }
+    static int MacTableEnable(const CSnmpManager& manager) { return manager.m_nMacTableEnable; }
     static const std::string& Agent(const CSnmpManager& manager) { return manager.m_strAgent; }
     static const std::string& SysDescr(const CSnmpManager& manager) {
         return manager.m_strSysDescr;
@@ -152,9 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     CAPConfig config;
     const CAPConfig configBefore = config;
     CPrivacySettings privacy;
-    std::array<CAPEntry, MAX_AP_ENTRIES> entries{};
-    int nEntries = c.nEntries;
-    for (int i = 0; i < nEntries; ++i)
+    std::vector<CAPEntry> entries(static_cast<std::size_t>(c.nEntries));
+    for (int i = 0; i < c.nEntries; ++i)
         entries[static_cast<std::size_t>(i)].m_strIpAddress = LoopbackAddress(i * 2);
 
     Probe::CRequest request;
@@ -170,8 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     request.strRemoteHost = LoopbackAddress(c.nRemoteHost);
     request.pConfig = &config;
     request.pPrivacy = &privacy;
-    request.pEntryCount = &nEntries;
-    request.pEntries = entries.data();
+    request.pEntries = &entries;
 
     Probe::Prepare(manager, request);
     bool bThrew = false;
@@ -184,12 +182,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         bThrew = true;
     }
     const int nLastError = Probe::LastError(manager);
-    const int nCheck = manager.m_nCheckResult;
+    const int nCheck = Probe::CheckResult(manager);
     const std::string strAgent = Probe::Agent(manager);
     const std::string strSysDescr = Probe::SysDescr(manager);
-    const CMacBlock blockAfter = manager.m_macBlock;
-    const int nEnableAfter = manager.m_nMacTableEnable;
+    const CMacBlock blockAfter = Probe::Block(manager);
+    const int nEnableAfter = Probe::MacTableEnable(manager);
     Probe::Finish(manager);
+    const int nEntries = static_cast<int>(entries.size());
 
     if (c.bOtherRequestId) {
         // An answer to another request changes nothing.
@@ -225,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         if (nEntries > c.nEntries) {
             // One new access point: the answer's source, never one already listed.
             FUZZ_CHECK(nStatus == SNMP_NO_ERROR);
-            const CAPEntry& added = entries[c.nEntries];
+            const CAPEntry& added = entries[static_cast<std::size_t>(c.nEntries)];
             FUZZ_CHECK(added.m_strIpAddress == request.strRemoteHost);
             for (int i = 0; i < c.nEntries; ++i)
                 FUZZ_CHECK(entries[static_cast<std::size_t>(i)].m_strIpAddress !=

@@ -19,8 +19,8 @@ CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    CAPConfig config;
-    if (!outcome.Record(EStep::ReadSettings, manager.GetConfigurationValues(&config))) {
+    const std::optional<CAPConfig> config = manager.GetConfigurationValues();
+    if (!outcome.Record(EStep::ReadSettings, config.has_value())) {
         outcome.Fail(IDS_READ_CONFIG_FAILED, manager.GetLastError());
         return outcome;
     }
@@ -28,7 +28,7 @@ CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath
     // Everything known now is checked before the file is touched.
     CBackupWriter writer;
     writer.WriteHeader();
-    if (!WriteSettingsLines(writer, config, &outcome.m_strBadKey)) {
+    if (!WriteSettingsLines(writer, *config, &outcome.m_strBadKey)) {
         outcome.Fail(IDS_BACKUP_VALUE_NOT_STORABLE);
         return outcome;
     }
@@ -48,8 +48,9 @@ CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath
 
     // A switch that could not be read is left out rather than saved as a guess: a restore
     // then keeps the access point's switch instead of turning the filter off.
-    if (outcome.Record(EStep::ReadMacSwitch, manager.GetMacTableEnable())) {
-        writer.WriteKeyValue(KEY_MAC_FILTER, MacFilterValue(manager.m_nMacTableEnable));
+    if (const std::optional<int> nEnable = manager.GetMacTableEnable();
+        outcome.Record(EStep::ReadMacSwitch, nEnable.has_value())) {
+        writer.WriteKeyValue(KEY_MAC_FILTER, MacFilterValue(*nEnable));
         outcome.m_bMacFilterSaved = true;
     }
     std::vector<CMacAddress> entries;
@@ -75,8 +76,8 @@ CRestoreOutcome WriteRestorePlan(CSession& session, const CRestorePlan& plan) {
     // Firmware older than 1.4 has no MAC access control and no password objects.
     if (SupportsMacAccessControl(session.Firmware())) {
         if (plan.m_nMacTableEnable) {
-            manager.m_nMacTableEnable = *plan.m_nMacTableEnable;
-            bAllConfirmed &= outcome.Record(EStep::WriteMacSwitch, manager.SetMacTableEnable());
+            bAllConfirmed &= outcome.Record(EStep::WriteMacSwitch,
+                                            manager.SetMacTableEnable(*plan.m_nMacTableEnable));
         }
         const CMacTablePlan& table = plan.m_macTable;
         if (table.m_eAction == EMacTableAction::Empty ||
@@ -125,12 +126,12 @@ CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPa
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    CAPConfig current;
-    if (!outcome.Record(EStep::ReadSettings, manager.GetConfigurationValues(&current))) {
+    const std::optional<CAPConfig> current = manager.GetConfigurationValues();
+    if (!outcome.Record(EStep::ReadSettings, current.has_value())) {
         outcome.Fail(IDS_READ_CONFIG_FAILED, manager.GetLastError());
         return outcome;
     }
-    const CRestorePlan plan = PlanRestore(file, current);
+    const CRestorePlan plan = PlanRestore(file, *current);
     outcome.m_invalidKeys = plan.m_invalidKeys;
     if (!plan.IsComplete() &&
         session.FrontEnd().MessageBox(LoadString(IDS_RESTORE_FILE_INCOMPLETE),

@@ -18,11 +18,12 @@ CMacAccessOutcome ReadMacAccess(CSession& session) {
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    if (!outcome.Record(EStep::ReadMacSwitch, manager.GetMacTableEnable())) {
+    const std::optional<int> nEnable = manager.GetMacTableEnable();
+    if (!outcome.Record(EStep::ReadMacSwitch, nEnable.has_value())) {
         outcome.Fail(IDS_READ_MAC_FILTER_FAILED, manager.GetLastError());
         return outcome;
     }
-    outcome.m_nEnable = manager.m_nMacTableEnable;
+    outcome.m_nEnable = *nEnable;
     if (!outcome.Record(EStep::ReadMacTable, ReadMacTable(manager, outcome.m_table))) {
         outcome.Fail(IDS_READ_MAC_TABLE_FAILED, manager.GetLastError());
         return outcome;
@@ -52,8 +53,7 @@ CMacWriteOutcome ApplyMacAccess(CSession& session, int nEnable,
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    manager.m_nMacTableEnable = nEnable;
-    if (!outcome.Record(EStep::WriteMacSwitch, manager.SetMacTableEnable())) {
+    if (!outcome.Record(EStep::WriteMacSwitch, manager.SetMacTableEnable(nEnable))) {
         outcome.Fail(IDS_WRITE_MAC_FILTER_FAILED, manager.GetLastError());
         return outcome;
     }

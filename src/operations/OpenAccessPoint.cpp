@@ -104,7 +104,7 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
     }
 
     if (request.m_eAccess == EAccess::Write) {
-        const bool bWritable = manager.CheckWriteAccess() != 0;
+        const bool bWritable = manager.CheckWriteAccess();
         outcome.Record(EStep::WriteCheck, bWritable);
         if (!bWritable) {
             // A password that may not write opens nothing.

@@ -15,10 +15,12 @@ CPrivacyReadOutcome ReadPrivacy(CSession& session) {
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    if (!outcome.Record(EStep::ReadPrivacy, manager.GetPrivacySettings(&outcome.m_privacy))) {
+    const std::optional<CPrivacySettings> privacy = manager.GetPrivacySettings();
+    if (!outcome.Record(EStep::ReadPrivacy, privacy.has_value())) {
         outcome.Fail(IDS_READ_PRIVACY_FAILED, manager.GetLastError());
         return outcome;
     }
+    outcome.m_privacy = *privacy;
     outcome.Succeed();
     return outcome;
 }
@@ -51,7 +53,7 @@ CPrivacyOutcome ApplyPrivacy(CSession& session, const CPrivacyRequest& request,
     privacy.m_nDefaultKeyId = request.m_nDefaultKeyId;
 
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    const bool bWritten = manager.SetPrivacySettings(&privacy);
+    const bool bWritten = manager.SetPrivacySettings(privacy);
     for (std::string& strKey : privacy.m_strKey)
         WipeSecret(strKey);
     outcome.Record(EStep::WriteKeys, bWritten);
@@ -73,8 +75,7 @@ CPrivacyOutcome ApplyPrivacy(CSession& session, const CPrivacyRequest& request,
             fnProgress(EStep::WaitRestart, nPoll, timings.nPrivacyPolls);
         WaitAlive(session.FrontEnd(), timings.nPrivacyPollIntervalMs, timings.nKeepAliveIntervalMs);
         outcome.m_nPolls = nPoll;
-        CPrivacySettings scratch;
-        if (manager.GetPrivacySettings(&scratch)) {
+        if (manager.GetPrivacySettings()) {
             outcome.Record(EStep::WaitRestart, true);
             outcome.Succeed();
             return outcome;

@@ -43,10 +43,12 @@ CSettingsOutcome ReadSettings(CSession& session) {
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    if (!outcome.Record(EStep::ReadSettings, manager.GetConfigurationValues(&outcome.m_config))) {
+    const std::optional<CAPConfig> config = manager.GetConfigurationValues();
+    if (!outcome.Record(EStep::ReadSettings, config.has_value())) {
         outcome.Fail(IDS_READ_CONFIG_FAILED, manager.GetLastError());
         return outcome;
     }
+    outcome.m_config = *config;
     outcome.Succeed();
     return outcome;
 }
@@ -155,15 +157,7 @@ COutcome LoadFactoryDefaults(CSession& session, bool bConfirmed) {
 }
 
 bool DiscoverOnce(CSession& session, std::vector<CAPEntry>& entries) {
-    CSnmpManager& manager = CSessionAccess::Manager(session);
-    const std::size_t nKnown = std::min<std::size_t>(entries.size(), MAX_AP_ENTRIES);
-    std::vector<CAPEntry> table(MAX_AP_ENTRIES);
-    std::copy_n(entries.begin(), nKnown, table.begin());
-    int nCount = static_cast<int>(nKnown);
-    const bool bSent = manager.DiscoverAccessPoints(&nCount, table.data());
-    table.resize(static_cast<std::size_t>(std::clamp(nCount, 0, MAX_AP_ENTRIES)));
-    entries = std::move(table);
-    return bSent;
+    return CSessionAccess::Manager(session).DiscoverAccessPoints(entries);
 }
 
 } // namespace orvan

@@ -12,10 +12,11 @@ std::optional<int> MacTableSizeFromCount(uint16_t wCount) {
 
 bool ReadMacTable(CSnmpManager& manager, std::vector<CMacAddress>& table) {
     table.clear();
-    manager.m_macBlock = MakeMacBlock(MAC_BLOCK_READ, 0, 1, CMacAddress{});
-    if (!manager.SendMacBlock(MAC_BLOCK_READ))
+    const std::optional<CMacBlock> first =
+        manager.SendMacBlock(MakeMacBlock(MAC_BLOCK_READ, 0, 1, CMacAddress{}));
+    if (!first)
         return false;
-    const std::optional<int> nCount = MacTableSizeFromCount(MacBlockCount(manager.m_macBlock));
+    const std::optional<int> nCount = MacTableSizeFromCount(MacBlockCount(*first));
     if (!nCount)
         return false;
     if (*nCount == 0)
@@ -23,12 +24,13 @@ bool ReadMacTable(CSnmpManager& manager, std::vector<CMacAddress>& table) {
     const auto wCount = static_cast<uint16_t>(*nCount);
     std::vector<CMacAddress> entries;
     entries.reserve(wCount);
-    entries.push_back(MacBlockAddress(manager.m_macBlock));
+    entries.push_back(MacBlockAddress(*first));
     for (uint16_t wIndex = 2; wIndex <= wCount; ++wIndex) {
-        manager.m_macBlock = MakeMacBlock(MAC_BLOCK_READ, 0, wIndex, CMacAddress{});
-        if (!manager.SendMacBlock(MAC_BLOCK_READ))
+        const std::optional<CMacBlock> answer =
+            manager.SendMacBlock(MakeMacBlock(MAC_BLOCK_READ, 0, wIndex, CMacAddress{}));
+        if (!answer)
             return false;
-        entries.push_back(MacBlockAddress(manager.m_macBlock));
+        entries.push_back(MacBlockAddress(*answer));
     }
     table = std::move(entries);
     return true;
@@ -38,8 +40,7 @@ std::vector<int> WriteMacTable(CSnmpManager& manager, const std::vector<CMacAddr
                                const std::function<void()>& fnAfterEach) {
     std::vector<int> failed;
     if (table.empty()) {
-        manager.m_macBlock = MakeMacBlock(MAC_BLOCK_WRITE, 0, 0, CMacAddress{});
-        if (!manager.SendMacBlock(MAC_BLOCK_WRITE))
+        if (!manager.SendMacBlock(MakeMacBlock(MAC_BLOCK_WRITE, 0, 0, CMacAddress{})))
             failed.push_back(0);
         if (fnAfterEach)
             fnAfterEach();
@@ -48,8 +49,7 @@ std::vector<int> WriteMacTable(CSnmpManager& manager, const std::vector<CMacAddr
     const auto wCount =
         static_cast<uint16_t>(std::min<std::size_t>(table.size(), MAX_MAC_TABLE_ENTRIES));
     for (uint16_t wIndex = 1; wIndex <= wCount; ++wIndex) {
-        manager.m_macBlock = MakeMacBlock(MAC_BLOCK_WRITE, wCount, wIndex, table[wIndex - 1]);
-        if (!manager.SendMacBlock(MAC_BLOCK_WRITE))
+        if (!manager.SendMacBlock(MakeMacBlock(MAC_BLOCK_WRITE, wCount, wIndex, table[wIndex - 1])))
             failed.push_back(wIndex);
         if (fnAfterEach)
             fnAfterEach();

@@ -241,7 +241,7 @@ void CSnmpManager::OnError(int nNumber, const std::string&) {
 
 // --- connect -----------------------------------------------------------------------------
 
-bool CSnmpManager::ConnectToAgent(std::string strAddress, std::string strCommunity) {
+bool CSnmpManager::ConnectToAgent(const std::string& strAddress, const std::string& strCommunity) {
     if (!GuardIdle())
         return false;
     m_pControl->SetRemotePort(m_settings.nAgentPort);
@@ -257,7 +257,7 @@ bool CSnmpManager::ConnectToAgent(std::string strAddress, std::string strCommuni
     if (bOk) {
         m_nState = SNMP_STATE_CONNECTED;
         WipeSecret(m_strCommunity);
-        m_strCommunity = std::move(strCommunity);
+        m_strCommunity = strCommunity;
         const CFirmwareFlags flags = FirmwareFlagsFromVersion(ExtractVersion(m_strSysDescr));
         m_bOldFirmware = flags.bOldFirmware;
         m_bNoSsidBroadcast = flags.bNoSsidBroadcast;
@@ -281,9 +281,9 @@ void CSnmpManager::OnConnectResponse() {
 
 // --- discovery ---------------------------------------------------------------------------
 
-bool CSnmpManager::DiscoverAccessPoints(int* pEntryCount, CAPEntry* pEntries) {
+bool CSnmpManager::DiscoverAccessPoints(std::vector<CAPEntry>& entries) {
     if (m_nState == SNMP_STATE_NO_COMPONENT || m_nState == SNMP_STATE_DISCOVERING || !m_pControl ||
-        m_pControl->GetState() == 1 || m_bBusy || !pEntryCount || !pEntries)
+        m_pControl->GetState() == 1 || m_bBusy)
         return false;
     m_frontEnd.BeginWaitCursor();
     try {
@@ -301,8 +301,7 @@ bool CSnmpManager::DiscoverAccessPoints(int* pEntryCount, CAPEntry* pEntries) {
         m_pControl->SetTimeout(m_timings.nDiscoveryTimeoutMs);
         m_pControl->SetRemoteHost(m_settings.strDiscoveryAddress);
         m_pControl->SetRemotePort(m_settings.nAgentPort);
-        m_pEntryCount = pEntryCount;
-        m_pEntries = pEntries;
+        m_pEntries = &entries;
         m_pfnContinuation = &CSnmpManager::OnDiscoveryResponse;
         m_nLastError = SNMP_RESULT_OK;
         m_nState = SNMP_STATE_DISCOVERING;
@@ -314,21 +313,20 @@ bool CSnmpManager::DiscoverAccessPoints(int* pEntryCount, CAPEntry* pEntries) {
     m_frontEnd.EndWaitCursor();
     m_bBusy = false;
     m_nState = SNMP_STATE_IDLE;
-    m_pEntryCount = nullptr;
     m_pEntries = nullptr;
     return m_nLastError == SNMP_RESULT_OK || m_nLastError == SNMP_RESULT_TIMEOUT;
 }
 
 void CSnmpManager::OnDiscoveryResponse() {
-    if (!m_pEntryCount || !m_pEntries || Response().GetErrorStatus() != SNMP_NO_ERROR)
+    if (!m_pEntries || Response().GetErrorStatus() != SNMP_NO_ERROR)
         return;
+    std::vector<CAPEntry>& entries = *m_pEntries;
     const std::string strAddress = m_pControl->GetRemoteHost();
-    const int nCount = *m_pEntryCount;
-    for (int i = 0; i < nCount; ++i)
-        if (m_pEntries[i].m_strIpAddress == strAddress)
+    for (const CAPEntry& known : entries)
+        if (known.m_strIpAddress == strAddress)
             return;
     // A full table takes no more answers.
-    if (nCount < 0 || nCount >= MAX_AP_ENTRIES)
+    if (entries.size() >= static_cast<std::size_t>(MAX_AP_ENTRIES))
         return;
     CAPEntry entry;
     entry.m_strIpAddress = strAddress;
@@ -347,16 +345,16 @@ void CSnmpManager::OnDiscoveryResponse() {
         // An answer we cannot read is not an access point we can list.
         return;
     }
-    m_pEntries[nCount] = entry;
-    *m_pEntryCount = nCount + 1;
+    entries.push_back(std::move(entry));
 }
 
 // --- configuration -----------------------------------------------------------------------
 
-bool CSnmpManager::GetConfigurationValues(CAPConfig* pConfig) {
-    if (!GuardConnected() || !pConfig)
-        return false;
-    m_pConfig = pConfig;
+std::optional<CAPConfig> CSnmpManager::GetConfigurationValues() {
+    if (!GuardConnected())
+        return std::nullopt;
+    CAPConfig config;
+    m_pConfig = &config;
     const bool bOk = RunRequest([&] {
         m_nLastError = SNMP_RESULT_OK;
         SendRequest(
@@ -392,15 +390,16 @@ bool CSnmpManager::GetConfigurationValues(CAPConfig* pConfig) {
             },
             &CSnmpManager::GetConfiguration3Values, false);
     });
+    m_pConfig = nullptr;
     if (!bOk)
-        return false;
-    pConfig->m_strFirmwareVersion = ExtractVersion(m_strSysDescr);
+        return std::nullopt;
+    config.m_strFirmwareVersion = ExtractVersion(m_strSysDescr);
     if (m_bOldFirmware) {
-        pConfig->m_strGateway = "0.0.0.0";
-        pConfig->m_strApName.clear();
-        pConfig->m_bDhcp = false;
+        config.m_strGateway = "0.0.0.0";
+        config.m_strApName.clear();
+        config.m_bDhcp = false;
     }
-    return true;
+    return config;
 }
 
 template <typename Fn>
@@ -455,7 +454,7 @@ bool CSnmpManager::SetConfiguration(const CAPConfig& config) {
     if (!GuardConnected())
         return false;
     m_pConfigOut = &config;
-    return RunRequest([&] {
+    const bool bOk = RunRequest([&] {
         SendRequest(
             m_strAgent, m_strCommunity, 0x23,
             [&] {
@@ -480,6 +479,8 @@ bool CSnmpManager::SetConfiguration(const CAPConfig& config) {
             },
             &CSnmpManager::ValidateConfigurationSetValues);
     });
+    m_pConfigOut = nullptr;
+    return bOk;
 }
 
 void CSnmpManager::ValidateConfigurationSetValues() {
@@ -491,11 +492,12 @@ void CSnmpManager::ValidateConfigurationSetValues() {
 
 // --- privacy -----------------------------------------------------------------------------
 
-bool CSnmpManager::GetPrivacySettings(CPrivacySettings* pPrivacy) {
-    if (!GuardConnected() || !pPrivacy)
-        return false;
-    m_pPrivacy = pPrivacy;
-    return RunRequest([&] {
+std::optional<CPrivacySettings> CSnmpManager::GetPrivacySettings() {
+    if (!GuardConnected())
+        return std::nullopt;
+    CPrivacySettings privacy;
+    m_pPrivacy = &privacy;
+    const bool bOk = RunRequest([&] {
         SendRequest(
             m_strAgent, m_strCommunity, 0x20,
             [&] {
@@ -508,6 +510,10 @@ bool CSnmpManager::GetPrivacySettings(CPrivacySettings* pPrivacy) {
             },
             &CSnmpManager::GetPrivacySettingsValues);
     });
+    m_pPrivacy = nullptr;
+    if (!bOk)
+        return std::nullopt;
+    return privacy;
 }
 
 void CSnmpManager::GetPrivacySettingsValues() {
@@ -541,11 +547,11 @@ void CSnmpManager::GetPrivacySettingsValues() {
     }
 }
 
-bool CSnmpManager::SetPrivacySettings(const CPrivacySettings* pPrivacy) {
-    if (!GuardConnected() || !pPrivacy)
+bool CSnmpManager::SetPrivacySettings(const CPrivacySettings& privacy) {
+    if (!GuardConnected())
         return false;
-    m_pPrivacyOut = pPrivacy;
-    return RunRequest([&] {
+    m_pPrivacyOut = &privacy;
+    const bool bOk = RunRequest([&] {
         const CPrivacySettings& p = *m_pPrivacyOut;
         SendRequest(
             m_strAgent, m_strCommunity, 0x23,
@@ -565,6 +571,8 @@ bool CSnmpManager::SetPrivacySettings(const CPrivacySettings* pPrivacy) {
             },
             &CSnmpManager::ValidatePrivacySetValues, false);
     });
+    m_pPrivacyOut = nullptr;
+    return bOk;
 }
 
 void CSnmpManager::ValidatePrivacySetValues() {
@@ -625,15 +633,15 @@ void CSnmpManager::ValidateResetAPValue() {
 
 // --- passwords ---------------------------------------------------------------------------
 
-int CSnmpManager::CheckWriteAccess() {
+bool CSnmpManager::CheckWriteAccess() {
     if (!m_pControl || m_pControl->GetState() == 1 || m_bBusy)
-        return 0;
+        return false;
     const bool bOk = RunRequest([&] {
         SendRequest(
             m_strAgent, m_strCommunity, 0x23, [&] { AddSetVariableInt("operPreambleType", 2); },
             &CSnmpManager::ValidatePreambleSetValue);
     });
-    return bOk ? 1 : 0;
+    return bOk;
 }
 
 void CSnmpManager::ValidatePreambleSetValue() {
@@ -694,14 +702,17 @@ void CSnmpManager::ValidateAuthorizedSetValue() {
 
 // --- MAC access control ------------------------------------------------------------------
 
-bool CSnmpManager::GetMacTableEnable() {
+std::optional<int> CSnmpManager::GetMacTableEnable() {
     if (!GuardConnected())
-        return false;
-    return RunRequest([&] {
+        return std::nullopt;
+    const bool bOk = RunRequest([&] {
         SendRequest(
             m_strAgent, m_strCommunity, 0x20, [&] { AddGetVariable("AuthorizationMacEnable"); },
             &CSnmpManager::GetAuthorizationTableEnableValues);
     });
+    if (!bOk)
+        return std::nullopt;
+    return m_nMacTableEnable;
 }
 
 void CSnmpManager::GetAuthorizationTableEnableValues() {
@@ -759,7 +770,8 @@ void CSnmpManager::SendMacRequest(int nTimeoutMs, const CSnmpVariable& variable,
     m_pControl->Send();
 }
 
-bool CSnmpManager::SetMacTableEnable() {
+bool CSnmpManager::SetMacTableEnable(int nEnable) {
+    m_nMacTableEnable = nEnable;
     return RunMacExchange([&] {
         SendMacRequest(m_timings.nMacSwitchTimeoutMs,
                        MakeSetVariable("AuthorizationMacEnable", SNMP_VAR_INTEGER,
@@ -779,12 +791,14 @@ void CSnmpManager::ValidateAuthorizedTableEnableValues() {
     }
 }
 
-bool CSnmpManager::SendMacBlock(int nCommand) {
+std::optional<CMacBlock> CSnmpManager::SendMacBlock(const CMacBlock& block) {
+    const uint16_t nCommand = MacBlockCommand(block);
     if (nCommand != MAC_BLOCK_WRITE && nCommand != MAC_BLOCK_READ) {
         m_nCheckResult = 0;
-        return false;
+        return std::nullopt;
     }
-    return RunMacExchange([&] {
+    m_macBlock = block;
+    const bool bOk = RunMacExchange([&] {
         m_frontEnd.BeginWaitCursor();
         struct CEndWait {
             IFrontEnd& frontEnd;
@@ -798,6 +812,9 @@ bool CSnmpManager::SendMacBlock(int nCommand) {
                            ? &CSnmpManager::ValidateAuthorizedMacBlockSetValues
                            : &CSnmpManager::GetAuthorizedMacBlockValues);
     });
+    if (!bOk)
+        return std::nullopt;
+    return m_macBlock;
 }
 
 void CSnmpManager::ValidateAuthorizedMacBlockSetValues() {

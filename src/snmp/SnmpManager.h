@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,32 +71,37 @@ public:
     CSnmpManager(const CSnmpManager&) = delete;
     CSnmpManager& operator=(const CSnmpManager&) = delete;
 
-    // Opening an access point.
-    bool ConnectToAgent(std::string strAddress, std::string strCommunity);
-    int CheckWriteAccess();
+    // Every request returns what it read, or false / nothing on failure with the outcome
+    // code in GetLastError(); inputs are arguments.
+
+    // Opening an access point: sysDescr and the channel with the community.
+    bool ConnectToAgent(const std::string& strAddress, const std::string& strCommunity);
+    // Whether the community may write (a set of operPreambleType is not refused).
+    bool CheckWriteAccess();
     bool SetPassword(const std::string& strNewPassword);
-    // Drops the opened access point's password once it is no longer open: overwritten
-    // wherever the manager and its component keep it, and the connection closed (a command
-    // needs ConnectToAgent again). False, changing nothing, while a request runs: it needs it.
+    // Wipes the community and closes the connection; false while a request runs.
     bool ForgetCommunity();
 
-    // Finding access points: appends new answers to the table (at most MAX_AP_ENTRIES).
-    bool DiscoverAccessPoints(int* pEntryCount, CAPEntry* pEntries);
+    // Finding access points: new answers to one broadcast are appended to entries (at
+    // most MAX_AP_ENTRIES, each address once).
+    bool DiscoverAccessPoints(std::vector<CAPEntry>& entries);
 
     // Settings.
-    bool GetConfigurationValues(CAPConfig* pConfig);
+    std::optional<CAPConfig> GetConfigurationValues();
     bool SetConfiguration(const CAPConfig& config);
-    bool GetPrivacySettings(CPrivacySettings* pPrivacy);
-    bool SetPrivacySettings(const CPrivacySettings* pPrivacy);
+    std::optional<CPrivacySettings> GetPrivacySettings();
+    bool SetPrivacySettings(const CPrivacySettings& privacy);
 
     // Device actions.
     bool ResetAccessPoint();
     bool LoadDefaults();
 
-    // MAC access control.
-    bool GetMacTableEnable();
-    bool SetMacTableEnable();
-    bool SendMacBlock(int nCommand);
+    // MAC access control: the switch (SNMP_TRUE or SNMP_FALSE), and one block exchange,
+    // whose command (MAC_BLOCK_WRITE or MAC_BLOCK_READ) is the block's first word: the
+    // answer of a read, the echo of a write.
+    std::optional<int> GetMacTableEnable();
+    bool SetMacTableEnable(int nEnable);
+    std::optional<CMacBlock> SendMacBlock(const CMacBlock& block);
 
     void OnError(int nNumber, const std::string& strIgnored) override;
     void OnResponse() override;
@@ -114,11 +120,6 @@ public:
     const CTimings& Timings() const { return m_timings; }
     IFrontEnd& FrontEnd() { return m_frontEnd; }
     CSnmpManagerControl* Control() { return m_pControl.get(); }
-
-    // The MAC block and switch: callers fill them before writing and read them after reading.
-    int m_nMacTableEnable = SNMP_FALSE;
-    CMacBlock m_macBlock{};
-    int m_nCheckResult = 0;
 
 private:
     // Fuzz targets and tests feed answers straight to the continuations through it.
@@ -185,6 +186,11 @@ private:
     void SendMacRequest(int nTimeoutMs, const CSnmpVariable& variable,
                         Continuation pfnContinuation);
 
+    // The switch and the block of the exchange under way, and whether it was confirmed.
+    int m_nMacTableEnable = SNMP_FALSE;
+    CMacBlock m_macBlock{};
+    int m_nCheckResult = 0;
+
     IFrontEnd& m_frontEnd;
     CNetworkSettings m_settings;
     CTimings m_timings;
@@ -205,8 +211,7 @@ private:
     const CPrivacySettings* m_pPrivacyOut = nullptr;
     CAPConfig* m_pConfig = nullptr;
     const CAPConfig* m_pConfigOut = nullptr;
-    int* m_pEntryCount = nullptr;
-    CAPEntry* m_pEntries = nullptr;
+    std::vector<CAPEntry>* m_pEntries = nullptr;
     Continuation m_pfnContinuation = nullptr;
     int m_nLastError = 0;
     mutable std::map<std::string, std::string> m_oidCache;

@@ -109,15 +109,14 @@ TEST_F(EndToEnd, BackupHasTheExactLayoutAndRestoreBringsEveryValueBack) {
 
     // Change everything the file holds.
     CAPConfig config;
-    ASSERT_TRUE(m_pManager->GetConfigurationValues(&config));
+    ASSERT_TRUE(Take(m_pManager->GetConfigurationValues(), config));
     config.m_strApName = "Changed";
     config.m_strEssid = "other-net";
     config.m_nChannel = 2;
     config.m_nRtsThreshold = 100;
     config.m_bDhcp = true;
     ASSERT_TRUE(m_pManager->SetConfiguration(config));
-    m_pManager->m_nMacTableEnable = SNMP_TRUE;
-    ASSERT_TRUE(m_pManager->SetMacTableEnable());
+    ASSERT_TRUE(m_pManager->SetMacTableEnable(SNMP_TRUE));
     ASSERT_TRUE(WriteMacTable(*m_pManager, {{0, 1, 2, 3, 4, 5}}).empty());
     ASSERT_TRUE(m_pManager->SetPassword("changed-pw"));
 
@@ -125,14 +124,13 @@ TEST_F(EndToEnd, BackupHasTheExactLayoutAndRestoreBringsEveryValueBack) {
     ASSERT_TRUE(restore.m_bOk) << restore.m_nErrorId;
     ASSERT_TRUE(Reconnect("127.0.0.3", "vindle"));
     CAPConfig restored;
-    ASSERT_TRUE(m_pManager->GetConfigurationValues(&restored));
+    ASSERT_TRUE(Take(m_pManager->GetConfigurationValues(), restored));
     EXPECT_EQ(restored.m_strApName, "AP-3");
     EXPECT_EQ(restored.m_strEssid, "orvan-3");
     EXPECT_EQ(restored.m_nChannel, 6);
     EXPECT_EQ(restored.m_nRtsThreshold, 2346);
     EXPECT_FALSE(restored.m_bDhcp);
-    ASSERT_TRUE(m_pManager->GetMacTableEnable());
-    EXPECT_EQ(m_pManager->m_nMacTableEnable, SNMP_FALSE);
+    EXPECT_EQ(m_pManager->GetMacTableEnable(), SNMP_FALSE);
     // "0" entries keeps the table the access point has.
     std::vector<CMacAddress> table;
     ASSERT_TRUE(ReadMacTable(*m_pManager, table));
@@ -144,8 +142,7 @@ TEST_F(EndToEnd, AMacTableRoundTripsThroughTheFile) {
     const std::vector<CMacAddress> original = {{0x00, 0x90, 0xD1, 0x00, 0x01, 0x02},
                                                {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF},
                                                {0x00, 0x00, 0x00, 0x00, 0x00, 0x01}};
-    m_pManager->m_nMacTableEnable = SNMP_TRUE;
-    ASSERT_TRUE(m_pManager->SetMacTableEnable());
+    ASSERT_TRUE(m_pManager->SetMacTableEnable(SNMP_TRUE));
     ASSERT_TRUE(WriteMacTable(*m_pManager, original).empty());
     const std::string strPath = m_strDir + "/ap4.txt";
     ASSERT_TRUE(BackupConfiguration(*m_pSession, strPath).m_bOk);

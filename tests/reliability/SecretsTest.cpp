@@ -56,14 +56,13 @@ TEST(Secrets, DiscoveryBroadcastCarriesOnlyTheReadCommunity) {
     settings.strDiscoveryAddress = "127.255.255.255";
     CSnmpManager manager(frontEnd, settings, FastTimings(), TestMibPath());
     ASSERT_TRUE(manager.ConnectToAgent("127.0.0.5", PASSWORD));
-    ASSERT_EQ(manager.CheckWriteAccess(), 1);
+    ASSERT_TRUE(manager.CheckWriteAccess());
     ASSERT_EQ(agent.m_requests.size(), 2u);
     EXPECT_EQ(agent.m_requests[1].strCommunity, PASSWORD);
 
-    CAPEntry entries[MAX_AP_ENTRIES];
-    int nCount = 0;
+    std::vector<CAPEntry> entries;
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(manager.DiscoverAccessPoints(&nCount, entries));
+        ASSERT_TRUE(manager.DiscoverAccessPoints(entries));
     listener.Serve();
     // The same broadcast from orvanap-cli, with the password in a file and in the
     // environment.

@@ -205,11 +205,12 @@ TEST_F(SimProcessTest, ManagerConnectsToEachGeneration) {
         EXPECT_EQ(manager.GetAgent(), c.szAddress);
         EXPECT_EQ(manager.IsOldFirmware(), c.bOld) << c.szAddress;
         EXPECT_EQ(manager.IsNoSsidBroadcast(), c.bNoSsid) << c.szAddress;
-        EXPECT_EQ(manager.CheckWriteAccess(), 1);
+        EXPECT_TRUE(manager.CheckWriteAccess());
     }
     EXPECT_FALSE(manager.ConnectToAgent("127.0.0.3", "wrong"));
     EXPECT_EQ(manager.GetLastError(), SNMP_RESULT_REFUSED);
-    EXPECT_TRUE(frontEnd.m_messages.size() == 1u);
+    // The refusal is the outcome code; the manager shows nothing.
+    EXPECT_TRUE(frontEnd.m_messages.empty());
 }
 
 TEST(MibFile, NetSnmpToolsResolveEveryName) {

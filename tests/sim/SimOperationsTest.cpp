@@ -37,12 +37,11 @@ struct SimOperations : ::testing::Test {
 } // namespace
 
 TEST_F(SimOperations, DiscoveryListsEachAccessPointOnce) {
-    CAPEntry entries[MAX_AP_ENTRIES];
-    int nCount = 0;
+    std::vector<CAPEntry> entries;
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(m_pManager->DiscoverAccessPoints(&nCount, entries));
-    ASSERT_EQ(nCount, 3);
-    std::sort(entries, entries + nCount, [](const CAPEntry& a, const CAPEntry& b) {
+        ASSERT_TRUE(m_pManager->DiscoverAccessPoints(entries));
+    ASSERT_EQ(entries.size(), 3u);
+    std::sort(entries.begin(), entries.end(), [](const CAPEntry& a, const CAPEntry& b) {
         return a.m_strIpAddress < b.m_strIpAddress;
     });
     EXPECT_EQ(entries[0].m_strName, "");
@@ -57,7 +56,7 @@ TEST_F(SimOperations, DiscoveryListsEachAccessPointOnce) {
 TEST_F(SimOperations, SettingsWriteRestartAndReadBack) {
     ASSERT_TRUE(m_pManager->ConnectToAgent("127.0.0.4", "vindle"));
     CAPConfig config;
-    ASSERT_TRUE(m_pManager->GetConfigurationValues(&config));
+    ASSERT_TRUE(Take(m_pManager->GetConfigurationValues(), config));
     EXPECT_EQ(config.m_nRegDomain, 0x41);
     EXPECT_EQ(config.m_strEssid, "orvan-4");
     EXPECT_EQ(config.m_strApName, "AP-4");
@@ -74,7 +73,7 @@ TEST_F(SimOperations, SettingsWriteRestartAndReadBack) {
     // After its restart the access point answers at its new address only.
     ASSERT_TRUE(Reconnect("127.0.0.44", "vindle"));
     CAPConfig readBack;
-    ASSERT_TRUE(m_pManager->GetConfigurationValues(&readBack));
+    ASSERT_TRUE(Take(m_pManager->GetConfigurationValues(), readBack));
     EXPECT_EQ(readBack.m_strEssid, "lab-net");
     EXPECT_EQ(readBack.m_strApName, "Lab");
     EXPECT_EQ(readBack.m_nChannel, 3);
@@ -89,21 +88,21 @@ TEST_F(SimOperations, SettingsWriteRestartAndReadBack) {
     ASSERT_TRUE(m_pManager->SetConfiguration(readBack));
     ASSERT_TRUE(m_pManager->ResetAccessPoint());
     ASSERT_TRUE(Reconnect("127.0.0.44", "vindle"));
-    ASSERT_TRUE(m_pManager->GetConfigurationValues(&readBack));
+    ASSERT_TRUE(Take(m_pManager->GetConfigurationValues(), readBack));
     EXPECT_EQ(readBack.m_strIpAddress, "192.0.2.10");
 }
 
 TEST_F(SimOperations, OldFirmwareReadsAndWritesWhatItHas) {
     ASSERT_TRUE(m_pManager->ConnectToAgent("127.0.0.2", "vindle"));
     CAPConfig config;
-    ASSERT_TRUE(m_pManager->GetConfigurationValues(&config));
+    ASSERT_TRUE(Take(m_pManager->GetConfigurationValues(), config));
     EXPECT_EQ(config.m_strGateway, "0.0.0.0");
     EXPECT_EQ(config.m_strApName, "");
     config.m_nChannel = 7;
     ASSERT_TRUE(m_pManager->SetConfiguration(config));
     ASSERT_TRUE(m_pManager->ResetAccessPoint());
     ASSERT_TRUE(Reconnect("127.0.0.2", "vindle"));
-    ASSERT_TRUE(m_pManager->GetConfigurationValues(&config));
+    ASSERT_TRUE(Take(m_pManager->GetConfigurationValues(), config));
     EXPECT_EQ(config.m_nChannel, 7);
 }
 
@@ -116,23 +115,23 @@ TEST_F(SimOperations, PrivacyKeysGoAsBytesAndComeBackUpperCase) {
     privacy.m_strKey[3] = "3333333333";
     privacy.m_nDefaultKeyId = 1;
     privacy.m_nWepMode = WEP_MODE_128;
-    ASSERT_TRUE(m_pManager->SetPrivacySettings(&privacy));
+    ASSERT_TRUE(m_pManager->SetPrivacySettings(privacy));
     CPrivacySettings readBack;
-    ASSERT_TRUE(m_pManager->GetPrivacySettings(&readBack));
+    ASSERT_TRUE(Take(m_pManager->GetPrivacySettings(), readBack));
     EXPECT_EQ(readBack.m_strKey[0], "0A1B2C3D4E5F60718293A4B5C6");
     EXPECT_EQ(readBack.m_strKey[3], "3333333333");
     EXPECT_EQ(readBack.m_nWepMode, WEP_MODE_128);
     CAPConfig config;
-    ASSERT_TRUE(m_pManager->GetConfigurationValues(&config));
+    ASSERT_TRUE(Take(m_pManager->GetConfigurationValues(), config));
     EXPECT_EQ(config.m_nWepMode, WEP_MODE_128);
 }
 
 TEST_F(SimOperations, PasswordChangeThenFactoryDefaults) {
     ASSERT_TRUE(m_pManager->ConnectToAgent("127.0.0.3", "vindle"));
     ASSERT_TRUE(m_pManager->SetPassword("s3cret"));
-    EXPECT_EQ(m_pManager->CheckWriteAccess(), 1); // already with the new password
+    EXPECT_TRUE(m_pManager->CheckWriteAccess()); // already with the new password
     CAPConfig config;
-    ASSERT_TRUE(m_pManager->GetConfigurationValues(&config));
+    ASSERT_TRUE(Take(m_pManager->GetConfigurationValues(), config));
     config.m_strEssid = "changed";
     ASSERT_TRUE(m_pManager->SetConfiguration(config));
     // The old password no longer opens it.
@@ -141,17 +140,15 @@ TEST_F(SimOperations, PasswordChangeThenFactoryDefaults) {
     ASSERT_TRUE(m_pManager->ConnectToAgent("127.0.0.3", "s3cret"));
     ASSERT_TRUE(m_pManager->LoadDefaults());
     ASSERT_TRUE(Reconnect("127.0.0.3", "vindle"));
-    EXPECT_EQ(m_pManager->CheckWriteAccess(), 1);
-    ASSERT_TRUE(m_pManager->GetConfigurationValues(&config));
+    EXPECT_TRUE(m_pManager->CheckWriteAccess());
+    ASSERT_TRUE(Take(m_pManager->GetConfigurationValues(), config));
     EXPECT_EQ(config.m_strEssid, "orvan-3");
 }
 
 TEST_F(SimOperations, MacTableAndSwitch) {
     ASSERT_TRUE(m_pManager->ConnectToAgent("127.0.0.4", "vindle"));
-    ASSERT_TRUE(m_pManager->GetMacTableEnable());
-    EXPECT_EQ(m_pManager->m_nMacTableEnable, SNMP_FALSE);
-    m_pManager->m_nMacTableEnable = SNMP_TRUE;
-    ASSERT_TRUE(m_pManager->SetMacTableEnable());
+    EXPECT_EQ(m_pManager->GetMacTableEnable(), SNMP_FALSE);
+    ASSERT_TRUE(m_pManager->SetMacTableEnable(SNMP_TRUE));
     std::vector<CMacAddress> table(70);
     for (std::size_t i = 0; i < table.size(); ++i)
         table[i] = {0x00, 0x90, 0xD1, 0x00, 0x01, static_cast<uint8_t>(i)};
@@ -162,8 +159,7 @@ TEST_F(SimOperations, MacTableAndSwitch) {
     EXPECT_TRUE(WriteMacTable(*m_pManager, {}).empty());
     ASSERT_TRUE(ReadMacTable(*m_pManager, readBack));
     EXPECT_TRUE(readBack.empty());
-    ASSERT_TRUE(m_pManager->GetMacTableEnable());
-    EXPECT_EQ(m_pManager->m_nMacTableEnable, SNMP_TRUE);
+    EXPECT_EQ(m_pManager->GetMacTableEnable(), SNMP_TRUE);
 
     // Firmware 1.3 has no access control objects: a read answered with an error (whose
     // status the block read does not look at) gives an empty table, nothing more.
@@ -183,10 +179,9 @@ TEST(SimScale, MoreThanATableOfAccessPointsIsCapped) {
     CTimings timings = FastTimings();
     timings.nDiscoveryTimeoutMs = 1000;
     CSnmpManager manager(frontEnd, settings, timings, TestMibPath());
-    std::vector<CAPEntry> entries(MAX_AP_ENTRIES);
-    int nCount = 0;
+    std::vector<CAPEntry> entries;
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(manager.DiscoverAccessPoints(&nCount, entries.data()));
-    EXPECT_EQ(nCount, MAX_AP_ENTRIES);
+        ASSERT_TRUE(manager.DiscoverAccessPoints(entries));
+    EXPECT_EQ(entries.size(), static_cast<std::size_t>(MAX_AP_ENTRIES));
     EXPECT_TRUE(frontEnd.m_messages.empty());
 }

@@ -59,9 +59,9 @@ TEST_F(ManagerFixture, ConfigurationReadIsThreeGetsShapedByFirmware) {
     for (const auto& c : cases) {
         Connect(c.szFirmware);
         m_agent.SetHandler(FullAgent);
-        CAPConfig config;
-        config.m_bSsidBroadcast = true;
-        ASSERT_TRUE(m_pManager->GetConfigurationValues(&config)) << c.szFirmware;
+        const std::optional<CAPConfig> read = m_pManager->GetConfigurationValues();
+        ASSERT_TRUE(read) << c.szFirmware;
+        const CAPConfig& config = *read;
         ASSERT_EQ(m_agent.m_requests.size(), 3u);
         EXPECT_EQ(m_agent.m_requests[0].vars.size(), c.n1) << c.szFirmware;
         EXPECT_EQ(m_agent.m_requests[1].vars.size(), c.n2) << c.szFirmware;
@@ -92,8 +92,7 @@ TEST_F(ManagerFixture, ConfigurationReadFailsOnAnErrorStatusOrAnUnreadableAnswer
             responses[0].nErrorStatus = SNMP_GEN_ERR;
         return responses;
     });
-    CAPConfig config;
-    EXPECT_FALSE(m_pManager->GetConfigurationValues(&config));
+    EXPECT_FALSE(m_pManager->GetConfigurationValues());
     EXPECT_EQ(m_pManager->GetLastError(), SNMP_RESULT_UNACCEPTABLE);
     EXPECT_EQ(m_agent.m_requests.size(), 3u); // no new attempt
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
@@ -105,7 +104,7 @@ TEST_F(ManagerFixture, ConfigurationReadFailsOnAnErrorStatusOrAnUnreadableAnswer
             responses[0].vars[0] = IntVar(request.vars[0].oid, 1);
         return responses;
     });
-    EXPECT_FALSE(m_pManager->GetConfigurationValues(&config));
+    EXPECT_FALSE(m_pManager->GetConfigurationValues());
     ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
     EXPECT_EQ(m_frontEnd.m_messages[0].strText, "Unexpected Error on GetConfiguration1Values");
 }
@@ -118,10 +117,9 @@ TEST_F(ManagerFixture, AShortDeviceInfoNamesNoDomain) {
             responses[0].vars[0] = BytesVar(request.vars[0].oid, {1, 2, 3});
         return responses;
     });
-    CAPConfig config;
-    config.m_nRegDomain = 16;
-    EXPECT_TRUE(m_pManager->GetConfigurationValues(&config));
-    EXPECT_EQ(config.m_nRegDomain, 0);
+    const std::optional<CAPConfig> config = m_pManager->GetConfigurationValues();
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->m_nRegDomain, 0);
 }
 
 TEST_F(ManagerFixture, ConfigurationWriteIsOneSetShapedByFirmware) {
@@ -205,9 +203,9 @@ TEST_F(ManagerFixture, PrivacyReadChecksKeyLengths) {
             response.vars[5] = IntVar(request.vars[5].oid, 3);
             return std::vector<CSnmpPdu>{response};
         });
-        CPrivacySettings privacy;
-        const bool bOk = m_pManager->GetPrivacySettings(&privacy);
-        EXPECT_EQ(bOk, c.nMessage == 0);
+        const std::optional<CPrivacySettings> read = m_pManager->GetPrivacySettings();
+        const CPrivacySettings privacy = read.value_or(CPrivacySettings{});
+        EXPECT_EQ(read.has_value(), c.nMessage == 0);
         if (c.nMessage) {
             ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
             EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(c.nMessage));
@@ -236,7 +234,7 @@ TEST_F(ManagerFixture, PrivacyWriteSendsTwoSetsAndRepeatsBothOnATimeout) {
     privacy.m_strKey[3] = "FFFFFFFFFF";
     privacy.m_nDefaultKeyId = 2;
     privacy.m_nWepMode = 1;
-    EXPECT_TRUE(m_pManager->SetPrivacySettings(&privacy));
+    EXPECT_TRUE(m_pManager->SetPrivacySettings(privacy));
     ASSERT_EQ(m_agent.m_requests.size(), 4u);
     const CSnmpPdu& a = m_agent.m_requests[2];
     const CSnmpPdu& b = m_agent.m_requests[3];
@@ -317,7 +315,7 @@ TEST_F(ManagerFixture, WriteAccessCheckOnlyFailsOnAuthorizationError) {
     for (const auto& c : cases) {
         m_agent.SetHandler(
             [&c](const CSnmpPdu& r) { return std::vector<CSnmpPdu>{MakeResponse(r, c.nStatus)}; });
-        EXPECT_EQ(m_pManager->CheckWriteAccess(), c.nResult);
+        EXPECT_EQ(m_pManager->CheckWriteAccess(), c.nResult != 0);
         EXPECT_EQ(m_pManager->GetLastError(), c.nResult ? SNMP_RESULT_OK : SNMP_RESULT_REFUSED);
     }
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
@@ -329,8 +327,7 @@ TEST_F(ManagerFixture, MacSwitchAndBlocks) {
     Connect("2.0");
     // The switch read stores whatever comes, even 3.
     AnswerWith({{"AuthorizationMacEnable", Int(3)}});
-    EXPECT_TRUE(m_pManager->GetMacTableEnable());
-    EXPECT_EQ(m_pManager->m_nMacTableEnable, 3);
+    EXPECT_EQ(m_pManager->GetMacTableEnable(), 3);
 
     // A switch answered with the other value fails after two attempts.
     m_agent.SetHandler([](const CSnmpPdu& r) {
@@ -339,8 +336,7 @@ TEST_F(ManagerFixture, MacSwitchAndBlocks) {
         return std::vector<CSnmpPdu>{response};
     });
     m_agent.m_requests.clear();
-    m_pManager->m_nMacTableEnable = 1;
-    EXPECT_FALSE(m_pManager->SetMacTableEnable());
+    EXPECT_FALSE(m_pManager->SetMacTableEnable(1));
     EXPECT_EQ(m_agent.m_requests.size(), 2u);
 
     // A block echoed with one byte changed fails after two attempts.
@@ -350,10 +346,9 @@ TEST_F(ManagerFixture, MacSwitchAndBlocks) {
         return std::vector<CSnmpPdu>{response};
     });
     m_agent.m_requests.clear();
-    m_pManager->m_macBlock = MakeMacBlock(MAC_BLOCK_WRITE, 1, 1, {0, 0x90, 0xD1, 0, 1, 2});
-    EXPECT_FALSE(m_pManager->SendMacBlock(MAC_BLOCK_WRITE));
+    EXPECT_FALSE(
+        m_pManager->SendMacBlock(MakeMacBlock(MAC_BLOCK_WRITE, 1, 1, {0, 0x90, 0xD1, 0, 1, 2})));
     EXPECT_EQ(m_agent.m_requests.size(), 2u);
-    EXPECT_EQ(m_pManager->m_nCheckResult, 0);
 
     // A short answer to a read is a failed exchange, never read past.
     m_agent.SetHandler([](const CSnmpPdu& r) {
@@ -361,8 +356,7 @@ TEST_F(ManagerFixture, MacSwitchAndBlocks) {
         response.vars[0].bytes.resize(8);
         return std::vector<CSnmpPdu>{response};
     });
-    m_pManager->m_macBlock = MakeMacBlock(MAC_BLOCK_READ, 0, 1, {});
-    EXPECT_FALSE(m_pManager->SendMacBlock(MAC_BLOCK_READ));
+    EXPECT_FALSE(m_pManager->SendMacBlock(MakeMacBlock(MAC_BLOCK_READ, 0, 1, {})));
     EXPECT_GT(m_frontEnd.m_nPumps, 0);
 }
 
@@ -444,11 +438,10 @@ TEST_F(ManagerFixture, DiscoveryCollectsNewAgentsOnceAndNeverSendsThePassword) {
         agent3.Serve();
         broadcastListener.Serve();
     };
-    CAPEntry entries[MAX_AP_ENTRIES];
-    int nCount = 0;
+    std::vector<CAPEntry> entries;
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(m_pManager->DiscoverAccessPoints(&nCount, entries));
-    ASSERT_EQ(nCount, 1);
+        EXPECT_TRUE(m_pManager->DiscoverAccessPoints(entries));
+    ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].m_strIpAddress, "127.0.0.3");
     EXPECT_EQ(entries[0].m_strName, "");
     EXPECT_EQ(entries[0].m_strMacAddress, "00:90:D1:0A:0B:0C");
@@ -463,10 +456,10 @@ TEST_F(ManagerFixture, DiscoveryCollectsNewAgentsOnceAndNeverSendsThePassword) {
     // Discovery ends any open connection.
     EXPECT_EQ(m_pManager->GetState(), SNMP_STATE_IDLE);
     // A full table takes nothing more.
-    nCount = MAX_AP_ENTRIES;
+    entries.resize(MAX_AP_ENTRIES);
     agent3.SetHandler(describe("2.0", true));
-    EXPECT_TRUE(m_pManager->DiscoverAccessPoints(&nCount, entries));
-    EXPECT_EQ(nCount, MAX_AP_ENTRIES);
+    EXPECT_TRUE(m_pManager->DiscoverAccessPoints(entries));
+    EXPECT_EQ(entries.size(), static_cast<std::size_t>(MAX_AP_ENTRIES));
 }
 
 TEST_F(ManagerFixture, APasswordChangeWhoseAnswerWasLostStillCounts) {

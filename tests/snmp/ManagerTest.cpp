@@ -91,14 +91,12 @@ TEST_F(ManagerFixture, ASecondRequestIsRefusedWhileOneIsOut) {
     auto serve = m_frontEnd.m_fnOnIdle;
     m_frontEnd.m_fnOnIdle = [&] {
         if (nested.empty()) {
-            CAPEntry entries[4];
-            int nCount = 0;
+            std::vector<CAPEntry> entries;
             nested.push_back(m_pManager->ConnectToAgent("127.0.0.2", "vindle"));
-            nested.push_back(m_pManager->DiscoverAccessPoints(&nCount, entries));
-            CAPConfig config;
-            nested.push_back(m_pManager->GetConfigurationValues(&config));
-            nested.push_back(m_pManager->CheckWriteAccess() != 0);
-            nested.push_back(m_pManager->SetMacTableEnable());
+            nested.push_back(m_pManager->DiscoverAccessPoints(entries));
+            nested.push_back(m_pManager->GetConfigurationValues().has_value());
+            nested.push_back(m_pManager->CheckWriteAccess());
+            nested.push_back(m_pManager->SetMacTableEnable(SNMP_TRUE));
         }
         serve();
     };
@@ -116,15 +114,13 @@ TEST_F(ManagerFixture, AnsweringWithAnotherErrorStatusDoesNotOpenAConnection) {
 }
 
 TEST_F(ManagerFixture, ConnectedOperationsNeedAConnection) {
-    CAPConfig config;
-    CPrivacySettings privacy;
-    EXPECT_FALSE(m_pManager->GetConfigurationValues(&config));
-    EXPECT_FALSE(m_pManager->SetConfiguration(config));
-    EXPECT_FALSE(m_pManager->GetPrivacySettings(&privacy));
+    EXPECT_FALSE(m_pManager->GetConfigurationValues());
+    EXPECT_FALSE(m_pManager->SetConfiguration(CAPConfig{}));
+    EXPECT_FALSE(m_pManager->GetPrivacySettings());
     EXPECT_FALSE(m_pManager->ResetAccessPoint());
     EXPECT_FALSE(m_pManager->LoadDefaults());
     EXPECT_FALSE(m_pManager->GetMacTableEnable());
-    EXPECT_FALSE(m_pManager->SendMacBlock(MAC_BLOCK_READ));
+    EXPECT_FALSE(m_pManager->SendMacBlock(MakeMacBlock(MAC_BLOCK_READ, 0, 1, {})));
     EXPECT_TRUE(m_agent.m_requests.empty());
 }
 
@@ -144,12 +140,10 @@ TEST(ManagerMib, AMibThatFailsToLoadGivesOneMessageThenNothingRuns) {
     EXPECT_EQ(frontEnd.m_messages[0].strText.rfind("SNMP MIB: ", 0), 0u);
     EXPECT_NE(frontEnd.m_messages[0].strText.find("broken.mib"), std::string::npos);
     EXPECT_EQ(manager.GetState(), SNMP_STATE_NO_COMPONENT);
-    CAPEntry entries[2];
-    int nCount = 0;
-    CAPConfig config;
+    std::vector<CAPEntry> entries;
     EXPECT_FALSE(manager.ConnectToAgent("127.0.0.2", "vindle"));
-    EXPECT_FALSE(manager.DiscoverAccessPoints(&nCount, entries));
-    EXPECT_FALSE(manager.GetConfigurationValues(&config));
+    EXPECT_FALSE(manager.DiscoverAccessPoints(entries));
+    EXPECT_FALSE(manager.GetConfigurationValues());
     EXPECT_EQ(frontEnd.m_messages.size(), 1u);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,14 @@ CSnmpVarBind IntVar(const std::vector<uint32_t>& oid, long nValue);
 CSnmpVarBind TextVar(const std::vector<uint32_t>& oid, const std::string& strText);
 CSnmpVarBind BytesVar(const std::vector<uint32_t>& oid, const std::vector<uint8_t>& bytes);
 CSnmpVarBind AddressVar(const std::vector<uint32_t>& oid, const std::string& strAddress);
+
+// Moves a read value into out: false (out unchanged) when there was none.
+template <typename T> bool Take(std::optional<T> value, T& out) {
+    if (!value)
+        return false;
+    out = std::move(*value);
+    return true;
+}
 
 // The MIB beside the test programs.
 std::string TestMibPath();
