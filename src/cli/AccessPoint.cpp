@@ -8,16 +8,16 @@
 
 namespace orvan::cli {
 
-std::unique_ptr<CSnmpManager> CreateManager(CCliContext& context, int& nStatus) {
-    auto pManager = std::make_unique<CSnmpManager>(context.FrontEnd(), context.NetworkSettings(),
-                                                   context.Timings());
-    if (pManager->GetState() == SNMP_STATE_NO_COMPONENT) {
+std::unique_ptr<CSession> CreateSession(CCliContext& context, int& nStatus) {
+    auto pSession = std::make_unique<CSession>(context.FrontEnd(), context.NetworkSettings(),
+                                               context.Timings());
+    if (!pSession->IsReady()) {
         // The manager's own message, in the detail, says what failed and where it looked.
         nStatus =
             context.Fail(EXIT_FAILED, "The SNMP library or the MIB file could not be loaded.");
         return nullptr;
     }
-    return pManager;
+    return pSession;
 }
 
 int CheckAccessPointAddress(CCliContext& context, const std::string& strAddress) {
@@ -28,30 +28,33 @@ int CheckAccessPointAddress(CCliContext& context, const std::string& strAddress)
     return EXIT_DONE;
 }
 
+std::string FirmwareSentence(const std::string& strAddress, const std::string& strVersion,
+                             const std::string& strWhat) {
+    return "The access point at " + strAddress + " has firmware " +
+           (strVersion.empty() ? std::string("of an unknown version")
+                               : TerminalDeviceText(strVersion)) +
+           ", which cannot " + strWhat + ".";
+}
+
 CAccessPoint::CAccessPoint(CCliContext& context) : m_context(context) {}
 
 CAccessPoint::~CAccessPoint() = default;
 
-std::string CAccessPoint::FirmwareVersion() const {
-    return m_pManager ? ExtractVersion(m_pManager->GetSysDescr()) : std::string();
+std::optional<std::string> CAccessPoint::Password(const std::string& strAddress) {
+    return m_context.ReadPassword(strAddress, m_nPasswordStatus);
 }
 
-int CAccessPoint::FailOperation(const std::string& strSentence) {
-    const int nStatus = ExitStatusOfSnmpError(m_pManager->GetLastError());
-    if (nStatus == EXIT_PASSWORD_REFUSED)
-        return m_context.Fail(nStatus, LoadString(IDS_PASSWORD_REFUSED));
-    if (nStatus == EXIT_NO_ANSWER)
-        return m_context.Fail(nStatus, "The access point at " + m_strAddress + " did not answer.");
-    return m_context.Fail(nStatus, strSentence);
-}
-
-std::string CAccessPoint::FirmwareSentence(const std::string& strWhat) const {
-    const std::string strVersion = FirmwareVersion();
-    // The version is what the access point says it is: shown escaped and cut.
-    return "The access point at " + m_strAddress + " has firmware " +
-           (strVersion.empty() ? std::string("of an unknown version")
-                               : TerminalDeviceText(strVersion)) +
-           ", which cannot " + strWhat + ".";
+int CAccessPoint::Fail(const COutcome& outcome, const std::string& strSentence) {
+    switch (ExitStatusOf(outcome)) {
+    case EXIT_PASSWORD_REFUSED:
+        return m_context.Fail(EXIT_PASSWORD_REFUSED, LoadString(IDS_PASSWORD_REFUSED));
+    case EXIT_NO_ANSWER:
+        return m_context.Fail(EXIT_NO_ANSWER,
+                              "The access point at " + m_strAddress + " did not answer.");
+    default:
+        return m_context.Fail(EXIT_FAILED,
+                              strSentence.empty() ? LoadString(outcome.m_nErrorId) : strSentence);
+    }
 }
 
 int CAccessPoint::Open(const std::string& strAddress, EAccess eAccess,
@@ -60,48 +63,35 @@ int CAccessPoint::Open(const std::string& strAddress, EAccess eAccess,
     int nStatus = CheckAccessPointAddress(m_context, strAddress);
     if (nStatus != EXIT_DONE)
         return nStatus;
-    m_pManager = CreateManager(m_context, nStatus);
-    if (!m_pManager)
+    m_pSession = CreateSession(m_context, nStatus);
+    if (!m_pSession)
         return nStatus;
 
-    // The firmware decides the community; the read community tells it without the
-    // password, as discovery does in the list.
-    const CNetworkSettings settings = m_context.NetworkSettings();
-    bool bKnown = m_pManager->ConnectToAgent(strAddress, settings.strDiscoveryCommunity);
-    m_context.DiscardMessages();
-    if (!bKnown) {
-        const int nError = m_pManager->GetLastError();
-        if (nError == SNMP_RESULT_TIMEOUT)
-            return FailOperation({});
-        // An access point that refuses the read community is opened with the password
-        // and its firmware checked once it answers.
-        if (nError != SNMP_RESULT_REFUSED)
-            return m_context.Fail(ExitStatusOfSnmpError(nError), LoadString(IDS_CONNECT_FAILED));
-    }
-    m_gates = bKnown ? FirmwareGatesOf(FirmwareVersion()) : CFirmwareGates{false, false};
-    if (bKnown && fnCheck && (nStatus = fnCheck(m_gates)) != EXIT_DONE)
-        return nStatus;
-
-    std::string strCommunity = settings.strDefaultCommunity;
-    if (!m_gates.m_bOldFirmware) {
-        std::optional<std::string> password = m_context.ReadPassword(strAddress, nStatus);
-        if (!password)
-            return nStatus;
-        strCommunity = std::move(*password);
-    }
-    m_context.FrontEnd().AddSecret(strCommunity);
-    if (!m_pManager->ConnectToAgent(strAddress, strCommunity))
-        return FailOperation(LoadString(IDS_CONNECT_FAILED));
-    if (!bKnown) {
-        m_gates = FirmwareGatesOf(FirmwareVersion());
-        if (fnCheck && (nStatus = fnCheck(m_gates)) != EXIT_DONE)
-            return nStatus;
-    }
-    if (eAccess == EAccess::Write && m_pManager->CheckWriteAccess() == 0)
-        return FailOperation("The access point at " + strAddress +
-                             " did not confirm that the password may change its settings.");
-    m_context.DiscardMessages();
-    return EXIT_DONE;
+    COpenRequest request;
+    request.m_strAddress = strAddress;
+    request.m_eAccess = eAccess;
+    std::string strCannot;
+    if (fnCheck)
+        request.m_fnFirmwareAllows = [&](const CFirmwareGates& gates) {
+            const std::optional<std::string> cannot = fnCheck(gates);
+            strCannot = cannot.value_or(std::string());
+            return !cannot;
+        };
+    m_nPasswordStatus = EXIT_DONE;
+    const COpenOutcome outcome = OpenAccessPoint(*m_pSession, request, *this);
+    if (outcome.m_bOk)
+        return EXIT_DONE;
+    // No password: the source said why.
+    if (outcome.m_bCancelled)
+        return m_nPasswordStatus != EXIT_DONE ? m_nPasswordStatus : EXIT_USAGE;
+    if (outcome.m_nErrorId == IDS_NEEDS_OTHER_FIRMWARE)
+        return m_context.Fail(
+            EXIT_USAGE, FirmwareSentence(strAddress, outcome.m_strFirmwareVersion, strCannot));
+    if (outcome.IsUnconfirmed(EStep::WriteCheck) && ExitStatusOf(outcome) == EXIT_FAILED)
+        return m_context.Fail(EXIT_FAILED, "The access point at " + strAddress +
+                                               " did not confirm that the password may change "
+                                               "its settings.");
+    return Fail(outcome);
 }
 
 } // namespace orvan::cli

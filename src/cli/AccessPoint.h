@@ -2,59 +2,63 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/CliContext.h"
-#include "rules/FirmwareRules.h"
-#include "snmp/SnmpManager.h"
+#include "operations/OpenAccessPoint.h"
+#include "operations/Session.h"
 
-// Opening an access point from the command line, as the list view opens one: learn its
-// firmware, connect with the default community (firmware older than 1.4) or its
-// password, and for a command that writes, check that the password may write.
+// The command line's side of opening an access point: the session, the password source
+// (--password-file, ORVANAP_PASSWORD, a prompt) and the one mapping from an operation's
+// outcome to an exit status and a sentence.
 
 namespace orvan::cli {
 
-enum class EAccess { Read, Write };
-
-class CAccessPoint {
+class CAccessPoint : public IPasswordSource {
 public:
     explicit CAccessPoint(CCliContext& context);
-    ~CAccessPoint();
+    ~CAccessPoint() override;
     CAccessPoint(const CAccessPoint&) = delete;
     CAccessPoint& operator=(const CAccessPoint&) = delete;
 
-    // Called with the firmware's gates before any password is asked for; returns
-    // EXIT_DONE to go on, or the status it reported.
-    using FirmwareCheck = std::function<int(const CFirmwareGates& gates)>;
+    // What a command needs of the firmware, asked before any password: nothing when the
+    // firmware will do, else what it cannot do ("change the gateway") for the sentence.
+    using FirmwareCheck = std::function<std::optional<std::string>(const CFirmwareGates& gates)>;
 
     // EXIT_DONE when the access point is open, else the status after reporting why.
     int Open(const std::string& strAddress, EAccess eAccess, const FirmwareCheck& fnCheck = {});
 
-    CSnmpManager& Manager() { return *m_pManager; }
+    CSession& Session() { return *m_pSession; }
     const std::string& Address() const { return m_strAddress; }
-    const CFirmwareGates& Gates() const { return m_gates; }
-    std::string FirmwareVersion() const;
+    // The opened access point's firmware.
+    const CFirmwareGates& Gates() const { return m_pSession->Firmware(); }
 
-    // Reports an operation of the manager that returned false: the exit status follows its
-    // outcome code (a refused password, no answer, anything else).
-    int FailOperation(const std::string& strSentence);
+    // Reports an operation that failed: a refused password and a silent access point in
+    // their own words, anything else with strSentence (the outcome's text when empty).
+    int Fail(const COutcome& outcome, const std::string& strSentence = {});
 
-    // A sentence that names the firmware, for refusing what it cannot do.
-    std::string FirmwareSentence(const std::string& strWhat) const;
+    std::optional<std::string> Password(const std::string& strAddress) override;
 
 private:
     CCliContext& m_context;
-    std::unique_ptr<CSnmpManager> m_pManager;
+    std::unique_ptr<CSession> m_pSession;
     std::string m_strAddress;
-    CFirmwareGates m_gates;
+    // Why the password source gave none (it reported it).
+    int m_nPasswordStatus = 0;
 };
 
 // EXIT_DONE when the text is an address an access point can have, else EXIT_USAGE
 // after saying so.
 int CheckAccessPointAddress(CCliContext& context, const std::string& strAddress);
 
-// A manager for the context's settings and timings; nothing (after reporting why) when
+// A session for the context's settings and timings; nothing (after reporting why) when
 // the SNMP library or the MIB could not be loaded.
-std::unique_ptr<CSnmpManager> CreateManager(CCliContext& context, int& nStatus);
+std::unique_ptr<CSession> CreateSession(CCliContext& context, int& nStatus);
+
+// "The access point at A has firmware V, which cannot <strWhat>." (V as the access point
+// sent it: escaped and cut.)
+std::string FirmwareSentence(const std::string& strAddress, const std::string& strVersion,
+                             const std::string& strWhat);
 
 } // namespace orvan::cli

@@ -8,9 +8,10 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
-#include "common/RegularFile.h"
 #include "cli/TextOutput.h"
+#include "common/RegularFile.h"
 #include "files/BackupFormat.h"
+#include "operations/BackupRestore.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 
@@ -25,79 +26,77 @@ std::string JoinTexts(const std::vector<std::string>& texts) {
     return strText;
 }
 
+// How far a part of a restore got.
+enum class EPart { NotWritten, Written, Unconfirmed };
+
+EPart PartOf(const COutcome& outcome, EStep eStep) {
+    if (outcome.WasConfirmed(eStep))
+        return EPart::Written;
+    return outcome.WasDone(eStep) ? EPart::Unconfirmed : EPart::NotWritten;
+}
+
+const char* PartText(EPart ePart) {
+    switch (ePart) {
+    case EPart::Written:
+        return "written";
+    case EPart::Unconfirmed:
+        return "failed";
+    case EPart::NotWritten:
+        break;
+    }
+    return "not written";
+}
+
 // A restore that did not write everything: what the access point confirmed, what it did
-// not, and its restart, in one sentence. Parts the file lacked are not named here.
-std::string RestoreReport(const std::string& strAddress, const CRestoreOutcome& outcome,
-                          bool bNewFirmware, int nLastError) {
+// not, and its restart, in one sentence. Parts the file lacked, and those the firmware
+// does not have, are not named.
+std::string RestoreReport(const std::string& strAddress, const CRestoreOutcome& outcome) {
     std::vector<std::string> written;
     std::vector<std::string> unconfirmed;
-    auto add = [&](EPartState eState, const std::string& strPart) {
-        if (eState == EPartState::Written)
+    auto add = [&](EStep eStep, const std::string& strPart) {
+        if (const EPart ePart = PartOf(outcome, eStep); ePart == EPart::Written)
             written.push_back(strPart);
-        else if (eState == EPartState::Failed)
+        else if (ePart == EPart::Unconfirmed)
             unconfirmed.push_back(strPart);
     };
-    // Firmware older than 1.4 has no MAC access control and no password objects.
-    if (bNewFirmware) {
-        add(outcome.m_eMacFilter, "the MAC filter switch");
-        if (outcome.m_eMacTable == EPartState::Failed && outcome.m_nMacEntriesWritten > 0) {
-            const int nFailed = outcome.m_nMacEntriesFailed;
-            written.push_back(std::to_string(outcome.m_nMacEntriesWritten) + " of " +
-                              std::to_string(outcome.m_nMacEntriesWritten + nFailed) +
-                              " MAC table entries");
-            unconfirmed.push_back(std::to_string(nFailed) + " MAC table " +
-                                  (nFailed == 1 ? "entry" : "entries"));
-        } else {
-            add(outcome.m_eMacTable, "the MAC table");
-        }
-        add(outcome.m_ePassword, "the password");
+    add(EStep::WriteMacSwitch, "the MAC filter switch");
+    if (outcome.IsUnconfirmed(EStep::WriteMacTable) && outcome.m_nMacEntriesWritten > 0) {
+        const int nFailed = outcome.m_nMacEntriesFailed;
+        written.push_back(std::to_string(outcome.m_nMacEntriesWritten) + " of " +
+                          std::to_string(outcome.m_nMacEntriesWritten + nFailed) +
+                          " MAC table entries");
+        unconfirmed.push_back(std::to_string(nFailed) + " MAC table " +
+                              (nFailed == 1 ? "entry" : "entries"));
+    } else {
+        add(EStep::WriteMacTable, "the MAC table");
     }
-    add(outcome.m_eSettings, "the settings");
-    const bool bSilent = nLastError == SNMP_RESULT_TIMEOUT;
+    add(EStep::WritePassword, "the password");
+    add(EStep::WriteSettings, "the settings");
+    const bool bSilent = outcome.IsNoAnswer();
     std::string strText = "The restore of " + strAddress + " did not complete";
-    if (outcome.m_eResult != ERestoreResult::Done && bSilent)
+    if (bSilent)
         strText += " (the access point did not answer)";
     strText += ":";
     if (!written.empty())
         strText += " written: " + JoinTexts(written) + ";";
     if (!unconfirmed.empty())
         strText += " not confirmed: " + JoinTexts(unconfirmed) + ";";
-    switch (outcome.m_eReset) {
-    case EPartState::Written:
+    switch (PartOf(outcome, EStep::Restart)) {
+    case EPart::Written:
         return strText + " the access point restarts.";
-    case EPartState::Failed:
+    case EPart::Unconfirmed:
         return strText + " the access point did not " + (bSilent ? "answer" : "accept") +
                " the restart.";
-    default:
-        return strText + " the access point was not restarted.";
+    case EPart::NotWritten:
+        break;
     }
-}
-
-// Drops the core's messages that the restore report says again; its reasons stay.
-void DropRestoreMessages(CTerminalFrontEnd& frontEnd) {
-    const std::string said[] = {LoadString(IDS_WRITE_MAC_ENTRY_FAILED),
-                                LoadString(IDS_WRITE_SETTINGS_FAILED),
-                                LoadString(IDS_RESET_FAILED)};
-    for (const CCoreMessage& message : frontEnd.TakeMessages())
-        if (std::find(std::begin(said), std::end(said), message.strText) == std::end(said))
-            frontEnd.MessageBox(message.strText, {}, message.nStyle);
+    return strText + " the access point was not restarted.";
 }
 
 // A usage error: the path is not shown, as a word in its place may be anything.
 int RefuseTarget(CCliContext& context, const std::error_code& error) {
     return context.Fail(EXIT_USAGE, "The backup file given cannot be written (" + error.message() +
                                         "); nothing was written.");
-}
-
-const char* PartStateText(EPartState eState) {
-    switch (eState) {
-    case EPartState::Written:
-        return "written";
-    case EPartState::Failed:
-        return "failed";
-    default:
-        return "not written";
-    }
 }
 
 } // namespace
@@ -126,24 +125,26 @@ int CBackupCommand::Execute(CCliContext& context) {
         return nStatus;
     const bool bMacAccess = SupportsMacAccessControl(accessPoint.Gates());
 
-    const CBackupOutcome outcome = BackupConfiguration(accessPoint.Manager(), m_strFile);
-    switch (outcome.m_eResult) {
-    case EBackupResult::Done:
+    const CBackupOutcome outcome = BackupConfiguration(accessPoint.Session(), m_strFile);
+    switch (outcome.m_nErrorId) {
+    case 0:
         break;
-    case EBackupResult::ReadFailed:
-        return accessPoint.FailOperation(LoadString(IDS_READ_CONFIG_FAILED));
-    case EBackupResult::FileError:
+    case IDS_BACKUP_TARGET_REFUSED:
+        return RefuseTarget(context, outcome.m_fileError);
+    case IDS_BACKUP_FILE_FAILED:
         return context.Fail(EXIT_FAILED, "The backup file " + m_strFile +
-                                             " could not be written (" + outcome.m_error.message() +
+                                             " could not be written (" +
+                                             outcome.m_fileError.message() +
                                              "); an existing file was left as it was.");
-    case EBackupResult::TargetRefused:
-        return RefuseTarget(context, outcome.m_error);
-    case EBackupResult::ValueNotStorable:
+    case IDS_BACKUP_VALUE_NOT_STORABLE:
         return context.Fail(EXIT_FAILED, "The value of " + outcome.m_strBadKey +
                                              " cannot be stored in a backup file; nothing "
                                              "was written.");
+    default:
+        return accessPoint.Fail(outcome);
     }
-    // Firmware without MAC access control has no filter or table to save.
+    // Firmware without MAC access control has no filter or table to save: what its reads
+    // said is no news.
     if (bMacAccess) {
         context.ReportWarnings();
         if (!outcome.m_bMacFilterSaved)
@@ -202,48 +203,30 @@ int CRestoreCommand::Execute(CCliContext& context) {
     const int nStatus = accessPoint.Open(m_strAddress, EAccess::Write);
     if (nStatus != EXIT_DONE)
         return nStatus;
-    const bool bNewFirmware = !accessPoint.Gates().m_bOldFirmware;
 
     context.FrontEnd().SetAssumeYes(m_bYes);
-    const CRestoreOutcome outcome = RestoreConfiguration(accessPoint.Manager(), m_strFile);
+    const CRestoreOutcome outcome = RestoreConfiguration(accessPoint.Session(), m_strFile);
     const std::string strInvalid = JoinTexts(outcome.m_invalidKeys);
-    switch (outcome.m_eResult) {
-    case ERestoreResult::Done:
-        break;
-    case ERestoreResult::Cancelled:
+    if (outcome.m_bCancelled)
         return context.Fail(EXIT_FAILED, "Nothing was restored: the file lacks valid values for " +
                                              strInvalid +
                                              (context.FrontEnd().QuestionDeclinedByDefault()
                                                   ? " (give --yes to restore the other settings)."
                                                   : "."));
-    case ERestoreResult::ReadFailed:
-        return accessPoint.FailOperation(LoadString(IDS_READ_CONFIG_FAILED));
-    case ERestoreResult::NotABackup:
+    switch (outcome.m_nErrorId) {
+    case 0:
+        break;
+    case IDS_RESTORE_NOT_A_BACKUP:
         // The file changed since it was checked above.
         return context.Fail(EXIT_USAGE, LoadString(IDS_RESTORE_NOT_A_BACKUP));
-    case ERestoreResult::WriteFailed:
-    case ERestoreResult::ResetFailed: {
-        const int nLastError = accessPoint.Manager().GetLastError();
-        DropRestoreMessages(context.FrontEnd());
-        return context.Fail(
-            ExitStatusOfSnmpError(nLastError),
-            RestoreReport(accessPoint.Address(), outcome, bNewFirmware, nLastError));
+    case IDS_WRITE_SETTINGS_FAILED:
+    case IDS_RESET_FAILED:
+    case IDS_RESTORE_PARTIAL:
+        return context.Fail(ExitStatusOf(outcome), RestoreReport(accessPoint.Address(), outcome));
+    default:
+        return accessPoint.Fail(outcome);
     }
-    }
-
-    // Firmware older than 1.4 has no MAC access control and no password objects: those
-    // parts cannot be written there and are no failure of the restore.
-    if (bNewFirmware &&
-        (outcome.m_eMacFilter == EPartState::Failed || outcome.m_eMacTable == EPartState::Failed ||
-         outcome.m_ePassword == EPartState::Failed)) {
-        DropRestoreMessages(context.FrontEnd());
-        return context.Fail(EXIT_FAILED, RestoreReport(accessPoint.Address(), outcome, bNewFirmware,
-                                                       SNMP_RESULT_OK));
-    }
-    if (bNewFirmware)
-        context.ReportWarnings();
-    else
-        context.DiscardMessages();
+    context.ReportWarnings();
     if (!strInvalid.empty())
         context.Err() << PROGRAM_NAME << ": warning: kept the current values of " << strInvalid
                       << ", which the file lacks.\n";
@@ -252,12 +235,12 @@ int CRestoreCommand::Execute(CCliContext& context) {
         PrintJson(context, {{"address", accessPoint.Address()},
                             {"file", JsonOutsideText(m_strFile)},
                             {"kept", outcome.m_invalidKeys},
-                            {"settings", PartStateText(outcome.m_eSettings)},
-                            {"mac_filter", PartStateText(outcome.m_eMacFilter)},
-                            {"mac_table", PartStateText(outcome.m_eMacTable)},
+                            {"settings", PartText(PartOf(outcome, EStep::WriteSettings))},
+                            {"mac_filter", PartText(PartOf(outcome, EStep::WriteMacSwitch))},
+                            {"mac_table", PartText(PartOf(outcome, EStep::WriteMacTable))},
                             {"mac_entries_written", outcome.m_nMacEntriesWritten},
-                            {"password", PartStateText(outcome.m_ePassword)},
-                            {"restarted", outcome.m_eReset == EPartState::Written}});
+                            {"password", PartText(PartOf(outcome, EStep::WritePassword))},
+                            {"restarted", outcome.WasConfirmed(EStep::Restart)}});
     } else {
         context.Out() << "The settings of " << accessPoint.Address() << " were restored from "
                       << TerminalText(m_strFile) << "; the access point restarts.\n";

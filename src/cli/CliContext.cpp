@@ -5,19 +5,15 @@
 #include "cli/TextOutput.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
-#include "snmp/SnmpManager.h"
 
 namespace orvan::cli {
 
-int ExitStatusOfSnmpError(int nLastError) {
-    switch (nLastError) {
-    case SNMP_RESULT_REFUSED:
+int ExitStatusOf(const COutcome& outcome) {
+    if (outcome.IsRefused())
         return EXIT_PASSWORD_REFUSED;
-    case SNMP_RESULT_TIMEOUT:
+    if (outcome.IsNoAnswer())
         return EXIT_NO_ANSWER;
-    default:
-        return EXIT_FAILED;
-    }
+    return EXIT_FAILED;
 }
 
 namespace {
@@ -71,17 +67,14 @@ CNetworkSettings CCliContext::NetworkSettings() const {
 
 int CCliContext::Fail(int nStatus, const std::string& strSentence) {
     EndProgress();
+    // The operations report through outcomes only: what the core shows is its own
+    // diagnostics, which say why.
     std::string strDetail;
     for (const CCoreMessage& message : m_frontEnd.TakeMessages()) {
-        if (message.IsInformation() || message.strText.empty() ||
-            WithoutFinalPeriod(message.strText) == WithoutFinalPeriod(strSentence) ||
-            strDetail.find(WithoutFinalPeriod(message.strText)) != std::string::npos)
+        if (message.IsInformation() || message.strText.empty())
             continue;
         strDetail += (strDetail.empty() ? "" : "; ") + WithoutFinalPeriod(message.strText);
     }
-    // A refused password and a silent access point need no more than the sentence.
-    if (nStatus == EXIT_PASSWORD_REFUSED || nStatus == EXIT_NO_ANSWER)
-        strDetail.clear();
     // A message may quote a path, an argument or what an access point sent: escaped.
     m_err << PROGRAM_NAME << ": "
           << TerminalText(m_frontEnd.Redact(WithDetail(strSentence, strDetail))) << std::endl;

@@ -43,13 +43,13 @@ public:
     // Tests in the same process set their timings here.
     void SetTimings(const CTimings& timings) { m_timings = timings; }
 
-    // Writes one sentence to standard error, with the detail the core reported since
-    // the last report (not for a refused password or a silent access point, where the
-    // sentence says all), and returns nStatus.
+    // Writes one sentence to standard error, with the diagnostics the core showed since
+    // the last report as its detail, and returns nStatus.
     int Fail(int nStatus, const std::string& strSentence);
-    // What the core reported while a command succeeded: warnings to standard error.
+    // What the core showed while a command succeeded: warnings to standard error.
     void ReportWarnings();
-    // Drops what the core reported (answers expected to fail, such as polls).
+    // Drops what the core showed about requests whose failure was expected (what old
+    // firmware does not have).
     void DiscardMessages();
 
     // A progress line on a terminal; nothing otherwise.

@@ -5,6 +5,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "operations/Settings.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 
@@ -23,9 +24,11 @@ int CResetCommand::Execute(CCliContext& context) {
     const int nStatus = accessPoint.Open(m_strAddress, EAccess::Write);
     if (nStatus != EXIT_DONE)
         return nStatus;
-    if (!accessPoint.Manager().ResetAccessPoint())
-        return accessPoint.FailOperation("The access point at " + accessPoint.Address() +
-                                         " did not accept the restart.");
+    // The command is the confirmation: nothing is asked.
+    const COutcome outcome = RestartAccessPoint(accessPoint.Session(), true);
+    if (!outcome.m_bOk)
+        return accessPoint.Fail(outcome, "The access point at " + accessPoint.Address() +
+                                             " did not accept the restart.");
     context.ReportWarnings();
     if (context.Json())
         PrintJson(context, {{"address", accessPoint.Address()}, {"restarted", true}});
@@ -51,7 +54,7 @@ int CDefaultsCommand::Execute(CCliContext& context) {
     frontEnd.SetAssumeYes(m_bYes);
     // Asked before the access point is opened: No needs no password and sends nothing.
     if (frontEnd.MessageBox(LoadString(IDS_CONFIRM_LOAD_DEFAULTS), LoadString(IDS_CONFIRM_CAPTION),
-                            MB_YESNO | MB_ICONQUESTION) != IDYES)
+                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return context.Fail(
             EXIT_FAILED,
             std::string("Nothing was changed: loading the factory "
@@ -61,8 +64,9 @@ int CDefaultsCommand::Execute(CCliContext& context) {
     const int nStatus = accessPoint.Open(m_strAddress, EAccess::Write);
     if (nStatus != EXIT_DONE)
         return nStatus;
-    if (!accessPoint.Manager().LoadDefaults())
-        return accessPoint.FailOperation(LoadString(IDS_LOAD_DEFAULTS_FAILED));
+    const COutcome outcome = LoadFactoryDefaults(accessPoint.Session(), true);
+    if (!outcome.m_bOk)
+        return accessPoint.Fail(outcome);
     context.ReportWarnings();
     if (context.Json())
         PrintJson(context, {{"address", accessPoint.Address()}, {"defaults_loaded", true}});

@@ -12,8 +12,8 @@
 #include "cli/CliContext.h"
 #include "cli/ExitStatus.h"
 #include "cli/TextOutput.h"
+#include "operations/Settings.h"
 #include "rules/SettingsRules.h"
-#include "snmp/SnmpManager.h"
 
 namespace orvan::cli {
 
@@ -64,34 +64,32 @@ int CDiscoverCommand::Execute(CCliContext& context) {
         return context.Fail(EXIT_USAGE, "The value of --discovery-address is not valid: expected "
                                         "a dotted IPv4 address.");
     int nStatus = EXIT_DONE;
-    auto pManager = CreateManager(context, nStatus);
-    if (!pManager)
+    const std::unique_ptr<CSession> pSession = CreateSession(context, nStatus);
+    if (!pSession)
         return nStatus;
 
     const CTimings& timings = context.Timings();
     const int nPolls = m_nPolls > 0 ? m_nPolls : timings.nDiscoveryPolls;
-    std::vector<CAPEntry> table(MAX_AP_ENTRIES);
-    int nCount = 0;
+    std::vector<CAPEntry> entries;
     auto next = std::chrono::steady_clock::now();
     for (int nPoll = 1; nPoll <= nPolls; ++nPoll) {
         std::this_thread::sleep_until(next);
         next =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(timings.nDiscoveryTickMs);
         context.Progress("Searching for access points: broadcast " + std::to_string(nPoll) +
-                         " of " + std::to_string(nPolls) + ", " + std::to_string(nCount) +
+                         " of " + std::to_string(nPolls) + ", " + std::to_string(entries.size()) +
                          " found");
-        if (!pManager->DiscoverAccessPoints(&nCount, table.data()))
+        if (!DiscoverOnce(*pSession, entries))
             return context.Fail(EXIT_FAILED,
                                 "The discovery broadcast to " + strAddress + " could not be sent.");
     }
     context.EndProgress();
     context.ReportWarnings();
-    table.resize(static_cast<std::size_t>(std::clamp(nCount, 0, MAX_AP_ENTRIES)));
-    std::stable_sort(table.begin(), table.end(), AddressLess);
+    std::stable_sort(entries.begin(), entries.end(), AddressLess);
 
     if (context.Json()) {
         nlohmann::ordered_json array = nlohmann::ordered_json::array();
-        for (const CAPEntry& entry : table)
+        for (const CAPEntry& entry : entries)
             array.push_back({{"name", JsonDeviceText(entry.m_strName)},
                              {"mac", JsonDeviceText(entry.m_strMacAddress)},
                              {"ip", JsonDeviceText(entry.m_strIpAddress)},
@@ -99,7 +97,7 @@ int CDiscoverCommand::Execute(CCliContext& context) {
                              {"firmware", FirmwareText(entry)}});
         PrintJson(context, array);
     } else {
-        PrintEntries(context.Out(), table);
+        PrintEntries(context.Out(), entries);
     }
     return EXIT_DONE;
 }

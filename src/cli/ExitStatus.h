@@ -1,5 +1,7 @@
 #pragma once
 
+#include "operations/Outcome.h"
+
 // What orvanap-cli tells its caller through the exit status.
 
 namespace orvan::cli {
@@ -12,7 +14,8 @@ enum EExitStatus : int {
     EXIT_NO_ANSWER = 4,        // the access point did not answer
 };
 
-// The exit status for a manager operation that failed with this outcome code.
-int ExitStatusOfSnmpError(int nLastError);
+// The exit status for an operation that failed: a refused password, no answer, or
+// EXIT_FAILED for anything else.
+int ExitStatusOf(const COutcome& outcome);
 
 } // namespace orvan::cli

@@ -8,10 +8,11 @@
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
 #include "common/RegularFile.h"
+#include "operations/MacAccess.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/MacList.h"
-#include "snmp/MacTable.h"
+#include "snmp/ApTypes.h"
 
 namespace orvan::cli {
 
@@ -94,8 +95,7 @@ CLI::App* CMacCommand::Register(CLI::App& app) {
     return pApp;
 }
 
-int CMacCommand::Execute(CCliContext& context) {
-    context.FrontEnd().SetAssumeYes(m_bYes);
+int CMacCommand::CheckArguments(CCliContext& context) {
     const std::string& strAction = m_strAction;
     const std::size_t nValues = m_values.size();
     const bool bNoValues = strAction == "list" || strAction == "clear";
@@ -104,13 +104,11 @@ int CMacCommand::Execute(CCliContext& context) {
         ((strAction == "add" || strAction == "remove") && nValues == 0))
         return context.Fail(EXIT_USAGE, "Usage: mac ADDR list | filter on|off | add MAC... | "
                                         "remove MAC... | import FILE | clear.");
-    std::optional<int> nNewEnable;
     if (strAction == "filter") {
         if (m_values[0] != "on" && m_values[0] != "off")
             return context.Fail(EXIT_USAGE, "mac filter takes on or off.");
-        nNewEnable = m_values[0] == "on" ? SNMP_TRUE : SNMP_FALSE;
+        m_oNewEnable = m_values[0] == "on" ? SNMP_TRUE : SNMP_FALSE;
     }
-    std::vector<CMacAddress> addresses;
     if (strAction == "add" || strAction == "remove") {
         for (std::size_t i = 0; i < m_values.size(); ++i) {
             const std::optional<CMacAddress> address = ParseMacArgument(m_values[i]);
@@ -120,7 +118,7 @@ int CMacCommand::Execute(CCliContext& context) {
                                                     " is not a MAC address: expected 12 "
                                                     "hexadecimal digits (0090D1000102) or the "
                                                     "listed form (00-90-D1-00-01-02).");
-            addresses.push_back(*address);
+            m_addresses.push_back(*address);
         }
     }
     if (strAction == "import") {
@@ -137,47 +135,22 @@ int CMacCommand::Execute(CCliContext& context) {
             return context.Fail(EXIT_USAGE,
                                 "The MAC address file is too large to be an address list.");
         }
-        addresses = file.m_entries;
+        m_addresses = file.m_entries;
     }
+    return EXIT_DONE;
+}
 
-    CAccessPoint accessPoint(context);
-    const EAccess eAccess = strAction == "list" ? EAccess::Read : EAccess::Write;
-    int nStatus = accessPoint.Open(m_strAddress, eAccess, [&](const CFirmwareGates& gates) {
-        if (!SupportsMacAccessControl(gates))
-            return context.Fail(EXIT_USAGE, accessPoint.FirmwareSentence("do MAC access control"));
-        return static_cast<int>(EXIT_DONE);
-    });
-    if (nStatus != EXIT_DONE)
-        return nStatus;
-    CSnmpManager& manager = accessPoint.Manager();
-    const std::string& strAddress = accessPoint.Address();
-
-    if (!manager.GetMacTableEnable())
-        return accessPoint.FailOperation("The MAC filter switch of " + strAddress +
-                                         " could not be read.");
-    const int nEnable = manager.m_nMacTableEnable;
-    std::vector<CMacAddress> table;
-    if (!ReadMacTable(manager, table))
-        return context.Fail(EXIT_FAILED, "The MAC access control table of " + strAddress +
-                                             " could not be read.");
-    CMacList list;
-    list.SetFromTable(table);
-    if (strAction == "list") {
-        context.ReportWarnings();
-        PrintState(context, strAddress, nEnable, list, false);
-        return EXIT_DONE;
-    }
-
-    const std::vector<std::string> rowsBefore = list.Rows();
-    if (strAction == "add") {
-        for (const CMacAddress& address : addresses) {
+int CMacCommand::EditList(CCliContext& context, const std::string& strAddress,
+                          CMacList& list) const {
+    if (m_strAction == "add") {
+        for (const CMacAddress& address : m_addresses) {
             if (list.Add(FormatHexBytes(address.data(), address.size(), false)) ==
                 ERuleCheck::MacListFull)
                 return context.Fail(EXIT_USAGE, LoadString(IDS_MAC_LIST_FULL));
         }
-    } else if (strAction == "remove") {
+    } else if (m_strAction == "remove") {
         std::vector<std::size_t> rows;
-        for (const CMacAddress& address : addresses) {
+        for (const CMacAddress& address : m_addresses) {
             const std::string strText = FormatMacListText(address);
             const auto& listed = list.Rows();
             const auto it = std::find_if(listed.begin(), listed.end(), [&](const std::string& s) {
@@ -191,90 +164,135 @@ int CMacCommand::Execute(CCliContext& context) {
             rows.push_back(static_cast<std::size_t>(it - listed.begin()));
         }
         list.RemoveRows(rows);
-    } else if (strAction == "import") {
-        if (list.AddImported(addresses).m_eCheck == ERuleCheck::MacListFull)
+    } else if (m_strAction == "import") {
+        if (list.AddImported(m_addresses).m_eCheck == ERuleCheck::MacListFull)
             return context.Fail(EXIT_USAGE, LoadString(IDS_MAC_LIST_FULL));
-    } else if (strAction == "clear") {
+    } else if (m_strAction == "clear") {
         list.Clear();
     }
+    return EXIT_DONE;
+}
 
-    const int nWriteEnable = nNewEnable.value_or(nEnable);
-    if (nWriteEnable == nEnable && list.Rows() == rowsBefore) {
-        context.ReportWarnings();
-        if (!context.Json())
-            context.Out() << "Nothing to change on " << strAddress << ".\n";
-        PrintState(context, strAddress, nEnable, list, false);
-        return EXIT_DONE;
-    }
-    // With the filter off, switching it off writes only the switch; every other change
-    // writes the table too (the table can be prepared before the filter goes on).
-    const bool bWriteTable = strAction != "filter" || nWriteEnable == SNMP_TRUE;
-    // Asked before anything is written, so that No leaves the access point as it was.
-    if (bWriteTable && nWriteEnable == SNMP_TRUE && list.IsEmpty() &&
-        context.FrontEnd().MessageBox(LoadString(IDS_CONFIRM_EMPTY_MAC_TABLE),
-                                      LoadString(IDS_CONFIRM_CAPTION),
-                                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+int CMacCommand::ReportWriteFailure(CCliContext& context, CAccessPoint& accessPoint,
+                                    const CMacWriteOutcome& outcome, bool bWriteTable) const {
+    const std::string& strAddress = accessPoint.Address();
+    if (outcome.m_bCancelled)
         return context.Fail(EXIT_FAILED, std::string("Nothing was changed: the empty table was not "
                                                      "confirmed") +
                                              (context.FrontEnd().QuestionDeclinedByDefault()
                                                   ? " (give --yes to confirm it)."
                                                   : "."));
-
-    manager.m_nMacTableEnable = nWriteEnable;
     // The switch's exchange cannot tell silence from a wrong answer: status 1.
-    if (!manager.SetMacTableEnable())
+    if (outcome.IsUnconfirmed(EStep::WriteMacSwitch))
         return context.Fail(EXIT_FAILED, "The access point at " + strAddress +
                                              " did not confirm the MAC filter switch; nothing "
                                              "else was written and the access point was not "
                                              "restarted.");
-    std::vector<int> failed;
-    const std::vector<CMacAddress> rows = bWriteTable ? list.ToTable() : std::vector<CMacAddress>{};
-    if (bWriteTable) {
-        const std::size_t nExchanges = std::max<std::size_t>(rows.size(), 1);
-        std::size_t nDone = 0;
-        context.FrontEnd().SetPumpHook([&] {
-            nDone = std::min(nDone + 1, nExchanges);
-            context.Progress("Writing the MAC table of " + strAddress + ": " +
-                             std::to_string(nDone) + " of " + std::to_string(nExchanges));
-        });
-        failed = WriteMacTable(manager, rows);
-        context.FrontEnd().SetPumpHook({});
-        context.EndProgress();
-    }
-    const bool bRestarted = manager.ResetAccessPoint();
-    const std::string strRestart =
-        std::string("the access point did not ") +
-        (manager.GetLastError() == SNMP_RESULT_TIMEOUT ? "answer" : "accept") + " the restart";
-    // What was written and what was not, entry by entry.
+    const bool bRestarted = outcome.WasConfirmed(EStep::Restart);
+    // Only a failed restart leaves its outcome code in the outcome.
+    const std::string strRestart = std::string("the access point did not ") +
+                                   (outcome.IsNoAnswer() ? "answer" : "accept") + " the restart";
+    const std::vector<int>& failed = outcome.m_failedEntries;
     if (!failed.empty()) {
+        // What was written and what was not, entry by entry.
         std::string strDone = "the filter switch";
         std::string strNotDone = "the empty table was not confirmed";
         if (failed.front() != 0) {
             std::vector<int> written;
-            for (int nEntry = 1; nEntry <= static_cast<int>(rows.size()); ++nEntry)
+            for (int nEntry = 1; nEntry <= outcome.m_nEntries; ++nEntry)
                 if (std::find(failed.begin(), failed.end(), nEntry) == failed.end())
                     written.push_back(nEntry);
             if (!written.empty())
-                strDone += " and " + EntriesText(written) + " of " + std::to_string(rows.size());
+                strDone +=
+                    " and " + EntriesText(written) + " of " + std::to_string(outcome.m_nEntries);
             strNotDone =
                 EntriesText(failed) + (failed.size() == 1 ? " was" : " were") + " not confirmed";
         }
         strDone += strDone == "the filter switch" ? " was written" : " were written";
-        return context.Fail(bRestarted ? EXIT_FAILED
-                                       : ExitStatusOfSnmpError(manager.GetLastError()),
+        return context.Fail(bRestarted ? EXIT_FAILED : ExitStatusOf(outcome),
                             "The MAC access control table of " + strAddress +
                                 " was written only in part: " + strDone + "; " + strNotDone + "; " +
                                 (bRestarted ? "the access point restarts" : strRestart) + ".");
     }
-    if (!bRestarted)
+    if (outcome.IsUnconfirmed(EStep::Restart))
         return context.Fail(
-            ExitStatusOfSnmpError(manager.GetLastError()),
+            ExitStatusOf(outcome),
             std::string("The MAC filter switch") + (bWriteTable ? " and table of " : " of ") +
                 strAddress + (bWriteTable ? " were" : " was") + " written, but " + strRestart +
                 ". Restart it by hand for " + (bWriteTable ? "them" : "it") + " to take effect.");
+    return accessPoint.Fail(outcome);
+}
+
+int CMacCommand::WriteChange(CCliContext& context, CAccessPoint& accessPoint, int nEnable,
+                             const CMacList& list, bool bWriteTable) const {
+    const std::string& strAddress = accessPoint.Address();
+    std::optional<std::vector<CMacAddress>> table;
+    if (bWriteTable)
+        table = list.ToTable();
+    // An empty table with the filter on is asked about before anything is written.
+    const CMacWriteOutcome outcome = ApplyMacAccess(
+        accessPoint.Session(), nEnable, table, [&](EStep, long long nDone, long long nTotal) {
+            context.Progress("Writing the MAC table of " + strAddress + ": " +
+                             std::to_string(nDone) + " of " + std::to_string(nTotal));
+        });
+    context.EndProgress();
+    if (!outcome.m_bOk)
+        return ReportWriteFailure(context, accessPoint, outcome, bWriteTable);
     context.ReportWarnings();
-    PrintState(context, strAddress, nWriteEnable, list, true);
+    PrintState(context, strAddress, nEnable, list, true);
     return EXIT_DONE;
+}
+
+int CMacCommand::Execute(CCliContext& context) {
+    context.FrontEnd().SetAssumeYes(m_bYes);
+    if (const int nStatus = CheckArguments(context); nStatus != EXIT_DONE)
+        return nStatus;
+
+    CAccessPoint accessPoint(context);
+    const EAccess eAccess = m_strAction == "list" ? EAccess::Read : EAccess::Write;
+    const int nStatus = accessPoint.Open(
+        m_strAddress, eAccess, [](const CFirmwareGates& gates) -> std::optional<std::string> {
+            if (!SupportsMacAccessControl(gates))
+                return "do MAC access control";
+            return std::nullopt;
+        });
+    if (nStatus != EXIT_DONE)
+        return nStatus;
+    const std::string& strAddress = accessPoint.Address();
+
+    const CMacAccessOutcome read = ReadMacAccess(accessPoint.Session());
+    if (read.IsUnconfirmed(EStep::ReadMacSwitch))
+        return accessPoint.Fail(read,
+                                "The MAC filter switch of " + strAddress + " could not be read.");
+    // The table's exchanges are too short to tell silence from a late answer: status 1.
+    if (read.IsUnconfirmed(EStep::ReadMacTable))
+        return context.Fail(EXIT_FAILED, "The MAC access control table of " + strAddress +
+                                             " could not be read.");
+    if (!read.m_bOk)
+        return accessPoint.Fail(read);
+    CMacList list;
+    list.SetFromTable(read.m_table);
+    if (m_strAction == "list") {
+        context.ReportWarnings();
+        PrintState(context, strAddress, read.m_nEnable, list, false);
+        return EXIT_DONE;
+    }
+
+    const std::vector<std::string> rowsBefore = list.Rows();
+    if (const int nEdited = EditList(context, strAddress, list); nEdited != EXIT_DONE)
+        return nEdited;
+    const int nWriteEnable = m_oNewEnable.value_or(read.m_nEnable);
+    if (nWriteEnable == read.m_nEnable && list.Rows() == rowsBefore) {
+        context.ReportWarnings();
+        if (!context.Json())
+            context.Out() << "Nothing to change on " << strAddress << ".\n";
+        PrintState(context, strAddress, read.m_nEnable, list, false);
+        return EXIT_DONE;
+    }
+    // With the filter off, switching it off writes only the switch; every other change
+    // writes the table too (the table can be prepared before the filter goes on).
+    const bool bWriteTable = m_strAction != "filter" || nWriteEnable == SNMP_TRUE;
+    return WriteChange(context, accessPoint, nWriteEnable, list, bWriteTable);
 }
 
 } // namespace orvan::cli

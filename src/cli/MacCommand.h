@@ -1,11 +1,20 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/Command.h"
+#include "common/MacAddress.h"
+
+namespace orvan {
+class CMacList;
+struct CMacWriteOutcome;
+} // namespace orvan
 
 namespace orvan::cli {
+
+class CAccessPoint;
 
 // mac ADDR list | filter on|off | add MAC... | remove MAC... | import FILE | clear:
 // the MAC access control dialog's rules; a change writes the switch and the table and
@@ -16,10 +25,24 @@ public:
     int Execute(CCliContext& context) override;
 
 private:
+    // The action's values (the switch, the addresses, the import file), read and checked
+    // before the access point is opened; EXIT_DONE or the usage error reported.
+    int CheckArguments(CCliContext& context);
+    // The action applied to the table read; EXIT_DONE or the usage error reported.
+    int EditList(CCliContext& context, const std::string& strAddress, CMacList& list) const;
+    // Writes the switch and, when bWriteTable, the table; then the access point restarts.
+    int WriteChange(CCliContext& context, CAccessPoint& accessPoint, int nEnable,
+                    const CMacList& list, bool bWriteTable) const;
+    int ReportWriteFailure(CCliContext& context, CAccessPoint& accessPoint,
+                           const CMacWriteOutcome& outcome, bool bWriteTable) const;
+
     std::string m_strAddress;
     std::string m_strAction;
     std::vector<std::string> m_values;
     bool m_bYes = false;
+
+    std::optional<int> m_oNewEnable;      // filter on|off
+    std::vector<CMacAddress> m_addresses; // add, remove, import
 };
 
 } // namespace orvan::cli

@@ -7,6 +7,8 @@
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
 #include "cli/SecretInput.h"
+#include "common/SecretMemory.h"
+#include "operations/Settings.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 
@@ -46,6 +48,57 @@ CLI::App* CPasswdCommand::Register(CLI::App& app) {
     return pApp;
 }
 
+int CPasswdCommand::ReadNewPasswordFile(CCliContext& context, std::string& strNewPassword) const {
+    std::string strLine;
+    const CSecretWiper wiper(strLine);
+    std::string strError;
+    if (!ReadFirstLine(m_strNewPasswordFile, strLine, strError))
+        return context.Fail(EXIT_USAGE,
+                            "The file given to --new-password-file could not be read: " + strError +
+                                ".");
+    context.FrontEnd().AddSecret(strLine);
+    int nStatus = EXIT_DONE;
+    std::optional<std::string> latin1 = context.Latin1Input(
+        strLine, "The new password in the file given to --new-password-file", nStatus);
+    if (!latin1)
+        return nStatus;
+    strNewPassword = std::move(*latin1);
+    context.FrontEnd().AddSecret(strNewPassword);
+    const ENewPasswordCheck eCheck = CheckNewPassword(strNewPassword, strNewPassword);
+    if (eCheck != ENewPasswordCheck::Ok)
+        return context.Fail(EXIT_USAGE, NewPasswordSentence(eCheck));
+    return EXIT_DONE;
+}
+
+int CPasswdCommand::PromptNewPassword(CCliContext& context, std::string& strNewPassword) const {
+    const CCliEnvironment& environment = context.Environment();
+    std::optional<std::string> entry = environment.fnReadSecret("New password: ");
+    std::optional<std::string> confirm =
+        entry ? environment.fnReadSecret("New password again: ") : std::nullopt;
+    if (!entry || !confirm)
+        return context.Fail(EXIT_USAGE, "No new password was typed.");
+    const CSecretWiper entryWiper(*entry);
+    const CSecretWiper confirmWiper(*confirm);
+    context.FrontEnd().AddSecret(*entry);
+    context.FrontEnd().AddSecret(*confirm);
+    int nStatus = EXIT_DONE;
+    std::optional<std::string> latin1Entry =
+        context.Latin1Input(*entry, "The new password", nStatus);
+    if (!latin1Entry)
+        return nStatus;
+    const CSecretWiper latin1Wiper(*latin1Entry);
+    std::optional<std::string> latin1Confirm =
+        context.Latin1Input(*confirm, "The new password", nStatus);
+    if (!latin1Confirm)
+        return nStatus;
+    context.FrontEnd().AddSecret(*latin1Confirm);
+    const ENewPasswordCheck eCheck = CheckNewPassword(*latin1Entry, *latin1Confirm);
+    if (eCheck != ENewPasswordCheck::Ok)
+        return context.Fail(EXIT_USAGE, NewPasswordSentence(eCheck));
+    strNewPassword = std::move(*latin1Confirm);
+    return EXIT_DONE;
+}
+
 int CPasswdCommand::Execute(CCliContext& context) {
     const CCliEnvironment& environment = context.Environment();
     const bool bFromFile = !m_strNewPasswordFile.empty();
@@ -53,73 +106,40 @@ int CPasswdCommand::Execute(CCliContext& context) {
     if (!bFromFile && !bCanPrompt)
         return context.Fail(EXIT_USAGE, "The new password is typed at a terminal or given with "
                                         "--new-password-file FILE.");
-    // Typed in UTF-8, kept by the access point in Latin-1: the bytes sent are Latin-1.
+    // Typed in UTF-8, kept by the access point in Latin-1: the bytes sent are Latin-1. A
+    // file is read before anything is sent; a prompt comes after the access point's own.
     std::string strNewPassword;
-    int nStatus = EXIT_DONE;
+    const CSecretWiper wiper(strNewPassword);
     if (bFromFile) {
-        std::string strLine;
-        std::string strError;
-        if (!ReadFirstLine(m_strNewPasswordFile, strLine, strError))
-            return context.Fail(
-                EXIT_USAGE,
-                "The file given to --new-password-file could not be read: " + strError + ".");
-        context.FrontEnd().AddSecret(strLine);
-        const std::optional<std::string> latin1 =
-            context.Latin1Input(strLine, "The new password in the file given to --new-password-file", nStatus);
-        if (!latin1)
+        if (const int nStatus = ReadNewPasswordFile(context, strNewPassword); nStatus != EXIT_DONE)
             return nStatus;
-        strNewPassword = *latin1;
-        context.FrontEnd().AddSecret(strNewPassword);
-        const ENewPasswordCheck eCheck = CheckNewPassword(strNewPassword, strNewPassword);
-        if (eCheck != ENewPasswordCheck::Ok)
-            return context.Fail(EXIT_USAGE, NewPasswordSentence(eCheck));
     }
 
     CAccessPoint accessPoint(context);
-    nStatus = accessPoint.Open(m_strAddress, EAccess::Write, [&](const CFirmwareGates& gates) {
-        if (!SupportsPassword(gates))
-            return context.Fail(EXIT_USAGE,
-                                accessPoint.FirmwareSentence("have a password of its own"));
-        return static_cast<int>(EXIT_DONE);
-    });
+    int nStatus = accessPoint.Open(m_strAddress, EAccess::Write,
+                                   [](const CFirmwareGates& gates) -> std::optional<std::string> {
+                                       if (!SupportsPassword(gates))
+                                           return "have a password of its own";
+                                       return std::nullopt;
+                                   });
+    if (nStatus == EXIT_DONE && !bFromFile)
+        nStatus = PromptNewPassword(context, strNewPassword);
     if (nStatus != EXIT_DONE)
         return nStatus;
 
-    if (!bFromFile) {
-        const std::optional<std::string> entry = environment.fnReadSecret("New password: ");
-        const std::optional<std::string> confirm =
-            entry ? environment.fnReadSecret("New password again: ") : std::nullopt;
-        if (!entry || !confirm)
-            return context.Fail(EXIT_USAGE, "No new password was typed.");
-        context.FrontEnd().AddSecret(*entry);
-        context.FrontEnd().AddSecret(*confirm);
-        const std::optional<std::string> latin1Entry =
-            context.Latin1Input(*entry, "The new password", nStatus);
-        if (!latin1Entry)
-            return nStatus;
-        const std::optional<std::string> latin1Confirm =
-            context.Latin1Input(*confirm, "The new password", nStatus);
-        if (!latin1Confirm)
-            return nStatus;
-        context.FrontEnd().AddSecret(*latin1Confirm);
-        const ENewPasswordCheck eCheck = CheckNewPassword(*latin1Entry, *latin1Confirm);
-        if (eCheck != ENewPasswordCheck::Ok)
-            return context.Fail(EXIT_USAGE, NewPasswordSentence(eCheck));
-        strNewPassword = *latin1Confirm;
-    }
-
+    const COutcome outcome = ChangePassword(accessPoint.Session(), strNewPassword, strNewPassword);
     // An unconfirmed change may still have been made: the answer to an attempt can be
     // lost or late, and the retry, sent with the old password, is then refused.
-    if (!accessPoint.Manager().SetPassword(strNewPassword)) {
-        const int nError = accessPoint.Manager().GetLastError();
-        return context.Fail(ExitStatusOfSnmpError(nError),
+    if (outcome.IsUnconfirmed(EStep::WritePassword))
+        return context.Fail(ExitStatusOf(outcome),
                             "The access point at " + accessPoint.Address() +
-                                (nError == SNMP_RESULT_TIMEOUT
+                                (outcome.IsNoAnswer()
                                      ? " did not answer while the password was changed"
                                      : " did not confirm the new password") +
                                 ": it may have taken it all the same. If the old password is "
                                 "refused, use the new one.");
-    }
+    if (!outcome.m_bOk)
+        return accessPoint.Fail(outcome);
     context.ReportWarnings();
     if (context.Json())
         PrintJson(context, {{"address", accessPoint.Address()}, {"password_changed", true}});

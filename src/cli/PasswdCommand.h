@@ -17,6 +17,11 @@ public:
     int Execute(CCliContext& context) override;
 
 private:
+    // The new password (Latin-1) from the file, or typed twice at the terminal, checked by
+    // the password rule; EXIT_DONE or the usage error reported.
+    int ReadNewPasswordFile(CCliContext& context, std::string& strNewPassword) const;
+    int PromptNewPassword(CCliContext& context, std::string& strNewPassword) const;
+
     std::string m_strAddress;
     std::string m_strNewPasswordFile;
 };

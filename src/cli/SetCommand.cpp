@@ -1,12 +1,12 @@
 #include "cli/SetCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <nlohmann/json.hpp>
-#include <optional>
-#include <vector>
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "operations/Settings.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/SettingsRules.h"
@@ -31,6 +31,24 @@ std::string AddressSentence(const std::string& strOption, EAddressField eField, 
                      std::to_string(ranges[i].m_nMax);
     return "The value of " + strOption + " has an octet outside the allowed ranges (" + strRanges +
            ").";
+}
+
+std::string ChannelSentence(long long nChannel, int nRegDomain) {
+    const CChannelRange range = ChannelRangeOf(nRegDomain);
+    const std::string strDomain(RegDomainName(nRegDomain));
+    return "Channel " + std::to_string(nChannel) + " is not allowed " +
+           (strDomain.empty() ? std::string("on this access point")
+                              : "in the access point's regulatory domain " + strDomain) +
+           ": use a channel from " + std::to_string(range.m_nMin) + " to " +
+           std::to_string(range.m_nMax) + ".";
+}
+
+// The settings restart the access point: when the restart failed, they are written but
+// not in effect.
+std::string RestartSentence(const std::string& strAddress, const COutcome& outcome) {
+    return "The settings of " + strAddress + " were written, but the access point did not " +
+           (outcome.IsNoAnswer() ? "answer" : "accept") +
+           " the restart. Restart it by hand for the new settings to take effect.";
 }
 
 } // namespace
@@ -62,43 +80,32 @@ CLI::App* CSetCommand::Register(CLI::App& app) {
     return pApp;
 }
 
-int CSetCommand::Execute(CCliContext& context) {
-    struct CFieldOption {
-        const CLI::Option* pOption;
-        ESettingField eField;
-        const char* pszJsonName;
-        const char* pszWhat;
-    };
-    const CFieldOption fields[] = {
-        {m_pName, ESettingField::ApName, "name", "change the access point name"},
-        {m_pSsid, ESettingField::Essid, "ssid", "change the SSID"},
-        {m_pChannel, ESettingField::Channel, "channel", "change the channel"},
-        {m_pRts, ESettingField::RtsThreshold, "rts_threshold", "change the RTS threshold"},
-        {m_pIpAddress, ESettingField::IpAddress, "ip", "change the IP address"},
-        {m_pIpMask, ESettingField::IpMask, "mask", "change the subnet mask"},
-        {m_pGateway, ESettingField::Gateway, "gateway", "change the gateway"},
-        {m_pDhcp, ESettingField::Dhcp, "dhcp", "switch DHCP"},
-        {m_pSsidBroadcast, ESettingField::SsidBroadcast, "ssid_broadcast",
+std::vector<CSetCommand::CFieldOption> CSetCommand::Fields() const {
+    return {
+        {m_pName, ESettingField::ApName, "name", "access point name",
+         "change the access point name"},
+        {m_pSsid, ESettingField::Essid, "ssid", "SSID", "change the SSID"},
+        {m_pChannel, ESettingField::Channel, "channel", "channel", "change the channel"},
+        {m_pRts, ESettingField::RtsThreshold, "rts_threshold", "RTS threshold",
+         "change the RTS threshold"},
+        {m_pIpAddress, ESettingField::IpAddress, "ip", "IP address", "change the IP address"},
+        {m_pIpMask, ESettingField::IpMask, "mask", "subnet mask", "change the subnet mask"},
+        {m_pGateway, ESettingField::Gateway, "gateway", "gateway", "change the gateway"},
+        {m_pDhcp, ESettingField::Dhcp, "dhcp", "DHCP switch", "switch DHCP"},
+        {m_pSsidBroadcast, ESettingField::SsidBroadcast, "ssid_broadcast", "SSID broadcast switch",
          "switch SSID broadcasting"},
     };
-    std::vector<const CFieldOption*> given;
-    for (const CFieldOption& field : fields)
-        if (Given(field.pOption))
-            given.push_back(&field);
-    if (given.empty())
-        return context.Fail(EXIT_USAGE, "Nothing to change: give at least one setting "
-                                        "(see orvanap-cli set --help).");
+}
 
-    // Everything that can be checked without the access point is checked first. The
-    // name and the SSID are typed in UTF-8 and kept by the access point in Latin-1.
+int CSetCommand::CheckTypedValues(CCliContext& context) {
+    // Typed in UTF-8, kept by the access point in Latin-1.
     int nStatus = EXIT_DONE;
-    std::optional<std::string> ssid;
-    std::optional<std::string> name;
-    if (Given(m_pSsid) &&
-        !(ssid = context.DeviceTextInput(EDeviceTextField::Ssid, m_strSsid, "The SSID", nStatus)))
+    if (Given(m_pSsid) && !(m_oSsidLatin1 = context.DeviceTextInput(
+                                EDeviceTextField::Ssid, m_strSsid, "The SSID", nStatus)))
         return nStatus;
-    if (Given(m_pName) && !(name = context.DeviceTextInput(EDeviceTextField::ApName, m_strName,
-                                                           "The access point name", nStatus)))
+    if (Given(m_pName) &&
+        !(m_oNameLatin1 = context.DeviceTextInput(EDeviceTextField::ApName, m_strName,
+                                                  "The access point name", nStatus)))
         return nStatus;
     if (Given(m_pRts) && ClampRtsThreshold(m_nRtsThreshold) != m_nRtsThreshold)
         return context.Fail(EXIT_USAGE, "The RTS threshold must be between 0 and " +
@@ -118,40 +125,21 @@ int CSetCommand::Execute(CCliContext& context) {
             return context.Fail(
                 EXIT_USAGE, AddressSentence(address.pOption->get_name(), address.eField, eCheck));
     }
+    return EXIT_DONE;
+}
 
-    CAccessPoint accessPoint(context);
-    nStatus = accessPoint.Open(m_strAddress, EAccess::Write, [&](const CFirmwareGates& gates) {
-        for (const CFieldOption* pField : given)
-            if (CheckSettingChange(pField->eField, gates) != ERuleCheck::Ok)
-                return context.Fail(EXIT_USAGE, accessPoint.FirmwareSentence(pField->pszWhat));
-        return static_cast<int>(EXIT_DONE);
-    });
-    if (nStatus != EXIT_DONE)
-        return nStatus;
-    CSnmpManager& manager = accessPoint.Manager();
-
-    CAPConfig config;
-    if (!manager.GetConfigurationValues(&config))
-        return accessPoint.FailOperation(LoadString(IDS_READ_CONFIG_FAILED));
-
+int CSetCommand::ApplyGiven(CCliContext& context, CAPConfig& config) const {
     if (Given(m_pChannel)) {
-        const CChannelRange range = ChannelRangeOf(config.m_nRegDomain);
-        if (CheckChannel(m_nChannel, range).m_eCheck != ERuleCheck::Ok) {
-            const std::string strDomain(RegDomainName(config.m_nRegDomain));
-            return context.Fail(EXIT_USAGE,
-                                "Channel " + std::to_string(m_nChannel) + " is not allowed " +
-                                    (strDomain.empty()
-                                         ? std::string("on this access point")
-                                         : "in the access point's regulatory domain " + strDomain) +
-                                    ": use a channel from " + std::to_string(range.m_nMin) +
-                                    " to " + std::to_string(range.m_nMax) + ".");
-        }
+        // The domain is the access point's: known once its settings are read.
+        if (CheckChannel(m_nChannel, ChannelRangeOf(config.m_nRegDomain)).m_eCheck !=
+            ERuleCheck::Ok)
+            return context.Fail(EXIT_USAGE, ChannelSentence(m_nChannel, config.m_nRegDomain));
         config.m_nChannel = static_cast<int>(m_nChannel);
     }
-    if (name)
-        config.m_strApName = *name;
-    if (ssid)
-        config.m_strEssid = *ssid;
+    if (m_oNameLatin1)
+        config.m_strApName = *m_oNameLatin1;
+    if (m_oSsidLatin1)
+        config.m_strEssid = *m_oSsidLatin1;
     if (Given(m_pRts))
         config.m_nRtsThreshold = static_cast<int>(m_nRtsThreshold);
     if (Given(m_pIpAddress))
@@ -164,33 +152,73 @@ int CSetCommand::Execute(CCliContext& context) {
         config.m_bDhcp = m_strDhcp == "on";
     if (Given(m_pSsidBroadcast))
         config.m_bSsidBroadcast = m_strSsidBroadcast == "on";
-    // The dialog never writes an empty SSID, whether typed or read.
-    if (CheckDeviceText(EDeviceTextField::Ssid, config.m_strEssid) == ERuleCheck::SsidEmpty)
-        return context.Fail(EXIT_USAGE, LoadString(IDS_SSID_EMPTY));
+    return EXIT_DONE;
+}
 
-    if (!manager.SetConfiguration(config))
-        return accessPoint.FailOperation(LoadString(IDS_WRITE_SETTINGS_FAILED));
-    // The settings are in whatever became of the restart: the message says so.
-    if (!manager.ResetAccessPoint())
-        return context.Fail(
-            ExitStatusOfSnmpError(manager.GetLastError()),
-            "The settings of " + accessPoint.Address() +
-                " were written, but the access point did not " +
-                (manager.GetLastError() == SNMP_RESULT_TIMEOUT ? "answer" : "accept") +
-                " the restart. Restart it by hand for the new settings to take "
-                "effect.");
+int CSetCommand::Execute(CCliContext& context) {
+    const std::vector<CFieldOption> fields = Fields();
+    std::vector<const CFieldOption*> given;
+    for (const CFieldOption& field : fields)
+        if (Given(field.pOption))
+            given.push_back(&field);
+    if (given.empty())
+        return context.Fail(EXIT_USAGE, "Nothing to change: give at least one setting "
+                                        "(see orvanap-cli set --help).");
+    // Everything that can be checked without the access point is checked first.
+    if (const int nStatus = CheckTypedValues(context); nStatus != EXIT_DONE)
+        return nStatus;
+
+    CAccessPoint accessPoint(context);
+    int nStatus =
+        accessPoint.Open(m_strAddress, EAccess::Write,
+                         [&](const CFirmwareGates& gates) -> std::optional<std::string> {
+                             for (const CFieldOption* pField : given)
+                                 if (CheckSettingChange(pField->eField, gates) != ERuleCheck::Ok)
+                                     return pField->pszWhat;
+                             return std::nullopt;
+                         });
+    if (nStatus != EXIT_DONE)
+        return nStatus;
+    const std::string& strAddress = accessPoint.Address();
+
+    CSettingsOutcome read = ReadSettings(accessPoint.Session());
+    if (!read.m_bOk)
+        return accessPoint.Fail(read);
+    if ((nStatus = ApplyGiven(context, read.m_config)) != EXIT_DONE)
+        return nStatus;
+
+    const CApplySettingsOutcome outcome = ApplySettings(accessPoint.Session(), read.m_config);
+    if (outcome.m_nErrorId == IDS_SETTINGS_INVALID) {
+        // Typed values were checked above: this one was read from the access point, which
+        // the settings dialog would not write back either.
+        if (outcome.m_eRuleCheck == ERuleCheck::SsidEmpty)
+            return context.Fail(EXIT_USAGE, LoadString(IDS_SSID_EMPTY));
+        const auto field = std::find_if(fields.begin(), fields.end(), [&](const CFieldOption& f) {
+            return f.eField == outcome.m_eField;
+        });
+        return context.Fail(EXIT_USAGE, "The " + std::string(field->pszLabel) + " that " +
+                                            strAddress + " holds now cannot be written back (" +
+                                            std::string(RuleCheckCode(outcome.m_eRuleCheck)) +
+                                            "): give " + field->pOption->get_name() +
+                                            " with a new value. Nothing was changed.");
+    }
+    if (outcome.IsUnconfirmed(EStep::WriteSettings))
+        return accessPoint.Fail(outcome);
+    if (outcome.IsUnconfirmed(EStep::Restart))
+        return context.Fail(ExitStatusOf(outcome), RestartSentence(strAddress, outcome));
+    if (!outcome.m_bOk)
+        return accessPoint.Fail(outcome);
     context.ReportWarnings();
 
     if (context.Json()) {
         nlohmann::ordered_json changed = nlohmann::ordered_json::array();
         for (const CFieldOption* pField : given)
             changed.push_back(pField->pszJsonName);
-        PrintJson(context,
-                  {{"address", accessPoint.Address()}, {"changed", changed}, {"restarted", true}});
+        PrintJson(context, {{"address", strAddress}, {"changed", changed}, {"restarted", true}});
     } else {
-        context.Out() << "The settings of " << accessPoint.Address()
+        context.Out() << "The settings of " << strAddress
                       << " were written; the access point restarts";
-        if (Given(m_pIpAddress) && m_strIpAddress != accessPoint.Address())
+        if (Given(m_pIpAddress) && m_strIpAddress != strAddress)
             context.Out() << " and will answer at " << m_strIpAddress;
         context.Out() << ".\n";
     }

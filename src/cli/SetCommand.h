@@ -1,8 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/Command.h"
+#include "rules/FirmwareRules.h"
+#include "snmp/ApTypes.h"
 
 namespace CLI {
 class Option;
@@ -19,6 +23,23 @@ public:
     int Execute(CCliContext& context) override;
 
 private:
+    // An option of a setting: the field it changes and the words that name it.
+    struct CFieldOption {
+        const CLI::Option* pOption;
+        ESettingField eField;
+        const char* pszJsonName;
+        const char* pszLabel; // "SSID", "access point name"
+        const char* pszWhat;  // what the firmware may not be able to do
+    };
+    std::vector<CFieldOption> Fields() const;
+
+    // The name and the SSID as the access point keeps them (Latin-1), and every value that
+    // needs no access point, checked; EXIT_DONE or the usage error reported.
+    int CheckTypedValues(CCliContext& context);
+    // The settings read with the values given put in; EXIT_DONE or the usage error reported
+    // (a channel outside the access point's regulatory domain).
+    int ApplyGiven(CCliContext& context, CAPConfig& config) const;
+
     std::string m_strAddress;
     std::string m_strName;
     std::string m_strSsid;
@@ -39,6 +60,9 @@ private:
     CLI::Option* m_pGateway = nullptr;
     CLI::Option* m_pDhcp = nullptr;
     CLI::Option* m_pSsidBroadcast = nullptr;
+
+    std::optional<std::string> m_oSsidLatin1;
+    std::optional<std::string> m_oNameLatin1;
 };
 
 } // namespace orvan::cli

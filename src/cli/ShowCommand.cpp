@@ -8,8 +8,9 @@
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
 #include "cli/TextOutput.h"
-#include "res/StringTable.h"
-#include "res/resource.h"
+#include "operations/MacAccess.h"
+#include "operations/Privacy.h"
+#include "operations/Settings.h"
 #include "rules/RegDomain.h"
 #include "snmp/ApTypes.h"
 
@@ -51,23 +52,26 @@ CLI::App* CShowCommand::Register(CLI::App& app) {
 
 int CShowCommand::Execute(CCliContext& context) {
     CAccessPoint accessPoint(context);
-    int nStatus = accessPoint.Open(m_strAddress, EAccess::Read);
+    const int nStatus = accessPoint.Open(m_strAddress, EAccess::Read);
     if (nStatus != EXIT_DONE)
         return nStatus;
-    CSnmpManager& manager = accessPoint.Manager();
+    CSession& session = accessPoint.Session();
     const CFirmwareGates gates = accessPoint.Gates();
 
-    CAPConfig config;
-    if (!manager.GetConfigurationValues(&config))
-        return accessPoint.FailOperation(LoadString(IDS_READ_CONFIG_FAILED));
-    CPrivacySettings privacy;
-    if (!manager.GetPrivacySettings(&privacy))
-        return accessPoint.FailOperation(LoadString(IDS_READ_PRIVACY_FAILED));
+    const CSettingsOutcome settings = ReadSettings(session);
+    if (!settings.m_bOk)
+        return accessPoint.Fail(settings);
+    const CAPConfig& config = settings.m_config;
+    const CPrivacyReadOutcome privacyRead = ReadPrivacy(session);
+    if (!privacyRead.m_bOk)
+        return accessPoint.Fail(privacyRead);
+    const CPrivacySettings& privacy = privacyRead.m_privacy;
     std::optional<int> nMacFilter;
     if (SupportsMacAccessControl(gates)) {
-        if (!manager.GetMacTableEnable())
-            return accessPoint.FailOperation("The MAC filter switch could not be read.");
-        nMacFilter = manager.m_nMacTableEnable;
+        const CMacAccessOutcome filter = ReadMacFilter(session);
+        if (!filter.m_bOk)
+            return accessPoint.Fail(filter);
+        nMacFilter = filter.m_nEnable;
     }
     context.ReportWarnings();
 

@@ -60,11 +60,6 @@ int CTerminalFrontEnd::MessageBox(const std::string& strText, const std::string&
     return answer && IsYes(*answer) ? nYes : nNo;
 }
 
-void CTerminalFrontEnd::PumpMessages(int) {
-    if (m_fnPumpHook)
-        m_fnPumpHook();
-}
-
 std::vector<CCoreMessage> CTerminalFrontEnd::TakeMessages() {
     std::vector<CCoreMessage> messages;
     messages.swap(m_messages);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -8,8 +7,8 @@
 #include "cli/CliEnvironment.h"
 #include "common/FrontEnd.h"
 
-// The core's front end on a terminal. A message the core shows is kept, not printed at
-// once: the command ends with one sentence of its own and adds the core's detail to it.
+// The core's front end on a terminal. A message the core shows (its diagnostics) is kept,
+// not printed at once: the command ends with one sentence of its own and adds them to it.
 // A question is answered by --yes, by the person at the terminal, or else with No.
 // Every text that leaves here has the secrets of the run blanked out.
 
@@ -40,10 +39,7 @@ public:
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
     void KeepAlive() override {}
-    void PumpMessages(int) override;
-
-    // Runs after every MAC table exchange (the core's message passes): progress lines.
-    void SetPumpHook(std::function<void()> fnHook) { m_fnPumpHook = std::move(fnHook); }
+    void PumpMessages(int) override {}
 
     // The messages kept since the last call, secrets blanked.
     std::vector<CCoreMessage> TakeMessages();
@@ -55,7 +51,6 @@ private:
     bool m_bDeclinedByDefault = false;
     std::vector<std::string> m_secrets;
     std::vector<CCoreMessage> m_messages;
-    std::function<void()> m_fnPumpHook;
 };
 
 } // namespace orvan::cli

@@ -1,18 +1,15 @@
 #include "cli/UpgradeCommand.h"
 
 #include <CLI/CLI.hpp>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
-#include <vector>
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
-#include "cli/SecretInput.h"
 #include "cli/TextOutput.h"
-#include "firmware/FirmwareImage.h"
-#include "firmware/TftpPollDriver.h"
+#include "common/RegularFile.h"
+#include "operations/Firmware.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 
@@ -34,33 +31,19 @@ std::string ProgressBar(std::uint32_t nAcknowledged, std::uint32_t nLength) {
            std::to_string(nBlocks);
 }
 
-// The whole file, if it is a regular file no larger than an image file may be.
-bool ReadImageFile(const std::string& strPath, std::vector<std::uint8_t>& bytes,
-                   std::string& strError) {
-    if (!CheckRegularFile(strPath, strError))
-        return false;
-    std::error_code error;
-    const std::uintmax_t nSize = std::filesystem::file_size(strPath, error);
-    if (error) {
-        strError = error.message();
-        return false;
-    }
-    if (nSize < kImageTrailerSize || nSize > kMaxImageFileSize) {
-        strError = "an image file has " + std::to_string(kImageTrailerSize) + " to " +
-                   std::to_string(kMaxImageFileSize) + " bytes, this one " + std::to_string(nSize);
-        return false;
-    }
-    std::ifstream file(strPath, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (!file.eof() && file.fail()) {
-        strError = "it could not be read";
-        return false;
-    }
-    if (bytes.size() != nSize) {
-        strError = "it changed while it was read";
-        return false;
-    }
-    return true;
+// Why an image is refused: all of it is known before anything is sent, save the version
+// rule of the access point's firmware.
+int RefuseImage(CCliContext& context, const CImageOutcome& image) {
+    if (image.m_nErrorId == IDS_IMAGE_FILE_UNREADABLE)
+        return context.Fail(EXIT_USAGE, "The image file given cannot be sent (" +
+                                            RegularFileErrorText(image.m_fileError) + ").");
+    return context.Fail(EXIT_USAGE, LoadString(image.m_nErrorId));
+}
+
+std::string VersionText(const CImageOutcome& image) {
+    return image.m_version ? std::to_string(image.m_version->nMajor) + "." +
+                                 std::to_string(image.m_version->nMinor)
+                           : std::string();
 }
 
 } // namespace
@@ -83,70 +66,47 @@ CLI::App* CUpgradeCommand::Register(CLI::App& app) {
 }
 
 int CUpgradeCommand::Execute(CCliContext& context) {
-    if (!IsSendableImagePath(m_strImage))
-        return context.Fail(EXIT_USAGE, "The image file given is a configuration file: it can be "
-                                        "checked but never sent as firmware.");
-    std::vector<std::uint8_t> file;
-    std::string strError;
-    if (!ReadImageFile(m_strImage, file, strError))
-        return context.Fail(EXIT_USAGE, "The image file given cannot be sent (" + strError + ").");
+    // The file is checked before the access point is asked anything: what it is, whether
+    // it can be read, its size, its version text and its checksum.
+    if (const CImageOutcome checked = LoadFirmwareImage(m_strImage, {}); !checked.m_bOk)
+        return RefuseImage(context, checked);
 
     CAccessPoint accessPoint(context);
     const int nStatus = accessPoint.Open(m_strAddress, EAccess::Write);
     if (nStatus != EXIT_DONE)
         return nStatus;
-    CAPConfig config;
-    if (!accessPoint.Manager().GetConfigurationValues(&config))
-        return accessPoint.FailOperation(LoadString(IDS_READ_CONFIG_FAILED));
+    // Now against the firmware the access point runs.
+    const CImageOutcome image =
+        LoadFirmwareImage(m_strImage, accessPoint.Session().FirmwareVersion());
+    if (!image.m_bOk)
+        return RefuseImage(context, image);
     context.ReportWarnings();
 
-    CTftpPollDriver driver(context.Timings());
-    driver.SetProgressHandler([&](std::uint32_t nAcknowledged, std::uint32_t nLength) {
-        context.Progress("Upgrading " + accessPoint.Address() + " " +
-                         ProgressBar(nAcknowledged, nLength));
-    });
-    if (!driver.Open("", strError))
-        return context.Fail(EXIT_FAILED,
-                            WithDetail(LoadString(IDS_SOCKET_CREATE_FAILED), strError));
-    if (!driver.LoadImage(file, config.m_strFirmwareVersion)) {
-        const std::string strStatus = driver.LastStatus();
-        // No status means the image holds no version text.
-        return context.Fail(EXIT_USAGE, strStatus.empty() ? "The file " + m_strImage +
-                                                                " holds no firmware version text."
-                                                          : strStatus);
-    }
-    const auto version = FindImageVersion(
-        std::span<const std::uint8_t>(file.data(), file.size() - kImageTrailerSize));
-    const std::string strVersion =
-        version ? std::to_string(version->nMajor) + "." + std::to_string(version->nMinor) : "";
-
-    // The engine gives up by itself after its attempts; the deadline only bounds the run
-    // should it not.
-    const CTimings& timings = context.Timings();
-    const long long nBlocks = static_cast<long long>(file.size() / kTftpBlockSize) + 2;
-    const long long nDeadlineMs =
-        (nBlocks + 1) * kTftpMaxAttempts * timings.nTftpRetryMs + timings.nTftpFinishMs + 10000;
-    const CTftpRunResult result =
-        driver.Run(accessPoint.Address(), m_nTftpPort,
-                   static_cast<int>(std::min<long long>(nDeadlineMs, 24LL * 3600 * 1000)));
+    const CUpgradeOutcome outcome = UpgradeFirmware(
+        accessPoint.Session(), image, [&](EStep, long long nDone, long long nTotal) {
+            context.Progress(
+                "Upgrading " + accessPoint.Address() + " " +
+                ProgressBar(static_cast<std::uint32_t>(nDone), static_cast<std::uint32_t>(nTotal)));
+        });
     context.EndProgress();
-    if (!result.Completed()) {
-        const std::string strStatus = driver.LastStatus();
-        if (result.oOutcome == ETftpOutcome::RequestUnanswered ||
-            result.oOutcome == ETftpOutcome::BlockUnacknowledged)
+    if (!outcome.m_bOk) {
+        if (outcome.IsNoAnswer())
             return context.Fail(EXIT_NO_ANSWER,
-                                strStatus.empty() ? LoadString(IDS_TFTP_NO_ANSWER) : strStatus);
-        return context.Fail(
-            EXIT_FAILED,
-            WithDetail(strStatus.empty() ? LoadString(IDS_TFTP_TRANSFER_FAILED) : strStatus,
-                       result.bDeadlineExpired ? "the transfer took too long" : result.strError));
+                                LoadString(outcome.m_eTransfer == ETftpOutcome::RequestUnanswered
+                                               ? IDS_TFTP_NO_ANSWER
+                                               : IDS_TFTP_TRANSFER_FAILED));
+        // A run that ended without the engine's end ran out of time.
+        const std::string strDetail = outcome.m_strDetail.empty() && !outcome.m_eTransfer
+                                          ? std::string("the transfer took too long")
+                                          : outcome.m_strDetail;
+        return context.Fail(EXIT_FAILED, WithDetail(LoadString(outcome.m_nErrorId), strDetail));
     }
 
     if (context.Json()) {
         PrintJson(context, {{"address", accessPoint.Address()},
                             {"image", JsonOutsideText(m_strImage)},
-                            {"version", strVersion},
-                            {"bytes", file.size() - kImageTrailerSize},
+                            {"version", VersionText(image)},
+                            {"bytes", outcome.m_nImageBytes},
                             {"completed", true}});
     } else {
         context.Out() << LoadString(IDS_UPGRADE_COMPLETE) << '\n';

@@ -1,15 +1,14 @@
 #include "cli/WepCommand.h"
 
 #include <CLI/CLI.hpp>
-#include <array>
-#include <chrono>
 #include <nlohmann/json.hpp>
-#include <thread>
-#include <vector>
+#include <span>
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
 #include "cli/SecretInput.h"
+#include "common/SecretMemory.h"
+#include "operations/Privacy.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/PrivacyRules.h"
@@ -68,168 +67,191 @@ CLI::App* CWepCommand::Register(CLI::App& app) {
     return pApp;
 }
 
-int CWepCommand::Execute(CCliContext& context) {
-    const int nWepMode = m_strMode == "off"  ? WEP_MODE_OFF
-                         : m_strMode == "64" ? WEP_MODE_64
-                                             : WEP_MODE_128;
+int CWepCommand::CheckOptions(CCliContext& context) const {
     const bool bPassPhrase = Given(m_pPassPhraseFile);
     const bool bKeys = Given(m_pKeysFile);
-    if (nWepMode == WEP_MODE_OFF && (bPassPhrase || bKeys || Given(m_pDefaultKey)))
+    if (m_nWepMode == WEP_MODE_OFF && (bPassPhrase || bKeys || Given(m_pDefaultKey)))
         return context.Fail(EXIT_USAGE, "wep off takes no keys, pass phrase or default key.");
-    if (nWepMode != WEP_MODE_OFF && !bPassPhrase && !bKeys)
+    if (m_nWepMode != WEP_MODE_OFF && !bPassPhrase && !bKeys)
         return context.Fail(EXIT_USAGE, "wep " + m_strMode +
                                             " needs --passphrase-file FILE or --keys-file FILE.");
-    if (nWepMode == WEP_MODE_128 && Given(m_pDefaultKey))
+    if (m_nWepMode == WEP_MODE_128 && Given(m_pDefaultKey))
         return context.Fail(EXIT_USAGE,
                             "128-bit WEP always sends with key 1: --default-key is for 64-bit.");
+    return EXIT_DONE;
+}
 
-    // The secrets are read and checked before anything is sent; no message quotes them.
-    CTerminalFrontEnd& frontEnd = context.FrontEnd();
-    std::string strPassPhrase;
-    std::vector<std::string> typedKeys;
-    if (bPassPhrase) {
-        // The keys are made from the Latin-1 bytes, as the dialog makes them.
-        std::string strLine;
-        std::string strError;
-        if (!ReadFirstLine(m_strPassPhraseFile, strLine, strError))
-            return context.Fail(
-                EXIT_USAGE,
-                "The file given to --passphrase-file could not be read: " + strError + ".");
-        frontEnd.AddSecret(strLine);
-        int nStatus = EXIT_DONE;
-        const std::optional<std::string> latin1 =
-            context.DeviceTextInput(EDeviceTextField::PassPhrase, strLine,
-                                    "The pass phrase in the file given to --passphrase-file", nStatus);
-        if (!latin1)
-            return nStatus;
-        strPassPhrase = *latin1;
-        frontEnd.AddSecret(strPassPhrase);
-    }
-    if (bKeys) {
-        std::vector<std::string> lines;
-        std::string strError;
-        if (!ReadSmallFileLines(m_strKeysFile, MAX_KEYS_FILE_BYTES, lines, strError))
-            return context.Fail(
-                EXIT_USAGE, "The file given to --keys-file could not be read: " + strError + ".");
-        for (const std::string& strLine : lines) {
-            std::string strKey = Trimmed(strLine);
-            if (!strKey.empty() && strKey[0] != '#') {
-                frontEnd.AddSecret(strKey);
-                typedKeys.push_back(std::move(strKey));
-            }
-        }
-        const std::size_t nMaxKeys = nWepMode == WEP_MODE_128 ? 1 : WEP_KEY_COUNT;
-        if (typedKeys.empty() || typedKeys.size() > nMaxKeys)
-            return context.Fail(EXIT_USAGE,
-                                "The file given to --keys-file must hold " +
-                                    (nWepMode == WEP_MODE_128 ? std::string("one key")
-                                                              : std::string("one to four keys")) +
-                                    ", one a line.");
-        for (std::size_t i = 0; i < typedKeys.size(); ++i) {
-            if (CheckTypedWepKey(typedKeys[i], nWepMode) != ERuleCheck::Ok)
-                return context.Fail(EXIT_USAGE, "Key " + std::to_string(i + 1) +
-                                                    " in the file given to --keys-file is not " +
-                                                    std::to_string(nWepMode == WEP_MODE_128
-                                                                       ? WEP128_KEY_DIGITS
-                                                                       : WEP64_KEY_DIGITS) +
-                                                    " hexadecimal digits.");
-        }
-    }
-
-    CAccessPoint accessPoint(context);
-    int nStatus = accessPoint.Open(m_strAddress, EAccess::Write, [&](const CFirmwareGates& gates) {
-        if (nWepMode == WEP_MODE_128 && !Supports128BitWep(gates))
-            return context.Fail(EXIT_USAGE, accessPoint.FirmwareSentence("use 128-bit WEP"));
-        return static_cast<int>(EXIT_DONE);
-    });
-    if (nStatus != EXIT_DONE)
+int CWepCommand::ReadPassPhrase(CCliContext& context) {
+    std::string strLine;
+    const CSecretWiper wiper(strLine);
+    std::string strError;
+    if (!ReadFirstLine(m_strPassPhraseFile, strLine, strError))
+        return context.Fail(
+            EXIT_USAGE, "The file given to --passphrase-file could not be read: " + strError + ".");
+    context.FrontEnd().AddSecret(strLine);
+    // The keys are made from the Latin-1 bytes, as the dialog makes them.
+    int nStatus = EXIT_DONE;
+    std::optional<std::string> latin1 =
+        context.DeviceTextInput(EDeviceTextField::PassPhrase, strLine,
+                                "The pass phrase in the file given to --passphrase-file", nStatus);
+    if (!latin1)
         return nStatus;
-    CSnmpManager& manager = accessPoint.Manager();
+    m_strPassPhrase = std::move(*latin1);
+    context.FrontEnd().AddSecret(m_strPassPhrase);
+    return EXIT_DONE;
+}
 
-    // The default key: the one given, key 1 for 128-bit, else the one the access point
-    // has now, as the dialog opens with it.
-    int nDefaultKey = nWepMode == WEP_MODE_128 ? 1 : m_nDefaultKey;
-    if (nDefaultKey == 0) {
-        CPrivacySettings current;
-        if (!manager.GetPrivacySettings(&current))
-            return accessPoint.FailOperation(LoadString(IDS_READ_PRIVACY_FAILED));
-        nDefaultKey = current.m_nDefaultKeyId == 0 ? 1 : current.m_nDefaultKeyId;
+int CWepCommand::ReadKeys(CCliContext& context) {
+    std::vector<std::string> lines;
+    std::string strError;
+    if (!ReadSmallFileLines(m_strKeysFile, MAX_KEYS_FILE_BYTES, lines, strError))
+        return context.Fail(EXIT_USAGE,
+                            "The file given to --keys-file could not be read: " + strError + ".");
+    for (std::string& strLine : lines) {
+        std::string strKey = Trimmed(strLine);
+        WipeSecret(strLine);
+        if (!strKey.empty() && strKey[0] != '#') {
+            context.FrontEnd().AddSecret(strKey);
+            m_typedKeys.push_back(std::move(strKey));
+        }
     }
+    const bool b128 = m_nWepMode == WEP_MODE_128;
+    const std::size_t nMaxKeys = b128 ? 1 : WEP_KEY_COUNT;
+    if (m_typedKeys.empty() || m_typedKeys.size() > nMaxKeys)
+        return context.Fail(EXIT_USAGE, "The file given to --keys-file must hold " +
+                                            std::string(b128 ? "one key" : "one to four keys") +
+                                            ", one a line.");
+    for (std::size_t i = 0; i < m_typedKeys.size(); ++i) {
+        if (CheckTypedWepKey(m_typedKeys[i], m_nWepMode) != ERuleCheck::Ok)
+            return context.Fail(EXIT_USAGE,
+                                "Key " + std::to_string(i + 1) +
+                                    " in the file given to --keys-file is not " +
+                                    std::to_string(b128 ? WEP128_KEY_DIGITS : WEP64_KEY_DIGITS) +
+                                    " hexadecimal digits.");
+    }
+    return EXIT_DONE;
+}
 
-    // The dialog's keys start as zeros; typed keys go where the fields put them.
-    CPrivacySettings privacy;
-    for (std::string& strKey : privacy.m_strKey)
-        strKey = std::string(WEP_OFF_KEY);
-    std::span<std::string, 4> keys(privacy.m_strKey);
-    if (nWepMode == WEP_MODE_128 && bKeys)
-        PutKeyIn128BitLayout(keys, typedKeys.front());
+int CWepCommand::ChooseDefaultKey(CAccessPoint& accessPoint, int& nDefaultKey) const {
+    nDefaultKey = m_nWepMode == WEP_MODE_128 ? 1 : m_nDefaultKey;
+    if (nDefaultKey != 0)
+        return EXIT_DONE;
+    const CPrivacyReadOutcome current = ReadPrivacy(accessPoint.Session());
+    if (!current.m_bOk)
+        return accessPoint.Fail(current);
+    nDefaultKey = current.m_privacy.m_nDefaultKeyId == 0 ? 1 : current.m_privacy.m_nDefaultKeyId;
+    return EXIT_DONE;
+}
+
+CPrivacyRequest CWepCommand::MakeRequest(int nDefaultKey) const {
+    CPrivacyRequest request;
+    request.m_nModeIndex = WepModeIndex(m_nWepMode);
+    request.m_bPassPhraseMode = Given(m_pPassPhraseFile);
+    request.m_strPassPhrase = m_strPassPhrase;
+    request.m_nDefaultKeyId = nDefaultKey;
+    request.m_keys.fill(std::string(WEP_OFF_KEY));
+    if (m_nWepMode == WEP_MODE_128 && !m_typedKeys.empty())
+        PutKeyIn128BitLayout(std::span<std::string, 4>(request.m_keys), m_typedKeys.front());
     else
-        for (std::size_t i = 0; i < typedKeys.size(); ++i)
-            privacy.m_strKey[i] = typedKeys[i];
-    const CWepApplyKeys applied =
-        PrepareApplyKeys(WepModeIndex(nWepMode), bPassPhrase, strPassPhrase, keys);
-    if (applied.m_nWepMode == 0)
-        return context.Fail(EXIT_FAILED,
-                            "The keys could not be generated: MD5 is not available here.");
-    for (const std::string& strKey : privacy.m_strKey)
-        if (!IsZeroKey(strKey))
-            frontEnd.AddSecret(strKey);
-    privacy.m_nDefaultKeyId = nDefaultKey;
-    privacy.m_nWepMode = applied.m_nWepMode;
+        for (std::size_t i = 0; i < m_typedKeys.size() && i < request.m_keys.size(); ++i)
+            request.m_keys[i] = m_typedKeys[i];
+    return request;
+}
 
-    // Two set requests carry the settings, keys 1 to 3 and then the rest; the manager
-    // does not tell which of them the access point took.
-    if (!manager.SetPrivacySettings(&privacy)) {
-        const int nError = manager.GetLastError();
-        if (nError == SNMP_RESULT_REFUSED)
-            return accessPoint.FailOperation({});
-        return context.Fail(ExitStatusOfSnmpError(nError),
-                            "The access point at " + accessPoint.Address() +
-                                (nError == SNMP_RESULT_TIMEOUT
+int CWepCommand::ReportFailure(CCliContext& context, CAccessPoint& accessPoint,
+                               const CPrivacyOutcome& outcome) const {
+    const std::string& strAddress = accessPoint.Address();
+    if (!outcome.WasDone(EStep::WriteKeys)) {
+        if (outcome.m_nErrorId == IDS_PRIVACY_WRITE_FAILED)
+            return context.Fail(EXIT_FAILED,
+                                "The keys could not be generated: MD5 is not available here.");
+        return accessPoint.Fail(outcome);
+    }
+    // Two set requests carry the settings, keys 1 to 3 and then the rest; the access
+    // point does not tell which of them it took.
+    if (outcome.IsUnconfirmed(EStep::WriteKeys)) {
+        if (outcome.IsRefused())
+            return accessPoint.Fail(outcome);
+        return context.Fail(ExitStatusOf(outcome),
+                            "The access point at " + strAddress +
+                                (outcome.IsNoAnswer()
                                      ? " did not answer while the privacy settings were written"
                                      : " did not accept the privacy settings") +
                                 ": keys 1 to 3, or key 4 with the default key and the WEP mode, "
                                 "may have been written without the other, and the access point "
                                 "was not restarted. Run the command again.");
     }
-    if (!manager.ResetAccessPoint())
-        return context.Fail(
-            ExitStatusOfSnmpError(manager.GetLastError()),
-            "The privacy settings of " + accessPoint.Address() +
-                " were written, but the access point did not " +
-                (manager.GetLastError() == SNMP_RESULT_TIMEOUT ? "answer" : "accept") +
-                " the restart. Restart it by hand for them to take effect.");
-    context.ReportWarnings();
+    if (outcome.IsUnconfirmed(EStep::Restart))
+        return context.Fail(ExitStatusOf(outcome),
+                            "The privacy settings of " + strAddress +
+                                " were written, but the access point did not " +
+                                (outcome.IsNoAnswer() ? "answer" : "accept") +
+                                " the restart. Restart it by hand for them to take effect.");
+    if (outcome.IsUnconfirmed(EStep::WaitRestart))
+        return context.Fail(EXIT_NO_ANSWER,
+                            WithDetail(LoadString(IDS_PRIVACY_WRITE_FAILED),
+                                       "no answer from " + strAddress + " after its restart"));
+    return accessPoint.Fail(outcome);
+}
 
-    // Polled as the dialog polls: every few seconds, a bounded number of times.
-    const CTimings& timings = context.Timings();
-    bool bAnswered = false;
-    for (int nPoll = 1; nPoll <= timings.nPrivacyPolls && !bAnswered; ++nPoll) {
-        context.Progress("Waiting for " + accessPoint.Address() + " to restart: poll " +
-                         std::to_string(nPoll) + " of " + std::to_string(timings.nPrivacyPolls));
-        std::this_thread::sleep_for(std::chrono::milliseconds(timings.nPrivacyPollIntervalMs));
-        CPrivacySettings scratch;
-        bAnswered = manager.GetPrivacySettings(&scratch);
-    }
-    context.DiscardMessages();
-    context.EndProgress();
-    if (!bAnswered)
-        return context.Fail(EXIT_NO_ANSWER, WithDetail(LoadString(IDS_PRIVACY_WRITE_FAILED),
-                                                       "no answer from " + accessPoint.Address() +
-                                                           " after its restart"));
-
+void CWepCommand::PrintResult(CCliContext& context, const std::string& strAddress,
+                              int nDefaultKey) const {
     if (context.Json()) {
-        PrintJson(context, {{"address", accessPoint.Address()},
+        PrintJson(context, {{"address", strAddress},
                             {"wep", m_strMode},
                             {"default_key", nDefaultKey},
                             {"restarted", true}});
-    } else {
-        context.Out() << "WEP of " << accessPoint.Address() << " is now "
-                      << (nWepMode == WEP_MODE_OFF ? std::string("off") : m_strMode + "-bit");
-        if (nWepMode != WEP_MODE_OFF)
-            context.Out() << " with default key " << nDefaultKey;
-        context.Out() << "; the access point answered after its restart.\n";
+        return;
     }
+    context.Out() << "WEP of " << strAddress << " is now "
+                  << (m_nWepMode == WEP_MODE_OFF ? std::string("off") : m_strMode + "-bit");
+    if (m_nWepMode != WEP_MODE_OFF)
+        context.Out() << " with default key " << nDefaultKey;
+    context.Out() << "; the access point answered after its restart.\n";
+}
+
+int CWepCommand::Execute(CCliContext& context) {
+    m_nWepMode = m_strMode == "off" ? WEP_MODE_OFF : m_strMode == "64" ? WEP_MODE_64 : WEP_MODE_128;
+    const CSecretWiper phraseWiper(m_strPassPhrase);
+    int nStatus = CheckOptions(context);
+    if (nStatus == EXIT_DONE && Given(m_pPassPhraseFile))
+        nStatus = ReadPassPhrase(context);
+    if (nStatus == EXIT_DONE && Given(m_pKeysFile))
+        nStatus = ReadKeys(context);
+    if (nStatus != EXIT_DONE)
+        return nStatus;
+
+    CAccessPoint accessPoint(context);
+    nStatus = accessPoint.Open(m_strAddress, EAccess::Write,
+                               [&](const CFirmwareGates& gates) -> std::optional<std::string> {
+                                   if (m_nWepMode == WEP_MODE_128 && !Supports128BitWep(gates))
+                                       return "use 128-bit WEP";
+                                   return std::nullopt;
+                               });
+    int nDefaultKey = 0;
+    if (nStatus == EXIT_DONE)
+        nStatus = ChooseDefaultKey(accessPoint, nDefaultKey);
+    if (nStatus != EXIT_DONE)
+        return nStatus;
+
+    CPrivacyRequest request = MakeRequest(nDefaultKey);
+    const CPrivacyOutcome outcome =
+        ApplyPrivacy(accessPoint.Session(), request, [&](EStep, long long nPoll, long long nPolls) {
+            context.Progress("Waiting for " + accessPoint.Address() + " to restart: poll " +
+                             std::to_string(nPoll) + " of " + std::to_string(nPolls));
+        });
+    // Generated keys are secrets as much as typed ones.
+    for (const std::string& strKey : outcome.m_keys)
+        if (!IsZeroKey(strKey))
+            context.FrontEnd().AddSecret(strKey);
+    for (std::string& strKey : request.m_keys)
+        WipeSecret(strKey);
+    WipeSecret(request.m_strPassPhrase);
+    if (!outcome.m_bOk)
+        return ReportFailure(context, accessPoint, outcome);
+    context.EndProgress();
+    context.ReportWarnings();
+    PrintResult(context, accessPoint.Address(), nDefaultKey);
     return EXIT_DONE;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/Command.h"
 
@@ -8,7 +9,14 @@ namespace CLI {
 class Option;
 }
 
+namespace orvan {
+struct CPrivacyOutcome;
+struct CPrivacyRequest;
+} // namespace orvan
+
 namespace orvan::cli {
+
+class CAccessPoint;
 
 // wep ADDR off | 64 (--passphrase-file F | --keys-file F) [--default-key N]
 //            | 128 (--passphrase-file F | --keys-file F):
@@ -20,6 +28,21 @@ public:
     int Execute(CCliContext& context) override;
 
 private:
+    // The mode and the options that go with it; EXIT_DONE or the usage error reported.
+    int CheckOptions(CCliContext& context) const;
+    // The pass phrase's Latin-1 bytes, or the typed keys, read and checked before anything
+    // is sent; EXIT_DONE or the usage error reported. No message quotes them.
+    int ReadPassPhrase(CCliContext& context);
+    int ReadKeys(CCliContext& context);
+    // The default key: the one given, key 1 for 128-bit, else the access point's current
+    // one, as the dialog opens with it. EXIT_DONE or the failure reported.
+    int ChooseDefaultKey(CAccessPoint& accessPoint, int& nDefaultKey) const;
+    // What the privacy dialog would hold: zero keys with the typed ones in their fields.
+    CPrivacyRequest MakeRequest(int nDefaultKey) const;
+    int ReportFailure(CCliContext& context, CAccessPoint& accessPoint,
+                      const CPrivacyOutcome& outcome) const;
+    void PrintResult(CCliContext& context, const std::string& strAddress, int nDefaultKey) const;
+
     std::string m_strAddress;
     std::string m_strMode;
     std::string m_strPassPhraseFile;
@@ -29,6 +52,10 @@ private:
     CLI::Option* m_pPassPhraseFile = nullptr;
     CLI::Option* m_pKeysFile = nullptr;
     CLI::Option* m_pDefaultKey = nullptr;
+
+    int m_nWepMode = 0;
+    std::string m_strPassPhrase; // Latin-1
+    std::vector<std::string> m_typedKeys;
 };
 
 } // namespace orvan::cli

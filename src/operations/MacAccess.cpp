@@ -8,6 +8,16 @@
 namespace orvan {
 
 CMacAccessOutcome ReadMacAccess(CSession& session) {
+    CMacAccessOutcome outcome = ReadMacFilter(session);
+    if (!outcome.m_bOk)
+        return outcome;
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    if (!outcome.Record(EStep::ReadMacTable, ReadMacTable(manager, outcome.m_table)))
+        outcome.Fail(IDS_READ_MAC_TABLE_FAILED, manager.GetLastError());
+    return outcome;
+}
+
+CMacAccessOutcome ReadMacFilter(CSession& session) {
     CMacAccessOutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(IDS_NOT_OPEN);
@@ -24,10 +34,6 @@ CMacAccessOutcome ReadMacAccess(CSession& session) {
         return outcome;
     }
     outcome.m_nEnable = *nEnable;
-    if (!outcome.Record(EStep::ReadMacTable, ReadMacTable(manager, outcome.m_table))) {
-        outcome.Fail(IDS_READ_MAC_TABLE_FAILED, manager.GetLastError());
-        return outcome;
-    }
     outcome.Succeed();
     return outcome;
 }

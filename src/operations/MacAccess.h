@@ -19,6 +19,8 @@ struct CMacAccessOutcome : COutcome {
 
 // Steps ReadMacSwitch and ReadMacTable.
 CMacAccessOutcome ReadMacAccess(CSession& session);
+// Step ReadMacSwitch alone, for what shows the switch without the table (m_table empty).
+CMacAccessOutcome ReadMacFilter(CSession& session);
 
 struct CMacWriteOutcome : COutcome {
     int m_nEntries = 0;               // entries sent (0 for an emptied table)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "snmp/SnmpManager.h"
+
 namespace orvan {
 
 bool COutcome::WasDone(EStep eStep) const {
@@ -10,6 +12,14 @@ bool COutcome::WasDone(EStep eStep) const {
 
 bool COutcome::WasConfirmed(EStep eStep) const {
     return std::ranges::find(m_confirmed, eStep) != m_confirmed.end();
+}
+
+bool COutcome::IsNoAnswer() const {
+    return m_nSnmpError == SNMP_RESULT_TIMEOUT;
+}
+
+bool COutcome::IsRefused() const {
+    return m_nSnmpError == SNMP_RESULT_REFUSED;
 }
 
 bool COutcome::Record(EStep eStep, bool bConfirmed) {

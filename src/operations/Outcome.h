@@ -47,6 +47,10 @@ struct COutcome {
     bool WasConfirmed(EStep eStep) const;
     // Done but not confirmed: the step may or may not have taken effect.
     bool IsUnconfirmed(EStep eStep) const { return WasDone(eStep) && !WasConfirmed(eStep); }
+    // The exchange that failed got no answer (10060), or the access point refused the
+    // password (10013): front ends that cannot see the manager's codes ask these.
+    bool IsNoAnswer() const;
+    bool IsRefused() const;
 
     // Records a step as begun, and as confirmed when bConfirmed; returns bConfirmed.
     bool Record(EStep eStep, bool bConfirmed);

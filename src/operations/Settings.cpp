@@ -54,20 +54,28 @@ CSettingsOutcome ReadSettings(CSession& session) {
 }
 
 ERuleCheck CheckSettings(const CAPConfig& config) {
-    for (const ERuleCheck eCheck :
-         {CheckDeviceText(EDeviceTextField::Ssid, config.m_strEssid),
-          CheckDeviceText(EDeviceTextField::ApName, config.m_strApName),
-          CheckChannel(config.m_nChannel, ChannelRangeOf(config.m_nRegDomain)).m_eCheck,
-          ClampRtsThreshold(config.m_nRtsThreshold) == config.m_nRtsThreshold
-              ? ERuleCheck::Ok
-              : ERuleCheck::RtsNotNumeric,
-          CheckAddress(config.m_strIpAddress, EAddressField::IpAddress),
-          CheckAddress(config.m_strIpMask, EAddressField::SubnetMask),
-          CheckAddress(config.m_strGateway, EAddressField::Gateway)}) {
-        if (eCheck != ERuleCheck::Ok)
-            return eCheck;
+    return CheckSettingsFields(config).m_eCheck;
+}
+
+CSettingsCheck CheckSettingsFields(const CAPConfig& config) {
+    const CSettingsCheck checks[] = {
+        {CheckDeviceText(EDeviceTextField::Ssid, config.m_strEssid), ESettingField::Essid},
+        {CheckDeviceText(EDeviceTextField::ApName, config.m_strApName), ESettingField::ApName},
+        {CheckChannel(config.m_nChannel, ChannelRangeOf(config.m_nRegDomain)).m_eCheck,
+         ESettingField::Channel},
+        {ClampRtsThreshold(config.m_nRtsThreshold) == config.m_nRtsThreshold
+             ? ERuleCheck::Ok
+             : ERuleCheck::RtsNotNumeric,
+         ESettingField::RtsThreshold},
+        {CheckAddress(config.m_strIpAddress, EAddressField::IpAddress), ESettingField::IpAddress},
+        {CheckAddress(config.m_strIpMask, EAddressField::SubnetMask), ESettingField::IpMask},
+        {CheckAddress(config.m_strGateway, EAddressField::Gateway), ESettingField::Gateway},
+    };
+    for (const CSettingsCheck& check : checks) {
+        if (check.m_eCheck != ERuleCheck::Ok)
+            return check;
     }
-    return ERuleCheck::Ok;
+    return {};
 }
 
 CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config) {
@@ -76,7 +84,9 @@ CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config) 
         outcome.Fail(IDS_NOT_OPEN);
         return outcome;
     }
-    outcome.m_eRuleCheck = CheckSettings(config);
+    const CSettingsCheck check = CheckSettingsFields(config);
+    outcome.m_eRuleCheck = check.m_eCheck;
+    outcome.m_eField = check.m_eField;
     if (outcome.m_eRuleCheck != ERuleCheck::Ok) {
         outcome.Fail(IDS_SETTINGS_INVALID);
         return outcome;

@@ -5,6 +5,7 @@
 
 #include "operations/Outcome.h"
 #include "operations/Session.h"
+#include "rules/FirmwareRules.h"
 #include "rules/RuleCheck.h"
 #include "snmp/ApTypes.h"
 
@@ -25,10 +26,19 @@ CSettingsOutcome ReadSettings(CSession& session);
 // the RTS threshold 0 to 2346, the addresses by their fields' octet ranges. Ok otherwise.
 ERuleCheck CheckSettings(const CAPConfig& config);
 
-// Checks the settings (IDS_SETTINGS_INVALID with m_eRuleCheck), writes them
+// The same check with the field that breaks the rule, so that a front end can name it
+// (the command line names the option that replaces a value read from the access point).
+struct CSettingsCheck {
+    ERuleCheck m_eCheck = ERuleCheck::Ok;
+    ESettingField m_eField = ESettingField::Essid; // meaningless when m_eCheck is Ok
+};
+CSettingsCheck CheckSettingsFields(const CAPConfig& config);
+
+// Checks the settings (IDS_SETTINGS_INVALID with m_eRuleCheck and m_eField), writes them
 // (WriteSettings) and restarts the access point (Restart).
 struct CApplySettingsOutcome : COutcome {
     ERuleCheck m_eRuleCheck = ERuleCheck::Ok;
+    ESettingField m_eField = ESettingField::Essid;
 };
 CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config);
 

@@ -73,7 +73,7 @@ protected:
         CSnmpManager manager(frontEnd, settings, FastTimings(), TestMibPath());
         CAPConfig config;
         EXPECT_TRUE(ConnectWhenBack(manager, strAddress, strPassword));
-        EXPECT_TRUE(manager.GetConfigurationValues(&config));
+        EXPECT_TRUE(Take(manager.GetConfigurationValues(), config));
         return config;
     }
 
@@ -82,7 +82,7 @@ protected:
         CNetworkSettings settings;
         settings.nAgentPort = m_nPort;
         CSnmpManager manager(frontEnd, settings, FastTimings(), TestMibPath());
-        return ConnectWhenBack(manager, strAddress, strPassword) && manager.CheckWriteAccess() == 1;
+        return ConnectWhenBack(manager, strAddress, strPassword) && manager.CheckWriteAccess();
     }
 };
 
@@ -137,6 +137,34 @@ TEST_F(CliDeviceText, MessagesQuotingDeviceTextAreEscaped) {
     EXPECT_NE(result.strErr.find("has firmware 1.3\\x1B]0;owned\\x07, which cannot"),
               std::string::npos)
         << result.strErr;
+}
+
+// Text the access point holds but could not take back (a control character) is not
+// written back: set names the option that replaces it and sends nothing; with those
+// options the settings go through.
+TEST_F(CliDeviceText, SetDoesNotWriteBackTextTheAccessPointCouldNotTake) {
+    CCliResult result = Cli({"set", "127.0.0.5", "--channel", "3"});
+    EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
+    EXPECT_EQ(result.strErr, "orvanap-cli: The SSID that 127.0.0.5 holds now cannot be written "
+                             "back (text_bad_character): give --ssid with a new value. Nothing "
+                             "was changed.\n");
+    result = Cli({"set", "127.0.0.5", "--channel", "3", "--ssid", "clean"});
+    EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
+    // The name is too long as well as hostile: the first rule it breaks is named.
+    EXPECT_NE(result.strErr.find("The access point name that 127.0.0.5 holds now cannot be "
+                                 "written back (name_too_long): give --name"),
+              std::string::npos)
+        << result.strErr;
+    CAPConfig config = ReadConfig("127.0.0.5", "vindle");
+    EXPECT_EQ(config.m_strApName, kHostileName);
+    EXPECT_EQ(config.m_strEssid, kHostileSsid);
+
+    result = Cli({"set", "127.0.0.5", "--channel", "3", "--name", "Clean", "--ssid", "clean"});
+    ASSERT_EQ(result.nStatus, 0) << result.strErr;
+    config = ReadConfig("127.0.0.5", "vindle");
+    EXPECT_EQ(config.m_strApName, "Clean");
+    EXPECT_EQ(config.m_strEssid, "clean");
+    EXPECT_EQ(config.m_nChannel, 3);
 }
 
 TEST_F(CliDeviceText, TextTypedInUtf8IsSentAsLatin1) {

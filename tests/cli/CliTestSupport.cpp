@@ -165,7 +165,7 @@ CPrivacySettings CCliSimTest::ReadPrivacy(const std::string& strAddress,
     CSnmpManager manager(frontEnd, settings, FastTimings(), TestMibPath());
     CPrivacySettings privacy;
     EXPECT_TRUE(manager.ConnectToAgent(strAddress, strPassword));
-    EXPECT_TRUE(manager.GetPrivacySettings(&privacy));
+    EXPECT_TRUE(Take(manager.GetPrivacySettings(), privacy));
     return privacy;
 }
 

@@ -222,7 +222,7 @@ TEST(CliFrontEnd, QuestionsAreAnsweredByYesTheTerminalOrNo) {
     EXPECT_EQ(prompts.size(), 4u);
 }
 
-TEST(CliFrontEnd, FailureIsOneSentenceWithTheCoreDetailAndNoSecret) {
+TEST(CliFrontEnd, FailureIsOneSentenceWithTheCoreDiagnosticsAndNoSecret) {
     std::ostringstream out;
     std::ostringstream err;
     CCliEnvironment environment;
@@ -235,11 +235,17 @@ TEST(CliFrontEnd, FailureIsOneSentenceWithTheCoreDetailAndNoSecret) {
     EXPECT_EQ(err.str(), "orvanap-cli: The privacy settings could not be applied (\"***\" is not "
                          "a hexadecimal value).\n");
 
-    // A refused password says only that.
+    // Every diagnostic of the core is detail, whatever the status; each is told once.
     err.str("");
-    context.FrontEnd().MessageBox("Input password is not valid.", "", MB_OK);
-    context.Fail(cli::EXIT_PASSWORD_REFUSED, "The access point refused the password.");
-    EXPECT_EQ(err.str(), "orvanap-cli: The access point refused the password.\n");
+    context.FrontEnd().MessageBox("Unexpected Error on GetPrivacySettingsValues", "",
+                                  MB_OK | MB_ICONERROR);
+    context.FrontEnd().MessageBox("Unexpected Error on setting privacy values.", "", MB_OK);
+    EXPECT_EQ(context.Fail(cli::EXIT_NO_ANSWER, "The access point at 127.0.0.4 did not answer."),
+              cli::EXIT_NO_ANSWER);
+    context.Fail(cli::EXIT_FAILED, "Then nothing more.");
+    EXPECT_EQ(err.str(), "orvanap-cli: The access point at 127.0.0.4 did not answer (Unexpected "
+                         "Error on GetPrivacySettingsValues; Unexpected Error on setting privacy "
+                         "values).\norvanap-cli: Then nothing more.\n");
     EXPECT_TRUE(out.str().empty());
 }
 

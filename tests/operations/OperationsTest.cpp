@@ -203,16 +203,35 @@ TEST_F(Operations, ApplySettingsChecksEverythingBeforeItWrites) {
     CAPConfig config = Read();
     const CAPConfig before = config;
     const long nRequests = Requests();
-    for (const auto& change : std::vector<std::function<void(CAPConfig&)>>{
-             [](CAPConfig& c) { c.m_nChannel = 99; }, [](CAPConfig& c) { c.m_strEssid.clear(); },
-             [](CAPConfig& c) { c.m_nRtsThreshold = 2347; },
-             [](CAPConfig& c) { c.m_strIpAddress = "300.0.0.3"; },
-             [](CAPConfig& c) { c.m_strApName = std::string(31, 'n'); }}) {
+    // Each bad value is named by its field, so that a front end can say which to replace.
+    const struct {
+        std::function<void(CAPConfig&)> fnChange;
+        ERuleCheck eCheck;
+        ESettingField eField;
+    } cases[] = {
+        {[](CAPConfig& c) { c.m_nChannel = 99; }, ERuleCheck::ChannelOutOfRange,
+         ESettingField::Channel},
+        {[](CAPConfig& c) { c.m_strEssid.clear(); }, ERuleCheck::SsidEmpty, ESettingField::Essid},
+        {[](CAPConfig& c) { c.m_nRtsThreshold = 2347; }, ERuleCheck::RtsNotNumeric,
+         ESettingField::RtsThreshold},
+        {[](CAPConfig& c) { c.m_strIpAddress = "300.0.0.3"; }, ERuleCheck::AddressMalformed,
+         ESettingField::IpAddress},
+        {[](CAPConfig& c) { c.m_strIpMask = "255.255.255.255"; }, ERuleCheck::OctetOutOfRange,
+         ESettingField::IpMask},
+        {[](CAPConfig& c) { c.m_strGateway = "224.0.0.1"; }, ERuleCheck::OctetOutOfRange,
+         ESettingField::Gateway},
+        {[](CAPConfig& c) { c.m_strApName = std::string(31, 'n'); }, ERuleCheck::ApNameTooLong,
+         ESettingField::ApName},
+        {[](CAPConfig& c) { c.m_strApName = "a\x1B[2J"; }, ERuleCheck::DeviceTextBadChar,
+         ESettingField::ApName},
+    };
+    for (const auto& c : cases) {
         CAPConfig bad = before;
-        change(bad);
+        c.fnChange(bad);
         const CApplySettingsOutcome outcome = ApplySettings(Session(), bad);
         EXPECT_EQ(outcome.m_nErrorId, IDS_SETTINGS_INVALID);
-        EXPECT_NE(outcome.m_eRuleCheck, ERuleCheck::Ok);
+        EXPECT_EQ(outcome.m_eRuleCheck, c.eCheck);
+        EXPECT_EQ(outcome.m_eField, c.eField);
         EXPECT_TRUE(outcome.m_done.empty());
     }
     EXPECT_EQ(Requests(), nRequests);
@@ -329,8 +348,18 @@ TEST_F(Operations, AnEmptyTableWithTheFilterOnIsAskedBeforeAnythingIsWritten) {
     ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
     EXPECT_EQ(ReadMacAccess(Session()).m_table, table);
 
+    // The switch alone is one request; the table is not read.
+    const long nBeforeFilter = Requests();
+    const CMacAccessOutcome filter = ReadMacFilter(Session());
+    ASSERT_TRUE(filter.m_bOk);
+    EXPECT_EQ(filter.m_nEnable, SNMP_FALSE);
+    EXPECT_TRUE(filter.m_table.empty());
+    EXPECT_EQ(filter.m_confirmed, std::vector<EStep>{EStep::ReadMacSwitch});
+    EXPECT_EQ(Requests(), nBeforeFilter + 1);
+
     ASSERT_TRUE(Open("127.0.0.2").m_bOk);
     EXPECT_EQ(ReadMacAccess(Session()).m_nErrorId, IDS_NEEDS_OTHER_FIRMWARE);
+    EXPECT_EQ(ReadMacFilter(Session()).m_nErrorId, IDS_NEEDS_OTHER_FIRMWARE);
 }
 
 // --- backup and restore -------------------------------------------------------------------
