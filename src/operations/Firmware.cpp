@@ -81,8 +81,11 @@ CUpgradeOutcome UpgradeOutcomeOf(std::optional<ETftpOutcome> eTransfer, bool bDe
         outcome.Fail(IDS_TFTP_TRANSFER_FAILED);
         break;
     case ETftpOutcome::RequestUnanswered:
-    case ETftpOutcome::BlockUnacknowledged:
         outcome.Fail(IDS_TFTP_NO_ANSWER, SNMP_RESULT_TIMEOUT);
+        break;
+    case ETftpOutcome::BlockUnacknowledged:
+        // The transfer had begun: the access point stopped answering part-way.
+        outcome.Fail(IDS_TFTP_TRANSFER_FAILED, SNMP_RESULT_TIMEOUT);
         break;
     }
     return outcome;
