@@ -73,6 +73,15 @@ int CGuiFrontEnd::MessageBox(const std::string& strText, const std::string& strC
     }
     QMessageBox box(IconOf(nStyle), QString::fromStdString(strTitle),
                     QString::fromStdString(strText), buttons, m_pMainWindow.data());
+    // A question whose Yes destroys: Enter (and Escape) must not say Yes.
+    if ((nStyle & MB_DEFAULT_MASK) == MB_DEFBUTTON2) {
+        const QMessageBox::StandardButton eSecond =
+            buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Cancel;
+        if (buttons.testFlag(eSecond)) {
+            box.setDefaultButton(eSecond);
+            box.setEscapeButton(eSecond);
+        }
+    }
     CArrowWhileModal arrow;
     switch (box.exec()) {
     case QMessageBox::Yes:
