@@ -4,6 +4,7 @@
 #include "view/OrvanAPView.h"
 
 #include <array>
+#include <utility>
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -149,17 +150,16 @@ int COrvanAPView::SelectedFocusedRow() const {
 // --- opening -------------------------------------------------------------------------------
 
 void COrvanAPView::OpenAccessPoint() {
+    // Address mode ends with this attempt, whatever its outcome.
+    const bool bAddressMode = std::exchange(m_bAddressMode, false);
     // One exchange at a time: a second open while one waits is refused.
     if (m_bOperationBusy)
         return;
     const int nSel = SelectedFocusedRow();
-    if (m_bAddressMode) {
-        // Address mode ends with this attempt, whatever its outcome.
-        m_bAddressMode = false;
+    if (bAddressMode)
         OpenTypedAddress(nSel);
-        return;
-    }
-    OpenListedRow(nSel);
+    else
+        OpenListedRow(nSel);
 }
 
 void COrvanAPView::OpenListedRow(int nSel) {
