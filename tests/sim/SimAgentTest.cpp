@@ -209,7 +209,8 @@ TEST_F(SimProcessTest, ManagerConnectsToEachGeneration) {
     }
     EXPECT_FALSE(manager.ConnectToAgent("127.0.0.3", "wrong"));
     EXPECT_EQ(manager.GetLastError(), SNMP_RESULT_REFUSED);
-    EXPECT_TRUE(frontEnd.m_messages.size() == 1u);
+    // A refusal is the caller's to show: the manager says nothing of it.
+    EXPECT_TRUE(frontEnd.m_messages.empty());
 }
 
 TEST(MibFile, NetSnmpToolsResolveEveryName) {
