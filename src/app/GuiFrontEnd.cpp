@@ -60,21 +60,9 @@ int CGuiFrontEnd::MessageBox(const std::string& strText, const std::string& strC
         return nAnswer;
     }
 
-    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    switch (nStyle & MB_BUTTON_MASK) {
-    case MB_YESNO:
-        buttons = QMessageBox::Yes | QMessageBox::No;
-        break;
-    case MB_OKCANCEL:
-        buttons = QMessageBox::Ok | QMessageBox::Cancel;
-        break;
-    default:
-        break;
-    }
-    QMessageBox box(IconOf(nStyle), QString::fromStdString(strTitle),
-                    QString::fromStdString(strText), buttons, m_pMainWindow.data());
+    const std::unique_ptr<QMessageBox> pBox = CreateMessageBox(strText, strTitle, nStyle);
     CArrowWhileModal arrow;
-    switch (box.exec()) {
+    switch (pBox->exec()) {
     case QMessageBox::Yes:
         return IDYES;
     case QMessageBox::No:
@@ -86,6 +74,35 @@ int CGuiFrontEnd::MessageBox(const std::string& strText, const std::string& strC
     default:
         return DefaultAnswer(nStyle);
     }
+}
+
+std::unique_ptr<QMessageBox> CGuiFrontEnd::CreateMessageBox(const std::string& strText,
+                                                            const std::string& strCaption,
+                                                            unsigned nStyle) const {
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (nStyle & MB_BUTTON_MASK) {
+    case MB_YESNO:
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case MB_OKCANCEL:
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    default:
+        break;
+    }
+    auto pBox = std::make_unique<QMessageBox>(IconOf(nStyle), QString::fromStdString(strCaption),
+                                              QString::fromStdString(strText), buttons,
+                                              m_pMainWindow.data());
+    // A question whose Yes destroys: Enter (and Escape) must not say Yes.
+    if ((nStyle & MB_DEFAULT_MASK) == MB_DEFBUTTON2) {
+        const QMessageBox::StandardButton eSecond =
+            buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Cancel;
+        if (buttons.testFlag(eSecond)) {
+            pBox->setDefaultButton(eSecond);
+            pBox->setEscapeButton(eSecond);
+        }
+    }
+    return pBox;
 }
 
 void CGuiFrontEnd::SetMainWindow(QWidget* pWindow) {

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "common/FrontEnd.h"
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 namespace orvan {
@@ -43,6 +45,11 @@ public:
 
     // The window that owns message boxes.
     void SetMainWindow(QWidget* pWindow);
+    // The box MessageBox runs for these, not yet shown: its buttons, the default one
+    // (the second for MB_DEFBUTTON2) and its icon.
+    std::unique_ptr<QMessageBox> CreateMessageBox(const std::string& strText,
+                                                  const std::string& strCaption,
+                                                  unsigned nStyle) const;
 
     // --- test seam ---
     void SetScripted(bool bScripted) { m_bScripted = bScripted; }

@@ -102,13 +102,13 @@ constexpr std::array kToolBar{ID_CLEAR_LIST,
 
 CMainFrame::CMainFrame(CGuiFrontEnd& frontEnd, const CNetworkSettings& settings,
                        const CTimings& timings, const std::string& strMibPath, QWidget* pParent)
-    : CPersistentFrame(pParent), m_snmp(frontEnd, settings, timings, strMibPath) {
+    : CPersistentFrame(pParent), m_session(frontEnd, settings, timings, strMibPath) {
     InitResources();
     setObjectName(QStringLiteral("mainFrame"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/orvanap.png")));
     frontEnd.SetMainWindow(this);
 
-    m_pView = new COrvanAPView(frontEnd, timings, this);
+    m_pView = new COrvanAPView(frontEnd, m_session, this);
     setCentralWidget(m_pView);
     CreateCommands();
 
@@ -120,12 +120,12 @@ CMainFrame::CMainFrame(CGuiFrontEnd& frontEnd, const CNetworkSettings& settings,
     connect(m_pView, &COrvanAPView::StatusText, this, &CMainFrame::SetStatusText);
     connect(m_pView, &COrvanAPView::CommandStateChanged, this, &CMainFrame::UpdateCommandUI);
     connect(m_pView, &COrvanAPView::HelpRequested, this, &CMainFrame::ShowHelp);
-    m_pView->OnInitialUpdate(&m_snmp);
+    m_pView->OnInitialUpdate();
     UpdateCommandUI();
 }
 
 CMainFrame::~CMainFrame() {
-    // The list goes before the manager it points at.
+    // The list goes before the session it works with.
     delete m_pView;
     m_pView = nullptr;
 }

@@ -8,7 +8,7 @@
 #include "app/PersistentFrame.h"
 #include "common/NetworkSettings.h"
 #include "common/Timings.h"
-#include "snmp/SnmpManager.h"
+#include "operations/Session.h"
 
 class QAction;
 class QLabel;
@@ -21,7 +21,7 @@ class CHelpWindow;
 class COrvanAPView;
 
 // The main window: menus, toolbar, a one-pane status bar, the access point list,
-// and the SNMP manager every command goes through.
+// and the session every command goes through.
 class CMainFrame : public CPersistentFrame {
     Q_OBJECT
 public:
@@ -45,7 +45,8 @@ public:
     void OnCommand(unsigned nId);
     void ShowHelp(unsigned nTopic);
 
-    CSnmpManager m_snmp;
+    // The link to the access points, for the whole run.
+    CSession m_session;
 
 signals:
     void AboutRequested();

@@ -16,12 +16,14 @@
 #include "dialogs/PasswordDlg.h"
 #include "dialogs/PrivacyDlg.h"
 #include "dialogs/UpDownEdit.h"
+#include "operations/Privacy.h"
+#include "operations/Session.h"
+#include "operations/Settings.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/FirmwareRules.h"
 #include "rules/RegDomain.h"
 #include "rules/SettingsRules.h"
-#include "snmp/SnmpManager.h"
 #include "wep/WepKeys.h"
 
 namespace orvan {
@@ -65,10 +67,10 @@ CIpOctets TakeOctets(const CIpAddressCtrl* pControl) {
 
 } // namespace
 
-CAPSettingsDlg::CAPSettingsDlg(CSnmpManager& snmp, CDialogHost host, QWidget* pParent)
-    : QDialog(pParent), m_snmp(snmp), m_host(std::move(host)) {
+CAPSettingsDlg::CAPSettingsDlg(CSession& session, CDialogHost host, QWidget* pParent)
+    : QDialog(pParent), m_session(session), m_host(std::move(host)) {
     setObjectName(QStringLiteral("APSettingsDlg"));
-    setWindowTitle(tr("Access Point Settings"));
+    setWindowTitle(AccessPointTitle(tr("Access Point Settings"), m_session.Address()));
     CreateControls();
 }
 
@@ -181,6 +183,7 @@ void CAPSettingsDlg::SetFromConfig(const CAPConfig& config) {
     m_nAssociatedStations = config.m_nAssociatedStations;
     m_strEssid = config.m_strEssid;
     m_strRegDomain = std::string(RegDomainName(config.m_nRegDomain));
+    m_nRegDomain = config.m_nRegDomain;
     const CChannelRange range = ChannelRangeOf(config.m_nRegDomain);
     SetChannelRange(range.m_nMin, range.m_nMax);
     m_nChannel = config.m_nChannel;
@@ -254,10 +257,13 @@ void CAPSettingsDlg::InitDialog() {
 
     m_pSsidBroadcastCheck->setEnabled(CanChangeSetting(ESettingField::SsidBroadcast, gates));
     m_pSsidBroadcastCheck->setChecked(m_bSsidBroadcast);
+
+    // As the menu's command: firmware without a password has none to change.
+    m_pPasswordButton->setEnabled(NewFirmwareCommandsAllowed(m_session));
 }
 
 void CAPSettingsDlg::Message(unsigned nTextId, unsigned nCaptionId, unsigned nStyle) {
-    ShowMessageId(m_snmp.FrontEnd(), nTextId, nCaptionId, nStyle);
+    ShowMessageId(m_session.FrontEnd(), nTextId, nCaptionId, nStyle);
 }
 
 void CAPSettingsDlg::OnDhcpChanged(int nIndex) {
@@ -299,17 +305,13 @@ void CAPSettingsDlg::TakeControlValues() {
 void CAPSettingsDlg::OnApply() {
     TakeControlValues();
 
+    // Only what the dialog edits is written; the domain tells the channels allowed.
     CAPConfig config;
+    config.m_nRegDomain = m_nRegDomain;
     config.m_nChannel = m_nChannel;
     config.m_strEssid = m_strEssid;
     config.m_strApName = m_strApName;
     config.m_nRtsThreshold = m_nRtsThreshold;
-
-    if (CheckDeviceText(EDeviceTextField::Ssid, m_strEssid) == ERuleCheck::SsidEmpty) {
-        Message(IDS_SSID_EMPTY, IDS_INVALID_ENTRY_CAPTION, MB_OK | MB_ICONEXCLAMATION);
-        m_pEssidEdit->setFocus();
-        return;
-    }
 
     CIpOctets address = TakeOctets(m_ctlIpAddress);
     address[0] = FixIpAddressFirstOctet(address[0]);
@@ -325,22 +327,58 @@ void CAPSettingsDlg::OnApply() {
     m_bSsidBroadcast = m_pSsidBroadcastCheck->isChecked();
     config.m_bSsidBroadcast = m_bSsidBroadcast;
 
-    if (!m_snmp.SetConfiguration(config))
-        Message(IDS_WRITE_SETTINGS_FAILED, 0, MB_OK);
-    else if (!m_snmp.ResetAccessPoint())
-        Message(IDS_RESET_FAILED, 0, MB_OK);
-    // The failure was reported; the caller refreshes the list either way.
-    done(QDialog::Accepted);
+    const CApplySettingsOutcome outcome = ApplySettings(m_session, config);
+    if (outcome.m_eRuleCheck != ERuleCheck::Ok) {
+        // Nothing was written: the dialog stays open on the field to correct.
+        const unsigned nRuleId = RuleMessageId(outcome.m_eRuleCheck);
+        Message(nRuleId ? nRuleId : IDS_SETTINGS_INVALID, IDS_INVALID_ENTRY_CAPTION,
+                MB_OK | MB_ICONEXCLAMATION);
+        if (QWidget* pField = FieldOf(outcome.m_eRuleCheck))
+            pField->setFocus();
+        return;
+    }
+    ShowOutcome(m_session.FrontEnd(), outcome, MB_OK);
+    // Once something was sent the caller refreshes the list, whatever became of it.
+    if (outcome.m_bOk || !outcome.m_done.empty())
+        done(QDialog::Accepted);
+}
+
+QWidget* CAPSettingsDlg::FieldOf(ERuleCheck eCheck) const {
+    switch (eCheck) {
+    case ERuleCheck::SsidEmpty:
+    case ERuleCheck::SsidTooLong:
+        return m_pEssidEdit;
+    case ERuleCheck::ApNameTooLong:
+        return m_pApNameEdit;
+    case ERuleCheck::DeviceTextBadChar:
+        return CheckDeviceText(EDeviceTextField::Ssid, m_strEssid) == ERuleCheck::Ok ? m_pApNameEdit
+                                                                                     : m_pEssidEdit;
+    case ERuleCheck::ChannelOutOfRange:
+    case ERuleCheck::ChannelNotNumeric:
+        return m_pChannelSpin;
+    case ERuleCheck::RtsNotNumeric:
+        return m_pRtsSpin;
+    case ERuleCheck::AddressMalformed:
+    case ERuleCheck::OctetOutOfRange:
+        if (CheckAddress(m_strIpAddress, EAddressField::IpAddress) != ERuleCheck::Ok)
+            return m_ctlIpAddress;
+        if (CheckAddress(m_strIpMask, EAddressField::SubnetMask) != ERuleCheck::Ok)
+            return m_ctlIpMask;
+        return m_ctlGateway;
+    default:
+        return nullptr;
+    }
 }
 
 void CAPSettingsDlg::OnPrivacy() {
-    CPrivacySettings privacy;
-    if (!m_snmp.GetPrivacySettings(&privacy)) {
-        Message(IDS_READ_PRIVACY_FAILED, 0, MB_OK);
+    const CPrivacyReadOutcome read = ReadPrivacy(m_session);
+    if (!read.m_bOk) {
+        ShowOutcome(m_session.FrontEnd(), read, MB_OK);
         return;
     }
-    CPrivacyDlg dialog(m_snmp, m_host, this);
-    dialog.SetInputs(m_strFirmwareVersion, privacy.m_nWepMode, privacy.m_nDefaultKeyId);
+    CPrivacyDlg dialog(m_session, m_host, this);
+    dialog.SetInputs(m_strFirmwareVersion, read.m_privacy.m_nWepMode,
+                     read.m_privacy.m_nDefaultKeyId);
     const int nResult = m_host.RunDialog(dialog);
     if (const unsigned nTextId = WepModeTextId(WepModeOfIndex(nResult))) {
         m_strPrivacy = LoadString(nTextId);
@@ -349,11 +387,12 @@ void CAPSettingsDlg::OnPrivacy() {
 }
 
 void CAPSettingsDlg::OnChangePassword() {
-    CPasswordDlg dialog(m_snmp.FrontEnd(), m_host, this);
+    CPasswordDlg dialog(m_session, m_host, this);
     if (m_host.RunDialog(dialog) != QDialog::Accepted)
         return;
-    if (!m_snmp.SetPassword(dialog.ConfirmedPassword()))
-        Message(IDS_SET_PASSWORD_FAILED, 0, MB_OK);
+    const COutcome outcome =
+        ChangePassword(m_session, dialog.ConfirmedPassword(), dialog.ConfirmedPassword());
+    ShowOutcome(m_session.FrontEnd(), outcome, MB_OK);
 }
 
 } // namespace orvan

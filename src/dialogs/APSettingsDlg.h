@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "dialogs/DialogHost.h"
+#include "rules/RuleCheck.h"
 #include "snmp/ApTypes.h"
 
 class QCheckBox;
@@ -15,21 +16,23 @@ class QPushButton;
 namespace orvan {
 
 class CDeviceTextEdit;
-class CSnmpManager;
 class CIpAddressCtrl;
+class CSession;
 class CUpDownEdit;
 
 // The basic settings of the opened access point: name, SSID, channel, RTS
 // threshold, addresses, DHCP and SSID broadcasting, with what the firmware
-// version allows. Apply writes them and restarts the access point; two buttons
-// lead to the privacy and change password dialogs.
+// version allows. Apply writes them and restarts the access point (ApplySettings);
+// two buttons lead to the privacy and change password dialogs.
 //
 // The caller fills it with SetFromConfig, runs it, and on QDialog::Accepted (after
-// Apply, whatever its outcome) refreshes the list; Close gives QDialog::Rejected.
+// an Apply that wrote, whatever its outcome) refreshes the list; settings that are
+// refused before anything is written keep the dialog open. Close gives
+// QDialog::Rejected.
 class CAPSettingsDlg : public QDialog {
     Q_OBJECT
 public:
-    CAPSettingsDlg(CSnmpManager& snmp, CDialogHost host = {}, QWidget* pParent = nullptr);
+    CAPSettingsDlg(CSession& session, CDialogHost host = {}, QWidget* pParent = nullptr);
 
     // Takes the record read from the access point, with its regulatory domain's
     // name and channel range.
@@ -56,9 +59,11 @@ private:
     void OnDhcpChanged(int nIndex);
     void OnRtsChanged(const QString& strText);
     void TakeControlValues();
+    // The field that holds what a settings rule refused.
+    QWidget* FieldOf(ERuleCheck eCheck) const;
     void Message(unsigned nTextId, unsigned nCaptionId, unsigned nStyle);
 
-    CSnmpManager& m_snmp;
+    CSession& m_session;
     CDialogHost m_host;
     bool m_bInitialised = false;
 
@@ -71,6 +76,7 @@ private:
     std::string m_strMacAddress;
     std::string m_strFirmwareVersion;
     std::string m_strRegDomain;
+    int m_nRegDomain = 0;
     std::string m_strEssid;
     std::string m_strPrivacy;
     int m_nChannel = 0;

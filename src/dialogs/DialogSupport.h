@@ -9,6 +9,11 @@
 #include "dialogs/DialogHost.h"
 #include "rules/DeviceText.h"
 
+namespace orvan {
+class CSession;
+struct COutcome;
+} // namespace orvan
+
 class QAbstractButton;
 class QHBoxLayout;
 class QLineEdit;
@@ -31,6 +36,19 @@ QString ShownDeviceText(const std::string& strText, std::size_t nMaxChars = DISP
 
 // A message box with texts from the string table; 0 as caption gives the program's title.
 int ShowMessageId(IFrontEnd& frontEnd, unsigned nTextId, unsigned nCaptionId, unsigned nStyle);
+
+// What went wrong in an outcome (its string ID; the refusals of a password with their own
+// caption), with strDetail after the text when there is one. Nothing for an outcome that
+// went through or was cancelled.
+void ShowOutcome(IFrontEnd& frontEnd, const COutcome& outcome, unsigned nStyle,
+                 const std::string& strDetail = {});
+
+// A dialog's title with the access point it works on: "Title - 192.0.2.4".
+QString AccessPointTitle(const QString& strTitle, const std::string& strAddress);
+
+// The commands of new firmware (MAC access control, the password) are offered only for an
+// access point that is open, is new firmware, and was opened with its password.
+bool NewFirmwareCommandsAllowed(const CSession& session);
 
 // The help button and F1 both open help topic nTopic.
 void InstallHelp(QWidget* pDialog, QAbstractButton* pButton, const CDialogHost& host,

@@ -1,5 +1,6 @@
 #include "dialogs/MacAccessDlg.h"
 
+#include <optional>
 #include <vector>
 
 #include <QComboBox>
@@ -14,17 +15,17 @@
 #include <QVBoxLayout>
 
 #include "dialogs/DialogSupport.h"
+#include "operations/MacAccess.h"
+#include "operations/Session.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
-#include "snmp/MacTable.h"
-#include "snmp/SnmpManager.h"
 
 namespace orvan {
 
-CMacAccessDlg::CMacAccessDlg(CSnmpManager& snmp, CDialogHost host, QWidget* pParent)
-    : QDialog(pParent), m_snmp(snmp), m_host(std::move(host)) {
+CMacAccessDlg::CMacAccessDlg(CSession& session, CDialogHost host, QWidget* pParent)
+    : QDialog(pParent), m_session(session), m_host(std::move(host)) {
     setObjectName(QStringLiteral("MacAccessDlg"));
-    setWindowTitle(tr("MAC Access Control"));
+    setWindowTitle(AccessPointTitle(tr("MAC Access Control"), m_session.Address()));
     CreateControls();
 }
 
@@ -124,16 +125,17 @@ void CMacAccessDlg::InitDialog() {
     m_pSwitchCombo->addItem(LoadQString(IDS_ENABLED));
     m_pSwitchCombo->addItem(LoadQString(IDS_DISABLED));
 
-    // A switch that cannot be read, or reads as neither on nor off, shows as off.
-    m_snmp.GetMacTableEnable();
-    m_nMacTableEnable = m_snmp.m_nMacTableEnable == SNMP_TRUE ? SNMP_TRUE : SNMP_FALSE;
+    // A switch that cannot be read, or reads as neither on nor off, shows as off; a table
+    // that cannot be read whole shows as empty. Either is said.
+    const CMacAccessOutcome read = ReadMacAccess(m_session);
+    m_nMacTableEnable = read.m_nEnable == SNMP_TRUE ? SNMP_TRUE : SNMP_FALSE;
     const bool bOn = m_nMacTableEnable == SNMP_TRUE;
     m_pSwitchCombo->setCurrentIndex(bOn ? ITEM_ON : ITEM_OFF);
 
     m_pImportButton->setEnabled(bOn);
     m_pOkButton->setEnabled(true);
     m_pMacEdit->setEnabled(bOn);
-    RefreshMacList();
+    ShowTable(read);
     m_pListMac->setEnabled(bOn);
     m_pRemoveAllButton->setEnabled(bOn && !m_list.IsEmpty());
     m_pAddButton->setEnabled(false);
@@ -146,13 +148,16 @@ void CMacAccessDlg::InitDialog() {
 }
 
 void CMacAccessDlg::RefreshMacList() {
-    std::vector<CMacAddress> table;
-    // A table that cannot be read whole shows as empty.
-    if (ReadMacTable(m_snmp, table))
-        m_list.SetFromTable(table);
+    ShowTable(ReadMacAccess(m_session));
+}
+
+void CMacAccessDlg::ShowTable(const CMacAccessOutcome& read) {
+    if (read.m_bOk)
+        m_list.SetFromTable(read.m_table);
     else
         m_list.Clear();
     ShowRows();
+    ShowOutcome(m_session.FrontEnd(), read, MB_OK);
 }
 
 void CMacAccessDlg::ShowRows() {
@@ -197,7 +202,7 @@ void CMacAccessDlg::OnAdd() {
     const ERuleCheck eCheck = m_list.Add(m_strMac);
     switch (eCheck) {
     case ERuleCheck::MacListFull:
-        ShowMessageId(m_snmp.FrontEnd(), RuleMessageId(eCheck), 0, MB_OK);
+        ShowMessageId(m_session.FrontEnd(), RuleMessageId(eCheck), 0, MB_OK);
         return;
     case ERuleCheck::MacAddressInvalid:
         FocusAndSelect(m_pMacEdit);
@@ -226,7 +231,7 @@ void CMacAccessDlg::OnRemoveAll() {
 
 void CMacAccessDlg::OnImport() {
     if (m_list.IsFull()) {
-        ShowMessageId(m_snmp.FrontEnd(), RuleMessageId(ERuleCheck::MacListFull), 0, MB_OK);
+        ShowMessageId(m_session.FrontEnd(), RuleMessageId(ERuleCheck::MacListFull), 0, MB_OK);
         return;
     }
     const std::string strPath =
@@ -239,11 +244,12 @@ void CMacAccessDlg::OnImport() {
             break;
         case ERuleCheck::MacFileBadWord:
         case ERuleCheck::MacListFull:
-            ShowMessageId(m_snmp.FrontEnd(), RuleMessageId(result.m_eCheck), 0, MB_OK);
+            ShowMessageId(m_session.FrontEnd(), RuleMessageId(result.m_eCheck), 0, MB_OK);
             break;
         default:
             // The file could not be read (or is far too large to be an address file).
-            m_snmp.FrontEnd().MessageBox(LoadString(IDS_MAC_FILE_OPEN_FAILED) + strPath, "", MB_OK);
+            m_session.FrontEnd().MessageBox(LoadString(IDS_MAC_FILE_OPEN_FAILED) + strPath, "",
+                                            MB_OK);
             break;
         }
     }
@@ -252,23 +258,21 @@ void CMacAccessDlg::OnImport() {
 }
 
 void CMacAccessDlg::accept() {
-    m_snmp.m_nMacTableEnable = m_nMacTableEnable;
-    if (!m_snmp.SetMacTableEnable()) {
-        ShowMessageId(m_snmp.FrontEnd(), IDS_WRITE_MAC_FILTER_FAILED, 0, MB_OK);
+    // The table goes only with the filter on; off writes the switch alone.
+    std::optional<std::vector<CMacAddress>> table;
+    if (m_nMacTableEnable == SNMP_TRUE)
+        table = m_list.ToTable();
+    const CMacWriteOutcome outcome = ApplyMacAccess(m_session, m_nMacTableEnable, table);
+    // No to the empty table, or the switch refused: nothing was written, the dialog stays.
+    if (outcome.m_bCancelled || !outcome.WasConfirmed(EStep::WriteMacSwitch)) {
+        ShowOutcome(m_session.FrontEnd(), outcome, MB_OK);
         return;
     }
-    if (m_nMacTableEnable == SNMP_TRUE) {
-        const std::vector<CMacAddress> table = m_list.ToTable();
-        if (table.empty() && ShowMessageId(m_snmp.FrontEnd(), IDS_CONFIRM_EMPTY_MAC_TABLE, 0,
-                                           MB_YESNO | MB_ICONQUESTION) != IDYES) {
-            return;
-        }
-        // One message per entry that did not go through; the others are still written.
-        for (std::size_t i = 0, n = WriteMacTable(m_snmp, table).size(); i < n; ++i)
-            ShowMessageId(m_snmp.FrontEnd(), IDS_WRITE_MAC_ENTRY_FAILED, 0, MB_OK);
-    }
-    if (!m_snmp.ResetAccessPoint())
-        ShowMessageId(m_snmp.FrontEnd(), IDS_RESET_FAILED, 0, MB_OK);
+    // One message per entry that did not go through; the others were still written.
+    for (std::size_t i = 0; i < outcome.m_failedEntries.size(); ++i)
+        ShowMessageId(m_session.FrontEnd(), IDS_WRITE_MAC_ENTRY_FAILED, 0, MB_OK);
+    if (!outcome.WasConfirmed(EStep::Restart))
+        ShowMessageId(m_session.FrontEnd(), IDS_RESET_FAILED, 0, MB_OK);
     QDialog::accept();
 }
 

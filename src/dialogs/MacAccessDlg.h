@@ -15,18 +15,19 @@ class QTreeWidget;
 
 namespace orvan {
 
-class CSnmpManager;
+class CSession;
+struct CMacAccessOutcome;
 
 // The opened access point's MAC access control: the filter switch and the list
 // of station addresses it accepts. The list is read from the access point when
 // the dialog opens (and again whenever the switch is changed); the user adds
 // addresses by hand or from a text file and removes them. OK writes the switch,
-// the table (when the filter is on) and restarts the access point, then ends
-// with QDialog::Accepted; Cancel writes nothing.
+// the table (when the filter is on) and restarts the access point
+// (ApplyMacAccess), then ends with QDialog::Accepted; Cancel writes nothing.
 class CMacAccessDlg : public QDialog {
     Q_OBJECT
 public:
-    CMacAccessDlg(CSnmpManager& snmp, CDialogHost host = {}, QWidget* pParent = nullptr);
+    CMacAccessDlg(CSession& session, CDialogHost host = {}, QWidget* pParent = nullptr);
 
     // Reads the switch and the table; runs once, when the dialog is first shown at the latest.
     void InitDialog();
@@ -36,8 +37,8 @@ public:
     bool IsFilterOn() const { return m_nMacTableEnable == SNMP_TRUE; }
 
 public slots:
-    // OK: writes and closes; stays open when the switch cannot be written or the
-    // user does not want an empty table written.
+    // OK: writes and closes; stays open when nothing could be written: the switch was
+    // refused, or the user does not want an empty table written.
     void accept() override;
 
 protected:
@@ -50,6 +51,7 @@ private:
 
     void CreateControls();
     void RefreshMacList();
+    void ShowTable(const CMacAccessOutcome& read);
     void ShowRows();
     void OnSwitchChanged(int nIndex);
     void OnMacTextChanged(const QString& strText);
@@ -59,7 +61,7 @@ private:
     void OnImport();
     void UpdateRemoveButtons();
 
-    CSnmpManager& m_snmp;
+    CSession& m_session;
     CDialogHost m_host;
     bool m_bInitialised = false;
     int m_nMacTableEnable = SNMP_FALSE;

@@ -10,6 +10,7 @@
 #include "common/SecretMemory.h"
 #include "dialogs/DeviceTextEdit.h"
 #include "dialogs/DialogSupport.h"
+#include "operations/Session.h"
 #include "res/resource.h"
 
 namespace orvan {
@@ -30,10 +31,10 @@ CPasswordDlg::~CPasswordDlg() {
     WipeSecret(m_strConfirmPassword);
 }
 
-CPasswordDlg::CPasswordDlg(IFrontEnd& frontEnd, CDialogHost host, QWidget* pParent)
-    : QDialog(pParent), m_frontEnd(frontEnd), m_host(std::move(host)) {
+CPasswordDlg::CPasswordDlg(CSession& session, CDialogHost host, QWidget* pParent)
+    : QDialog(pParent), m_session(session), m_host(std::move(host)) {
     setObjectName(QStringLiteral("PasswordDlg"));
-    setWindowTitle(LoadQString(IDS_PASSWORD_CAPTION));
+    setWindowTitle(AccessPointTitle(LoadQString(IDS_PASSWORD_CAPTION), m_session.Address()));
 
     auto* pLayout = new QVBoxLayout(this);
     auto* pForm = new QFormLayout;
@@ -63,12 +64,12 @@ void CPasswordDlg::accept() {
     m_strConfirmPassword = m_pConfirmPasswordEdit->DeviceText();
     switch (CheckNewPassword(m_strNewPassword, m_strConfirmPassword)) {
     case ENewPasswordCheck::Differ:
-        ShowMessageId(m_frontEnd, IDS_PASSWORDS_DIFFER, IDS_PASSWORD_CAPTION,
+        ShowMessageId(m_session.FrontEnd(), IDS_PASSWORDS_DIFFER, IDS_PASSWORD_CAPTION,
                       MB_OK | MB_ICONEXCLAMATION);
         FocusAndSelect(m_pConfirmPasswordEdit);
         return;
     case ENewPasswordCheck::Empty:
-        ShowMessageId(m_frontEnd, IDS_PASSWORD_EMPTY, IDS_PASSWORD_CAPTION,
+        ShowMessageId(m_session.FrontEnd(), IDS_PASSWORD_EMPTY, IDS_PASSWORD_CAPTION,
                       MB_OK | MB_ICONEXCLAMATION);
         m_pConfirmPasswordEdit->setFocus();
         return;

@@ -11,14 +11,14 @@
 namespace orvan {
 
 class CDeviceTextEdit;
-class IFrontEnd;
+class CSession;
 
-// Asks for a new access point password, typed twice. It only checks the text;
-// the caller sends it (SetPassword) when the dialog ends with QDialog::Accepted.
+// Asks for a new password of the opened access point, typed twice. It only checks the
+// text; the caller sends it (ChangePassword) when the dialog ends with QDialog::Accepted.
 class CPasswordDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CPasswordDlg(IFrontEnd& frontEnd, CDialogHost host = {}, QWidget* pParent = nullptr);
+    explicit CPasswordDlg(CSession& session, CDialogHost host = {}, QWidget* pParent = nullptr);
     // Overwrites the passwords taken.
     ~CPasswordDlg() override;
 
@@ -30,7 +30,7 @@ public slots:
     void accept() override;
 
 private:
-    IFrontEnd& m_frontEnd;
+    CSession& m_session;
     CDialogHost m_host;
     std::string m_strNewPassword;
     std::string m_strConfirmPassword;

@@ -8,11 +8,14 @@
 
 #include "common/SecretMemory.h"
 #include "dialogs/DeviceTextEdit.h"
+#include "dialogs/DialogSupport.h"
 
 namespace orvan {
 
-CPasswordPromptDlg::CPasswordPromptDlg(QWidget* pParent) : QDialog(pParent) {
-    setWindowTitle(tr("Access Point Password"));
+CPasswordPromptDlg::CPasswordPromptDlg(const std::string& strAddress, QWidget* pParent)
+    : QDialog(pParent) {
+    setObjectName(QStringLiteral("PasswordPromptDlg"));
+    setWindowTitle(AccessPointTitle(tr("Access Point Password"), strAddress));
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(new QLabel(tr("This access point is protected by a password."), this));
 
@@ -38,6 +41,13 @@ CPasswordPromptDlg::~CPasswordPromptDlg() {
 void CPasswordPromptDlg::accept() {
     m_strPassword = m_ctlPassword->DeviceText();
     QDialog::accept();
+}
+
+std::optional<std::string> CPromptPasswordSource::Password(const std::string& strAddress) {
+    CPasswordPromptDlg dialog(strAddress, m_pParent);
+    if (m_host.RunDialog(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.m_strPassword;
 }
 
 } // namespace orvan

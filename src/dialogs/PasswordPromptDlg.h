@@ -1,18 +1,22 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <QDialog>
 
 #include "dialogs/DeviceTextEdit.h"
+#include "dialogs/DialogHost.h"
+#include "operations/OpenAccessPoint.h"
 
 namespace orvan {
 
-// Asks for the password of the access point being opened.
+// Asks for the password of the access point being opened (strAddress, named in the title).
 class CPasswordPromptDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CPasswordPromptDlg(QWidget* pParent = nullptr);
+    explicit CPasswordPromptDlg(const std::string& strAddress = {}, QWidget* pParent = nullptr);
     // Overwrites the password taken.
     ~CPasswordPromptDlg() override;
 
@@ -23,6 +27,20 @@ public:
 
 public slots:
     void accept() override;
+};
+
+// Where the desktop program's passwords come from when an access point is opened: the
+// prompt, run through the dialog host. Cancel gives none.
+class CPromptPasswordSource : public IPasswordSource {
+public:
+    CPromptPasswordSource(CDialogHost host, QWidget* pParent)
+        : m_host(std::move(host)), m_pParent(pParent) {}
+
+    std::optional<std::string> Password(const std::string& strAddress) override;
+
+private:
+    CDialogHost m_host;
+    QWidget* m_pParent;
 };
 
 } // namespace orvan

@@ -10,15 +10,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/SecretMemory.h"
 #include "dialogs/DeviceTextEdit.h"
 #include "dialogs/DialogSupport.h"
+#include "operations/Privacy.h"
+#include "operations/Session.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/FirmwareRules.h"
-#include "snmp/SnmpManager.h"
 
 namespace orvan {
 
@@ -29,10 +30,10 @@ const QString KEY_FIELD_MASK = QString::fromLatin1(
 
 } // namespace
 
-CPrivacyDlg::CPrivacyDlg(CSnmpManager& snmp, CDialogHost host, QWidget* pParent)
-    : QDialog(pParent), m_snmp(snmp), m_host(std::move(host)) {
+CPrivacyDlg::CPrivacyDlg(CSession& session, CDialogHost host, QWidget* pParent)
+    : QDialog(pParent), m_session(session), m_host(std::move(host)) {
     setObjectName(QStringLiteral("PrivacyDlg"));
-    setWindowTitle(tr("Privacy (WEP)"));
+    setWindowTitle(AccessPointTitle(tr("Privacy (WEP)"), m_session.Address()));
     m_strKeyFields.fill("00");
     CreateControls();
 }
@@ -119,8 +120,6 @@ void CPrivacyDlg::CreateControls() {
     // Enter applies pending changes; with none it does nothing.
     m_pApplyButton->setDefault(true);
 
-    m_pPollTimer = new QTimer(this);
-
     connect(m_pModeCombo, &QComboBox::currentIndexChanged, this, &CPrivacyDlg::OnModeChanged);
     connect(m_pDefaultKeyCombo, &QComboBox::currentIndexChanged, this,
             &CPrivacyDlg::OnDefaultKeyChanged);
@@ -129,7 +128,6 @@ void CPrivacyDlg::CreateControls() {
     connect(m_pPassPhraseEdit, &QLineEdit::textChanged, this, &CPrivacyDlg::OnPassPhraseChanged);
     connect(m_pApplyButton, &QPushButton::clicked, this, &CPrivacyDlg::OnApply);
     connect(m_pCloseButton, &QPushButton::clicked, this, &CPrivacyDlg::reject);
-    connect(m_pPollTimer, &QTimer::timeout, this, &CPrivacyDlg::OnRestartPoll);
     InstallHelp(this, m_pHelpButton, m_host, IDH_PRIVACY);
 }
 
@@ -142,10 +140,6 @@ void CPrivacyDlg::SetInputs(const std::string& strFirmwareVersion, int nWepMode,
 
 void CPrivacyDlg::SetKeyFieldTexts(const std::array<std::string, WEP_KEY_FIELDS>& texts) {
     m_strKeyFields = texts;
-}
-
-bool CPrivacyDlg::IsWaitingForRestart() const {
-    return m_pPollTimer->isActive() || m_bPolling;
 }
 
 void CPrivacyDlg::showEvent(QShowEvent* pEvent) {
@@ -375,7 +369,7 @@ void CPrivacyDlg::OnKeyFieldChanged(int nField) {
     m_bGuard = true;
     if (check.m_bCorrected) {
         pEdit->setText(QString::fromStdString(check.m_strShown));
-        ShowMessageId(m_snmp.FrontEnd(), check.m_nMessageId, IDS_INVALID_ENTRY_CAPTION,
+        ShowMessageId(m_session.FrontEnd(), check.m_nMessageId, IDS_INVALID_ENTRY_CAPTION,
                       MB_OK | MB_ICONERROR);
     }
     if (!(m_nChangeBits & CHANGE_KEY)) {
@@ -393,43 +387,56 @@ void CPrivacyDlg::OnApply() {
     m_nDefaultKeyId = m_pDefaultKeyCombo->currentIndex() + 1;
     m_privacy.m_nDefaultKeyId = m_nDefaultKeyId;
 
-    const CWepApplyKeys keys =
-        PrepareApplyKeys(m_pModeCombo->currentIndex(), m_bPassPhraseMode, m_strPassPhrase,
-                         std::span<std::string, 4>(m_privacy.m_strKey));
-    if (keys.m_nWepMode == 0) {
-        // No mode chosen, or no key could be made: nothing is written.
-        ShowMessageId(m_snmp.FrontEnd(), IDS_PRIVACY_WRITE_FAILED, 0, MB_OK);
-        return;
-    }
-    m_nWepMode = keys.m_nWepMode;
-    m_privacy.m_nWepMode = m_nWepMode;
-    if (m_bPassPhraseMode && !keys.m_bPassPhraseMode) {
-        // 128-bit without a pass phrase takes the typed keys: show that it did.
-        m_bPassPhraseMode = false;
-        m_pManualRadio->setChecked(true);
-        SetControls(EAction::Manual);
-        Restrict128BitDefaultKey();
-    }
-    if (keys.m_eShow == EWepKeyShow::Layout64)
-        SetControls(EAction::Show64);
-    else if (keys.m_eShow == EWepKeyShow::Layout128)
-        SetControls(EAction::Show128);
+    CPrivacyRequest request;
+    request.m_nModeIndex = m_pModeCombo->currentIndex();
+    request.m_bPassPhraseMode = m_bPassPhraseMode;
+    request.m_strPassPhrase = m_strPassPhrase;
+    for (std::size_t nKey = 0; nKey < WEP_KEY_COUNT; ++nKey)
+        request.m_keys[nKey] = m_privacy.m_strKey[nKey];
+    request.m_nDefaultKeyId = m_nDefaultKeyId;
 
-    const bool bWritten = m_snmp.SetPrivacySettings(&m_privacy);
-    m_nChangeBits = 0;
-    m_pApplyButton->setEnabled(false);
-    if (!bWritten) {
-        ShowMessageId(m_snmp.FrontEnd(), IDS_PRIVACY_WRITE_FAILED, 0, MB_OK);
-        return;
-    }
-    if (!m_snmp.ResetAccessPoint()) {
-        ShowMessageId(m_snmp.FrontEnd(), IDS_RESET_FAILED, 0, MB_OK);
-        return;
-    }
+    // The write, the restart and the wait for the access point block; the window stays
+    // painted and the dialog refuses to close meanwhile.
+    const bool bApplyOffered = m_pApplyButton->isEnabled();
+    BeginRestartWait();
+    CPrivacyOutcome outcome = ApplyPrivacy(m_session, request);
+    EndRestartWait();
+    // No keys could be made: nothing was sent, and the change is still pending.
+    m_pApplyButton->setEnabled(bApplyOffered);
+    for (std::string& strKey : request.m_keys)
+        WipeSecret(strKey);
 
-    m_nPollTicks = 0;
-    m_pPollTimer->start(m_snmp.Timings().nPrivacyPollIntervalMs);
+    const CWepApplyKeys& keys = outcome.m_applied;
+    if (keys.m_nWepMode != 0) {
+        // The keys as they were made, shown as they were sent.
+        m_nWepMode = keys.m_nWepMode;
+        m_privacy.m_nWepMode = m_nWepMode;
+        for (std::size_t nKey = 0; nKey < WEP_KEY_COUNT; ++nKey) {
+            m_privacy.m_strKey[nKey] = outcome.m_keys[nKey];
+            WipeSecret(outcome.m_keys[nKey]);
+        }
+        if (m_bPassPhraseMode && !keys.m_bPassPhraseMode) {
+            // 128-bit without a pass phrase takes the typed keys: show that it did.
+            m_bPassPhraseMode = false;
+            m_pManualRadio->setChecked(true);
+            SetControls(EAction::Manual);
+            Restrict128BitDefaultKey();
+        }
+        if (keys.m_eShow == EWepKeyShow::Layout64)
+            SetControls(EAction::Show64);
+        else if (keys.m_eShow == EWepKeyShow::Layout128)
+            SetControls(EAction::Show128);
+        // Whatever became of the write, nothing is pending any more.
+        m_nChangeBits = 0;
+        m_pApplyButton->setEnabled(false);
+    }
+    ShowOutcome(m_session.FrontEnd(), outcome, MB_OK);
+}
+
+void CPrivacyDlg::BeginRestartWait() {
+    m_bApplying = true;
     m_pAnimation->setVisible(true);
+    m_pApplyButton->setEnabled(false);
     m_pCloseButton->setEnabled(false);
     m_pModeCombo->setEnabled(false);
     m_pPassPhraseRadio->setEnabled(false);
@@ -438,35 +445,17 @@ void CPrivacyDlg::OnApply() {
     m_pManualRadio->setEnabled(false);
     m_pDefaultKeyCombo->setEnabled(false);
     m_pDefaultKeyLabel->setEnabled(false);
-}
-
-void CPrivacyDlg::OnRestartPoll() {
-    // A tick that falls due while a poll waits for its answer is not another poll.
-    if (m_bPolling)
-        return;
-    const int nLastPoll = std::max(1, m_snmp.Timings().nPrivacyPolls) - 1;
-    if (m_nPollTicks >= nLastPoll)
-        m_pPollTimer->stop();
-    CPrivacySettings scratch;
-    m_bPolling = true;
-    const bool bAnswered = m_snmp.GetPrivacySettings(&scratch);
-    m_bPolling = false;
-    if (bAnswered) {
-        m_pPollTimer->stop();
-        EndRestartWait();
-    } else if (m_nPollTicks >= nLastPoll) {
-        EndRestartWait();
-        ShowMessageId(m_snmp.FrontEnd(), IDS_PRIVACY_WRITE_FAILED, 0, MB_OK);
-    }
-    ++m_nPollTicks;
+    for (QLineEdit* pEdit : m_pKeyEdits)
+        pEdit->setEnabled(false);
 }
 
 void CPrivacyDlg::EndRestartWait() {
+    m_bApplying = false;
     m_pAnimation->setVisible(false);
     m_pCloseButton->setEnabled(true);
     m_pModeCombo->setEnabled(true);
     const int nIndex = m_pModeCombo->currentIndex();
-    if (nIndex == WEP_INDEX_OFF) {
+    if (nIndex == WEP_INDEX_OFF || nIndex < 0) {
         SetControls(EAction::Off);
         return;
     }
@@ -475,19 +464,14 @@ void CPrivacyDlg::EndRestartWait() {
 }
 
 void CPrivacyDlg::reject() {
-    if (IsWaitingForRestart())
+    if (m_bApplying)
         return;
     if (m_nChangeBits != 0 &&
-        ShowMessageId(m_snmp.FrontEnd(), IDS_CONFIRM_APPLY_PRIVACY, IDS_UNAPPLIED_CHANGES_CAPTION,
-                      MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        ShowMessageId(m_session.FrontEnd(), IDS_CONFIRM_APPLY_PRIVACY,
+                      IDS_UNAPPLIED_CHANGES_CAPTION, MB_YESNO | MB_ICONQUESTION) == IDYES) {
         OnApply();
     }
-    done(WepModeIndex(m_nWepMode));
-}
-
-void CPrivacyDlg::done(int nResult) {
-    m_pPollTimer->stop();
-    QDialog::done(nResult);
+    QDialog::done(WepModeIndex(m_nWepMode));
 }
 
 } // namespace orvan

@@ -15,17 +15,17 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QTimer;
 
 namespace orvan {
 
 class CDeviceTextEdit;
-class CSnmpManager;
+class CSession;
 
 // WEP privacy of the opened access point: off, 64-bit or 128-bit keys, typed as
 // hexadecimal digits or generated from a pass phrase, and the default key. Apply
 // writes the settings, restarts the access point and waits (polling) until it
-// answers again. The keys read from the access point are never shown.
+// answers again (ApplyPrivacy, which keeps the window painted meanwhile). The keys
+// read from the access point are never shown.
 //
 // The dialog ends with the WEP mode list's index of the mode the access point
 // now has (0 off, 1 64-bit, 2 128-bit; -1 for a mode it does not know);
@@ -33,7 +33,7 @@ class CSnmpManager;
 class CPrivacyDlg : public QDialog {
     Q_OBJECT
 public:
-    CPrivacyDlg(CSnmpManager& snmp, CDialogHost host = {}, QWidget* pParent = nullptr);
+    CPrivacyDlg(CSession& session, CDialogHost host = {}, QWidget* pParent = nullptr);
 
     // The access point's firmware version text, WEP mode (1 64-bit, 2 off, 3 128-bit)
     // and default key (1 to 4; 0 is taken as 1).
@@ -49,13 +49,13 @@ public:
     int DefaultKeyId() const { return m_nDefaultKeyId; }
     // The settings as Apply wrote them last (the keys as the fields hold them before).
     const CPrivacySettings& Privacy() const { return m_privacy; }
-    bool IsWaitingForRestart() const;
+    // Apply is writing, or waiting for the access point to answer after its restart.
+    bool IsWaitingForRestart() const { return m_bApplying; }
 
 public slots:
     // Close: asks whether to apply pending changes, then ends with the mode's index.
     // Refused while the access point restarts.
     void reject() override;
-    void done(int nResult) override;
 
 protected:
     void showEvent(QShowEvent* pEvent) override;
@@ -80,16 +80,15 @@ private:
     void OnDefaultKeyChanged(int nIndex);
     void OnKeyFieldChanged(int nField);
     void OnApply();
-    void OnRestartPoll();
+    void BeginRestartWait();
     void EndRestartWait();
     void ClearChange(int nBit);
 
-    CSnmpManager& m_snmp;
+    CSession& m_session;
     CDialogHost m_host;
     bool m_bInitialised = false;
 
     std::string m_strFirmwareVersion;
-    int m_nPollTicks = 0;
     bool m_bApplied = false;
     int m_nWepMode = WEP_MODE_OFF;
     int m_nDefaultKeyId = 1;
@@ -100,7 +99,7 @@ private:
     CPrivacySettings m_privacy;
     // Set while the dialog itself writes into the key fields, which are then not checked.
     bool m_bGuard = true;
-    bool m_bPolling = false;
+    bool m_bApplying = false;
 
     QComboBox* m_pModeCombo = nullptr;
     QComboBox* m_pDefaultKeyCombo = nullptr;
@@ -115,7 +114,6 @@ private:
     QPushButton* m_pApplyButton = nullptr;
     QPushButton* m_pHelpButton = nullptr;
     QPushButton* m_pCloseButton = nullptr;
-    QTimer* m_pPollTimer = nullptr;
 };
 
 } // namespace orvan

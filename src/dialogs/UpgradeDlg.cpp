@@ -1,9 +1,5 @@
 #include "dialogs/UpgradeDlg.h"
 
-#include <filesystem>
-#include <fstream>
-#include <vector>
-
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,26 +11,14 @@
 #include "common/FrontEnd.h"
 #include "dialogs/DialogSupport.h"
 #include "dialogs/QtTftpHost.h"
-#include "firmware/FirmwareImage.h"
+#include "operations/Firmware.h"
+#include "operations/Session.h"
+#include "res/StringTable.h"
 #include "res/resource.h"
 
 namespace orvan {
 
 namespace {
-
-// The file's bytes, one more than an image file may have at most so that an
-// oversized file is seen as such; empty when it cannot be read.
-std::vector<std::uint8_t> ReadImageFile(const std::string& strPath) {
-    std::ifstream file(std::filesystem::path(strPath), std::ios::binary);
-    if (!file)
-        return {};
-    std::vector<std::uint8_t> bytes(kMaxImageFileSize + 1);
-    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (file.bad())
-        return {};
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
-    return bytes;
-}
 
 QLineEdit* MakeShownField(QWidget* pParent, const char* szName) {
     auto* pEdit = new QLineEdit(pParent);
@@ -45,12 +29,11 @@ QLineEdit* MakeShownField(QWidget* pParent, const char* szName) {
 
 } // namespace
 
-CUpgradeDlg::CUpgradeDlg(IFrontEnd& frontEnd, int nTftpPort, const CTimings& timings,
-                         CDialogHost host, QWidget* pParent)
-    : QDialog(pParent), m_frontEnd(frontEnd), m_nTftpPort(nTftpPort), m_host(std::move(host)) {
+CUpgradeDlg::CUpgradeDlg(CSession& session, CDialogHost host, QWidget* pParent)
+    : QDialog(pParent), m_session(session), m_host(std::move(host)) {
     setObjectName(QStringLiteral("UpgradeDlg"));
-    setWindowTitle(tr("Firmware Upgrade"));
-    m_pTransfer = new CQtTftpHost(timings, this);
+    setWindowTitle(AccessPointTitle(tr("Firmware Upgrade"), m_session.Address()));
+    m_pTransfer = new CQtTftpHost(m_session.Timings(), this);
 
     auto* pLayout = new QVBoxLayout(this);
     auto* pForm = new QFormLayout;
@@ -103,6 +86,7 @@ void CUpgradeDlg::SetAccessPoint(const std::string& strAddress, const std::strin
     m_strAddress = strAddress;
     m_strApVersion = strApVersion;
     m_pAddressEdit->setText(QString::fromStdString(m_strAddress));
+    setWindowTitle(AccessPointTitle(tr("Firmware Upgrade"), m_strAddress));
 }
 
 void CUpgradeDlg::showEvent(QShowEvent* pEvent) {
@@ -141,9 +125,21 @@ void CUpgradeDlg::OnChooseFile() {
     if (strPath.empty())
         return;
     m_pFileEdit->setText(QString::fromStdString(strPath));
-    const std::vector<std::uint8_t> file = ReadImageFile(strPath);
-    const bool bAccepted = m_pTransfer->Engine().LoadImage(file, m_strApVersion);
-    m_bImageSendable = bAccepted && IsSendableImagePath(strPath);
+    const CImageOutcome image = LoadFirmwareImage(strPath, m_strApVersion);
+    if (image.WasConfirmed(EStep::ReadFile)) {
+        // The engine takes what was read and says in the status line what its check found.
+        const bool bAccepted = m_pTransfer->Engine().LoadImage(image.m_file, m_strApVersion);
+        m_bImageSendable = bAccepted && image.m_bOk;
+    } else {
+        // Never read (a configuration file, a pipe, a folder, a file gone): the image
+        // loaded before goes too, and the status line says why.
+        m_pTransfer->Engine().LoadImage({}, m_strApVersion);
+        m_bImageSendable = false;
+        std::string strWhy = LoadString(image.m_nErrorId);
+        if (image.m_fileError)
+            strWhy += " (" + image.m_fileError.message() + ")";
+        SetStatus(QString::fromStdString(strWhy));
+    }
     m_pProgress->setRange(0, 1);
     m_pProgress->setValue(0);
     m_pStartButton->setEnabled(CanStart());
@@ -158,7 +154,7 @@ void CUpgradeDlg::OnStart() {
         m_pCancelButton->setEnabled(true);
         return;
     }
-    m_pTransfer->Engine().BeginUpgrade(m_strAddress, m_nTftpPort);
+    m_pTransfer->Engine().BeginUpgrade(m_strAddress, m_session.Settings().nTftpPort);
 }
 
 void CUpgradeDlg::OnProgress(quint32 nAcknowledged, quint32 nImageLength) {
@@ -172,8 +168,12 @@ void CUpgradeDlg::OnTimerHandled() {
 }
 
 void CUpgradeDlg::OnTransferEnded(int nOutcome) {
-    if (static_cast<ETftpOutcome>(nOutcome) == ETftpOutcome::Completed) {
-        ShowMessageId(m_frontEnd, IDS_UPGRADE_COMPLETE, IDS_APP_TITLE, MB_OK | MB_ICONINFORMATION);
+    // The engine's status line already tells a failure.
+    const CUpgradeOutcome outcome =
+        UpgradeOutcomeOf(static_cast<ETftpOutcome>(nOutcome), /*bDeadlineExpired=*/false);
+    if (outcome.m_bOk) {
+        ShowMessageId(m_session.FrontEnd(), IDS_UPGRADE_COMPLETE, IDS_APP_TITLE,
+                      MB_OK | MB_ICONINFORMATION);
         done(QDialog::Accepted);
         return;
     }

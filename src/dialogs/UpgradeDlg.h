@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-#include "common/Timings.h"
 #include "dialogs/DialogHost.h"
 
 class QLineEdit;
@@ -14,19 +13,18 @@ class QPushButton;
 namespace orvan {
 
 class CQtTftpHost;
-class IFrontEnd;
+class CSession;
 
 // Sends a firmware image to the opened access point. The user picks an image
-// file; Start is offered only for an image that passed its check (a
-// configuration file, "...cfg", never). The dialog ends with QDialog::Accepted
-// after a completed transfer, with QDialog::Rejected on Cancel; a failed
-// transfer only shows in the status line and can be started again.
+// file (LoadFirmwareImage reads and checks it); Start is offered only for an image
+// that passed its check (a configuration file, "...cfg", never). The transfer runs
+// in the dialog's event loop, to the session's firmware port. The dialog ends with
+// QDialog::Accepted after a completed transfer, with QDialog::Rejected on Cancel; a
+// failed transfer only shows in the status line and can be started again.
 class CUpgradeDlg : public QDialog {
     Q_OBJECT
 public:
-    // nTftpPort: the access points' firmware transfer port (69 on a real network).
-    CUpgradeDlg(IFrontEnd& frontEnd, int nTftpPort, const CTimings& timings = DefaultTimings(),
-                CDialogHost host = {}, QWidget* pParent = nullptr);
+    CUpgradeDlg(CSession& session, CDialogHost host = {}, QWidget* pParent = nullptr);
     ~CUpgradeDlg() override;
 
     // The opened access point's address (dotted IPv4) and firmware version text.
@@ -53,8 +51,7 @@ private:
     void SetStatus(const QString& strText);
     bool CanStart() const;
 
-    IFrontEnd& m_frontEnd;
-    int m_nTftpPort;
+    CSession& m_session;
     CDialogHost m_host;
     bool m_bInitialised = false;
     std::string m_strApVersion;

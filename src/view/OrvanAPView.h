@@ -1,23 +1,24 @@
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "common/Timings.h"
 #include "dialogs/DialogHost.h"
 #include "snmp/ApTypes.h"
 
 namespace orvan {
 
 class CGuiFrontEnd;
-class CSnmpManager;
+class CSession;
+struct COutcome;
 
 // The main window's list of access points: the discovery cycle, the status
 // column, opening an access point, and the commands that work on the opened one.
+// Every exchange with an access point goes through the operations on the session.
 class COrvanAPView : public QTreeWidget {
     Q_OBJECT
 public:
@@ -36,24 +37,29 @@ public:
     // m_nOpenedRow after a failed open.
     static constexpr int ROW_FAILED = -1;
 
-    COrvanAPView(CGuiFrontEnd& frontEnd, const CTimings& timings, QWidget* pParent = nullptr);
+    COrvanAPView(CGuiFrontEnd& frontEnd, CSession& session, QWidget* pParent = nullptr);
 
-    // Set-up once the frame's manager exists; schedules the first discovery cycle.
-    void OnInitialUpdate(CSnmpManager* pSnmp);
+    // Set-up once the frame is built; schedules the first discovery cycle.
+    void OnInitialUpdate();
     void OnTimer(int nId);
 
-    void RefreshList();
-    void ClearList();
+    // --- the list and its rows (OrvanAPView.cpp) ---
     void InsertAccessPointRow(std::string strName, std::string strMac, std::string strIp,
                               std::string strMask, std::string strStatus, int nSlot);
     void SetRowStatus(int nRow, int nState);
     void OpenAccessPoint();
     void AddOrSelectOpenedRow(std::string strName, std::string strMac, std::string strIp,
                               std::string strMask, std::string strVersion);
+    // The focus row moved or was clicked: the opened access point's commands are offered
+    // on its own row only.
     void OnClick();
 
-    // Commands of the menu and toolbar. OnCommand runs an enabled command and
-    // says whether it was one of the view's.
+    // --- the discovery cycle (OrvanAPViewDiscovery.cpp) ---
+    void RefreshList();
+    void ClearList();
+
+    // --- commands (OrvanAPViewCommands.cpp) ---
+    // OnCommand runs an enabled command and says whether it was one of the view's.
     bool OnCommand(unsigned nId);
     bool IsCommandEnabled(unsigned nId) const;
     void OnRefresh();
@@ -81,15 +87,14 @@ public:
     // The first row that is selected and has the focus; -1 if none.
     int SelectedFocusedRow() const;
 
-    CSnmpManager* Snmp() const { return m_pSnmp; }
+    CSession& Session() const { return m_session; }
     CGuiFrontEnd& FrontEnd() const { return m_frontEnd; }
     const std::string& OpenedAddress() const { return m_strOpenedAddress; }
     int OpenedRow() const { return m_nOpenedRow; }
     int OpenState() const { return m_nOpenState; }
-    int AccessPointCount() const { return m_nAPCount; }
+    int AccessPointCount() const { return static_cast<int>(m_apTable.size()); }
     const CAPEntry& Entry(int nSlot) const { return m_apTable.at(static_cast<std::size_t>(nSlot)); }
     bool IsOperationBusy() const { return m_bOperationBusy; }
-    bool IsPasswordEntered() const { return m_bPasswordEntered; }
     // The file of the last backup or restore.
     const std::string& FilePath() const { return m_strFilePath; }
 
@@ -107,46 +112,40 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
 
 private:
+    void OpenListedRow(int nSel);
     void OpenTypedAddress(int nSel);
+    // Nothing is open after an attempt that failed (nRow ROW_FAILED) or was cancelled
+    // (ROW_NONE): the session was closed before it.
+    void ShowNothingOpen(int nRow);
     void Poll();
     void FillList();
     void SetGroups(bool bAccessPoint, bool bNewFirmware);
     // The new-firmware commands need the opened access point itself to be new
     // firmware, opened with its password.
-    bool NewFirmwareAllowed() const { return m_bPasswordEntered && m_bOpenedNewFirmware; }
+    bool NewFirmwareAllowed() const;
     // The table slot a row shows; -1 when the row does not exist.
     int SlotOfRow(int nRow) const;
-    void WaitAlive(int nMs);
-    // The opened access point is no longer open (the list was cleared or searched again,
-    // or an open failed): its password is dropped, also from the manager.
+    // The opened access point is no longer open (the list was cleared or searched again):
+    // the session forgets it and its password.
     void ForgetOpenedAccessPoint();
-    // Reads the opened access point's settings with the busy flag set; says 61464
-    // when that fails.
-    bool ReadConfiguration(CAPConfig& config);
-    // Asks nQuestionId; on yes runs the command on the opened access point and says
-    // nFailedId when it fails. True when the command ran and succeeded.
-    bool RunConfirmedCommand(unsigned nQuestionId, bool (CSnmpManager::*pfnCommand)(),
-                             unsigned nFailedId);
     // The backup file to write (bToWrite) or to restore from, remembered as the last one;
     // empty when the user cancelled.
     std::string ChooseBackupFile(bool bToWrite);
-    void ShowMessage(unsigned nTextId);
-    void ShowMessage(const std::string& strText);
+    // What went wrong in an outcome, as a message box; strDetail follows the text.
+    void ShowFailure(const COutcome& outcome, const std::string& strDetail = {});
+    void ShowMessage(unsigned nTextId, unsigned nStyle);
 
     CGuiFrontEnd& m_frontEnd;
-    CTimings m_timings;
-    CSnmpManager* m_pSnmp = nullptr;
+    CSession& m_session;
 
-    std::array<CAPEntry, MAX_AP_ENTRIES> m_apTable{};
-    int m_nAPCount = 0;
+    // The access points of the last cycle, plus any opened by address (at most MAX_AP_ENTRIES).
+    std::vector<CAPEntry> m_apTable;
     int m_nOpenedRow = ROW_NONE;
     int m_nOpenState = STATE_NONE;
     int m_nDiscoveryTick = 0;
     bool m_bOperationBusy = false;
     bool m_bAddressMode = false;
     std::string m_strTypedAddress;
-    bool m_bPasswordEntered = false;
-    bool m_bOpenedNewFirmware = false;
     std::string m_strOpenedAddress;
     std::string m_strFilePath;
     std::shared_ptr<IFileChooser> m_pFileChooser;

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QTest>
 
+#include "operations/Settings.h"
 #include "res/StringTable.h"
 
 namespace orvan::test {
@@ -42,13 +43,13 @@ CDialogHost CTestHost::Host() {
 
 void DialogFixture::SetUp() {
     TestApplication();
-    m_pManager =
-        std::make_unique<CSnmpManager>(m_frontEnd, Settings(), FastTimings(), TestMibPath());
+    m_pSession = std::make_unique<CSession>(m_frontEnd, Settings(), FastTimings(), TestMibPath());
 }
 
 CNetworkSettings DialogFixture::Settings() const {
     CNetworkSettings settings;
     settings.nAgentPort = m_nPort;
+    settings.nTftpPort = m_nTftpPort;
     settings.strDiscoveryAddress = "127.255.255.255";
     return settings;
 }
@@ -67,13 +68,13 @@ void SimFixture::SetUp() {
 }
 
 bool SimFixture::Reconnect(const std::string& strAddress, const std::string& strPassword) {
-    return ConnectWhenBack(*m_pManager, strAddress, strPassword);
+    return OpenWhenBack(*m_pSession, strAddress, strPassword);
 }
 
 CAPConfig SimFixture::ReadConfig() {
-    CAPConfig config;
-    EXPECT_TRUE(m_pManager->GetConfigurationValues(&config));
-    return config;
+    const CSettingsOutcome read = ReadSettings(*m_pSession);
+    EXPECT_TRUE(read.m_bOk) << read.m_nErrorId;
+    return read.m_config;
 }
 
 void Choose(QComboBox* pCombo, int nIndex) {

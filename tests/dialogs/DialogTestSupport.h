@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/DialogHost.h"
-#include "snmp/SnmpManager.h"
+#include "operations/SessionAccess.h"
+#include "snmp/ApTypes.h"
 #include "support/TestSupport.h"
 #include "support/qt/ScriptedFileChooser.h"
+#include "support/qt/SessionSupport.h"
 
 class QApplication;
 class QComboBox;
@@ -19,7 +21,7 @@ class QWidget;
 
 // What the dialog tests share: the application object, a scripted file chooser,
 // a host that records help requests and runs nested dialogs by script, and
-// fixtures with a manager (alone, or beside a running simulator).
+// fixtures with a session (opened on nothing, or beside a running simulator).
 
 namespace orvan::test {
 
@@ -39,15 +41,19 @@ public:
     std::vector<std::string> m_runDialogs;
 };
 
-// A manager with short timings, not connected to anything, and a recording front end.
+// A session with short timings, with nothing open, and a recording front end.
 struct DialogFixture : ::testing::Test {
     int m_nPort = FreeUdpPort();
+    int m_nTftpPort = FreeUdpPort();
     CRecordingFrontEnd m_frontEnd;
     CTestHost m_host;
-    std::unique_ptr<CSnmpManager> m_pManager;
+    std::unique_ptr<CSession> m_pSession;
 
     void SetUp() override;
     CNetworkSettings Settings() const;
+    CSession& Session() { return *m_pSession; }
+    // The manager behind the session: the tests count and check its requests.
+    CSnmpManager& Manager() { return CSessionAccess::Manager(*m_pSession); }
     // The messages shown so far with this text.
     int CountShown(unsigned nTextId) const;
     bool Shown(unsigned nTextId) const { return CountShown(nTextId) > 0; }
@@ -56,10 +62,9 @@ struct DialogFixture : ::testing::Test {
 // The same beside orvanap-sim (127.0.0.2 firmware 1.3, .3 1.4b.2, .4 2.0, password "vindle").
 struct SimFixture : DialogFixture {
     CSimProcess m_sim;
-    int m_nTftpPort = FreeUdpPort();
 
     void SetUp() override;
-    // Connects, waiting out a restart (bounded).
+    // Opens the session, waiting out a restart (bounded).
     bool Reconnect(const std::string& strAddress, const std::string& strPassword = "vindle");
     CAPConfig ReadConfig();
 };

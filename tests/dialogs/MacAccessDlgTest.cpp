@@ -17,9 +17,10 @@
 
 #include "DialogTestSupport.h"
 #include "dialogs/MacAccessDlg.h"
+#include "operations/MacAccess.h"
+#include "operations/Settings.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
-#include "snmp/MacTable.h"
 
 using namespace orvan;
 using namespace orvan::test;
@@ -27,11 +28,12 @@ using namespace orvan::test;
 namespace {
 
 struct MacAccessDlg : DialogFixture {
-    // The manager is connected to nothing: the dialog opens with the filter off and
-    // an empty list; switching it on gives an empty list to edit.
+    // Nothing is open: the dialog opens with the filter off and an empty list, and says
+    // why; switching it on gives an empty list to edit.
     std::unique_ptr<CMacAccessDlg> OpenOn() {
-        auto pDialog = std::make_unique<CMacAccessDlg>(*m_pManager, m_host.Host());
+        auto pDialog = std::make_unique<CMacAccessDlg>(Session(), m_host.Host());
         pDialog->InitDialog();
+        EXPECT_EQ(CountShown(IDS_NOT_OPEN), 1);
         Choose(Switch(*pDialog), 0);
         EXPECT_TRUE(pDialog->IsFilterOn());
         m_frontEnd.m_messages.clear();
@@ -207,9 +209,11 @@ TEST_F(MacAccessDlg, SwitchOffLeavesOnlyTheSwitchToWrite) {
     EXPECT_FALSE(Button(*pDialog, "removeAllButton")->isEnabled());
     EXPECT_FALSE(List(*pDialog)->isEnabled());
     EXPECT_TRUE(Button(*pDialog, "okButton")->isEnabled());
-    // Not connected: the switch cannot be written and the dialog stays open.
+    // Nothing open: OK says so, and the dialog stays open.
+    m_frontEnd.m_messages.clear();
     Button(*pDialog, "okButton")->click();
-    EXPECT_EQ(CountShown(IDS_WRITE_MAC_FILTER_FAILED), 1);
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_NOT_OPEN));
     EXPECT_NE(pDialog->result(), QDialog::Accepted);
 }
 
@@ -233,8 +237,9 @@ struct MacAccessDlgSim : SimFixture {
 } // namespace
 
 TEST_F(MacAccessDlgSim, OkWritesTheSwitchAndTheTable) {
-    CMacAccessDlg dialog(*m_pManager, m_host.Host());
+    CMacAccessDlg dialog(Session(), m_host.Host());
     dialog.InitDialog();
+    EXPECT_EQ(dialog.windowTitle(), "MAC Access Control - 127.0.0.4");
     EXPECT_FALSE(dialog.IsFilterOn());
     Choose(MacAccessDlg::Switch(dialog), 0);
     MacAccessDlg::Add(dialog, "0090D1AA0002");
@@ -245,38 +250,59 @@ TEST_F(MacAccessDlgSim, OkWritesTheSwitchAndTheTable) {
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
 
     ASSERT_TRUE(Reconnect("127.0.0.4"));
-    ASSERT_TRUE(m_pManager->GetMacTableEnable());
-    EXPECT_EQ(m_pManager->m_nMacTableEnable, SNMP_TRUE);
-    std::vector<CMacAddress> table;
-    ASSERT_TRUE(ReadMacTable(*m_pManager, table));
-    EXPECT_EQ(table, (std::vector<CMacAddress>{{0x00, 0x90, 0xD1, 0xAA, 0x00, 0x01},
-                                               {0x00, 0x90, 0xD1, 0xAA, 0x00, 0x02}}));
+    const CMacAccessOutcome read = ReadMacAccess(Session());
+    ASSERT_TRUE(read.m_bOk);
+    EXPECT_EQ(read.m_nEnable, SNMP_TRUE);
+    EXPECT_EQ(read.m_table, (std::vector<CMacAddress>{{0x00, 0x90, 0xD1, 0xAA, 0x00, 0x01},
+                                                      {0x00, 0x90, 0xD1, 0xAA, 0x00, 0x02}}));
 
     // Opened again, it shows what the access point holds.
-    CMacAccessDlg again(*m_pManager, m_host.Host());
+    CMacAccessDlg again(Session(), m_host.Host());
     again.InitDialog();
     EXPECT_TRUE(again.IsFilterOn());
     EXPECT_EQ(MacAccessDlg::Column(again, 1),
               (QStringList{"00-90-D1-AA-00-01", "00-90-D1-AA-00-02"}));
 }
 
-TEST_F(MacAccessDlgSim, OkWithAnEmptyListAsksFirst) {
-    CMacAccessDlg dialog(*m_pManager, m_host.Host());
+// No to the empty table writes nothing at all: the switch stays off.
+TEST_F(MacAccessDlgSim, OkWithAnEmptyListAsksBeforeAnythingIsWritten) {
+    CMacAccessDlg dialog(Session(), m_host.Host());
     dialog.InitDialog();
     Choose(MacAccessDlg::Switch(dialog), 0);
     m_frontEnd.m_answers = {IDNO};
     MacAccessDlg::Button(dialog, "okButton")->click();
     ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
     EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_CONFIRM_EMPTY_MAC_TABLE));
-    EXPECT_EQ(m_frontEnd.m_messages[0].nStyle, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(m_frontEnd.m_messages[0].nStyle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(ReadMacAccess(Session()).m_nEnable, SNMP_FALSE);
 
     m_frontEnd.m_answers = {IDYES};
     MacAccessDlg::Button(dialog, "okButton")->click();
     EXPECT_EQ(m_frontEnd.m_messages.size(), 2u);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_TRUE(Reconnect("127.0.0.4"));
-    std::vector<CMacAddress> table;
-    ASSERT_TRUE(ReadMacTable(*m_pManager, table));
-    EXPECT_TRUE(table.empty());
+    const CMacAccessOutcome read = ReadMacAccess(Session());
+    ASSERT_TRUE(read.m_bOk);
+    EXPECT_EQ(read.m_nEnable, SNMP_TRUE);
+    EXPECT_TRUE(read.m_table.empty());
+}
+
+// The password changed behind the program's back: the switch is refused, which is said,
+// and the dialog stays open with the list as the user left it.
+TEST_F(MacAccessDlgSim, ARefusedSwitchKeepsTheDialogOpen) {
+    CMacAccessDlg dialog(Session(), m_host.Host());
+    dialog.InitDialog();
+    Choose(MacAccessDlg::Switch(dialog), 0);
+    MacAccessDlg::Add(dialog, "0090D1AA0003");
+
+    CRecordingFrontEnd otherFrontEnd;
+    CSession other(otherFrontEnd, Settings(), FastTimings(), TestMibPath());
+    ASSERT_TRUE(OpenWhenBack(other, "127.0.0.4"));
+    ASSERT_TRUE(ChangePassword(other, "changed", "changed").m_bOk);
+
+    MacAccessDlg::Button(dialog, "okButton")->click();
+    EXPECT_EQ(CountShown(IDS_WRITE_MAC_FILTER_FAILED), 1);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(MacAccessDlg::Column(dialog, 1), QStringList{"00-90-D1-AA-00-03"});
 }

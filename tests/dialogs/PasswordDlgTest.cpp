@@ -21,7 +21,7 @@ struct PasswordDlg : DialogFixture {
 
     void SetUp() override {
         DialogFixture::SetUp();
-        m_pDialog = std::make_unique<CPasswordDlg>(m_frontEnd, m_host.Host());
+        m_pDialog = std::make_unique<CPasswordDlg>(Session(), m_host.Host());
         m_pNew = m_pDialog->findChild<QLineEdit*>("newPassword");
         m_pConfirm = m_pDialog->findChild<QLineEdit*>("confirmPassword");
         ASSERT_TRUE(m_pNew && m_pConfirm);

@@ -15,6 +15,7 @@
 #include "DialogTestSupport.h"
 #include "dialogs/APSettingsDlg.h"
 #include "dialogs/PrivacyDlg.h"
+#include "operations/Privacy.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "wep/WepKeys.h"
@@ -24,10 +25,12 @@ using namespace orvan::test;
 
 namespace {
 
-struct PrivacyDlg : DialogFixture {
+// The dialog on a session with nothing open, or (TPrivacyDlg<SimFixture>) on the
+// simulator's access point of firmware 2.0.
+template <typename TBase> struct TPrivacyDlg : TBase {
     std::unique_ptr<CPrivacyDlg> Open(const std::string& strVersion, int nWepMode,
                                       int nDefaultKeyId = 1) {
-        auto pDialog = std::make_unique<CPrivacyDlg>(*m_pManager, m_host.Host());
+        auto pDialog = std::make_unique<CPrivacyDlg>(this->Session(), this->m_host.Host());
         pDialog->SetInputs(strVersion, nWepMode, nDefaultKeyId);
         pDialog->InitDialog();
         return pDialog;
@@ -49,6 +52,22 @@ struct PrivacyDlg : DialogFixture {
         for (std::size_t i = 0; i < strDigits.size(); i += 2)
             Field(dialog, nFirst + static_cast<int>(i / 2))
                 ->setText(QString::fromStdString(strDigits.substr(i, 2)));
+    }
+};
+
+using PrivacyDlg = TPrivacyDlg<DialogFixture>;
+
+struct PrivacyDlgApply : TPrivacyDlg<SimFixture> {
+    void SetUp() override {
+        TPrivacyDlg<SimFixture>::SetUp();
+        ASSERT_TRUE(Reconnect("127.0.0.4"));
+    }
+    // What the access point holds now.
+    CPrivacySettings ReadBack() {
+        EXPECT_TRUE(Reconnect("127.0.0.4"));
+        const CPrivacyReadOutcome read = ReadPrivacy(Session());
+        EXPECT_TRUE(read.m_bOk);
+        return read.m_privacy;
     }
 };
 
@@ -183,15 +202,26 @@ TEST_F(PrivacyDlg, KeyFieldTakesHexDigitsAndCorrectsTheRest) {
     }
 }
 
-TEST_F(PrivacyDlg, ManualEntryIn128BitLayoutMakesKey1OfThe26Digits) {
+// With nothing open Apply says so; nothing is made or sent, and the change stays pending.
+TEST_F(PrivacyDlg, ApplyWithNothingOpenSaysSo) {
+    auto pDialog = Open("2.0", WEP_MODE_64);
+    PassPhrase(*pDialog)->setText("orvan lab");
+    Apply(*pDialog)->click();
+    EXPECT_EQ(CountShown(IDS_NOT_OPEN), 1);
+    EXPECT_EQ(Field(*pDialog, 0)->text(), "**");
+    EXPECT_TRUE(Apply(*pDialog)->isEnabled());
+    EXPECT_TRUE(PassPhrase(*pDialog)->isEnabled());
+    EXPECT_FALSE(pDialog->IsWaitingForRestart());
+}
+
+TEST_F(PrivacyDlgApply, ManualEntryIn128BitLayoutMakesKey1OfThe26Digits) {
     auto pDialog = Open("2.0", WEP_MODE_64);
     Choose(Mode(*pDialog), WEP_INDEX_128);
     Child<QRadioButton>(*pDialog, "manualRadio")->click();
     const std::string strDigits = "0123456789abcdef0123456789";
     TypeDigits(*pDialog, 0, strDigits);
     Apply(*pDialog)->click();
-    // Not connected: the write fails after the key work.
-    EXPECT_EQ(CountShown(IDS_PRIVACY_WRITE_FAILED), 1);
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
     const CPrivacySettings& privacy = pDialog->Privacy();
     EXPECT_EQ(privacy.m_nWepMode, WEP_MODE_128);
     EXPECT_EQ(privacy.m_nDefaultKeyId, 1);
@@ -200,9 +230,10 @@ TEST_F(PrivacyDlg, ManualEntryIn128BitLayoutMakesKey1OfThe26Digits) {
     EXPECT_EQ(privacy.m_strKey[3].size(), WEP128_KEY_DIGITS);
     EXPECT_TRUE(pDialog->IsApplied());
     EXPECT_FALSE(Apply(*pDialog)->isEnabled());
+    EXPECT_EQ(Lower(ReadBack().m_strKey[0]), strDigits);
 }
 
-TEST_F(PrivacyDlg, PassPhraseMakesTheKeysApplyWrites) {
+TEST_F(PrivacyDlgApply, PassPhraseMakesTheKeysApplyWrites) {
     auto pDialog = Open("2.0", WEP_MODE_OFF);
     Choose(Mode(*pDialog), WEP_INDEX_128);
     PassPhrase(*pDialog)->setText("orvan lab");
@@ -222,9 +253,13 @@ TEST_F(PrivacyDlg, PassPhraseMakesTheKeysApplyWrites) {
     for (std::size_t k = 0; k < WEP_KEY_COUNT; ++k)
         EXPECT_EQ(p64->Privacy().m_strKey[k], keys[k]);
     EXPECT_EQ(Field(*p64, 19)->text().toStdString(), keys[3].substr(8, 2));
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+    const CPrivacySettings written = ReadBack();
+    EXPECT_EQ(written.m_nWepMode, WEP_MODE_64);
+    EXPECT_EQ(Lower(written.m_strKey[3]), keys[3]);
 }
 
-TEST_F(PrivacyDlg, EmptyPassPhraseIn128BitFallsBackToTheTypedKeys) {
+TEST_F(PrivacyDlgApply, EmptyPassPhraseIn128BitFallsBackToTheTypedKeys) {
     auto pDialog = Open("2.0", WEP_MODE_64);
     Choose(Mode(*pDialog), WEP_INDEX_128);
     ASSERT_TRUE(Apply(*pDialog)->isEnabled());
@@ -232,6 +267,7 @@ TEST_F(PrivacyDlg, EmptyPassPhraseIn128BitFallsBackToTheTypedKeys) {
     EXPECT_TRUE(Child<QRadioButton>(*pDialog, "manualRadio")->isChecked());
     EXPECT_EQ(pDialog->Privacy().m_strKey[0], std::string(26, '0'));
     EXPECT_EQ(Field(*pDialog, 0)->text(), "00");
+    EXPECT_TRUE(Field(*pDialog, 0)->isEnabled());
 }
 
 TEST_F(PrivacyDlg, CloseAsksAboutPendingChangesAndEndsWithTheAppliedMode) {
@@ -285,7 +321,7 @@ struct PrivacyDlgRestart : PrivacyDlg {
         timings.nRequestTimeoutStepMs = 20;
         timings.nMaxAttempts = 1;
         timings.nPrivacyPollIntervalMs = 20;
-        m_pManager = std::make_unique<CSnmpManager>(m_frontEnd, Settings(), timings, TestMibPath());
+        m_pSession = std::make_unique<CSession>(m_frontEnd, Settings(), timings, TestMibPath());
         m_frontEnd.m_fnOnIdle = [this] { m_agent.Serve(); };
         m_agent.SetHandler([this](const CSnmpPdu& request) -> std::vector<CSnmpPdu> {
             if (request.nType == PDU_GET && request.vars.front().oid == ObjectOid("defaultWEPKey1"))
@@ -303,7 +339,7 @@ struct PrivacyDlgRestart : PrivacyDlg {
             }
             return {response};
         });
-        ASSERT_TRUE(m_pManager->ConnectToAgent("127.0.0.2", "vindle"));
+        ASSERT_TRUE(OpenWhenBack(Session(), "127.0.0.2", "vindle", 1));
     }
 };
 
@@ -313,19 +349,27 @@ TEST_F(PrivacyDlgRestart, WaitEndsAfterTenUnansweredPolls) {
     auto pDialog = Open("2.0", WEP_MODE_OFF);
     Choose(Mode(*pDialog), WEP_INDEX_64);
     PassPhrase(*pDialog)->setText("orvan");
+    // What the dialog is while the access point restarts, seen from inside the wait.
+    bool bSeen = false;
+    m_frontEnd.m_fnOnIdle = [&] {
+        m_agent.Serve();
+        if (!m_bSilent || bSeen)
+            return;
+        bSeen = true;
+        EXPECT_TRUE(pDialog->IsWaitingForRestart());
+        EXPECT_FALSE(Child<QProgressBar>(*pDialog, "restartAnimation")->isHidden());
+        EXPECT_FALSE(Child<QPushButton>(*pDialog, "closeButton")->isEnabled());
+        EXPECT_FALSE(Mode(*pDialog)->isEnabled());
+        EXPECT_FALSE(PassPhrase(*pDialog)->isEnabled());
+        // Closing is refused while the access point restarts.
+        pDialog->setResult(-5);
+        pDialog->reject();
+        EXPECT_EQ(pDialog->result(), -5);
+    };
     Apply(*pDialog)->click();
     ASSERT_TRUE(m_bSilent);
-    EXPECT_TRUE(pDialog->IsWaitingForRestart());
-    EXPECT_FALSE(Child<QProgressBar>(*pDialog, "restartAnimation")->isHidden());
-    EXPECT_FALSE(Child<QPushButton>(*pDialog, "closeButton")->isEnabled());
-    EXPECT_FALSE(Mode(*pDialog)->isEnabled());
-    // Closing is refused while the access point restarts.
-    pDialog->setResult(-5);
-    pDialog->reject();
-    EXPECT_EQ(pDialog->result(), -5);
-    EXPECT_TRUE(pDialog->IsWaitingForRestart());
-
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !pDialog->IsWaitingForRestart(); }, 10000));
+    EXPECT_TRUE(bSeen);
+    EXPECT_FALSE(pDialog->IsWaitingForRestart());
     EXPECT_EQ(m_nPolls, 10);
     EXPECT_EQ(CountShown(IDS_PRIVACY_WRITE_FAILED), 1);
     EXPECT_TRUE(Child<QProgressBar>(*pDialog, "restartAnimation")->isHidden());
@@ -345,7 +389,7 @@ using PrivacyDlgSim = SimFixture;
 
 TEST_F(PrivacyDlgSim, PassPhraseSets128BitWepOnTheAccessPoint) {
     ASSERT_TRUE(Reconnect("127.0.0.4"));
-    CAPSettingsDlg settings(*m_pManager, m_host.Host());
+    CAPSettingsDlg settings(Session(), m_host.Host());
     settings.SetFromConfig(ReadConfig());
     settings.InitDialog();
     bool bWaited = false;
@@ -354,11 +398,12 @@ TEST_F(PrivacyDlgSim, PassPhraseSets128BitWepOnTheAccessPoint) {
         privacy.InitDialog();
         Choose(PrivacyDlg::Mode(privacy), WEP_INDEX_128);
         PrivacyDlg::PassPhrase(privacy)->setText("orvan lab");
+        EXPECT_EQ(privacy.windowTitle(), "Privacy (WEP) - 127.0.0.4");
         SaveScreenshot(privacy, "privacy.png");
         privacy.hide();
+        // The write, the restart and the wait for the access point end within the click.
         PrivacyDlg::Apply(privacy)->click();
-        EXPECT_TRUE(privacy.IsWaitingForRestart());
-        bWaited = QTest::qWaitFor([&] { return !privacy.IsWaitingForRestart(); }, 15000);
+        bWaited = !privacy.IsWaitingForRestart();
         privacy.reject();
         return privacy.result();
     });
@@ -369,9 +414,10 @@ TEST_F(PrivacyDlgSim, PassPhraseSets128BitWepOnTheAccessPoint) {
     EXPECT_EQ(settings.findChild<QLineEdit*>("privacy")->text().toStdString(),
               LoadString(IDS_WEP_128BIT));
 
-    CPrivacySettings privacy;
     ASSERT_TRUE(Reconnect("127.0.0.4"));
-    ASSERT_TRUE(m_pManager->GetPrivacySettings(&privacy));
+    const CPrivacyReadOutcome read = ReadPrivacy(Session());
+    ASSERT_TRUE(read.m_bOk);
+    const CPrivacySettings& privacy = read.m_privacy;
     EXPECT_EQ(privacy.m_nWepMode, WEP_MODE_128);
     EXPECT_EQ(privacy.m_nDefaultKeyId, 1);
     EXPECT_EQ(Lower(privacy.m_strKey[0]), *Generate128BitKey("orvan lab"));

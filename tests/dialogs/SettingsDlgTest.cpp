@@ -13,6 +13,7 @@
 #include "dialogs/IpAddressCtrl.h"
 #include "dialogs/PasswordDlg.h"
 #include "dialogs/UpDownEdit.h"
+#include "operations/Settings.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 
@@ -39,7 +40,7 @@ CAPConfig MakeConfig(const std::string& strVersion, int nDomain = 0x10) {
 
 struct SettingsDlg : DialogFixture {
     std::unique_ptr<CAPSettingsDlg> Open(const CAPConfig& config) {
-        auto pDialog = std::make_unique<CAPSettingsDlg>(*m_pManager, m_host.Host());
+        auto pDialog = std::make_unique<CAPSettingsDlg>(Session(), m_host.Host());
         pDialog->SetFromConfig(config);
         pDialog->InitDialog();
         return pDialog;
@@ -195,31 +196,18 @@ TEST_F(SettingsDlg, RtsFieldTakesDigitsOnlyAndStaysWithinItsRange) {
     EXPECT_EQ(m_frontEnd.m_messages.size(), 1u);
 }
 
-TEST_F(SettingsDlg, ApplyWithAnEmptySsidWritesNothing) {
+// With nothing open every button says so and writes nothing; the dialog stays.
+TEST_F(SettingsDlg, ButtonsShowWhyNothingCanBeDone) {
     auto pDialog = Open(MakeConfig("2.0"));
-    Child<QLineEdit>(*pDialog, "essid")->clear();
-    Child<QPushButton>(*pDialog, "applyButton")->click();
-    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
-    EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_SSID_EMPTY));
-    EXPECT_EQ(m_frontEnd.m_messages[0].nStyle, MB_OK | MB_ICONEXCLAMATION);
-    EXPECT_NE(pDialog->result(), QDialog::Accepted);
-    EXPECT_EQ(pDialog->focusWidget(), Child<QLineEdit>(*pDialog, "essid"));
-}
-
-TEST_F(SettingsDlg, FailedWriteIsReportedAndStillEndsTheDialog) {
-    // The manager is connected to nothing: the write fails.
-    auto pDialog = Open(MakeConfig("2.0"));
-    Child<QPushButton>(*pDialog, "applyButton")->click();
-    EXPECT_EQ(CountShown(IDS_WRITE_SETTINGS_FAILED), 1);
-    EXPECT_EQ(CountShown(IDS_RESET_FAILED), 0);
-    EXPECT_EQ(pDialog->result(), QDialog::Accepted);
-}
-
-TEST_F(SettingsDlg, PrivacyButtonReportsAFailedRead) {
-    auto pDialog = Open(MakeConfig("2.0"));
+    EXPECT_EQ(pDialog->windowTitle(), "Access Point Settings");
     Child<QPushButton>(*pDialog, "privacyButton")->click();
-    EXPECT_EQ(CountShown(IDS_READ_PRIVACY_FAILED), 1);
+    EXPECT_EQ(CountShown(IDS_NOT_OPEN), 1);
     EXPECT_TRUE(m_host.m_runDialogs.empty());
+    Child<QPushButton>(*pDialog, "applyButton")->click();
+    EXPECT_EQ(CountShown(IDS_NOT_OPEN), 2);
+    EXPECT_NE(pDialog->result(), QDialog::Accepted);
+    // No password is known for an access point that is not open.
+    EXPECT_FALSE(Child<QPushButton>(*pDialog, "passwordButton")->isEnabled());
 }
 
 TEST_F(SettingsDlg, HelpOpensItsTopic) {
@@ -235,6 +223,8 @@ namespace {
 struct SettingsDlgWrite : SettingsDlg {
     CFakeAgent m_agent{"127.0.0.2", m_nPort};
     std::vector<CSnmpPdu> m_sets;
+    // Sets of this object are refused: an error status, and a value that is not the one sent.
+    std::string m_strRefused;
 
     void SetUp() override {
         SettingsDlg::SetUp();
@@ -252,10 +242,17 @@ struct SettingsDlgWrite : SettingsDlg {
                 }
             } else {
                 m_sets.push_back(request);
+                for (CSnmpVarBind& var : response.vars) {
+                    if (!m_strRefused.empty() && var.oid == ObjectOid(m_strRefused)) {
+                        response.nErrorStatus = 5;
+                        var = IntVar(var.oid, 0);
+                    }
+                }
             }
             return std::vector<CSnmpPdu>{response};
         });
-        ASSERT_TRUE(m_pManager->ConnectToAgent("127.0.0.2", "vindle"));
+        ASSERT_TRUE(OpenWhenBack(Session(), "127.0.0.2", "vindle", 1));
+        m_sets.clear();
     }
 
     // The text written under a name (the name is preceded by its length, under the same name).
@@ -281,6 +278,7 @@ struct SettingsDlgWrite : SettingsDlg {
 
 TEST_F(SettingsDlgWrite, BlankFirstOctetIsSentAs223) {
     auto pDialog = Open(MakeConfig("2.0"));
+    EXPECT_EQ(pDialog->windowTitle(), "Access Point Settings - 127.0.0.2");
     auto* pAddress = Child<CIpAddressCtrl>(*pDialog, "ipAddress");
     pAddress->Field(0)->clear();
     pAddress->Field(3)->setText("9");
@@ -298,11 +296,56 @@ TEST_F(SettingsDlgWrite, BlankFirstOctetIsSentAs223) {
     EXPECT_EQ(std::string(pEssid->bytes.begin(), pEssid->bytes.end()), "lab");
     // The reset follows the write.
     EXPECT_NE(SetValue("sysUpload"), nullptr);
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
 }
 
-// What the access point sent is shown on one line, control characters escaped, and an
-// untouched field writes back the bytes it was read with.
-TEST_F(SettingsDlgWrite, DeviceTextIsShownEscapedAndWrittenBackAsRead) {
+// What Apply shows for each outcome, and whether the dialog ends: settings the rules
+// refuse keep it open on their field with nothing sent; once something was sent it ends,
+// failed or not, so that the list is searched again.
+TEST_F(SettingsDlgWrite, ApplyShowsItsOutcome) {
+    struct CCase {
+        const char* pszName;
+        std::function<void(QWidget&)> fnEdit;
+        std::string strRefused;
+        unsigned nMessage; // 0: none
+        bool bEnds;
+        const char* pszFocus; // the field to correct
+    };
+    const CCase cases[] = {
+        {"EmptySsid", [](QWidget& dlg) { Child<QLineEdit>(dlg, "essid")->clear(); }, "",
+         IDS_SSID_EMPTY, false, "essid"},
+        {"HostPartZero",
+         [](QWidget& dlg) { Child<CIpAddressCtrl>(dlg, "ipAddress")->Field(3)->clear(); }, "",
+         IDS_SETTINGS_INVALID, false, "ipAddress"},
+        {"WriteRefused", [](QWidget&) {}, "operChannelID", IDS_WRITE_SETTINGS_FAILED, true,
+         nullptr},
+        {"RestartRefused", [](QWidget&) {}, "sysUpload", IDS_RESET_FAILED, true, nullptr},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        m_sets.clear();
+        m_frontEnd.m_messages.clear();
+        m_strRefused = c.strRefused;
+        auto pDialog = Open(MakeConfig("2.0"));
+        c.fnEdit(*pDialog);
+        Child<QPushButton>(*pDialog, "applyButton")->click();
+        EXPECT_EQ(CountShown(c.nMessage), 1);
+        EXPECT_EQ(pDialog->result() == QDialog::Accepted, c.bEnds);
+        if (c.pszFocus) {
+            EXPECT_TRUE(m_sets.empty());
+            EXPECT_EQ(m_frontEnd.m_messages[0].strCaption, LoadString(IDS_INVALID_ENTRY_CAPTION));
+            EXPECT_EQ(m_frontEnd.m_messages[0].nStyle, MB_OK | MB_ICONEXCLAMATION);
+            QWidget* pFocus = pDialog->focusWidget();
+            QWidget* pField = pDialog->findChild<QWidget*>(QLatin1String(c.pszFocus));
+            EXPECT_TRUE(pFocus == pField || (pField && pField->isAncestorOf(pFocus)));
+        }
+    }
+}
+
+// What the access point sent is shown on one line, control characters escaped. A name
+// that holds control characters cannot be written back (nothing is sent until it is
+// corrected); typed into, the field sends what it shows.
+TEST_F(SettingsDlgWrite, DeviceTextIsShownEscapedAndAControlCharacterIsNotWritten) {
     CAPConfig config = MakeConfig("2.0\x1B]0;x\x07");
     config.m_strApName = "AP\r\n\x1B[2J";
     config.m_strEssid = "Caf\xE9";
@@ -314,19 +357,19 @@ TEST_F(SettingsDlgWrite, DeviceTextIsShownEscapedAndWrittenBackAsRead) {
               QStringLiteral("2.0\\x1B]0;x\\x07"));
     EXPECT_TRUE(pName->isEnabled());
     Child<QPushButton>(*pDialog, "applyButton")->click();
-    EXPECT_EQ(SetText("operAccessPointName"), "AP\r\n\x1B[2J");
-    EXPECT_EQ(SetText("operESSID"), "Caf\xE9");
+    EXPECT_TRUE(m_sets.empty());
+    EXPECT_EQ(CountShown(IDS_SETTINGS_INVALID), 1);
+    EXPECT_EQ(pDialog->focusWidget(), pName);
+    EXPECT_NE(pDialog->result(), QDialog::Accepted);
 
-    // Typed into, the field takes printable characters and sends what it shows.
-    m_sets.clear();
-    pDialog = Open(config);
-    pName = Child<QLineEdit>(*pDialog, "apName");
     pName->setFocus();
     pName->end(false);
     QTest::keyClicks(pName, QStringLiteral("!"));
     EXPECT_EQ(pName->text(), QStringLiteral("AP\\r\\n\\x1B[2J!"));
     Child<QPushButton>(*pDialog, "applyButton")->click();
+    EXPECT_EQ(pDialog->result(), QDialog::Accepted);
     EXPECT_EQ(SetText("operAccessPointName"), "AP\\r\\n\\x1B[2J!");
+    EXPECT_EQ(SetText("operESSID"), "Caf\xE9");
 }
 
 // --- against the simulator ----------------------------------------------------------------
@@ -338,7 +381,7 @@ using SettingsDlgSim = SimFixture;
 TEST_F(SettingsDlgSim, ApplyChangesSsidAndChannelOfTheAccessPoint) {
     ASSERT_TRUE(Reconnect("127.0.0.4"));
     const CAPConfig before = ReadConfig();
-    CAPSettingsDlg dialog(*m_pManager, m_host.Host());
+    CAPSettingsDlg dialog(Session(), m_host.Host());
     dialog.SetFromConfig(before);
     dialog.InitDialog();
     SaveScreenshot(dialog, "settings.png");
@@ -362,7 +405,7 @@ TEST_F(SettingsDlgSim, ApplyChangesSsidAndChannelOfTheAccessPoint) {
 
 TEST_F(SettingsDlgSim, PasswordButtonChangesThePassword) {
     ASSERT_TRUE(Reconnect("127.0.0.4"));
-    CAPSettingsDlg dialog(*m_pManager, m_host.Host());
+    CAPSettingsDlg dialog(Session(), m_host.Host());
     dialog.SetFromConfig(ReadConfig());
     dialog.InitDialog();
     m_host.m_scripts.push_back([](QDialog& nested) {
@@ -376,7 +419,34 @@ TEST_F(SettingsDlgSim, PasswordButtonChangesThePassword) {
     dialog.findChild<QPushButton*>("passwordButton")->click();
     EXPECT_EQ(m_host.m_runDialogs, std::vector<std::string>{"orvan::CPasswordDlg"});
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
-    EXPECT_FALSE(m_pManager->ConnectToAgent("127.0.0.4", "vindle"));
-    ASSERT_TRUE(m_pManager->ConnectToAgent("127.0.0.4", "s3cret"));
-    EXPECT_EQ(m_pManager->CheckWriteAccess(), 1);
+    CFixedPasswords old("vindle");
+    EXPECT_EQ(OpenAccessPoint(Session(), {"127.0.0.4", EAccess::Write, "2.0", {}}, old).m_nErrorId,
+              IDS_PASSWORD_REFUSED);
+    EXPECT_TRUE(Reconnect("127.0.0.4", "s3cret"));
+}
+
+// The password button is offered as the menu's command is: for new firmware opened with
+// its password. Firmware 1.3 has no password to change, even one whose default community
+// was changed.
+TEST_F(SettingsDlgSim, PasswordButtonIsGatedAsTheMenuCommand) {
+    m_sim.Stop();
+    ASSERT_TRUE(
+        m_sim.Start({"--duration", "120", "--ap", "127.0.0.2,firmware=1.3", "--ap",
+                     "127.0.0.4,firmware=2.0", "--ap", "127.0.0.5,firmware=1.3,password=secret"},
+                    m_nPort, m_nTftpPort));
+    struct {
+        const char* pszAddress;
+        const char* pszPassword;
+        bool bOffered;
+    } const cases[] = {
+        {"127.0.0.2", "", false}, {"127.0.0.5", "secret", false}, {"127.0.0.4", "vindle", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszAddress);
+        ASSERT_TRUE(Reconnect(c.pszAddress, c.pszPassword));
+        CAPSettingsDlg dialog(Session(), m_host.Host());
+        dialog.SetFromConfig(ReadConfig());
+        dialog.InitDialog();
+        EXPECT_EQ(dialog.findChild<QPushButton*>("passwordButton")->isEnabled(), c.bOffered);
+        EXPECT_TRUE(dialog.windowTitle().endsWith(QLatin1String(c.pszAddress)));
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 #include <QLineEdit>
 #include <QProcess>
@@ -45,11 +46,16 @@ std::string WithTrailer(const std::string& strImage) {
 
 struct UpgradeDlg : DialogFixture {
     CTimings m_timings = FastTimings();
+    // One session per dialog: each sends to its own firmware port.
+    std::vector<std::unique_ptr<CSession>> m_sessions;
 
     std::unique_ptr<CUpgradeDlg> Open(const std::string& strApVersion, int nTftpPort,
                                       const std::string& strAddress = "127.0.0.4") {
-        auto pDialog =
-            std::make_unique<CUpgradeDlg>(m_frontEnd, nTftpPort, m_timings, m_host.Host());
+        CNetworkSettings settings = Settings();
+        settings.nTftpPort = nTftpPort;
+        m_sessions.push_back(
+            std::make_unique<CSession>(m_frontEnd, settings, m_timings, TestMibPath()));
+        auto pDialog = std::make_unique<CUpgradeDlg>(*m_sessions.back(), m_host.Host());
         pDialog->SetAccessPoint(strAddress, strApVersion);
         pDialog->InitDialog();
         return pDialog;
@@ -97,10 +103,22 @@ TEST_F(UpgradeDlg, StartIsOfferedOnlyForACheckedFirmwareImage) {
     EXPECT_TRUE(pStart->isEnabled());
     EXPECT_EQ(pDialog->findChild<QLineEdit*>("imageFile")->text().toStdString(), good.Path());
 
-    // A configuration file passes the check but is never sent.
+    // A configuration file is never sent: it is refused with the reason, and the image
+    // chosen before goes with it.
     ChooseFile(*pDialog, config.Path());
     EXPECT_FALSE(pStart->isEnabled());
-    EXPECT_EQ(Status(*pDialog), strVersionText);
+    EXPECT_EQ(Status(*pDialog), LoadQString(IDS_IMAGE_IS_CONFIGURATION));
+    EXPECT_FALSE(pDialog->Transfer().Engine().HasAcceptedImage());
+
+    // Nor is what is no regular file: a named pipe is refused at once, never waited on.
+    const std::string strPipe = good.Path() + ".pipe";
+    ASSERT_EQ(::mkfifo(strPipe.c_str(), 0600), 0);
+    ChooseFile(*pDialog, good.Path());
+    ChooseFile(*pDialog, strPipe);
+    ::unlink(strPipe.c_str());
+    EXPECT_FALSE(pStart->isEnabled());
+    EXPECT_TRUE(Status(*pDialog).startsWith(LoadQString(IDS_IMAGE_FILE_UNREADABLE)))
+        << Status(*pDialog).toStdString();
 
     ChooseFile(*pDialog, noVersion.Path());
     EXPECT_FALSE(pStart->isEnabled());
@@ -189,9 +207,10 @@ struct UpgradeDlgSim : SimFixture {};
 
 TEST_F(UpgradeDlgSim, UpgradesTheAccessPoint) {
     CTempFile image("orvan-2.1.rom", MakeImage("2.1", 5000));
-    CUpgradeDlg dialog(m_frontEnd, m_nTftpPort, FastTimings(), m_host.Host());
+    CUpgradeDlg dialog(Session(), m_host.Host());
     dialog.SetAccessPoint("127.0.0.4", "2.0");
     dialog.InitDialog();
+    EXPECT_EQ(dialog.windowTitle(), "Firmware Upgrade - 127.0.0.4");
     m_host.m_pChooser->m_answers = {image.Path()};
     dialog.findChild<QPushButton*>("browseButton")->click();
     SaveScreenshot(dialog, "upgrade.png");

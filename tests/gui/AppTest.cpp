@@ -131,9 +131,9 @@ TEST_F(AppTest, NetworkSettingsComeFromTheStoreAndTheCommandLineWins) {
     }
     // The manager gets the command line's port over the stored one.
     StartApp();
-    EXPECT_EQ(View().Snmp()->Settings().nAgentPort, m_nPort);
-    EXPECT_EQ(View().Snmp()->Settings().nTftpPort, m_nTftpPort);
-    EXPECT_EQ(View().Snmp()->Settings().strDefaultCommunity, "other");
+    EXPECT_EQ(View().Session().Settings().nAgentPort, m_nPort);
+    EXPECT_EQ(View().Session().Settings().nTftpPort, m_nTftpPort);
+    EXPECT_EQ(View().Session().Settings().strDefaultCommunity, "other");
 }
 
 TEST_F(AppTest, HelpOpensTheMainTopicBesideTheWindow) {

@@ -148,7 +148,7 @@ TEST_F(CommandsTest, SettingsChangeSsidAndChannelThenTheListIsSearchedAfterTheSh
 
 TEST_F(CommandsTest, SettingsClosedWithoutApplyWritesNothingAndKeepsTheList) {
     OpenRow("127.0.0.3", "vindle");
-    const long nRequests = View().Snmp()->GetNextRequestId();
+    const long nRequests = Manager().GetNextRequestId();
     Script<CAPSettingsDlg>([](CAPSettingsDlg& dlg) {
         dlg.InitDialog();
         Child<QLineEdit>(dlg, "essid")->setText("not-written");
@@ -156,7 +156,7 @@ TEST_F(CommandsTest, SettingsClosedWithoutApplyWritesNothingAndKeepsTheList) {
     });
     Run(ID_SETTINGS);
     // The configuration read only (three requests), no write.
-    EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequests + 3);
+    EXPECT_EQ(Manager().GetNextRequestId(), nRequests + 3);
     EXPECT_EQ(View().topLevelItemCount(), 3);
     EXPECT_EQ(View().OpenedAddress(), "127.0.0.3");
     EXPECT_EQ(Item(RowOf("127.0.0.3"))->text(4).toStdString(), "Connected");
@@ -203,11 +203,11 @@ TEST_F(CommandsTest, MacAccessControlAddsTwoAddressesAndSwitchesTheFilterOn) {
         EXPECT_FALSE(dlg.IsFilterOn());
         // Busy for the whole dialog: another command does nothing and says nothing.
         EXPECT_TRUE(View().IsOperationBusy());
-        const long nRequests = View().Snmp()->GetNextRequestId();
+        const long nRequests = Manager().GetNextRequestId();
         View().OnCommand(ID_SETTINGS);
         View().OnCommand(ID_FIRMWARE_UPGRADE);
         View().OnCommand(ID_MAC_ACCESS_CONTROL);
-        EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequests);
+        EXPECT_EQ(Manager().GetNextRequestId(), nRequests);
         EXPECT_EQ(m_frontEnd.m_shownDialogs.size(), nDialogsBefore + 1);
 
         Child<QComboBox>(dlg, "filterSwitch")->setCurrentIndex(0);
@@ -243,11 +243,11 @@ TEST_F(CommandsTest, MacAccessControlAddsTwoAddressesAndSwitchesTheFilterOn) {
 TEST_F(CommandsTest, ChangePasswordSendsTheConfirmedPassword) {
     OpenRow("127.0.0.3", "vindle");
     // Cancel: nothing is sent.
-    const long nRequests = View().Snmp()->GetNextRequestId();
+    const long nRequests = Manager().GetNextRequestId();
     CancelNextDialog();
     Run(ID_CHANGE_PASSWORD);
     EXPECT_EQ(m_frontEnd.m_shownDialogs.back(), "orvan::CPasswordDlg");
-    EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequests);
+    EXPECT_EQ(Manager().GetNextRequestId(), nRequests);
     EXPECT_EQ(View().topLevelItemCount(), 3);
 
     Script<CPasswordDlg>([](CPasswordDlg& dlg) {
@@ -258,7 +258,7 @@ TEST_F(CommandsTest, ChangePasswordSendsTheConfirmedPassword) {
     Run(ID_CHANGE_PASSWORD);
     EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
     // The list is searched again; with nothing open, the program keeps no password.
-    EXPECT_EQ(View().Snmp()->GetCommunity(), "");
+    EXPECT_EQ(Manager().GetCommunity(), "");
     EXPECT_EQ(View().topLevelItemCount(), 0);
     ASSERT_TRUE(WaitForList(3));
 
@@ -290,10 +290,10 @@ TEST_F(CommandsTest, BackUpThenRestoreBringsTheSettingsBack) {
     const std::string strFile = File("ap4.txt");
 
     // Cancelled file dialog: nothing happens.
-    const long nRequests = View().Snmp()->GetNextRequestId();
+    const long nRequests = Manager().GetNextRequestId();
     Run(ID_BACKUP);
     Run(ID_RESTORE);
-    EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequests);
+    EXPECT_EQ(Manager().GetNextRequestId(), nRequests);
     EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
     ASSERT_EQ(m_pChooser->m_requests.size(), 2u);
     EXPECT_TRUE(m_pChooser->m_requests[0].bSave);
@@ -401,7 +401,7 @@ TEST_F(CommandsTest, BackupWritesThroughALinkAndRefusesAPipe) {
 
     const std::string strPipe = File("pipe.txt");
     ASSERT_EQ(::mkfifo(strPipe.c_str(), 0600), 0);
-    const long nRequests = View().Snmp()->GetNextRequestId();
+    const long nRequests = Manager().GetNextRequestId();
     m_pChooser->m_answers = {strPipe};
     Run(ID_BACKUP);
     ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 2u);
@@ -410,7 +410,7 @@ TEST_F(CommandsTest, BackupWritesThroughALinkAndRefusesAPipe) {
     EXPECT_NE(strMessage.find(MakeBackupTargetError(EBackupTargetError::NamedPipe).message()),
               std::string::npos)
         << strMessage;
-    EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequests);
+    EXPECT_EQ(Manager().GetNextRequestId(), nRequests);
     EXPECT_EQ(std::filesystem::status(strPipe).type(), std::filesystem::file_type::fifo);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_files.path().toStdString()),
                             std::filesystem::directory_iterator()),
@@ -455,6 +455,9 @@ TEST_F(CommandsTest, FirmwareUpgradeSendsAMadeImageToTheOpenedAccessPoint) {
 TEST_F(CommandsTest, DialogHelpOpensItsPageOfTheManual) {
     OpenRow("127.0.0.4", "vindle");
     auto pressHelp = [this](QDialog& dlg, unsigned nTopic) {
+        // Each dialog names the access point it works on.
+        EXPECT_TRUE(dlg.windowTitle().endsWith(QLatin1String(" - 127.0.0.4")))
+            << dlg.windowTitle().toStdString();
         ClickButton(dlg, "helpButton");
         ASSERT_NE(Frame().HelpWindow(), nullptr);
         EXPECT_EQ(Frame().HelpWindow()->Browser()->source(), HelpTopicUrl(nTopic));

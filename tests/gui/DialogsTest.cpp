@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -83,4 +84,25 @@ TEST_F(DialogsTest, ScriptedFrontEndNeverBlocks) {
     EXPECT_EQ(m_frontEnd.MessageBox("m", "", MB_OK), IDOK);
     ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 3u);
     EXPECT_EQ(m_frontEnd.m_shownMessages[2].strCaption, "OrvanAP");
+}
+
+// A question whose Yes destroys (MB_DEFBUTTON2) has No, or Cancel, for Enter and Escape.
+TEST_F(DialogsTest, DestructiveQuestionsDefaultToNo) {
+    struct {
+        unsigned nStyle;
+        QMessageBox::StandardButton eDefault;
+    } const cases[] = {
+        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, QMessageBox::No},
+        {MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, QMessageBox::Cancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nStyle);
+        const std::unique_ptr<QMessageBox> pBox = m_frontEnd.CreateMessageBox("q", "c", c.nStyle);
+        ASSERT_NE(pBox->button(c.eDefault), nullptr);
+        EXPECT_EQ(pBox->defaultButton(), pBox->button(c.eDefault));
+        EXPECT_EQ(pBox->escapeButton(), pBox->button(c.eDefault));
+        EXPECT_EQ(pBox->icon(), QMessageBox::Question);
+    }
+    // Other questions leave the choice to the platform.
+    EXPECT_EQ(m_frontEnd.CreateMessageBox("q", "c", MB_YESNO)->defaultButton(), nullptr);
 }

@@ -15,6 +15,7 @@
 #include "app/MainFrame.h"
 #include "app/OrvanAPApp.h"
 #include "dialogs/DialogHost.h"
+#include "operations/SessionAccess.h"
 #include "snmp/SnmpManager.h"
 #include "support/TestSupport.h"
 #include "support/qt/ScriptedFileChooser.h"
@@ -52,6 +53,8 @@ protected:
 
     CMainFrame& Frame() const { return *m_pApp->MainFrame(); }
     COrvanAPView& View() const { return *m_pApp->MainFrame()->View(); }
+    // The manager behind the program's session: the tests count and check its requests.
+    CSnmpManager& Manager() const { return CSessionAccess::Manager(View().Session()); }
     // The settings file the program writes.
     QString SettingsFile() const;
 

@@ -85,7 +85,7 @@ TEST_F(ListViewTest, DiscoveryCycleListsEachAccessPointOnce) {
     StartApp({}, timings);
     ASSERT_TRUE(WaitForList(3));
     // A new manager: every request it made was a poll.
-    EXPECT_EQ(View().Snmp()->GetNextRequestId(), 10);
+    EXPECT_EQ(Manager().GetNextRequestId(), 10);
 
     std::set<std::string> addresses;
     for (int i = 0; i < 3; ++i)
@@ -168,7 +168,7 @@ TEST_F(ListViewTest, RefusedPasswordAfterAnOpenLeavesNoCommandsEnabled) {
 // in place, the component's message holds none, and commands need a new open.
 TEST_F(ListViewTest, ThePasswordIsDroppedWhenNoAccessPointIsOpen) {
     const std::string strPassword = "vindle";
-    CSnmpManager& manager = *View().Snmp();
+    CSnmpManager& manager = Manager();
     auto expectDropped = [&](const char* pszAfter) {
         SCOPED_TRACE(pszAfter);
         EXPECT_EQ(manager.GetCommunity(), "");
@@ -223,11 +223,11 @@ TEST_F(ListViewTest, DoubleClicksThatOpenNothing) {
 
     // The open, connected row: no prompt, no request.
     DoubleClickRow("127.0.0.4", "vindle");
-    const long nRequests = View().Snmp()->GetNextRequestId();
+    const long nRequests = Manager().GetNextRequestId();
     const std::size_t nDialogs = m_frontEnd.m_shownDialogs.size();
     DoubleClick(RowOf("127.0.0.4"));
     View().OnCommand(ID_OPEN_ACCESS_POINT);
-    EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequests);
+    EXPECT_EQ(Manager().GetNextRequestId(), nRequests);
     EXPECT_EQ(m_frontEnd.m_shownDialogs.size(), nDialogs);
 
     // Empty space: the click deselects, the double-click does nothing.
@@ -236,7 +236,7 @@ TEST_F(ListViewTest, DoubleClicksThatOpenNothing) {
     QTest::mouseDClick(View().viewport(), Qt::LeftButton, {}, empty);
     EXPECT_EQ(View().SelectedFocusedRow(), -1);
     EXPECT_EQ(m_frontEnd.m_shownDialogs.size(), nDialogs);
-    EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequests);
+    EXPECT_EQ(Manager().GetNextRequestId(), nRequests);
 }
 
 TEST_F(ListViewTest, OpenByAddress) {
@@ -262,9 +262,9 @@ TEST_F(ListViewTest, OpenByAddress) {
     ExpectGroups(true, true);
 
     // After Clear the table keeps its entries. An access point opened by address gets a
-    // new row (row 0, table entry 3) with its password prompt; the new-firmware commands
-    // follow its own firmware. Pick one that is not table entry 0, so that a row that
-    // opened entry 0 instead of its own would show.
+    // new row (row 0, table entry 3), with the password prompt that its own firmware asks
+    // for; the new-firmware commands follow that firmware too. Pick one that is not table
+    // entry 0, so that a row that opened entry 0 instead of its own would show.
     View().OnCommand(ID_CLEAR_LIST);
     EXPECT_EQ(View().topLevelItemCount(), 0);
     EXPECT_EQ(View().AccessPointCount(), 3);
@@ -274,8 +274,12 @@ TEST_F(ListViewTest, OpenByAddress) {
         View().Entry(0).m_strIpAddress == "127.0.0.2" ? "127.0.0.4" : "127.0.0.2";
     const bool bNew = strOther != "127.0.0.2";
     AnswerAddress(strOther);
-    AnswerPassword("vindle");
+    if (bNew)
+        AnswerPassword("vindle");
+    const std::size_t nDialogs = m_frontEnd.m_shownDialogs.size();
     View().OnCommand(ID_OPEN_ACCESS_POINT);
+    EXPECT_TRUE(m_frontEnd.m_dialogScripts.empty());
+    EXPECT_EQ(m_frontEnd.m_shownDialogs.size() - nDialogs, bNew ? 2u : 1u);
     ASSERT_EQ(View().topLevelItemCount(), 1);
     EXPECT_EQ(Item(0)->text(2).toStdString(), strOther);
     EXPECT_EQ(Status(0), "Connected");
@@ -286,11 +290,11 @@ TEST_F(ListViewTest, OpenByAddress) {
     EXPECT_EQ(View().Entry(3).m_nVersionMajor, bNew ? 2 : 1);
     ExpectGroups(true, bNew);
 
-    // Nobody at the address: a message, nothing open.
+    // Nobody at the address: a message, nothing open, and no password was asked for.
     ClickEmptySpace();
     AnswerAddress("127.0.0.9");
-    AnswerPassword("vindle");
     View().OnCommand(ID_OPEN_ACCESS_POINT);
+    EXPECT_EQ(m_frontEnd.m_shownDialogs.back(), "orvan::COpenAddressDlg");
     EXPECT_EQ(CountMessages(LoadString(IDS_CONNECT_FAILED)), 1);
     EXPECT_EQ(View().OpenedAddress(), LoadString(IDS_NO_ACCESS_POINT_OPEN));
     ExpectGroups(false, false);
@@ -299,6 +303,59 @@ TEST_F(ListViewTest, OpenByAddress) {
     DoubleClickRow(strOther, bNew ? "vindle" : "");
     EXPECT_EQ(View().OpenedAddress(), strOther);
     EXPECT_EQ(Status(0), "Connected");
+}
+
+// The opener closes whatever was open before it asks: a prompt cancelled on another row
+// leaves nothing open, and says so in the list.
+TEST_F(ListViewTest, ACancelledPromptLeavesNothingOpen) {
+    DoubleClickRow("127.0.0.4", "vindle");
+    ExpectGroups(true, true);
+    CancelNextDialog();
+    DoubleClick(RowOf("127.0.0.3"));
+    EXPECT_EQ(m_frontEnd.m_shownDialogs.back(), "orvan::CPasswordPromptDlg");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Status(i), "");
+    EXPECT_EQ(View().OpenedRow(), COrvanAPView::ROW_NONE);
+    EXPECT_EQ(View().OpenedAddress(), LoadString(IDS_NO_ACCESS_POINT_OPEN));
+    EXPECT_FALSE(View().Session().IsOpen());
+    ExpectGroups(false, false);
+    Click(RowOf("127.0.0.4"));
+    ExpectGroups(false, false);
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+}
+
+// Moving the focus row with the keyboard acts as a click: the commands never aim at the
+// opened access point from another row, and come back on its own row.
+TEST_F(ListViewTest, KeyboardSelectionActsAsAClick) {
+    DoubleClickRow("127.0.0.3", "vindle");
+    ExpectGroups(true, true);
+    const int nOpened = RowOf("127.0.0.3");
+    const Qt::Key eAway = nOpened == 0 ? Qt::Key_Down : Qt::Key_Up;
+    const Qt::Key eBack = nOpened == 0 ? Qt::Key_Up : Qt::Key_Down;
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    View().setFocus();
+    QTest::keyClick(&View(), eAway);
+    EXPECT_NE(View().SelectedFocusedRow(), nOpened);
+    ExpectGroups(false, false);
+    // The settings command's shortcut finds it disabled: no dialog, no request.
+    const long nRequests = Manager().GetNextRequestId();
+    QTest::keyClick(&Frame(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(m_frontEnd.m_shownDialogs.size(), 1u);
+    EXPECT_EQ(Manager().GetNextRequestId(), nRequests);
+
+    QTest::keyClick(&View(), eBack);
+    EXPECT_EQ(View().SelectedFocusedRow(), nOpened);
+    ExpectGroups(true, true);
+    // Back on its row, the settings open for it, and say so in their title.
+    std::string strTitle;
+    m_frontEnd.m_dialogScripts.push_back([&](QDialog& dialog) {
+        strTitle = dialog.windowTitle().toStdString();
+        dialog.reject();
+    });
+    QTest::keyClick(&Frame(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(m_frontEnd.m_shownDialogs.back(), "orvan::CAPSettingsDlg");
+    EXPECT_EQ(strTitle, "Access Point Settings - 127.0.0.3");
 }
 
 TEST_F(ListViewTest, EnableRulesFollowClicks) {
@@ -325,18 +382,20 @@ TEST_F(ListViewTest, LoadDefaultsOnlyAfterYes) {
     DoubleClickRow("127.0.0.3", "vindle");
     // Rename the access point so that its defaults can be seen coming back.
     CAPConfig config;
-    ASSERT_TRUE(View().Snmp()->GetConfigurationValues(&config));
+    ASSERT_TRUE(Manager().GetConfigurationValues(&config));
     config.m_strApName = "Renamed";
-    ASSERT_TRUE(View().Snmp()->SetConfiguration(config));
+    ASSERT_TRUE(Manager().SetConfiguration(config));
 
-    const long nRequests = View().Snmp()->GetNextRequestId();
+    const long nRequests = Manager().GetNextRequestId();
     m_frontEnd.m_messageAnswers.push_back(IDNO);
     Frame().Action(ID_LOAD_DEFAULTS)->trigger();
     ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
     EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText, LoadString(IDS_CONFIRM_LOAD_DEFAULTS));
     EXPECT_EQ(m_frontEnd.m_shownMessages[0].strCaption, LoadString(IDS_CONFIRM_CAPTION));
-    EXPECT_EQ(m_frontEnd.m_shownMessages[0].nStyle, unsigned{MB_YESNO | MB_ICONQUESTION});
-    EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequests);
+    // No is the default: Enter does not load the defaults.
+    EXPECT_EQ(m_frontEnd.m_shownMessages[0].nStyle,
+              unsigned{MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2});
+    EXPECT_EQ(Manager().GetNextRequestId(), nRequests);
     EXPECT_EQ(View().topLevelItemCount(), 3);
     ExpectGroups(true, true);
 
@@ -352,17 +411,17 @@ TEST_F(ListViewTest, LoadDefaultsOnlyAfterYes) {
 
 TEST_F(ListViewTest, ResetOnlyAfterYes) {
     DoubleClickRow("127.0.0.4", "vindle");
-    const long nRequests = View().Snmp()->GetNextRequestId();
+    const long nRequests = Manager().GetNextRequestId();
     m_frontEnd.m_messageAnswers.push_back(IDNO);
     Frame().Action(ID_RESET_ACCESS_POINT)->trigger();
     ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
     EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText, LoadString(IDS_CONFIRM_RESET));
-    EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequests);
+    EXPECT_EQ(Manager().GetNextRequestId(), nRequests);
     EXPECT_EQ(Status(RowOf("127.0.0.4")), "Connected");
 
     m_frontEnd.m_messageAnswers.push_back(IDYES);
     Frame().Action(ID_RESET_ACCESS_POINT)->trigger();
-    EXPECT_GT(View().Snmp()->GetNextRequestId(), nRequests);
+    EXPECT_GT(Manager().GetNextRequestId(), nRequests);
     EXPECT_EQ(m_frontEnd.m_shownMessages.size(), 2u);
     EXPECT_EQ(View().topLevelItemCount(), 0);
     EXPECT_EQ(Frame().StatusText().toStdString(), LoadString(IDS_STATUS_SEARCHING));
@@ -435,10 +494,10 @@ TEST_F(SlowListViewTest, WindowStaysAliveDuringARequest) {
         if (View().IsOperationBusy()) {
             ++nBusyTicks;
             View().viewport()->update();
-            nRequestsSeen = View().Snmp()->GetNextRequestId();
+            nRequestsSeen = Manager().GetNextRequestId();
             // A second open while one runs: refused without a prompt or a request.
             View().OpenAccessPoint();
-            EXPECT_EQ(View().Snmp()->GetNextRequestId(), nRequestsSeen);
+            EXPECT_EQ(Manager().GetNextRequestId(), nRequestsSeen);
         }
     });
     probe.start();
@@ -452,6 +511,33 @@ TEST_F(SlowListViewTest, WindowStaysAliveDuringARequest) {
     EXPECT_EQ(m_frontEnd.m_shownDialogs.size(), 1u);
     EXPECT_EQ(m_frontEnd.WaitDepth(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Old firmware whose default community was changed is opened with its password: the
+// prompt appears whatever the list says of its firmware. It has no password command.
+TEST_F(GuiTest, OldFirmwareWithAPasswordAsksForIt) {
+    StartSim({"--ap", "127.0.0.2,firmware=1.3", "--ap", "127.0.0.5,firmware=1.3,password=secret"});
+    StartApp();
+    ASSERT_TRUE(WaitForList(2));
+    DoubleClickRow("127.0.0.2");
+    EXPECT_TRUE(m_frontEnd.m_shownDialogs.empty());
+    EXPECT_EQ(View().OpenedAddress(), "127.0.0.2");
+
+    std::string strTitle;
+    m_frontEnd.m_dialogScripts.push_back(
+        [&](QDialog& dialog) { strTitle = dialog.windowTitle().toStdString(); });
+    // Cancelled: nothing is open.
+    DoubleClickRow("127.0.0.5");
+    EXPECT_EQ(strTitle, "Access Point Password - 127.0.0.5");
+    EXPECT_EQ(Item(RowOf("127.0.0.5"))->text(4).toStdString(), "");
+    EXPECT_FALSE(View().IsCommandEnabled(ID_SETTINGS));
+
+    OpenRow("127.0.0.5", "secret");
+    EXPECT_EQ(Item(RowOf("127.0.0.5"))->text(4).toStdString(), "Connected");
+    EXPECT_TRUE(View().IsCommandEnabled(ID_SETTINGS));
+    EXPECT_FALSE(View().IsCommandEnabled(ID_CHANGE_PASSWORD));
+    EXPECT_FALSE(View().IsCommandEnabled(ID_MAC_ACCESS_CONTROL));
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
 }
 
 // More access points than the list holds: the extra answers are dropped, and one

@@ -317,6 +317,46 @@ TEST_F(Operations, ApplyPrivacyWritesRestartsAndWaitsForTheAnswer) {
     EXPECT_EQ(Requests(), nRequests);
 }
 
+// An access point that stays silent after its restart: the wait gives up after its polls,
+// and says that the new keys were written but the access point never answered.
+TEST_F(Operations, ApplyPrivacyGivesUpWhenTheAccessPointStaysSilent) {
+    CTimings timings = FastTimings();
+    timings.nMaxAttempts = 1;
+    timings.nRequestTimeoutStepMs = 50;
+    timings.nPrivacyPolls = 3;
+    timings.nPrivacyPollIntervalMs = 20;
+    CSession session(m_frontEnd, Session().Settings(), timings, TestMibPath());
+    CScriptedPasswords passwords({"vindle"});
+    ASSERT_TRUE(
+        OpenAccessPoint(session, {"127.0.0.4", EAccess::Write, "2.0", {}}, passwords).m_bOk);
+    CPrivacyRequest request;
+    request.m_nModeIndex = WEP_INDEX_64;
+    request.m_bPassPhraseMode = true;
+    request.m_strPassPhrase = "orvan";
+    request.m_keys.fill("0000000000");
+    // Stopped once the restart was accepted; it runs on whatever the test's end.
+    struct CResume {
+        pid_t nPid;
+        ~CResume() { kill(nPid, SIGCONT); }
+    } resume{m_sim.Pid()};
+    long long nLastPoll = 0;
+    const CPrivacyOutcome outcome =
+        ApplyPrivacy(session, request, [&](EStep, long long nDone, long long nTotal) {
+            if (nDone == 1)
+                kill(m_sim.Pid(), SIGSTOP);
+            EXPECT_EQ(nTotal, 3);
+            nLastPoll = nDone;
+        });
+    EXPECT_FALSE(outcome.m_bOk);
+    EXPECT_EQ(outcome.m_nErrorId, IDS_PRIVACY_WRITE_FAILED);
+    EXPECT_EQ(outcome.m_nSnmpError, SNMP_RESULT_TIMEOUT);
+    EXPECT_TRUE(outcome.WasConfirmed(EStep::WriteWepMode));
+    EXPECT_TRUE(outcome.WasConfirmed(EStep::Restart));
+    EXPECT_TRUE(outcome.IsUnconfirmed(EStep::WaitRestart));
+    EXPECT_EQ(outcome.m_nPolls, 3);
+    EXPECT_EQ(nLastPoll, 3);
+}
+
 // --- MAC access control -------------------------------------------------------------------
 
 TEST_F(Operations, AnEmptyTableWithTheFilterOnIsAskedBeforeAnythingIsWritten) {
