@@ -91,7 +91,7 @@ protected:
     CAPConfig ReadBack(const std::string& strIp, const std::string& strPassword = "vindle") {
         CAPConfig config;
         EXPECT_TRUE(m_reader.Connect(strIp, strPassword)) << strIp;
-        EXPECT_TRUE(m_reader.Manager().GetConfigurationValues(&config)) << strIp;
+        EXPECT_TRUE(Take(m_reader.Manager().GetConfigurationValues(), config)) << strIp;
         return config;
     }
 
@@ -187,7 +187,7 @@ TEST_F(CommandsTest, PrivacyFromTheSettingsSets128BitWepFromAPassPhrase) {
 
     ASSERT_TRUE(m_reader.Connect("127.0.0.4"));
     CPrivacySettings privacy;
-    ASSERT_TRUE(m_reader.Manager().GetPrivacySettings(&privacy));
+    ASSERT_TRUE(Take(m_reader.Manager().GetPrivacySettings(), privacy));
     EXPECT_EQ(privacy.m_nWepMode, WEP_MODE_128);
     EXPECT_EQ(privacy.m_nDefaultKeyId, 1);
     EXPECT_EQ(QString::fromStdString(privacy.m_strKey[0]).toLower().toStdString(),
@@ -230,8 +230,7 @@ TEST_F(CommandsTest, MacAccessControlAddsTwoAddressesAndSwitchesTheFilterOn) {
     ASSERT_TRUE(WaitForList(3));
 
     ASSERT_TRUE(m_reader.Connect("127.0.0.4"));
-    ASSERT_TRUE(m_reader.Manager().GetMacTableEnable());
-    EXPECT_EQ(m_reader.Manager().m_nMacTableEnable, SNMP_TRUE);
+    EXPECT_EQ(m_reader.Manager().GetMacTableEnable(), SNMP_TRUE);
     std::vector<CMacAddress> table;
     ASSERT_TRUE(ReadMacTable(m_reader.Manager(), table));
     const std::set<CMacAddress> entries(table.begin(), table.end());
@@ -329,7 +328,7 @@ TEST_F(CommandsTest, BackUpThenRestoreBringsTheSettingsBack) {
     // Changed behind the program's back, then restored from the file.
     ASSERT_TRUE(m_reader.Connect("127.0.0.4"));
     CAPConfig changed;
-    ASSERT_TRUE(m_reader.Manager().GetConfigurationValues(&changed));
+    ASSERT_TRUE(Take(m_reader.Manager().GetConfigurationValues(), changed));
     changed.m_strEssid = "changed";
     changed.m_nChannel = 2;
     changed.m_strApName = "Other";

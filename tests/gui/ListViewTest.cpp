@@ -176,8 +176,7 @@ TEST_F(ListViewTest, ThePasswordIsDroppedWhenNoAccessPointIsOpen) {
         EXPECT_NE(manager.Control()->Message().GetCommunity(), strPassword);
         EXPECT_NE(manager.GetState(), SNMP_STATE_CONNECTED);
         ExpectGroups(false, false);
-        CAPConfig config;
-        EXPECT_FALSE(manager.GetConfigurationValues(&config));
+        EXPECT_FALSE(manager.GetConfigurationValues());
     };
     auto listAgain = [&] {
         if (View().topLevelItemCount() == 0) {
@@ -382,7 +381,7 @@ TEST_F(ListViewTest, LoadDefaultsOnlyAfterYes) {
     DoubleClickRow("127.0.0.3", "vindle");
     // Rename the access point so that its defaults can be seen coming back.
     CAPConfig config;
-    ASSERT_TRUE(Manager().GetConfigurationValues(&config));
+    ASSERT_TRUE(Take(Manager().GetConfigurationValues(), config));
     config.m_strApName = "Renamed";
     ASSERT_TRUE(Manager().SetConfiguration(config));
 
