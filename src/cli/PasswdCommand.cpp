@@ -31,6 +31,52 @@ std::string NewPasswordSentence(ENewPasswordCheck eCheck) {
 
 } // namespace
 
+std::optional<std::string> ReadNewPasswordFile(CCliContext& context, const std::string& strPath,
+                                               int& nStatus) {
+    std::string strLine;
+    std::string strError;
+    if (!ReadFirstLine(strPath, strLine, strError)) {
+        nStatus = context.Fail(EXIT_USAGE, "The file given to --new-password-file could not be "
+                                           "read: " +
+                                               strError + ".");
+        return std::nullopt;
+    }
+    context.FrontEnd().AddSecret(strLine);
+    std::optional<std::string> latin1 = context.Latin1Input(
+        strLine, "The new password in the file given to --new-password-file", nStatus);
+    if (!latin1)
+        return std::nullopt;
+    context.FrontEnd().AddSecret(*latin1);
+    const ENewPasswordCheck eCheck = CheckNewPassword(*latin1, *latin1);
+    if (eCheck != ENewPasswordCheck::Ok) {
+        nStatus = context.Fail(EXIT_USAGE, NewPasswordSentence(eCheck));
+        return std::nullopt;
+    }
+    return latin1;
+}
+
+std::optional<std::string> CheckTypedNewPassword(CCliContext& context, const std::string& strEntry,
+                                                 const std::string& strConfirm, int& nStatus) {
+    context.FrontEnd().AddSecret(strEntry);
+    context.FrontEnd().AddSecret(strConfirm);
+    const std::optional<std::string> latin1Entry =
+        context.Latin1Input(strEntry, "The new password", nStatus);
+    if (!latin1Entry)
+        return std::nullopt;
+    context.FrontEnd().AddSecret(*latin1Entry);
+    std::optional<std::string> latin1Confirm =
+        context.Latin1Input(strConfirm, "The new password", nStatus);
+    if (!latin1Confirm)
+        return std::nullopt;
+    context.FrontEnd().AddSecret(*latin1Confirm);
+    const ENewPasswordCheck eCheck = CheckNewPassword(*latin1Entry, *latin1Confirm);
+    if (eCheck != ENewPasswordCheck::Ok) {
+        nStatus = context.Fail(EXIT_USAGE, NewPasswordSentence(eCheck));
+        return std::nullopt;
+    }
+    return latin1Confirm;
+}
+
 CLI::App* CPasswdCommand::Register(CLI::App& app) {
     CLI::App* pApp = app.add_subcommand(
         "passwd", "Change an access point's password (firmware 1.4 and later); the new one is "
@@ -57,22 +103,11 @@ int CPasswdCommand::Execute(CCliContext& context) {
     std::string strNewPassword;
     int nStatus = EXIT_DONE;
     if (bFromFile) {
-        std::string strLine;
-        std::string strError;
-        if (!ReadFirstLine(m_strNewPasswordFile, strLine, strError))
-            return context.Fail(
-                EXIT_USAGE,
-                "The file given to --new-password-file could not be read: " + strError + ".");
-        context.FrontEnd().AddSecret(strLine);
-        const std::optional<std::string> latin1 =
-            context.Latin1Input(strLine, "The new password in the file given to --new-password-file", nStatus);
-        if (!latin1)
+        std::optional<std::string> newPassword =
+            ReadNewPasswordFile(context, m_strNewPasswordFile, nStatus);
+        if (!newPassword)
             return nStatus;
-        strNewPassword = *latin1;
-        context.FrontEnd().AddSecret(strNewPassword);
-        const ENewPasswordCheck eCheck = CheckNewPassword(strNewPassword, strNewPassword);
-        if (eCheck != ENewPasswordCheck::Ok)
-            return context.Fail(EXIT_USAGE, NewPasswordSentence(eCheck));
+        strNewPassword = std::move(*newPassword);
     }
 
     CAccessPoint accessPoint(context);
@@ -91,21 +126,11 @@ int CPasswdCommand::Execute(CCliContext& context) {
             entry ? environment.fnReadSecret("New password again: ") : std::nullopt;
         if (!entry || !confirm)
             return context.Fail(EXIT_USAGE, "No new password was typed.");
-        context.FrontEnd().AddSecret(*entry);
-        context.FrontEnd().AddSecret(*confirm);
-        const std::optional<std::string> latin1Entry =
-            context.Latin1Input(*entry, "The new password", nStatus);
-        if (!latin1Entry)
+        std::optional<std::string> newPassword =
+            CheckTypedNewPassword(context, *entry, *confirm, nStatus);
+        if (!newPassword)
             return nStatus;
-        const std::optional<std::string> latin1Confirm =
-            context.Latin1Input(*confirm, "The new password", nStatus);
-        if (!latin1Confirm)
-            return nStatus;
-        context.FrontEnd().AddSecret(*latin1Confirm);
-        const ENewPasswordCheck eCheck = CheckNewPassword(*latin1Entry, *latin1Confirm);
-        if (eCheck != ENewPasswordCheck::Ok)
-            return context.Fail(EXIT_USAGE, NewPasswordSentence(eCheck));
-        strNewPassword = *latin1Confirm;
+        strNewPassword = std::move(*newPassword);
     }
 
     // An unconfirmed change may still have been made: the answer to an attempt can be

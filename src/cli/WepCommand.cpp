@@ -40,6 +40,66 @@ bool IsZeroKey(const std::string& strKey) {
 
 } // namespace
 
+std::optional<std::string> ReadPassPhraseFile(CCliContext& context, const std::string& strPath,
+                                              int& nStatus) {
+    // The keys are made from the Latin-1 bytes, as the dialog makes them.
+    std::string strLine;
+    std::string strError;
+    if (!ReadFirstLine(strPath, strLine, strError)) {
+        nStatus = context.Fail(
+            EXIT_USAGE, "The file given to --passphrase-file could not be read: " + strError + ".");
+        return std::nullopt;
+    }
+    CTerminalFrontEnd& frontEnd = context.FrontEnd();
+    frontEnd.AddSecret(strLine);
+    std::optional<std::string> latin1 =
+        context.DeviceTextInput(EDeviceTextField::PassPhrase, strLine,
+                                "The pass phrase in the file given to --passphrase-file", nStatus);
+    if (latin1)
+        frontEnd.AddSecret(*latin1);
+    return latin1;
+}
+
+std::optional<std::vector<std::string>>
+ReadKeysFile(CCliContext& context, const std::string& strPath, int nWepMode, int& nStatus) {
+    std::vector<std::string> lines;
+    std::string strError;
+    if (!ReadSmallFileLines(strPath, MAX_KEYS_FILE_BYTES, lines, strError)) {
+        nStatus = context.Fail(
+            EXIT_USAGE, "The file given to --keys-file could not be read: " + strError + ".");
+        return std::nullopt;
+    }
+    std::vector<std::string> keys;
+    for (const std::string& strLine : lines) {
+        std::string strKey = Trimmed(strLine);
+        if (!strKey.empty() && strKey[0] != '#') {
+            context.FrontEnd().AddSecret(strKey);
+            keys.push_back(std::move(strKey));
+        }
+    }
+    const std::size_t nMaxKeys = nWepMode == WEP_MODE_128 ? 1 : WEP_KEY_COUNT;
+    if (keys.empty() || keys.size() > nMaxKeys) {
+        nStatus = context.Fail(EXIT_USAGE,
+                               "The file given to --keys-file must hold " +
+                                   (nWepMode == WEP_MODE_128 ? std::string("one key")
+                                                             : std::string("one to four keys")) +
+                                   ", one a line.");
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (CheckTypedWepKey(keys[i], nWepMode) != ERuleCheck::Ok) {
+            nStatus = context.Fail(EXIT_USAGE,
+                                   "Key " + std::to_string(i + 1) +
+                                       " in the file given to --keys-file is not " +
+                                       std::to_string(nWepMode == WEP_MODE_128 ? WEP128_KEY_DIGITS
+                                                                               : WEP64_KEY_DIGITS) +
+                                       " hexadecimal digits.");
+            return std::nullopt;
+        }
+    }
+    return keys;
+}
+
 CLI::App* CWepCommand::Register(CLI::App& app) {
     CLI::App* pApp = app.add_subcommand(
         "wep", "Set WEP privacy: off, 64-bit or 128-bit keys from a pass phrase or typed in "
@@ -88,52 +148,20 @@ int CWepCommand::Execute(CCliContext& context) {
     std::string strPassPhrase;
     std::vector<std::string> typedKeys;
     if (bPassPhrase) {
-        // The keys are made from the Latin-1 bytes, as the dialog makes them.
-        std::string strLine;
-        std::string strError;
-        if (!ReadFirstLine(m_strPassPhraseFile, strLine, strError))
-            return context.Fail(
-                EXIT_USAGE,
-                "The file given to --passphrase-file could not be read: " + strError + ".");
-        frontEnd.AddSecret(strLine);
         int nStatus = EXIT_DONE;
-        const std::optional<std::string> latin1 =
-            context.DeviceTextInput(EDeviceTextField::PassPhrase, strLine,
-                                    "The pass phrase in the file given to --passphrase-file", nStatus);
-        if (!latin1)
+        std::optional<std::string> passPhrase =
+            ReadPassPhraseFile(context, m_strPassPhraseFile, nStatus);
+        if (!passPhrase)
             return nStatus;
-        strPassPhrase = *latin1;
-        frontEnd.AddSecret(strPassPhrase);
+        strPassPhrase = std::move(*passPhrase);
     }
     if (bKeys) {
-        std::vector<std::string> lines;
-        std::string strError;
-        if (!ReadSmallFileLines(m_strKeysFile, MAX_KEYS_FILE_BYTES, lines, strError))
-            return context.Fail(
-                EXIT_USAGE, "The file given to --keys-file could not be read: " + strError + ".");
-        for (const std::string& strLine : lines) {
-            std::string strKey = Trimmed(strLine);
-            if (!strKey.empty() && strKey[0] != '#') {
-                frontEnd.AddSecret(strKey);
-                typedKeys.push_back(std::move(strKey));
-            }
-        }
-        const std::size_t nMaxKeys = nWepMode == WEP_MODE_128 ? 1 : WEP_KEY_COUNT;
-        if (typedKeys.empty() || typedKeys.size() > nMaxKeys)
-            return context.Fail(EXIT_USAGE,
-                                "The file given to --keys-file must hold " +
-                                    (nWepMode == WEP_MODE_128 ? std::string("one key")
-                                                              : std::string("one to four keys")) +
-                                    ", one a line.");
-        for (std::size_t i = 0; i < typedKeys.size(); ++i) {
-            if (CheckTypedWepKey(typedKeys[i], nWepMode) != ERuleCheck::Ok)
-                return context.Fail(EXIT_USAGE, "Key " + std::to_string(i + 1) +
-                                                    " in the file given to --keys-file is not " +
-                                                    std::to_string(nWepMode == WEP_MODE_128
-                                                                       ? WEP128_KEY_DIGITS
-                                                                       : WEP64_KEY_DIGITS) +
-                                                    " hexadecimal digits.");
-        }
+        int nStatus = EXIT_DONE;
+        std::optional<std::vector<std::string>> keys =
+            ReadKeysFile(context, m_strKeysFile, nWepMode, nStatus);
+        if (!keys)
+            return nStatus;
+        typedKeys = std::move(*keys);
     }
 
     CAccessPoint accessPoint(context);
