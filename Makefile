@@ -85,7 +85,8 @@ clean:
 # $(FUZZ_BUILD)/crashes/<target>/ and fail the run.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= backup_file mac_import tftp_engine check_image version_rules snmp_decode manager_response
+FUZZ_TARGETS ?= backup_file mac_import tftp_engine check_image version_rules snmp_decode \
+	manager_response snmp_receive text_output cli_input sim_request sim_firmware network_settings
 
 .PHONY: fuzz
 fuzz:

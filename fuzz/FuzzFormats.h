@@ -251,4 +251,319 @@ inline std::vector<std::uint8_t> WriteManagerCase(const CManagerCase& c) {
     return out.Data();
 }
 
+// --- the component's receive checks: one request, then the datagrams that reach it -------
+
+// Where a datagram comes from: the agent's address and port, or not.
+enum EReceiveSource : std::uint8_t {
+    RECEIVE_FROM_AGENT,
+    RECEIVE_FROM_AGENT_OTHER_PORT,
+    RECEIVE_FROM_OTHER_HOST, // the agent's port on another address
+    RECEIVE_FROM_OTHER_HOST_OTHER_PORT,
+    RECEIVE_SOURCES,
+};
+// What it holds: a message built from choices, any bytes, or a built message with one
+// byte changed (or cut short there when the change is 0).
+enum EReceiveKind : std::uint8_t { RECEIVE_PDU, RECEIVE_RAW, RECEIVE_MUTATED, RECEIVE_KINDS };
+// The message's community against the request's.
+enum EReceiveCommunity : std::uint8_t {
+    RECEIVE_COMMUNITY_SAME,
+    RECEIVE_COMMUNITY_LONGER,  // the request's and one byte more
+    RECEIVE_COMMUNITY_SHORTER, // the request's less its last byte
+    RECEIVE_COMMUNITY_CASE,    // the request's with its first letter's case changed
+    RECEIVE_COMMUNITY_ANY,     // a text of its own
+    RECEIVE_COMMUNITIES,
+};
+inline const std::uint8_t kReceivePduTypes[] = {PDU_RESPONSE, PDU_GET,         PDU_GETNEXT,
+                                                PDU_SET,      0xA4 /* trap */, 0xA7 /* v2 trap */};
+inline constexpr std::size_t kReceiveMaxDatagrams = 6;
+inline constexpr std::size_t kReceiveMaxRaw = 300;
+
+struct CReceiveDatagram {
+    std::uint8_t nSource = RECEIVE_FROM_AGENT;
+    std::uint8_t nKind = RECEIVE_PDU;
+    // RECEIVE_PDU and RECEIVE_MUTATED:
+    std::uint8_t nPduType = PDU_RESPONSE;
+    std::int16_t nIdOffset = 0; // added to the request's identifier
+    std::uint8_t nCommunity = RECEIVE_COMMUNITY_SAME;
+    std::string strCommunity; // RECEIVE_COMMUNITY_ANY
+    std::uint8_t nErrorStatus = 0;
+    std::vector<std::uint8_t> value; // one octet string variable
+    // RECEIVE_MUTATED:
+    std::uint16_t nMutateAt = 0;
+    std::uint8_t nMutateXor = 0;
+    // RECEIVE_RAW:
+    std::vector<std::uint8_t> raw;
+};
+
+struct CReceiveCase {
+    bool bBroadcast = false;
+    bool bSet = false;            // a set request, else a get request
+    bool bNoLastAnswer = false;   // without the agent's own answer after the datagrams
+    std::uint16_t nRequestId = 0; // the request carries this + 1
+    std::string strCommunity;
+    std::vector<CReceiveDatagram> datagrams;
+};
+
+inline CReceiveCase ReadReceiveCase(CFuzzInput& input) {
+    CReceiveCase c;
+    const std::uint8_t nFlags = input.Byte();
+    c.bBroadcast = nFlags & 1;
+    c.bSet = nFlags & 2;
+    c.bNoLastAnswer = nFlags & 4;
+    c.nRequestId = input.U16();
+    c.strCommunity = input.Text(16);
+    const std::size_t nCount = input.Byte() % (kReceiveMaxDatagrams + 1);
+    for (std::size_t i = 0; i < nCount; ++i) {
+        CReceiveDatagram d;
+        d.nSource = static_cast<std::uint8_t>(input.Byte() % RECEIVE_SOURCES);
+        d.nKind = static_cast<std::uint8_t>(input.Byte() % RECEIVE_KINDS);
+        if (d.nKind == RECEIVE_RAW) {
+            d.raw = input.Bytes(kReceiveMaxRaw);
+        } else {
+            d.nPduType = kReceivePduTypes[input.Byte() % std::size(kReceivePduTypes)];
+            d.nIdOffset = static_cast<std::int16_t>(input.U16());
+            d.nCommunity = static_cast<std::uint8_t>(input.Byte() % RECEIVE_COMMUNITIES);
+            if (d.nCommunity == RECEIVE_COMMUNITY_ANY)
+                d.strCommunity = input.Text(16);
+            d.nErrorStatus = input.Byte();
+            d.value = input.Bytes(32);
+            if (d.nKind == RECEIVE_MUTATED) {
+                d.nMutateAt = input.U16();
+                d.nMutateXor = input.Byte();
+            }
+        }
+        c.datagrams.push_back(std::move(d));
+    }
+    return c;
+}
+
+inline std::vector<std::uint8_t> WriteReceiveCase(const CReceiveCase& c) {
+    CFuzzOutput out;
+    out.Byte(static_cast<std::uint8_t>((c.bBroadcast ? 1 : 0) | (c.bSet ? 2 : 0) |
+                                       (c.bNoLastAnswer ? 4 : 0)));
+    out.U16(c.nRequestId);
+    out.Text(c.strCommunity);
+    out.Byte(static_cast<std::uint8_t>(c.datagrams.size()));
+    for (const CReceiveDatagram& d : c.datagrams) {
+        out.Byte(d.nSource);
+        out.Byte(d.nKind);
+        if (d.nKind == RECEIVE_RAW) {
+            out.Bytes(d.raw);
+            continue;
+        }
+        const auto* pType =
+            std::find(std::begin(kReceivePduTypes), std::end(kReceivePduTypes), d.nPduType);
+        out.Byte(static_cast<std::uint8_t>(pType - std::begin(kReceivePduTypes)));
+        out.U16(static_cast<std::uint16_t>(d.nIdOffset));
+        out.Byte(d.nCommunity);
+        if (d.nCommunity == RECEIVE_COMMUNITY_ANY)
+            out.Text(d.strCommunity);
+        out.Byte(d.nErrorStatus);
+        out.Bytes(d.value);
+        if (d.nKind == RECEIVE_MUTATED) {
+            out.U16(d.nMutateAt);
+            out.Byte(d.nMutateXor);
+        }
+    }
+    return out.Data();
+}
+
+// --- the simulator's request handler: an access point, then requests ----------------------
+
+inline const char* const kSimFirmware[] = {"1.3", "1.4b.2", "2.0"};
+inline const std::uint8_t kSimPduTypes[] = {PDU_GET, PDU_SET, PDU_GETNEXT, PDU_RESPONSE,
+                                            0xA4 /* trap */};
+// Whose community a request carries.
+enum ESimCommunity : std::uint8_t {
+    SIM_COMMUNITY_PASSWORD, // the access point's password as it is now
+    SIM_COMMUNITY_PUBLIC,   // the read community
+    SIM_COMMUNITY_ANY,      // a text of its own
+    SIM_COMMUNITY_NEAR,     // the password with its last byte changed
+    SIM_COMMUNITY_EMPTY,
+    SIM_COMMUNITIES,
+};
+// A variable's value.
+enum ESimValue : std::uint8_t {
+    SIM_VALUE_NULL,
+    SIM_VALUE_SMALL_INTEGER, // Byte - 8
+    SIM_VALUE_INTEGER,       // U32, signed
+    SIM_VALUE_OCTETS,        // Bytes(40)
+    SIM_VALUE_ADDRESS,       // IpAddress, Bytes(6): mostly 4
+    SIM_VALUE_MAC_BLOCK,     // command, count, index, address as the manager makes them
+    SIM_VALUE_OBJECT_ID,     // Byte arcs, each U16
+    SIM_VALUES,
+};
+inline constexpr std::size_t kSimMaxRequests = 24;
+inline constexpr std::size_t kSimMaxVars = 8;
+
+struct CSimVar {
+    // An object of the catalogue (MibObjectNames order); past its end an object
+    // identifier of no object (oidArcs).
+    std::uint8_t nObject = 0;
+    std::vector<std::uint16_t> oidArcs;
+    std::uint8_t nValue = SIM_VALUE_NULL;
+    long nInteger = 0;
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t nMacCommand = 0;
+    std::uint8_t nMacCount = 0;
+    std::uint8_t nMacIndex = 0;
+};
+
+struct CSimRequest {
+    std::uint8_t nType = PDU_GET;
+    std::uint8_t nCommunity = SIM_COMMUNITY_PASSWORD;
+    std::string strCommunity; // SIM_COMMUNITY_ANY
+    std::uint32_t nRequestId = 0;
+    std::vector<CSimVar> vars;
+};
+
+struct CSimRequestCase {
+    std::uint8_t nFirmware = 0;
+    std::string strPassword;
+    std::vector<CSimRequest> requests;
+};
+
+inline CSimVar ReadSimVar(CFuzzInput& input, std::size_t nObjects) {
+    CSimVar var;
+    var.nObject = static_cast<std::uint8_t>(input.Byte() % (nObjects + 1));
+    if (var.nObject == nObjects) {
+        const std::size_t nArcs = input.Byte() % 12;
+        for (std::size_t i = 0; i < nArcs; ++i)
+            var.oidArcs.push_back(input.U16());
+    }
+    var.nValue = static_cast<std::uint8_t>(input.Byte() % SIM_VALUES);
+    switch (var.nValue) {
+    case SIM_VALUE_SMALL_INTEGER:
+        var.nInteger = static_cast<long>(input.Byte()) - 8;
+        break;
+    case SIM_VALUE_INTEGER:
+        var.nInteger = static_cast<long>(static_cast<std::int32_t>(input.U32()));
+        break;
+    case SIM_VALUE_OCTETS:
+        var.bytes = input.Bytes(40);
+        break;
+    case SIM_VALUE_ADDRESS:
+        var.bytes = input.Bytes(6);
+        break;
+    case SIM_VALUE_MAC_BLOCK:
+        var.nMacCommand = input.Byte();
+        var.nMacCount = input.Byte();
+        var.nMacIndex = input.Byte();
+        var.bytes = input.Take(6);
+        break;
+    case SIM_VALUE_OBJECT_ID: {
+        const std::size_t nArcs = input.Byte() % 12;
+        for (std::size_t i = 0; i < nArcs; ++i)
+            var.oidArcs.push_back(input.U16());
+        break;
+    }
+    default:
+        break;
+    }
+    return var;
+}
+
+inline CSimRequestCase ReadSimRequestCase(CFuzzInput& input, std::size_t nObjects) {
+    CSimRequestCase c;
+    c.nFirmware = static_cast<std::uint8_t>(input.Byte() % std::size(kSimFirmware));
+    c.strPassword = input.Text(20);
+    while (!input.IsEmpty() && c.requests.size() < kSimMaxRequests) {
+        CSimRequest request;
+        request.nType = kSimPduTypes[input.Byte() % std::size(kSimPduTypes)];
+        request.nCommunity = static_cast<std::uint8_t>(input.Byte() % SIM_COMMUNITIES);
+        if (request.nCommunity == SIM_COMMUNITY_ANY)
+            request.strCommunity = input.Text(20);
+        request.nRequestId = input.U32();
+        const std::size_t nVars = input.Byte() % (kSimMaxVars + 1);
+        for (std::size_t i = 0; i < nVars; ++i)
+            request.vars.push_back(ReadSimVar(input, nObjects));
+        c.requests.push_back(std::move(request));
+    }
+    return c;
+}
+
+inline std::vector<std::uint8_t> WriteSimRequestCase(const CSimRequestCase& c,
+                                                     std::size_t nObjects) {
+    CFuzzOutput out;
+    out.Byte(c.nFirmware);
+    out.Text(c.strPassword);
+    for (const CSimRequest& request : c.requests) {
+        const auto* pType =
+            std::find(std::begin(kSimPduTypes), std::end(kSimPduTypes), request.nType);
+        out.Byte(static_cast<std::uint8_t>(pType - std::begin(kSimPduTypes)));
+        out.Byte(request.nCommunity);
+        if (request.nCommunity == SIM_COMMUNITY_ANY)
+            out.Text(request.strCommunity);
+        out.U32(request.nRequestId);
+        out.Byte(static_cast<std::uint8_t>(request.vars.size()));
+        for (const CSimVar& var : request.vars) {
+            out.Byte(var.nObject);
+            if (var.nObject == nObjects) {
+                out.Byte(static_cast<std::uint8_t>(var.oidArcs.size()));
+                for (std::uint16_t n : var.oidArcs)
+                    out.U16(n);
+            }
+            out.Byte(var.nValue);
+            switch (var.nValue) {
+            case SIM_VALUE_SMALL_INTEGER:
+                out.Byte(static_cast<std::uint8_t>(var.nInteger + 8));
+                break;
+            case SIM_VALUE_INTEGER:
+                out.U32(static_cast<std::uint32_t>(var.nInteger));
+                break;
+            case SIM_VALUE_OCTETS:
+            case SIM_VALUE_ADDRESS:
+                out.Bytes(var.bytes);
+                break;
+            case SIM_VALUE_MAC_BLOCK:
+                out.Byte(var.nMacCommand);
+                out.Byte(var.nMacCount);
+                out.Byte(var.nMacIndex);
+                out.Raw(var.bytes);
+                break;
+            case SIM_VALUE_OBJECT_ID:
+                out.Byte(static_cast<std::uint8_t>(var.oidArcs.size()));
+                for (std::uint16_t n : var.oidArcs)
+                    out.U16(n);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return out.Data();
+}
+
+// --- the simulator's firmware receiver: an image, then datagrams --------------------------
+
+// Who sends: the uploader, the uploader's address on another port, another host.
+inline constexpr std::size_t kFirmwarePeers = 3;
+enum EFirmwareEvent : std::uint8_t {
+    FIRMWARE_EVENT_NEXT_BLOCK,    // Byte peer: the image's next block, as the sender would
+    FIRMWARE_EVENT_REQUEST,       // Byte peer, Byte change: the image's write request
+    FIRMWARE_EVENT_ANY_BLOCK,     // Byte peer, U16 block, Bytes(600) data
+    FIRMWARE_EVENT_CHANGED_BLOCK, // Byte peer, U16 where, Byte xor: the next block changed
+    FIRMWARE_EVENT_DATAGRAM,      // Byte peer, Bytes(64): any datagram
+    FIRMWARE_EVENT_ERROR,         // Byte peer, U16 code
+    FIRMWARE_EVENT_AGAIN,         // Byte peer: the block sent last, once more
+    FIRMWARE_EVENTS,
+};
+// How a write request differs from the image's own.
+enum EFirmwareRequestChange : std::uint8_t {
+    FIRMWARE_REQUEST_EXACT,
+    FIRMWARE_REQUEST_LENGTH,   // U16 added to the length
+    FIRMWARE_REQUEST_CHECKSUM, // U16 xor into the checksum
+    FIRMWARE_REQUEST_TYPE,     // Byte: another image type
+    FIRMWARE_REQUEST_CUT,      // Byte: fewer bytes
+    FIRMWARE_REQUEST_CHANGES,
+};
+inline constexpr std::uint16_t FIRMWARE_LARGEST_IMAGE = 0xFFFF;
+inline constexpr std::size_t kFirmwareMaxEvents = 800;
+
+// Image: Byte major, Byte minor, Bytes(8) what follows in the version, U16 size choice
+// (40 + n % 3000 bytes; 0xFFFF the largest). Then one byte per event with its arguments.
+inline std::size_t FirmwareImageSize(std::uint16_t nChoice, std::size_t nLargest) {
+    return nChoice == FIRMWARE_LARGEST_IMAGE ? nLargest : 40 + nChoice % 3000;
+}
+
 } // namespace orvan::fuzz

@@ -1,6 +1,8 @@
 // Writes the seed corpora of the fuzz targets into the folder named on the command line
 // (fuzz/corpus): real backup and import files written by the program's own writers, real
-// firmware images, and the simulator's own answers to the manager's requests. Existing
+// firmware images and transfers, the simulator's own answers to the manager's requests,
+// the manager's requests to the simulator, device texts with terminal escapes, secrets and
+// MAC addresses as people give them, and stored settings. Existing
 // seeds of the same name are replaced; the fuzzers' finds are left alone.
 
 #include "FuzzFormats.h"
@@ -9,8 +11,10 @@
 #include "files/BackupWriter.h"
 #include "files/MacTableLines.h"
 #include "firmware/FirmwareImage.h"
+#include "firmware/TftpSocket.h"
 #include "sim/SimAccessPoint.h"
 #include "sim/SimFirmware.h"
+#include "snmp/MibObjects.h"
 #include "snmp/SnmpCodec.h"
 #include "snmp/SnmpManager.h"
 #include "support/BackupSample.h"
@@ -245,6 +249,8 @@ std::vector<std::uint8_t> Block(std::uint16_t wCommand, std::uint16_t wCount, st
     return std::vector<std::uint8_t>(block.begin(), block.end());
 }
 
+void ReceiveSeeds(const sim::CSimCatalogue& catalogue, sim::CSimAccessPoint& ap);
+
 void SnmpSeeds() {
     std::string strError;
     if (!StartSnmpLibrary(strError))
@@ -421,6 +427,8 @@ void SnmpSeeds() {
         Die(strError);
     Write("snmp_decode", "get-request.ber", datagram);
 
+    ReceiveSeeds(catalogue, ap);
+
     // sysDescr texts as the access points give them.
     for (const char* pszFirmware : {"1.4b.2", "1.4h.1", "1.4a.7", "1.4", "1.3", "2.0"}) {
         sim::CSimApConfig versionConfig = apConfig;
@@ -428,6 +436,379 @@ void SnmpSeeds() {
         Write("version_rules", std::string("sysdescr-") + pszFirmware,
               sim::CSimAccessPoint(versionConfig, catalogue).SysDescr());
     }
+}
+
+// --- the component's receive checks --------------------------------------------------------
+
+CReceiveDatagram ReceivePdu(std::uint8_t nSource, const std::string& strValue) {
+    CReceiveDatagram d;
+    d.nSource = nSource;
+    d.nKind = RECEIVE_PDU;
+    d.value.assign(strValue.begin(), strValue.end());
+    return d;
+}
+
+void ReceiveSeeds(const sim::CSimCatalogue& catalogue, sim::CSimAccessPoint& ap) {
+    CReceiveCase answer;
+    answer.nRequestId = 41;
+    answer.strCommunity = "vindle";
+    answer.datagrams = {ReceivePdu(RECEIVE_FROM_AGENT, "11Mbps Wireless Access Point")};
+    answer.bNoLastAnswer = true;
+    Write("snmp_receive", "the-agents-answer", WriteReceiveCase(answer));
+
+    // Everything that is not the answer, then the answer.
+    CReceiveCase strangers = answer;
+    strangers.bSet = true;
+    strangers.datagrams = {ReceivePdu(RECEIVE_FROM_OTHER_HOST, "other host"),
+                           ReceivePdu(RECEIVE_FROM_AGENT_OTHER_PORT, "other port"),
+                           ReceivePdu(RECEIVE_FROM_OTHER_HOST_OTHER_PORT, "both")};
+    CReceiveDatagram wrongId = ReceivePdu(RECEIVE_FROM_AGENT, "earlier request");
+    wrongId.nIdOffset = -1;
+    CReceiveDatagram longer = ReceivePdu(RECEIVE_FROM_AGENT, "longer community");
+    longer.nCommunity = RECEIVE_COMMUNITY_LONGER;
+    CReceiveDatagram otherCase = ReceivePdu(RECEIVE_FROM_AGENT, "other case");
+    otherCase.nCommunity = RECEIVE_COMMUNITY_CASE;
+    CReceiveDatagram request = ReceivePdu(RECEIVE_FROM_AGENT, "a request");
+    request.nPduType = PDU_GET;
+    strangers.datagrams.insert(strangers.datagrams.end(), {wrongId, longer, otherCase});
+    strangers.datagrams.push_back(request);
+    strangers.bNoLastAnswer = false;
+    Write("snmp_receive", "strangers-then-the-answer", WriteReceiveCase(strangers));
+
+    // A broadcast takes answers from every address, on the agent's port only.
+    CReceiveCase broadcast;
+    broadcast.bBroadcast = true;
+    broadcast.nRequestId = 7;
+    broadcast.strCommunity = "public";
+    CReceiveDatagram mutated = ReceivePdu(RECEIVE_FROM_OTHER_HOST, "cut short");
+    mutated.nKind = RECEIVE_MUTATED;
+    mutated.nMutateAt = 20;
+    broadcast.datagrams = {ReceivePdu(RECEIVE_FROM_AGENT, "Lobby"),
+                           ReceivePdu(RECEIVE_FROM_OTHER_HOST, "AP-3"),
+                           ReceivePdu(RECEIVE_FROM_AGENT_OTHER_PORT, "not on the port"), mutated};
+    Write("snmp_receive", "broadcast-answers", WriteReceiveCase(broadcast));
+
+    // The simulator's own answer, as bytes, after a changed byte and an empty datagram.
+    CSnmpPdu get;
+    get.nType = PDU_GET;
+    get.nRequestId = 42;
+    get.strCommunity = "vindle";
+    CSnmpVarBind var;
+    var.oid = catalogue.OidOf("sysDescr");
+    get.vars.push_back(var);
+    sim::CSimEffects effects;
+    const std::optional<CSnmpPdu> response = ap.HandleRequest(get, effects);
+    std::vector<std::uint8_t> datagram;
+    std::string strError;
+    if (!response || !EncodeSnmpPdu(*response, datagram, strError))
+        Die("no simulator answer for the receive seeds");
+    CReceiveCase simulator = answer;
+    CReceiveDatagram flipped = ReceivePdu(RECEIVE_FROM_AGENT, "");
+    flipped.nKind = RECEIVE_MUTATED;
+    flipped.nMutateAt = 5;
+    flipped.nMutateXor = 0x40;
+    CReceiveDatagram empty;
+    empty.nKind = RECEIVE_RAW;
+    CReceiveDatagram real;
+    real.nKind = RECEIVE_RAW;
+    real.raw = datagram;
+    simulator.datagrams = {flipped, empty, real};
+    Write("snmp_receive", "simulator-answer-bytes", WriteReceiveCase(simulator));
+}
+
+// --- the output layer: a table of cells, each device text or outside text -----------------
+
+struct CSeedCell {
+    bool bDevice;
+    std::string strText;
+};
+
+std::vector<std::uint8_t> TextOutputInput(const std::vector<std::vector<CSeedCell>>& rows) {
+    CFuzzOutput out;
+    out.Byte(static_cast<std::uint8_t>(rows.size() - 1));
+    for (const auto& row : rows) {
+        out.Byte(static_cast<std::uint8_t>(row.size() - 1));
+        for (const CSeedCell& cell : row) {
+            out.Byte(cell.bDevice ? 1 : 0);
+            out.Text(cell.strText);
+        }
+    }
+    return out.Data();
+}
+
+void TextOutputSeeds() {
+    Write("text_output", "discover-table",
+          TextOutputInput(
+              {{{false, "Name"}, {false, "MAC"}, {false, "IP"}, {false, "Firmware"}},
+               {{true, "Lobby"}, {true, "00:90:D1:00:00:02"}, {true, "127.0.0.2"}, {false, "1.4"}},
+               {{true, ""}, {true, "00:90:D1:00:00:03"}, {true, "127.0.0.3"}, {false, "2.0"}}}));
+    // What a hostile or broken access point might call itself.
+    Write("text_output", "terminal-escapes",
+          TextOutputInput({{{true, "\x1B]0;owned\x07"}, {true, "\x1B[2J\x1B[H"}},
+                           {{true, "AP\r\nAP-9  00:90:D1:00:00:09"}, {true, "tab\there\x7F"}},
+                           {{true, "\x85\x9B"
+                                   "31m C1 \x9C"},
+                            {true, "Caf\xE9 \xA0\xFF"}}}));
+    Write("text_output", "long-names",
+          TextOutputInput(
+              {{{true, std::string(39, 'a') + "\x1B"}, {true, std::string(41, 'b')}},
+               {{true, std::string(38, 'c') + "\xE9\xE9"}, {true, std::string(100, '\n')}}}));
+    Write(
+        "text_output", "outside-paths",
+        TextOutputInput({{{false, "/tmp/backup \xFF\xFE.txt"}, {true, "Lobby"}},
+                         {{false, "caf\xC3\xA9 \xF0\x9F\x98\x80"}, {false, "\xC2\x85\xE2\x80\xAE"}},
+                         {{false, "\xED\xA0\x80 \xC0\xAF \xF4\x90\x80\x80"}, {false, "-n\n"}}}));
+}
+
+// --- the command line's readers: the reader, then its input -----------------------------
+
+std::vector<std::uint8_t> ReaderInput(std::uint8_t nReader, const std::string& strInput) {
+    CFuzzOutput out;
+    out.Byte(nReader);
+    out.Raw(std::vector<std::uint8_t>(strInput.begin(), strInput.end()));
+    return out.Data();
+}
+
+void CliInputSeeds() {
+    // Readers: 0 ORVANAP_PASSWORD, 1 the prompt, 2 --password-file, 3 --passphrase-file,
+    // 4 --keys-file (a byte first: odd for 128-bit), 5 --new-password-file, 6 the new
+    // password typed twice, 7 a MAC address argument.
+    Write("cli_input", "password-environment", ReaderInput(0, "vindle"));
+    Write("cli_input", "password-prompt-utf8", ReaderInput(1, "caf\xC3\xA9"));
+    Write("cli_input", "password-file-crlf", ReaderInput(2, "vindle\r\nsecond line\n"));
+    Write("cli_input", "password-file-control", ReaderInput(2, "vin\tdle\n"));
+    Write("cli_input", "password-file-euro", ReaderInput(2, "5 \xE2\x82\xAC\n"));
+    Write("cli_input", "password-too-long", ReaderInput(0, "seventeen-chars-x"));
+    Write("cli_input", "pass-phrase", ReaderInput(3, "MyPhrase12\n"));
+    Write("cli_input", "pass-phrase-latin1-byte", ReaderInput(3, "caf\xE9\n"));
+    Write("cli_input", "keys-64",
+          ReaderInput(4, std::string(1, '\0') + "0102030405\n# spare\n  A1B2C3D4E5  \r\n"));
+    Write("cli_input", "keys-128",
+          ReaderInput(4, "\x01"
+                         "0102030405060708090A0B0C0D\n"));
+    Write("cli_input", "keys-bad", ReaderInput(4, std::string(1, '\0') + "01020304\nzz\n"));
+    Write("cli_input", "new-password-file", ReaderInput(5, "n3w-pass\n"));
+    CFuzzOutput typed;
+    typed.Byte(6);
+    typed.Text("caf\xC3\xA9-2");
+    typed.Byte(1);
+    Write("cli_input", "new-password-typed-twice", typed.Data());
+    for (const char* pszMac : {"0090D1000102", "00-90-d1-00-01-02", "00:90:D1:00:01:02"})
+        Write("cli_input", std::string("mac-") + pszMac, ReaderInput(7, pszMac));
+    // Seventeen digits read as the pairs at every third character: no address.
+    Write("cli_input", "mac-seventeen-digits", ReaderInput(7, "00A90BD1C00D01E02"));
+}
+
+// --- the settings store: five values, each missing, a text, or a changed good value ---------
+
+void NetworkSettingsSeeds() {
+    const auto stored = [](const std::vector<std::optional<std::string>>& values) {
+        CFuzzOutput out;
+        for (const auto& value : values) {
+            if (!value) {
+                out.Byte(0);
+                continue;
+            }
+            out.Byte(1);
+            out.Text(*value);
+        }
+        return out.Data();
+    };
+    Write("network_settings", "nothing-stored", stored({{}, {}, {}, {}, {}}));
+    Write("network_settings", "test-settings",
+          stored({"1161", "1069", "127.255.255.255", "other", "reader"}));
+    Write("network_settings", "unusable",
+          stored({"70000", "0", "127.000.000.001", "5 \xE2\x82\xAC", ""}));
+    Write("network_settings", "latin1-and-blanks",
+          stored({" 161 ", "0069", "127.0.0.1 ", "caf\xC3\xA9", "a\tb"}));
+}
+
+// --- the simulator: requests as the manager sends them, and firmware transfers ----------
+
+std::uint8_t ObjectIndex(const char* pszName) {
+    const std::span<const char* const> names = MibObjectNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (std::string(names[i]) == pszName)
+            return static_cast<std::uint8_t>(i);
+    Die(std::string("no object ") + pszName);
+}
+
+CSimVar SimGet(const char* pszName) {
+    CSimVar var;
+    var.nObject = ObjectIndex(pszName);
+    return var;
+}
+CSimVar SimInteger(const char* pszName, long nValue) {
+    CSimVar var = SimGet(pszName);
+    var.nValue = SIM_VALUE_INTEGER;
+    var.nInteger = nValue;
+    return var;
+}
+CSimVar SimOctets(const char* pszName, const std::string& strValue) {
+    CSimVar var = SimGet(pszName);
+    var.nValue = SIM_VALUE_OCTETS;
+    var.bytes.assign(strValue.begin(), strValue.end());
+    return var;
+}
+CSimVar SimAddress(const char* pszName, std::vector<std::uint8_t> bytes) {
+    CSimVar var = SimGet(pszName);
+    var.nValue = SIM_VALUE_ADDRESS;
+    var.bytes = std::move(bytes);
+    return var;
+}
+CSimVar SimMacBlock(std::uint8_t nCommand, std::uint8_t nCount, std::uint8_t nIndex) {
+    CSimVar var = SimGet("AuthorizedMac");
+    var.nValue = SIM_VALUE_MAC_BLOCK;
+    var.nMacCommand = nCommand;
+    var.nMacCount = nCount;
+    var.nMacIndex = nIndex;
+    var.bytes = {0x00, 0x90, 0xD1, 0x00, 0x01, nIndex};
+    return var;
+}
+CSimRequest SimRequest(std::uint8_t nType, std::uint8_t nCommunity, std::vector<CSimVar> vars) {
+    static std::uint32_t nRequestId = 100;
+    CSimRequest request;
+    request.nType = nType;
+    request.nCommunity = nCommunity;
+    request.nRequestId = nRequestId++;
+    request.vars = std::move(vars);
+    return request;
+}
+
+void SimRequestSeeds() {
+    const std::size_t nObjects = MibObjectNames().size();
+    // The open, the settings read and written, the password changed, as the manager does.
+    CSimRequestCase session;
+    session.nFirmware = 2;
+    session.strPassword = "vindle";
+    session.requests = {
+        SimRequest(PDU_GET, SIM_COMMUNITY_PUBLIC,
+                   {SimGet("sysDescr"), SimGet("operIPMask"), SimGet("operEthernetAddress"),
+                    SimGet("operAccessPointName")}),
+        SimRequest(PDU_GET, SIM_COMMUNITY_PASSWORD, {SimGet("sysDescr"), SimGet("operChannelID")}),
+        SimRequest(PDU_SET, SIM_COMMUNITY_PASSWORD, {SimInteger("operPreambleType", 1)}),
+        SimRequest(PDU_GET, SIM_COMMUNITY_PASSWORD,
+                   {SimGet("defaultWEPKey1"), SimGet("defaultWEPKey4"),
+                    SimGet("privacyDefaultWEPKeyID"), SimGet("AuthorizedAdminPass")}),
+        SimRequest(PDU_SET, SIM_COMMUNITY_PASSWORD,
+                   {SimInteger("operChannelID", 6), SimInteger("operESSIDLength", 5),
+                    SimOctets("operESSID", "orvan"), SimAddress("operIPAddress", {127, 0, 0, 9}),
+                    SimInteger("operRTSThreshold", 2346)}),
+        SimRequest(PDU_SET, SIM_COMMUNITY_PASSWORD,
+                   {SimOctets("AuthorizedAdminPass", "n3w-pass"),
+                    SimOctets("AuthorizedManufactPass", "n3w-pass")}),
+        SimRequest(PDU_GET, SIM_COMMUNITY_PASSWORD, {SimGet("operESSID")}),
+        SimRequest(PDU_SET, SIM_COMMUNITY_PASSWORD, {SimInteger("sysUpload", 1)}),
+    };
+    Write("sim_request", "manager-session", WriteSimRequestCase(session, nObjects));
+
+    // The read community asks for the secrets; strangers try to write.
+    CSimRequestCase secrets;
+    secrets.nFirmware = 1;
+    secrets.strPassword = "vindle";
+    secrets.requests = {
+        SimRequest(PDU_GET, SIM_COMMUNITY_PUBLIC,
+                   {SimGet("defaultWEPKey1"), SimGet("defaultWEPKey2"), SimGet("defaultWEPKey3"),
+                    SimGet("defaultWEPKey4"), SimGet("AuthorizedAdminPass"),
+                    SimGet("AuthorizedManufactPass")}),
+        SimRequest(PDU_SET, SIM_COMMUNITY_PUBLIC, {SimOctets("AuthorizedAdminPass", "public")}),
+        SimRequest(PDU_SET, SIM_COMMUNITY_NEAR, {SimInteger("sysLoadDefaults", 1)}),
+        SimRequest(PDU_GETNEXT, SIM_COMMUNITY_PASSWORD, {SimGet("sysDescr")}),
+        SimRequest(PDU_SET, SIM_COMMUNITY_PASSWORD,
+                   {SimInteger("operChannelID", 3), SimInteger("operRTSThreshold", 9999)}),
+    };
+    Write("sim_request", "secrets-and-strangers", WriteSimRequestCase(secrets, nObjects));
+
+    // The MAC table written and read back, on new firmware and on old.
+    CSimRequestCase mac;
+    mac.nFirmware = 2;
+    mac.strPassword = "vindle";
+    mac.requests = {
+        SimRequest(PDU_SET, SIM_COMMUNITY_PASSWORD, {SimInteger("AuthorizationMacEnable", 1)}),
+        SimRequest(PDU_SET, SIM_COMMUNITY_PASSWORD, {SimMacBlock(MAC_BLOCK_WRITE, 2, 1)}),
+        SimRequest(PDU_SET, SIM_COMMUNITY_PASSWORD, {SimMacBlock(MAC_BLOCK_WRITE, 2, 2)}),
+        SimRequest(PDU_SET, SIM_COMMUNITY_PASSWORD, {SimMacBlock(MAC_BLOCK_READ, 0, 2)}),
+        SimRequest(PDU_SET, SIM_COMMUNITY_PASSWORD, {SimMacBlock(MAC_BLOCK_WRITE, 0, 0)}),
+    };
+    Write("sim_request", "mac-table", WriteSimRequestCase(mac, nObjects));
+    mac.nFirmware = 0;
+    Write("sim_request", "mac-table-old-firmware", WriteSimRequestCase(mac, nObjects));
+}
+
+// Image: major, minor, the rest of the version, the size; then the events.
+CFuzzOutput FirmwareStart(std::uint8_t nMajor, std::uint8_t nMinor, const std::string& strRest,
+                          std::uint16_t nSizeChoice) {
+    CFuzzOutput out;
+    out.Byte(nMajor);
+    out.Byte(nMinor);
+    // The rest of the version is read as 0x21 + n % 0x5E.
+    std::vector<std::uint8_t> rest;
+    for (char c : strRest)
+        rest.push_back(static_cast<std::uint8_t>(c - 0x21));
+    out.Bytes(rest);
+    out.U16(nSizeChoice);
+    return out;
+}
+
+void FirmwareEvent(CFuzzOutput& out, EFirmwareEvent eEvent, std::uint8_t nPeer) {
+    out.Byte(eEvent);
+    out.Byte(nPeer);
+}
+
+void SimFirmwareSeeds() {
+    // 1000 bytes (40 + 960): the request, blocks of 512 and 488.
+    CFuzzOutput complete = FirmwareStart(2, 1, "b.2", 960);
+    FirmwareEvent(complete, FIRMWARE_EVENT_REQUEST, 0);
+    complete.Byte(FIRMWARE_REQUEST_EXACT);
+    for (int i = 0; i < 2; ++i)
+        FirmwareEvent(complete, FIRMWARE_EVENT_NEXT_BLOCK, 0);
+    // The last block again (its acknowledgement lost), then a new transfer.
+    FirmwareEvent(complete, FIRMWARE_EVENT_AGAIN, 0);
+    Write("sim_firmware", "complete-image", complete.Data());
+
+    // The largest image an access point takes: 369 blocks, the last of 2 bytes.
+    CFuzzOutput largest = FirmwareStart(1, 4, "h.1", FIRMWARE_LARGEST_IMAGE);
+    FirmwareEvent(largest, FIRMWARE_EVENT_REQUEST, 0);
+    largest.Byte(FIRMWARE_REQUEST_EXACT);
+    for (std::size_t i = 0; i <= kMaxImageSize / 512; ++i)
+        FirmwareEvent(largest, FIRMWARE_EVENT_NEXT_BLOCK, 0);
+    Write("sim_firmware", "largest-image", largest.Data());
+
+    // Strangers mid-transfer: another host sends the next block, the uploader's other
+    // port sends any block and a request of its own.
+    CFuzzOutput strangers = FirmwareStart(2, 0, "", 1500);
+    FirmwareEvent(strangers, FIRMWARE_EVENT_REQUEST, 0);
+    strangers.Byte(FIRMWARE_REQUEST_EXACT);
+    FirmwareEvent(strangers, FIRMWARE_EVENT_NEXT_BLOCK, 0);
+    FirmwareEvent(strangers, FIRMWARE_EVENT_NEXT_BLOCK, 2);
+    FirmwareEvent(strangers, FIRMWARE_EVENT_ANY_BLOCK, 1);
+    strangers.U16(2);
+    strangers.Bytes(std::vector<std::uint8_t>(512, 0x41));
+    FirmwareEvent(strangers, FIRMWARE_EVENT_NEXT_BLOCK, 0);
+    FirmwareEvent(strangers, FIRMWARE_EVENT_ERROR, 2);
+    strangers.U16(0);
+    FirmwareEvent(strangers, FIRMWARE_EVENT_NEXT_BLOCK, 0);
+    FirmwareEvent(strangers, FIRMWARE_EVENT_NEXT_BLOCK, 0);
+    Write("sim_firmware", "strangers-mid-transfer", strangers.Data());
+
+    // A request whose checksum does not match; a changed block; a request for too much.
+    CFuzzOutput bad = FirmwareStart(2, 2, "", 600);
+    FirmwareEvent(bad, FIRMWARE_EVENT_REQUEST, 0);
+    bad.Byte(FIRMWARE_REQUEST_CHECKSUM);
+    bad.U16(0x0101);
+    FirmwareEvent(bad, FIRMWARE_EVENT_NEXT_BLOCK, 0);
+    FirmwareEvent(bad, FIRMWARE_EVENT_NEXT_BLOCK, 0);
+    FirmwareEvent(bad, FIRMWARE_EVENT_REQUEST, 0);
+    bad.Byte(FIRMWARE_REQUEST_EXACT);
+    FirmwareEvent(bad, FIRMWARE_EVENT_CHANGED_BLOCK, 0);
+    bad.U16(100);
+    bad.Byte(0x10);
+    FirmwareEvent(bad, FIRMWARE_EVENT_REQUEST, 1);
+    bad.Byte(FIRMWARE_REQUEST_LENGTH);
+    bad.U16(0xFFFF);
+    FirmwareEvent(bad, FIRMWARE_EVENT_DATAGRAM, 1);
+    bad.Bytes({0x00, 0x04, 0x00, 0x01});
+    Write("sim_firmware", "bad-checksum-and-changes", bad.Data());
 }
 
 } // namespace
@@ -443,6 +824,11 @@ int main(int argc, char** argv) {
     CheckImageSeeds();
     TftpSeeds();
     SnmpSeeds();
+    TextOutputSeeds();
+    CliInputSeeds();
+    NetworkSettingsSeeds();
+    SimRequestSeeds();
+    SimFirmwareSeeds();
     std::printf("fuzz_make_seeds: %d seeds written under %s\n", g_nWritten, g_root.c_str());
     return 0;
 }

@@ -2,8 +2,9 @@
 # Runs each fuzz target for a set time and keeps what it finds (make fuzz).
 #   fuzz/run-fuzzers.sh BUILD_FOLDER SECONDS TARGET...
 # A target starts from its corpus fuzz/corpus/<target>/; inputs that reach new code are
-# merged back into it, and the corpus is kept minimal (seed-* and crash-* files always stay). A crash, hang (10 s) or leak stops that target: the input is
-# saved in BUILD_FOLDER/crashes/<target>/, reported, and the run fails at the end.
+# merged back into it, and the corpus is kept minimal (seed-* and crash-* files always
+# stay). A crash, hang (10 s) or leak stops that target: the input is saved in
+# BUILD_FOLDER/crashes/<target>/, reported, and the run fails at the end.
 set -euo pipefail
 
 if [ $# -lt 3 ]; then
@@ -43,6 +44,9 @@ for target in "$@"; do
     # New inputs land in the work folder; the corpus is read only during the run.
     "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "$corpus" >"$log" 2>&1 || rc=$?
+    # Coverage as libFuzzer counts it at the end of the run: edges (cov) and features (ft).
+    cov=$({ grep -o 'cov: [0-9]* ft: [0-9]*' "$log" || true; } | tail -1 |
+        sed 's/cov: \([0-9]*\) ft: \([0-9]*\)/\1 edges, \2 features/')
     # The corpus becomes the seeds and kept crash inputs, plus the fewest other inputs
     # (old or new) that reach all the code the whole set reaches.
     minimal=$build/fuzz-minimal/$target
@@ -59,7 +63,7 @@ for target in "$@"; do
     bytes=$(du -sb "$corpus" | cut -f1)
     execs=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-    line="$target: ${runs:-?} runs, ${execs:-?} exec/s, corpus $before -> $after files ($bytes bytes)"
+    line="$target: ${runs:-?} runs, ${execs:-?} exec/s, ${cov:-? edges}, corpus $before -> $after files ($bytes bytes)"
     if [ "$rc" -ne 0 ]; then
         line="$line, FAILED (exit $rc): see $log"
         failed+=("$target")

@@ -1,77 +1,30 @@
 #include "app/AppSettings.h"
 
-#include <algorithm>
 #include <optional>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QSettings>
-
-#include "rules/DeviceText.h"
 
 namespace orvan {
 
-bool IsValidPort(int nPort) {
-    return nPort >= 1 && nPort <= 65535;
-}
-
-bool IsValidIpv4(const std::string& strAddress) {
-    // The full dotted form only: no "1.2.3" shorthands, no hexadecimal, no names.
-    static const QRegularExpression pattern(
-        QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
-    const QRegularExpressionMatch match = pattern.match(QString::fromStdString(strAddress));
-    if (!match.hasMatch())
-        return false;
-    for (int i = 1; i <= 4; ++i)
-        if (match.captured(i).toInt() > 255)
-            return false;
-    return true;
-}
-
-namespace {
-
-// A community is an access point's password: Latin-1 under the password rule, as the
-// password dialogs take it. A value that cannot be one is passed over.
-std::optional<std::string> CommunityOf(const QVariant& value) {
-    if (!value.isValid())
-        return std::nullopt;
-    const QString strValue = value.toString();
-    if (std::any_of(strValue.cbegin(), strValue.cend(), [](QChar c) { return c.unicode() > 0xFF; }))
-        return std::nullopt;
-    std::string strCommunity = strValue.toLatin1().toStdString();
-    if (CheckDeviceText(EDeviceTextField::Password, strCommunity) != ERuleCheck::Ok)
-        return std::nullopt;
-    return strCommunity;
-}
-
-} // namespace
-
 CNetworkSettings ReadNetworkSettings(QSettings& settings) {
-    CNetworkSettings network;
     settings.beginGroup(QString::fromLatin1(NETWORK_SECTION));
-    bool bOk = false;
-    const int nPort =
-        settings.value(QString::fromLatin1(VALUE_AGENT_PORT), network.nAgentPort).toInt(&bOk);
-    if (bOk && IsValidPort(nPort))
-        network.nAgentPort = nPort;
-    const int nTftpPort =
-        settings.value(QString::fromLatin1(VALUE_TFTP_PORT), network.nTftpPort).toInt(&bOk);
-    if (bOk && IsValidPort(nTftpPort))
-        network.nTftpPort = nTftpPort;
-    const std::string strAddress =
-        settings.value(QString::fromLatin1(VALUE_DISCOVERY_ADDRESS)).toString().toStdString();
-    if (IsValidIpv4(strAddress))
-        network.strDiscoveryAddress = strAddress;
-    if (const auto community =
-            CommunityOf(settings.value(QString::fromLatin1(VALUE_DEFAULT_COMMUNITY))))
-        network.strDefaultCommunity = *community;
-    const auto discoveryCommunity =
-        CommunityOf(settings.value(QString::fromLatin1(VALUE_DISCOVERY_COMMUNITY)));
-    if (discoveryCommunity && !discoveryCommunity->empty())
-        network.strDiscoveryCommunity = *discoveryCommunity;
+    // Whatever type a value was stored with, it is checked as the text it reads as.
+    const auto text = [&settings](const char* pszKey) -> std::optional<std::string> {
+        const QVariant value = settings.value(QString::fromLatin1(pszKey));
+        if (!value.isValid())
+            return std::nullopt;
+        return value.toString().toStdString();
+    };
+    CStoredNetworkValues values;
+    values.strAgentPort = text(VALUE_AGENT_PORT);
+    values.strTftpPort = text(VALUE_TFTP_PORT);
+    values.strDiscoveryAddress = text(VALUE_DISCOVERY_ADDRESS);
+    values.strDefaultCommunity = text(VALUE_DEFAULT_COMMUNITY);
+    values.strDiscoveryCommunity = text(VALUE_DISCOVERY_COMMUNITY);
     settings.endGroup();
-    return network;
+    return NetworkSettingsFromStore(values);
 }
 
 namespace {

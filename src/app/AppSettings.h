@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "common/NetworkSettings.h"
+#include "rules/StoredSettings.h"
 
 class QSettings;
 
@@ -25,12 +26,8 @@ inline constexpr const char* VALUE_DEFAULT_COMMUNITY = "DefaultCommunity";
 inline constexpr const char* VALUE_DISCOVERY_COMMUNITY = "DiscoveryCommunity";
 
 // The network settings of the section "Network"; a missing or unusable value
-// keeps its default.
+// keeps its default (NetworkSettingsFromStore checks them).
 CNetworkSettings ReadNetworkSettings(QSettings& settings);
-
-// True for a port number 1 to 65535 and for a dotted IPv4 address.
-bool IsValidPort(int nPort);
-bool IsValidIpv4(const std::string& strAddress);
 
 // The program's own command-line options.
 struct CCommandLine {

@@ -18,15 +18,6 @@ namespace orvan::cli {
 
 namespace {
 
-// An address as typed (12 hexadecimal digits) or as listed (00-90-D1-00-01-02).
-std::optional<CMacAddress> ParseMacArgument(const std::string& strText) {
-    if (auto address = ParseMacDigits(strText))
-        return address;
-    if (strText.size() == FormatMacListText(CMacAddress{}).size())
-        return ParseMacListText(strText);
-    return std::nullopt;
-}
-
 std::string FilterText(int nEnable) {
     if (nEnable == SNMP_TRUE || nEnable == SNMP_FALSE)
         return OnOff(nEnable == SNMP_TRUE);
@@ -72,6 +63,20 @@ void PrintState(CCliContext& context, const std::string& strAddress, int nEnable
 }
 
 } // namespace
+
+std::optional<CMacAddress> ParseMacArgument(std::string_view strText) {
+    if (auto address = ParseMacDigits(strText))
+        return address;
+    // The pairs joined by one separator throughout: a mistyped number of 17 digits is
+    // no address.
+    const std::size_t nListed = FormatMacListText(CMacAddress{}).size();
+    if (strText.size() != nListed || (strText[2] != '-' && strText[2] != ':'))
+        return std::nullopt;
+    for (std::size_t i = 2; i < nListed; i += 3)
+        if (strText[i] != strText[2])
+            return std::nullopt;
+    return ParseMacListText(strText);
+}
 
 CLI::App* CMacCommand::Register(CLI::App& app) {
     CLI::App* pApp = app.add_subcommand(

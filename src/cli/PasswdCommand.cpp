@@ -33,6 +33,54 @@ std::string NewPasswordSentence(ENewPasswordCheck eCheck) {
 
 } // namespace
 
+std::optional<std::string> ReadNewPasswordFile(CCliContext& context, const std::string& strPath,
+                                               int& nStatus) {
+    std::string strLine;
+    const CSecretWiper wiper(strLine);
+    std::string strError;
+    if (!ReadFirstLine(strPath, strLine, strError)) {
+        nStatus = context.Fail(EXIT_USAGE, "The file given to --new-password-file could not be "
+                                           "read: " +
+                                               strError + ".");
+        return std::nullopt;
+    }
+    context.FrontEnd().AddSecret(strLine);
+    std::optional<std::string> latin1 = context.Latin1Input(
+        strLine, "The new password in the file given to --new-password-file", nStatus);
+    if (!latin1)
+        return std::nullopt;
+    context.FrontEnd().AddSecret(*latin1);
+    const ENewPasswordCheck eCheck = CheckNewPassword(*latin1, *latin1);
+    if (eCheck != ENewPasswordCheck::Ok) {
+        nStatus = context.Fail(EXIT_USAGE, NewPasswordSentence(eCheck));
+        return std::nullopt;
+    }
+    return latin1;
+}
+
+std::optional<std::string> CheckTypedNewPassword(CCliContext& context, const std::string& strEntry,
+                                                 const std::string& strConfirm, int& nStatus) {
+    context.FrontEnd().AddSecret(strEntry);
+    context.FrontEnd().AddSecret(strConfirm);
+    std::optional<std::string> latin1Entry =
+        context.Latin1Input(strEntry, "The new password", nStatus);
+    if (!latin1Entry)
+        return std::nullopt;
+    const CSecretWiper entryWiper(*latin1Entry);
+    context.FrontEnd().AddSecret(*latin1Entry);
+    std::optional<std::string> latin1Confirm =
+        context.Latin1Input(strConfirm, "The new password", nStatus);
+    if (!latin1Confirm)
+        return std::nullopt;
+    context.FrontEnd().AddSecret(*latin1Confirm);
+    const ENewPasswordCheck eCheck = CheckNewPassword(*latin1Entry, *latin1Confirm);
+    if (eCheck != ENewPasswordCheck::Ok) {
+        nStatus = context.Fail(EXIT_USAGE, NewPasswordSentence(eCheck));
+        return std::nullopt;
+    }
+    return latin1Confirm;
+}
+
 CLI::App* CPasswdCommand::Register(CLI::App& app) {
     CLI::App* pApp = app.add_subcommand(
         "passwd", "Change an access point's password (firmware 1.4 and later); the new one is "
@@ -48,25 +96,13 @@ CLI::App* CPasswdCommand::Register(CLI::App& app) {
     return pApp;
 }
 
-int CPasswdCommand::ReadNewPasswordFile(CCliContext& context, std::string& strNewPassword) const {
-    std::string strLine;
-    const CSecretWiper wiper(strLine);
-    std::string strError;
-    if (!ReadFirstLine(m_strNewPasswordFile, strLine, strError))
-        return context.Fail(EXIT_USAGE,
-                            "The file given to --new-password-file could not be read: " + strError +
-                                ".");
-    context.FrontEnd().AddSecret(strLine);
+int CPasswdCommand::ReadFromFile(CCliContext& context, std::string& strNewPassword) const {
     int nStatus = EXIT_DONE;
-    std::optional<std::string> latin1 = context.Latin1Input(
-        strLine, "The new password in the file given to --new-password-file", nStatus);
-    if (!latin1)
+    std::optional<std::string> password =
+        ReadNewPasswordFile(context, m_strNewPasswordFile, nStatus);
+    if (!password)
         return nStatus;
-    strNewPassword = std::move(*latin1);
-    context.FrontEnd().AddSecret(strNewPassword);
-    const ENewPasswordCheck eCheck = CheckNewPassword(strNewPassword, strNewPassword);
-    if (eCheck != ENewPasswordCheck::Ok)
-        return context.Fail(EXIT_USAGE, NewPasswordSentence(eCheck));
+    strNewPassword = std::move(*password);
     return EXIT_DONE;
 }
 
@@ -79,23 +115,11 @@ int CPasswdCommand::PromptNewPassword(CCliContext& context, std::string& strNewP
         return context.Fail(EXIT_USAGE, "No new password was typed.");
     const CSecretWiper entryWiper(*entry);
     const CSecretWiper confirmWiper(*confirm);
-    context.FrontEnd().AddSecret(*entry);
-    context.FrontEnd().AddSecret(*confirm);
     int nStatus = EXIT_DONE;
-    std::optional<std::string> latin1Entry =
-        context.Latin1Input(*entry, "The new password", nStatus);
-    if (!latin1Entry)
+    std::optional<std::string> password = CheckTypedNewPassword(context, *entry, *confirm, nStatus);
+    if (!password)
         return nStatus;
-    const CSecretWiper latin1Wiper(*latin1Entry);
-    std::optional<std::string> latin1Confirm =
-        context.Latin1Input(*confirm, "The new password", nStatus);
-    if (!latin1Confirm)
-        return nStatus;
-    context.FrontEnd().AddSecret(*latin1Confirm);
-    const ENewPasswordCheck eCheck = CheckNewPassword(*latin1Entry, *latin1Confirm);
-    if (eCheck != ENewPasswordCheck::Ok)
-        return context.Fail(EXIT_USAGE, NewPasswordSentence(eCheck));
-    strNewPassword = std::move(*latin1Confirm);
+    strNewPassword = std::move(*password);
     return EXIT_DONE;
 }
 
@@ -111,7 +135,7 @@ int CPasswdCommand::Execute(CCliContext& context) {
     std::string strNewPassword;
     const CSecretWiper wiper(strNewPassword);
     if (bFromFile) {
-        if (const int nStatus = ReadNewPasswordFile(context, strNewPassword); nStatus != EXIT_DONE)
+        if (const int nStatus = ReadFromFile(context, strNewPassword); nStatus != EXIT_DONE)
             return nStatus;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,15 @@
 #include "rules/PasswordRules.h"
 
 namespace orvan::cli {
+
+// The new password on the first line of the file (UTF-8), as the Latin-1 the access point
+// keeps; nothing, after a usage error (nStatus) that never quotes it, when the file cannot
+// be read or the password breaks the new password's rule.
+std::optional<std::string> ReadNewPasswordFile(CCliContext& context, const std::string& strPath,
+                                               int& nStatus);
+// The new password typed twice at the terminal, checked the same way.
+std::optional<std::string> CheckTypedNewPassword(CCliContext& context, const std::string& strEntry,
+                                                 const std::string& strConfirm, int& nStatus);
 
 // passwd ADDR [--new-password-file F]: changes the access point's password; the new one
 // comes from the file's first line or is typed twice at the terminal.
@@ -19,7 +29,7 @@ public:
 private:
     // The new password (Latin-1) from the file, or typed twice at the terminal, checked by
     // the password rule; EXIT_DONE or the usage error reported.
-    int ReadNewPasswordFile(CCliContext& context, std::string& strNewPassword) const;
+    int ReadFromFile(CCliContext& context, std::string& strNewPassword) const;
     int PromptNewPassword(CCliContext& context, std::string& strNewPassword) const;
 
     std::string m_strAddress;

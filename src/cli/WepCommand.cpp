@@ -39,6 +39,68 @@ bool IsZeroKey(const std::string& strKey) {
 
 } // namespace
 
+std::optional<std::string> ReadPassPhraseFile(CCliContext& context, const std::string& strPath,
+                                              int& nStatus) {
+    // The keys are made from the Latin-1 bytes, as the dialog makes them.
+    std::string strLine;
+    const CSecretWiper wiper(strLine);
+    std::string strError;
+    if (!ReadFirstLine(strPath, strLine, strError)) {
+        nStatus = context.Fail(
+            EXIT_USAGE, "The file given to --passphrase-file could not be read: " + strError + ".");
+        return std::nullopt;
+    }
+    CTerminalFrontEnd& frontEnd = context.FrontEnd();
+    frontEnd.AddSecret(strLine);
+    std::optional<std::string> latin1 =
+        context.DeviceTextInput(EDeviceTextField::PassPhrase, strLine,
+                                "The pass phrase in the file given to --passphrase-file", nStatus);
+    if (latin1)
+        frontEnd.AddSecret(*latin1);
+    return latin1;
+}
+
+std::optional<std::vector<std::string>>
+ReadKeysFile(CCliContext& context, const std::string& strPath, int nWepMode, int& nStatus) {
+    std::vector<std::string> lines;
+    std::string strError;
+    if (!ReadSmallFileLines(strPath, MAX_KEYS_FILE_BYTES, lines, strError)) {
+        nStatus = context.Fail(
+            EXIT_USAGE, "The file given to --keys-file could not be read: " + strError + ".");
+        return std::nullopt;
+    }
+    std::vector<std::string> keys;
+    for (std::string& strLine : lines) {
+        std::string strKey = Trimmed(strLine);
+        WipeSecret(strLine);
+        if (!strKey.empty() && strKey[0] != '#') {
+            context.FrontEnd().AddSecret(strKey);
+            keys.push_back(std::move(strKey));
+        }
+    }
+    const std::size_t nMaxKeys = nWepMode == WEP_MODE_128 ? 1 : WEP_KEY_COUNT;
+    if (keys.empty() || keys.size() > nMaxKeys) {
+        nStatus = context.Fail(EXIT_USAGE,
+                               "The file given to --keys-file must hold " +
+                                   (nWepMode == WEP_MODE_128 ? std::string("one key")
+                                                             : std::string("one to four keys")) +
+                                   ", one a line.");
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (CheckTypedWepKey(keys[i], nWepMode) != ERuleCheck::Ok) {
+            nStatus = context.Fail(EXIT_USAGE,
+                                   "Key " + std::to_string(i + 1) +
+                                       " in the file given to --keys-file is not " +
+                                       std::to_string(nWepMode == WEP_MODE_128 ? WEP128_KEY_DIGITS
+                                                                               : WEP64_KEY_DIGITS) +
+                                       " hexadecimal digits.");
+            return std::nullopt;
+        }
+    }
+    return keys;
+}
+
 CLI::App* CWepCommand::Register(CLI::App& app) {
     CLI::App* pApp = app.add_subcommand(
         "wep", "Set WEP privacy: off, 64-bit or 128-bit keys from a pass phrase or typed in "
@@ -82,53 +144,22 @@ int CWepCommand::CheckOptions(CCliContext& context) const {
 }
 
 int CWepCommand::ReadPassPhrase(CCliContext& context) {
-    std::string strLine;
-    const CSecretWiper wiper(strLine);
-    std::string strError;
-    if (!ReadFirstLine(m_strPassPhraseFile, strLine, strError))
-        return context.Fail(
-            EXIT_USAGE, "The file given to --passphrase-file could not be read: " + strError + ".");
-    context.FrontEnd().AddSecret(strLine);
-    // The keys are made from the Latin-1 bytes, as the dialog makes them.
     int nStatus = EXIT_DONE;
-    std::optional<std::string> latin1 =
-        context.DeviceTextInput(EDeviceTextField::PassPhrase, strLine,
-                                "The pass phrase in the file given to --passphrase-file", nStatus);
-    if (!latin1)
+    std::optional<std::string> passPhrase =
+        ReadPassPhraseFile(context, m_strPassPhraseFile, nStatus);
+    if (!passPhrase)
         return nStatus;
-    m_strPassPhrase = std::move(*latin1);
-    context.FrontEnd().AddSecret(m_strPassPhrase);
+    m_strPassPhrase = std::move(*passPhrase);
     return EXIT_DONE;
 }
 
 int CWepCommand::ReadKeys(CCliContext& context) {
-    std::vector<std::string> lines;
-    std::string strError;
-    if (!ReadSmallFileLines(m_strKeysFile, MAX_KEYS_FILE_BYTES, lines, strError))
-        return context.Fail(EXIT_USAGE,
-                            "The file given to --keys-file could not be read: " + strError + ".");
-    for (std::string& strLine : lines) {
-        std::string strKey = Trimmed(strLine);
-        WipeSecret(strLine);
-        if (!strKey.empty() && strKey[0] != '#') {
-            context.FrontEnd().AddSecret(strKey);
-            m_typedKeys.push_back(std::move(strKey));
-        }
-    }
-    const bool b128 = m_nWepMode == WEP_MODE_128;
-    const std::size_t nMaxKeys = b128 ? 1 : WEP_KEY_COUNT;
-    if (m_typedKeys.empty() || m_typedKeys.size() > nMaxKeys)
-        return context.Fail(EXIT_USAGE, "The file given to --keys-file must hold " +
-                                            std::string(b128 ? "one key" : "one to four keys") +
-                                            ", one a line.");
-    for (std::size_t i = 0; i < m_typedKeys.size(); ++i) {
-        if (CheckTypedWepKey(m_typedKeys[i], m_nWepMode) != ERuleCheck::Ok)
-            return context.Fail(EXIT_USAGE,
-                                "Key " + std::to_string(i + 1) +
-                                    " in the file given to --keys-file is not " +
-                                    std::to_string(b128 ? WEP128_KEY_DIGITS : WEP64_KEY_DIGITS) +
-                                    " hexadecimal digits.");
-    }
+    int nStatus = EXIT_DONE;
+    std::optional<std::vector<std::string>> keys =
+        ReadKeysFile(context, m_strKeysFile, m_nWepMode, nStatus);
+    if (!keys)
+        return nStatus;
+    m_typedKeys = std::move(*keys);
     return EXIT_DONE;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,17 @@ struct CPrivacyRequest;
 namespace orvan::cli {
 
 class CAccessPoint;
+
+// The pass phrase on the first line of the file (UTF-8), as the Latin-1 the keys are made
+// from; nothing, after a usage error (nStatus) that never quotes the file, when the file
+// cannot be read or the pass phrase breaks its rule.
+std::optional<std::string> ReadPassPhraseFile(CCliContext& context, const std::string& strPath,
+                                              int& nStatus);
+// The keys of a keys file, one a line (blank lines and lines starting with "#" passed
+// over): one to four keys of 10 hexadecimal digits for 64-bit WEP, one of 26 for 128-bit.
+// Nothing, after a usage error that never quotes a key, otherwise.
+std::optional<std::vector<std::string>>
+ReadKeysFile(CCliContext& context, const std::string& strPath, int nWepMode, int& nStatus);
 
 // wep ADDR off | 64 (--passphrase-file F | --keys-file F) [--default-key N]
 //            | 128 (--passphrase-file F | --keys-file F):

@@ -351,7 +351,7 @@ void CSnmpManagerControl::Send() {
 
     // Answers to an earlier message that arrived late are of no use now.
     uint8_t drain[2048];
-    while (recv(m_nSocket, drain, sizeof(drain), MSG_DONTWAIT) > 0)
+    while (recv(m_nSocket, drain, sizeof(drain), MSG_DONTWAIT) >= 0)
         ++m_nDropped;
 
     if (sendto(m_nSocket, datagram.data(), datagram.size(), 0,
@@ -388,7 +388,8 @@ void CSnmpManagerControl::Send() {
         socklen_t nSourceLength = sizeof(source);
         ssize_t nReceived = recvfrom(m_nSocket, buffer.data(), buffer.size(), 0,
                                      reinterpret_cast<sockaddr*>(&source), &nSourceLength);
-        if (nReceived <= 0)
+        // An empty datagram is one too: dropped and counted below like any other.
+        if (nReceived < 0)
             continue;
         const uint32_t nSource = ntohl(source.sin_addr.s_addr);
         CSnmpPdu response;

@@ -10,6 +10,7 @@
 #include "CliTestSupport.h"
 #include "cli/CliContext.h"
 #include "cli/ExitStatus.h"
+#include "cli/MacCommand.h"
 #include "cli/PasswdCommand.h"
 #include "cli/TerminalFrontEnd.h"
 
@@ -171,6 +172,35 @@ TEST(CliUsage, BadMacImportFilesAreRefusedBeforeAnythingIsSent) {
         {"--port", strPort, "mac", "127.0.0.5", "import", badWord.Path()}, std::string("x"));
     EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
     EXPECT_NE(result.strErr.find("12 hexadecimal digits"), std::string::npos) << result.strErr;
+}
+
+// The two forms the help names, and the one discover shows; a mistyped number of 17
+// digits or mixed separators is no address, not one read from every third character.
+TEST(CliUsage, MacArgumentsTakeTheirFormsOnly) {
+    const CMacAddress address{0x00, 0x90, 0xD1, 0x00, 0x01, 0x02};
+    const struct {
+        const char* pszText;
+        bool bAddress;
+    } cases[] = {
+        {"0090D1000102", true},
+        {"0090d1000102", true},
+        {"00-90-D1-00-01-02", true},
+        {"00:90:d1:00:01:02", true},
+        {"00A90BD1C00D01E02", false},
+        {"00-90:D1-00-01-02", false},
+        {"00 90 D1 00 01 02", false},
+        {"00.90.D1.00.01.02", false},
+        {"0090D100010", false},
+        {"00-90-D1-00-01-0G", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        const std::optional<CMacAddress> parsed = cli::ParseMacArgument(c.pszText);
+        EXPECT_EQ(parsed.has_value(), c.bAddress) << c.pszText;
+        if (parsed) {
+            EXPECT_EQ(*parsed, address) << c.pszText;
+        }
+    }
 }
 
 // A named pipe is no address file: the real program refuses it at once instead of

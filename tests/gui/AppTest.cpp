@@ -41,6 +41,7 @@ TEST(CommandLine, OptionsAndTheirChecks) {
         {{"--port", "16x"}, false, {}, {}},
         {{"--discovery-address", "127.255.255"}, false, {}, {}},
         {{"--discovery-address", "localhost"}, false, {}, {}},
+        {{"--discovery-address", "127.0.0.010"}, false, {}, {}},
         {{"--colour", "red"}, false, {}, {}},
         {{"stray"}, false, {}, {}},
     };
