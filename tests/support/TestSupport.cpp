@@ -33,8 +33,11 @@ int FreeUdpPort() {
 
 CTimings FastTimings() {
     CTimings timings = ShortTimings();
-    // Long enough that a loaded machine still answers within the first attempt.
+    // Long enough that a loaded machine still answers within the first attempt, the MAC
+    // exchanges (two attempts only) too.
     timings.nRequestTimeoutStepMs = 250;
+    timings.nMacSwitchTimeoutMs = 250;
+    timings.nMacBlockTimeoutMs = 250;
     return timings;
 }
 

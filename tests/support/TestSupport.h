@@ -23,7 +23,8 @@ namespace orvan::test {
 // A UDP port that was free on 127.0.0.1 a moment ago.
 int FreeUdpPort();
 
-// Short times so that retries and waits do not slow the suite down.
+// Short times so that retries and waits do not slow the suite down, yet long enough for a
+// busy machine: an answered request returns with its answer, so only silence costs them.
 CTimings FastTimings();
 
 struct CShownMessage {
