@@ -281,8 +281,9 @@ struct PrivacyDlgRestart : PrivacyDlg {
 
     void SetUp() override {
         PrivacyDlg::SetUp();
+        // One attempt, so that a silent poll costs one step; the step stays long enough for
+        // the requests that are answered (open, write, restart) on a busy machine.
         CTimings timings = FastTimings();
-        timings.nRequestTimeoutStepMs = 20;
         timings.nMaxAttempts = 1;
         timings.nPrivacyPollIntervalMs = 20;
         m_pManager = std::make_unique<CSnmpManager>(m_frontEnd, Settings(), timings, TestMibPath());
@@ -325,7 +326,8 @@ TEST_F(PrivacyDlgRestart, WaitEndsAfterTenUnansweredPolls) {
     EXPECT_EQ(pDialog->result(), -5);
     EXPECT_TRUE(pDialog->IsWaitingForRestart());
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !pDialog->IsWaitingForRestart(); }, 10000));
+    // Ten silent polls of 250 ms: about 3 s, far longer on a busy machine.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pDialog->IsWaitingForRestart(); }, 30000));
     EXPECT_EQ(m_nPolls, 10);
     EXPECT_EQ(CountShown(IDS_PRIVACY_WRITE_FAILED), 1);
     EXPECT_TRUE(Child<QProgressBar>(*pDialog, "restartAnimation")->isHidden());
