@@ -54,7 +54,9 @@ std::string DeviceTextSentence(EDeviceTextField eField, ERuleCheck eCheck,
 
 CCliContext::CCliContext(std::ostream& out, std::ostream& err, const CCliEnvironment& environment)
     : m_out(out), m_err(err), m_environment(environment),
-      m_timings(environment.bFastTimings ? ShortTimings() : DefaultTimings()),
+      m_timings(environment.oTimings       ? *environment.oTimings
+                : environment.bFastTimings ? ShortTimings()
+                                           : DefaultTimings()),
       m_frontEnd(environment, err) {}
 
 CNetworkSettings CCliContext::NetworkSettings() const {

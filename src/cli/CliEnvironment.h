@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "common/Timings.h"
+
 // What the process gives the command line besides its arguments: the environment
 // variables it reads, whether a person sits at a terminal, and how to ask that person.
 // Tests build one by hand so that nothing depends on the real terminal.
@@ -15,6 +17,9 @@ struct CCliEnvironment {
     std::optional<std::string> oPassword;
     // ORVANAP_FAST_TIMINGS=1 shortens every wait and time-out (for tests only).
     bool bFastTimings = false;
+    // Timings of a test's own, when it runs the command line in its process; they take
+    // the place of the real and the short ones.
+    std::optional<CTimings> oTimings;
     // Standard input is a terminal: passwords can be prompted for and questions asked.
     bool bTerminalInput = false;
     // Standard error is a terminal: progress lines are drawn there.

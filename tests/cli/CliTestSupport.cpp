@@ -19,13 +19,16 @@ namespace orvan::test {
 
 CCliResult RunCliInProcess(const std::vector<std::string>& args,
                            const std::optional<std::string>& password,
-                           const cli::CCliEnvironment* pEnvironment) {
+                           const cli::CCliEnvironment* pEnvironment,
+                           const std::optional<CTimings>& oTimings) {
     cli::CCliEnvironment environment;
     if (pEnvironment)
         environment = *pEnvironment;
     else
         environment.oPassword = password;
     environment.bFastTimings = true;
+    if (oTimings)
+        environment.oTimings = oTimings;
     std::vector<const char*> argv = {"orvanap-cli"};
     for (const std::string& strArg : args)
         argv.push_back(strArg.c_str());
@@ -135,13 +138,13 @@ void CCliSimTest::StartSim(const std::vector<std::string>& extraArgs) {
 CCliResult CCliSimTest::Cli(std::vector<std::string> args,
                             const std::optional<std::string>& password) {
     args.insert(args.begin(), {"--port", std::to_string(m_nPort)});
-    return RunCliInProcess(args, password);
+    return RunCliInProcess(args, password, nullptr, m_oTimings);
 }
 
 CCliResult CCliSimTest::Cli(std::vector<std::string> args,
                             const cli::CCliEnvironment& environment) {
     args.insert(args.begin(), {"--port", std::to_string(m_nPort)});
-    return RunCliInProcess(args, std::nullopt, &environment);
+    return RunCliInProcess(args, std::nullopt, &environment, m_oTimings);
 }
 
 std::map<std::string, std::string> CCliSimTest::Show(const std::string& strAddress,

@@ -24,11 +24,12 @@ struct CCliResult {
     std::string All() const { return strOut + strErr; }
 };
 
-// orvanap-cli in this process, short timings, no terminal, the password (if any) in
-// the environment.
+// orvanap-cli in this process, short timings (or the ones given), no terminal, the
+// password (if any) in the environment.
 CCliResult RunCliInProcess(const std::vector<std::string>& args,
                            const std::optional<std::string>& password = std::nullopt,
-                           const cli::CCliEnvironment* pEnvironment = nullptr);
+                           const cli::CCliEnvironment* pEnvironment = nullptr,
+                           const std::optional<CTimings>& oTimings = std::nullopt);
 
 // The orvanap-cli program in a child process with these environment variables; killed
 // after nTimeoutMs.
@@ -74,6 +75,8 @@ protected:
     int m_nPort = 0;
     int m_nTftpPort = 0;
     CSimProcess m_sim;
+    // Timings of the test's own for every Cli() run; the short ones when empty.
+    std::optional<CTimings> m_oTimings;
 };
 
 } // namespace orvan::test

@@ -317,8 +317,9 @@ struct PrivacyDlgRestart : PrivacyDlg {
 
     void SetUp() override {
         PrivacyDlg::SetUp();
+        // One attempt, so that a silent poll costs one step; the step stays long enough for
+        // the requests that are answered (open, write, restart) on a busy machine.
         CTimings timings = FastTimings();
-        timings.nRequestTimeoutStepMs = 20;
         timings.nMaxAttempts = 1;
         timings.nPrivacyPollIntervalMs = 20;
         m_pSession = std::make_unique<CSession>(m_frontEnd, Settings(), timings, TestMibPath());

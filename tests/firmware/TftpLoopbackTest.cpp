@@ -61,7 +61,8 @@ void SendTo(int nSocket, const std::string& strAddress, int nPort,
 }
 
 // A simulated access point's TFTP port on 127.0.0.2, served by a thread until
-// stopped (at most 30 s). The receiver is only looked at after Stop.
+// stopped (at most 30 s); Stop reads what is still queued first. The receiver is
+// only looked at after Stop.
 class CLoopbackAccessPoint {
 public:
     struct COptions {
@@ -100,9 +101,9 @@ public:
     }
 
     sim::CSimFirmwareReceiver receiver;
-    int nIncoming = 0;
-    int nWriteRequests = 0;
-    int nDataPackets = 0;
+    std::atomic<int> nIncoming{0};
+    std::atomic<int> nWriteRequests{0};
+    std::atomic<int> nDataPackets{0};
 
 private:
     void Serve() {
@@ -110,9 +111,12 @@ private:
         int nOutgoing = 0;
         bool bForged = false;
         std::vector<std::uint8_t> buffer(2048);
-        while (!m_bStop && std::chrono::steady_clock::now() < end) {
+        while (std::chrono::steady_clock::now() < end) {
             pollfd fd{m_nSocket, POLLIN, 0};
             if (::poll(&fd, 1, 20) <= 0) {
+                if (m_bStop) {
+                    break;
+                }
                 continue;
             }
             sockaddr_in source{};
@@ -212,8 +216,8 @@ TEST_F(TftpLoopbackTest, UpgradesTheSimulatedAccessPoint) {
     EXPECT_FALSE(result.bDeadlineExpired);
     EXPECT_TRUE(accessPoint.receiver.HasCompletedImage());
     EXPECT_EQ(accessPoint.receiver.CompletedVersion(), "2.1");
-    EXPECT_EQ(accessPoint.nWriteRequests, 1);
-    EXPECT_EQ(accessPoint.nDataPackets, 10);
+    EXPECT_EQ(accessPoint.nWriteRequests.load(), 1);
+    EXPECT_EQ(accessPoint.nDataPackets.load(), 10);
     EXPECT_EQ(driver->LastStatus(), LoadString(IDS_TFTP_WAIT_OVER));
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.front(), 0u);
@@ -241,8 +245,8 @@ TEST_F(TftpLoopbackTest, RetriesThroughLostDatagrams) {
     EXPECT_TRUE(result.Completed()) << result.strError << " / " << driver->LastStatus();
     EXPECT_TRUE(accessPoint.receiver.HasCompletedImage());
     EXPECT_EQ(accessPoint.receiver.CompletedVersion(), "1.4b.2");
-    EXPECT_GE(accessPoint.nWriteRequests, 2);
-    EXPECT_GT(accessPoint.nDataPackets, 12); // 12 blocks, some of them twice
+    EXPECT_GE(accessPoint.nWriteRequests.load(), 2);
+    EXPECT_GT(accessPoint.nDataPackets.load(), 12); // 12 blocks, some of them twice
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), 6000u);
 }
@@ -261,7 +265,7 @@ TEST_F(TftpLoopbackTest, AcknowledgementsFromAnyoneElseAreNotTaken) {
     EXPECT_TRUE(result.Completed()) << result.strError << " / " << driver->LastStatus();
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "Invalid Packet"), 2);
     // Had a forgery been taken, block 2 would have gone out before block 1 was in.
-    EXPECT_EQ(accessPoint.nDataPackets, 4);
+    EXPECT_EQ(accessPoint.nDataPackets.load(), 4);
     EXPECT_TRUE(accessPoint.receiver.HasCompletedImage());
 }
 
@@ -274,13 +278,17 @@ TEST_F(TftpLoopbackTest, SilentAccessPointGetsTenRequests) {
     ASSERT_TRUE(driver->LoadImage(ImageFile(1000, "2.1"), "2.0"));
 
     const CTftpRunResult result = driver->Run(kAccessPoint, accessPoint.Port(), 10000);
-    // Give the last request time to arrive before counting.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The access point's thread may not have read the last requests yet on a busy
+    // machine: wait (bounded) for the tenth; Stop then reads any that came after it.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (accessPoint.nWriteRequests < 10 && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     accessPoint.Stop();
 
     EXPECT_EQ(result.oOutcome, ETftpOutcome::RequestUnanswered);
     EXPECT_FALSE(result.bDeadlineExpired);
-    EXPECT_EQ(accessPoint.nWriteRequests, 10);
+    EXPECT_EQ(accessPoint.nWriteRequests.load(), 10);
     EXPECT_EQ(driver->LastStatus(), LoadString(IDS_TFTP_NO_ANSWER));
 }
 

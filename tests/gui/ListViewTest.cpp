@@ -76,10 +76,11 @@ TEST_F(ListViewTest, ColumnsAndStartState) {
 }
 
 TEST_F(ListViewTest, DiscoveryCycleListsEachAccessPointOnce) {
-    // Polls that end before the next tick: all ten go out, and every access point answers each.
+    // Polls that end well before the next tick, however busy the machine: all ten go out,
+    // and every access point answers each.
     CTimings timings = FastTimings();
     timings.nDiscoveryTimeoutMs = 40;
-    timings.nDiscoveryTickMs = 150;
+    timings.nDiscoveryTickMs = 300;
     m_pApp->ExitInstance(0);
     m_pApp.reset();
     StartApp({}, timings);

@@ -215,34 +215,41 @@ INSTANTIATE_TEST_SUITE_P(Faults, LossAndDelay,
                                     Percent(info.param.pszTftpLoss);
                          });
 
-// Every answer comes 150 ms late: after the first attempt's time-out (100 ms), within the
-// second's (200 ms). Late answers to an earlier attempt are not taken for the retry's.
+// Every answer comes 300 ms late: after the first attempt's time-out (200 ms with these
+// timings), within the second's (400 ms), 100 ms from either, so that a busy machine does
+// not move an answer across a time-out. Late answers to an earlier attempt are not taken for
+// the retry's. The MAC exchanges wait 100 ms twice, 200 ms short of their answers.
 class LateAnswers : public CCliSimTest {
 protected:
     void SetUp() override {
-        StartSim({"--delay-ms", "150"});
+        StartSim({"--delay-ms", "300"});
+        m_oTimings = ShortTimings();
+        m_oTimings->nRequestTimeoutStepMs = 200;
         m_strFolder = m_folder.Folder();
+    }
+    CTimedResult Run(std::vector<std::string> args, const std::string& strPassword = "vindle") {
+        return TimedCli(m_nPort, std::move(args), strPassword, m_oTimings);
     }
     CTempFile m_folder{"", "unused"};
     std::string m_strFolder;
 };
 
 TEST_F(LateAnswers, RequestsRetryIntoTheirAnswersMacExchangesGiveUp) {
-    CTimedResult result = TimedCli(m_nPort, {"set", AP, "--ssid", "late"}, "vindle");
+    CTimedResult result = Run({"set", AP, "--ssid", "late"});
     EXPECT_EQ(result.nStatus, 0) << result.strErr;
     EXPECT_EQ(result.strErr, "");
     EXPECT_EQ(Show(AP).at("ssid"), "late");
 
     const std::string strBackup = m_strFolder + "/ap4.cfg";
     std::ofstream(strBackup) << "a good old backup\r\n";
-    // The MAC exchanges wait 100 ms twice, never the 150 ms: the backup keeps the
+    // The MAC exchanges wait 100 ms twice, never the 300 ms: the backup keeps the
     // settings and says what it left out.
-    result = TimedCli(m_nPort, {"backup", AP, strBackup}, "vindle");
+    result = Run({"backup", AP, strBackup});
     EXPECT_EQ(result.nStatus, 0) << result.strErr;
     EXPECT_EQ(result.strErr, "orvanap-cli: warning: the MAC access control table could not be "
                              "read and is not in the file.\n");
 
-    result = TimedCli(m_nPort, {"mac", AP, "list"}, "vindle");
+    result = Run({"mac", AP, "list"});
     ExpectOneMessage(result, cli::EXIT_FAILED,
                      "The MAC access control table of 127.0.0.4 could not be read.");
     EXPECT_LT(result.dSeconds, 8.0);
@@ -258,11 +265,11 @@ TEST_F(LateAnswers, RestoreCallsALateSwitchNotConfirmed) {
            "Subnet_Mask = \"255.0.0.0\"\r\nDefault_Gateway = \"127.0.0.1\"\r\n"
            "DHCP = \"Disable\"\r\nAccept_SSID_Broadcast = \"YES\"\r\nMAC_Filter = \"Enable\"\r\n"
            "MAC_Table_Number = \"0\"\r\nCommunity_String = \"fy~t|u\"\r\n";
-    const CTimedResult result = TimedCli(m_nPort, {"restore", AP, strBackup}, "vindle");
+    const CTimedResult result = Run({"restore", AP, strBackup});
     ExpectOneMessage(result, cli::EXIT_FAILED,
                      "The restore of 127.0.0.4 did not complete: written: the password, the "
                      "settings; not confirmed: the MAC filter switch; the access point restarts.");
-    EXPECT_LT(result.dSeconds, 12.0);
+    EXPECT_LT(result.dSeconds, 20.0);
     const auto shown = Show(AP);
     EXPECT_EQ(shown.at("ssid"), "restored");
     EXPECT_EQ(shown.at("mac_filter"), "true");
@@ -272,11 +279,10 @@ TEST_F(LateAnswers, RestoreCallsALateSwitchNotConfirmed) {
 // old password, was refused. Setting it once more with the new password confirms the change.
 TEST_F(LateAnswers, PasswordChangeWhoseAnswerCameLateIsConfirmed) {
     const CTempFile newPassword("Changed1\n");
-    const CTimedResult result =
-        TimedCli(m_nPort, {"passwd", AP, "--new-password-file", newPassword.Path()}, "vindle");
+    const CTimedResult result = Run({"passwd", AP, "--new-password-file", newPassword.Path()});
     EXPECT_EQ(result.nStatus, 0) << result.strErr;
-    EXPECT_EQ(TimedCli(m_nPort, {"show", AP}, "vindle").nStatus, cli::EXIT_PASSWORD_REFUSED);
-    EXPECT_EQ(TimedCli(m_nPort, {"show", AP}, "Changed1").nStatus, 0);
+    EXPECT_EQ(Run({"show", AP}, "vindle").nStatus, cli::EXIT_PASSWORD_REFUSED);
+    EXPECT_EQ(Run({"show", AP}, "Changed1").nStatus, 0);
 }
 
 } // namespace

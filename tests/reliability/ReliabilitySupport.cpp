@@ -52,11 +52,12 @@ void CTappedSimTest::ThawSim() {
 }
 
 CTimedResult TimedCli(int nPort, std::vector<std::string> args,
-                      const std::optional<std::string>& password) {
+                      const std::optional<std::string>& password,
+                      const std::optional<CTimings>& oTimings) {
     args.insert(args.begin(), {"--port", std::to_string(nPort)});
     const auto start = std::chrono::steady_clock::now();
     CTimedResult result;
-    static_cast<CCliResult&>(result) = RunCliInProcess(args, password);
+    static_cast<CCliResult&>(result) = RunCliInProcess(args, password, nullptr, oTimings);
     result.dSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;

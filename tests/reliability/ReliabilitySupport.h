@@ -42,9 +42,10 @@ protected:
     bool m_bSimFrozen = false;
 };
 
-// orvanap-cli in process on this port, timed.
+// orvanap-cli in process on this port, timed; the short test timings unless others are given.
 CTimedResult TimedCli(int nPort, std::vector<std::string> args,
-                      const std::optional<std::string>& password);
+                      const std::optional<std::string>& password,
+                      const std::optional<CTimings>& oTimings = std::nullopt);
 
 // Exactly one line on standard error, "orvanap-cli: " + strMessage, and nothing on
 // standard output.

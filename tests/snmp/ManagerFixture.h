@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <map>
 #include <memory>
 
@@ -18,7 +17,6 @@ struct ManagerFixture : ::testing::Test {
     CRecordingFrontEnd m_frontEnd;
     CFakeAgent m_agent{"127.0.0.2", m_nPort};
     std::unique_ptr<CSnmpManager> m_pManager;
-    std::vector<std::chrono::steady_clock::time_point> m_arrivals;
 
     CNetworkSettings Settings() const {
         CNetworkSettings settings;
@@ -28,12 +26,7 @@ struct ManagerFixture : ::testing::Test {
     }
 
     void SetUp() override {
-        m_frontEnd.m_fnOnIdle = [this] {
-            const std::size_t nBefore = m_agent.m_requests.size();
-            m_agent.Serve();
-            for (std::size_t i = nBefore; i < m_agent.m_requests.size(); ++i)
-                m_arrivals.push_back(std::chrono::steady_clock::now());
-        };
+        m_frontEnd.m_fnOnIdle = [this] { m_agent.Serve(); };
         m_pManager =
             std::make_unique<CSnmpManager>(m_frontEnd, Settings(), FastTimings(), TestMibPath());
     }
@@ -68,7 +61,7 @@ struct ManagerFixture : ::testing::Test {
              {"operChannelID", Int(6)}});
         ASSERT_TRUE(m_pManager->ConnectToAgent("127.0.0.2", strCommunity));
         m_agent.m_requests.clear();
-        m_arrivals.clear();
+        m_agent.m_arrivals.clear();
     }
 };
 

@@ -1,5 +1,6 @@
 // CSnmpManager's request run and connect, against a fake agent on loopback.
 
+#include <chrono>
 #include <fstream>
 
 #include "ManagerFixture.h"
@@ -49,25 +50,30 @@ TEST_F(ManagerFixture, RefusedCommunityGives10013AndNoMessage) {
 }
 
 TEST_F(ManagerFixture, SilentAgentGetsFourAttemptsWithGrowingTimeouts) {
+    ASSERT_TRUE(m_agent.WaitForArrivalStamps());
     m_agent.SetHandler([](const CSnmpPdu&) { return std::vector<CSnmpPdu>{}; });
     EXPECT_FALSE(m_pManager->ConnectToAgent("127.0.0.2", "vindle"));
-    const auto end = std::chrono::steady_clock::now();
+    // The kernel's clock, as the arrivals are: when the requests were sent, not when the
+    // keep-alive hook got to them on a busy machine.
+    const auto end = std::chrono::system_clock::now();
     EXPECT_EQ(m_pManager->GetLastError(), SNMP_RESULT_TIMEOUT);
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
     ASSERT_EQ(m_agent.m_requests.size(), 4u);
-    ASSERT_EQ(m_arrivals.size(), 4u);
-    // Each attempt takes the next request ID and waits 1, 2, 3 then 4 steps.
+    const auto& arrivals = m_agent.m_arrivals;
+    ASSERT_EQ(arrivals.size(), 4u);
+    // Each attempt takes the next request ID and waits 1, 2, 3 then 4 steps: never less
+    // (the next request leaves only after the wait), and less than a step more.
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(m_agent.m_requests[static_cast<std::size_t>(i)].nRequestId, i);
     using std::chrono::milliseconds;
     const milliseconds step(FastTimings().nRequestTimeoutStepMs);
     const milliseconds expected[] = {step, 2 * step, 3 * step, 4 * step};
-    const std::chrono::steady_clock::time_point ends[] = {m_arrivals[1], m_arrivals[2],
-                                                          m_arrivals[3], end};
+    const std::chrono::system_clock::time_point ends[] = {arrivals[1], arrivals[2], arrivals[3],
+                                                          end};
     for (int i = 0; i < 4; ++i) {
-        const auto gap = ends[i] - m_arrivals[static_cast<std::size_t>(i)];
-        EXPECT_GE(gap, expected[i] - milliseconds(15)) << "attempt " << i + 1;
-        EXPECT_LT(gap, expected[i] + milliseconds(250)) << "attempt " << i + 1;
+        const auto gap = ends[i] - arrivals[static_cast<std::size_t>(i)];
+        EXPECT_GE(gap, expected[i]) << "attempt " << i + 1;
+        EXPECT_LT(gap, expected[i] + step) << "attempt " << i + 1;
     }
 }
 

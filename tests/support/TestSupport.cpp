@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -32,8 +33,11 @@ int FreeUdpPort() {
 
 CTimings FastTimings() {
     CTimings timings = ShortTimings();
-    // Long enough that a loaded machine still answers within the first attempt.
+    // Long enough that a loaded machine still answers within the first attempt, the MAC
+    // exchanges (two attempts only) too.
     timings.nRequestTimeoutStepMs = 250;
+    timings.nMacSwitchTimeoutMs = 250;
+    timings.nMacBlockTimeoutMs = 250;
     return timings;
 }
 
@@ -144,6 +148,8 @@ int BindUdp(const std::string& strAddress, int nPort, bool bReuse) {
     int nOn = 1;
     if (bReuse)
         setsockopt(nSocket, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof(nOn));
+    // Every datagram carries the time it arrived (CFakeAgent::m_arrivals).
+    setsockopt(nSocket, SOL_SOCKET, SO_TIMESTAMPNS, &nOn, sizeof(nOn));
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_port = htons(static_cast<uint16_t>(nPort));
@@ -153,6 +159,34 @@ int BindUdp(const std::string& strAddress, int nPort, bool bReuse) {
         return -1;
     }
     return nSocket;
+}
+
+// Reads one datagram with its sender and the kernel's receive time (the epoch when it gave
+// none, so that a test measuring with it fails rather than measure the wrong thing).
+ssize_t ReceiveStamped(int nSocket, uint8_t* pBuffer, std::size_t nSize, sockaddr_in& peer,
+                       std::chrono::system_clock::time_point& arrival) {
+    iovec data{pBuffer, nSize};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_name = &peer;
+    message.msg_namelen = sizeof(peer);
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof(control);
+    const ssize_t nRead = recvmsg(nSocket, &message, 0);
+    arrival = {};
+    for (cmsghdr* pHeader = CMSG_FIRSTHDR(&message); nRead > 0 && pHeader != nullptr;
+         pHeader = CMSG_NXTHDR(&message, pHeader)) {
+        if (pHeader->cmsg_level != SOL_SOCKET || pHeader->cmsg_type != SCM_TIMESTAMPNS)
+            continue;
+        timespec stamp{};
+        std::memcpy(&stamp, CMSG_DATA(pHeader), sizeof(stamp));
+        arrival = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
+    }
+    return nRead;
 }
 } // namespace
 
@@ -184,15 +218,15 @@ void CFakeAgent::ServeSocket(int nSocket) {
     for (int i = 0; i < 64; ++i) {
         uint8_t buffer[65536];
         sockaddr_in peer{};
-        socklen_t nLength = sizeof(peer);
-        ssize_t n = recvfrom(nSocket, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&peer),
-                             &nLength);
+        std::chrono::system_clock::time_point arrival;
+        const ssize_t n = ReceiveStamped(nSocket, buffer, sizeof(buffer), peer, arrival);
         if (n <= 0)
             return;
         CSnmpPdu request;
         if (!DecodeSnmpPdu(buffer, static_cast<std::size_t>(n), request))
             continue;
         m_requests.push_back(request);
+        m_arrivals.push_back(arrival);
         char szPeer[INET_ADDRSTRLEN];
         inet_ntop(AF_INET, &peer.sin_addr, szPeer, sizeof(szPeer));
         m_strLastPeer = szPeer;
@@ -204,6 +238,30 @@ void CFakeAgent::ServeSocket(int nSocket) {
                 SendRaw(bytes);
         }
     }
+}
+
+bool CFakeAgent::WaitForArrivalStamps() {
+    sockaddr_in self{};
+    socklen_t nLength = sizeof(self);
+    if (m_nSocket < 0 || getsockname(m_nSocket, reinterpret_cast<sockaddr*>(&self), &nLength) != 0)
+        return false;
+    // A datagram to itself, read 10 ms later: stamped on arrival, it shows an earlier time.
+    const uint8_t probe = 0;
+    for (int i = 0; i < 100; ++i) {
+        const auto sent = std::chrono::system_clock::now();
+        if (sendto(m_nSocket, &probe, sizeof(probe), 0, reinterpret_cast<const sockaddr*>(&self),
+                   sizeof(self)) != sizeof(probe))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        uint8_t buffer[16];
+        sockaddr_in peer{};
+        std::chrono::system_clock::time_point arrival;
+        if (ReceiveStamped(m_nSocket, buffer, sizeof(buffer), peer, arrival) > 0 &&
+            arrival != std::chrono::system_clock::time_point{} &&
+            arrival - sent < std::chrono::milliseconds(5))
+            return true;
+    }
+    return false;
 }
 
 void CFakeAgent::SendRaw(const std::vector<uint8_t>& bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,7 +24,8 @@ namespace orvan::test {
 // A UDP port that was free on 127.0.0.1 a moment ago.
 int FreeUdpPort();
 
-// Short times so that retries and waits do not slow the suite down.
+// Short times so that retries and waits do not slow the suite down, yet long enough for a
+// busy machine: an answered request returns with its answer, so only silence costs them.
 CTimings FastTimings();
 
 struct CShownMessage {
@@ -88,8 +90,15 @@ public:
     void SetHandler(Handler handler) { m_handler = std::move(handler); }
     // Sends raw bytes to the last client (for malformed-datagram tests).
     void SendRaw(const std::vector<uint8_t>& bytes);
+    // The kernel stamps datagrams on arrival only a moment after the first socket of the
+    // system asks for it (later still on a busy machine), and on reading until then. Waits
+    // (at most about 2 s) until it does, for tests that measure with m_arrivals.
+    bool WaitForArrivalStamps();
 
     std::vector<CSnmpPdu> m_requests;
+    // When each request reached the agent's socket (the kernel's receive time), whenever
+    // Serve() got to it: the manager's own timing, however late the test thread ran.
+    std::vector<std::chrono::system_clock::time_point> m_arrivals;
 
 private:
     void ServeSocket(int nSocket);
