@@ -38,10 +38,7 @@ endforeach()
 
 # Debian wants them compressed; gzip -n keeps the package reproducible.
 find_program(ORVANAP_GZIP gzip)
-set(ORVANAP_MAN_PAGES orvanap-sim)
-if(TARGET orvanap-cli)
-    list(APPEND ORVANAP_MAN_PAGES orvanap-cli)
-endif()
+set(ORVANAP_MAN_PAGES orvanap-sim orvanap-cli)
 if(TARGET orvanap)
     list(APPEND ORVANAP_MAN_PAGES orvanap)
 endif()
@@ -64,12 +61,10 @@ add_custom_target(orvanap_man_pages ALL DEPENDS ${ORVANAP_MAN_OUTPUTS})
 
 # --- shell completion ----------------------------------------------------------------------
 
-if(TARGET orvanap-cli)
-    install(FILES ${ORVANAP_PACKAGING_DIR}/completion/orvanap-cli.bash
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME orvanap-cli)
-    install(FILES ${ORVANAP_PACKAGING_DIR}/completion/_orvanap-cli
-        DESTINATION ${ORVANAP_ZSH_COMPLETION_DIR})
-endif()
+install(FILES ${ORVANAP_PACKAGING_DIR}/completion/orvanap-cli.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME orvanap-cli)
+install(FILES ${ORVANAP_PACKAGING_DIR}/completion/_orvanap-cli
+    DESTINATION ${ORVANAP_ZSH_COMPLETION_DIR})
 
 # --- desktop entry, icons, metainfo --------------------------------------------------------
 
