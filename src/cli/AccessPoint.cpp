@@ -78,12 +78,19 @@ int CAccessPoint::Open(const std::string& strAddress, EAccess eAccess,
         if (nError != SNMP_RESULT_REFUSED)
             return m_context.Fail(ExitStatusOfSnmpError(nError), LoadString(IDS_CONNECT_FAILED));
     }
-    m_gates = bKnown ? FirmwareGatesOf(FirmwareVersion()) : CFirmwareGates{false, false};
-    if (bKnown && fnCheck && (nStatus = fnCheck(m_gates)) != EXIT_DONE)
+    if (bKnown) {
+        m_firmware = ParseFirmwareVersion(FirmwareVersion());
+    } else {
+        // Until it answers it is taken for new firmware: it gets the password.
+        m_firmware = CFirmwareVersion{};
+        m_firmware.m_bOldFirmware = false;
+        m_firmware.m_bNoSsidBroadcast = false;
+    }
+    if (bKnown && fnCheck && (nStatus = fnCheck(m_firmware)) != EXIT_DONE)
         return nStatus;
 
     std::string strCommunity = settings.strDefaultCommunity;
-    if (!m_gates.m_bOldFirmware) {
+    if (m_firmware.IsNew()) {
         std::optional<std::string> password = m_context.ReadPassword(strAddress, nStatus);
         if (!password)
             return nStatus;
@@ -93,8 +100,8 @@ int CAccessPoint::Open(const std::string& strAddress, EAccess eAccess,
     if (!m_pManager->ConnectToAgent(strAddress, strCommunity))
         return FailOperation(LoadString(IDS_CONNECT_FAILED));
     if (!bKnown) {
-        m_gates = FirmwareGatesOf(FirmwareVersion());
-        if (fnCheck && (nStatus = fnCheck(m_gates)) != EXIT_DONE)
+        m_firmware = ParseFirmwareVersion(FirmwareVersion());
+        if (fnCheck && (nStatus = fnCheck(m_firmware)) != EXIT_DONE)
             return nStatus;
     }
     if (eAccess == EAccess::Write && m_pManager->CheckWriteAccess() == 0)

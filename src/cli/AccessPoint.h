@@ -23,16 +23,16 @@ public:
     CAccessPoint(const CAccessPoint&) = delete;
     CAccessPoint& operator=(const CAccessPoint&) = delete;
 
-    // Called with the firmware's gates before any password is asked for; returns
-    // EXIT_DONE to go on, or the status it reported.
-    using FirmwareCheck = std::function<int(const CFirmwareGates& gates)>;
+    // Called with the firmware before any password is asked for; returns EXIT_DONE to go
+    // on, or the status it reported.
+    using FirmwareCheck = std::function<int(const CFirmwareVersion& firmware)>;
 
     // EXIT_DONE when the access point is open, else the status after reporting why.
     int Open(const std::string& strAddress, EAccess eAccess, const FirmwareCheck& fnCheck = {});
 
     CSnmpManager& Manager() { return *m_pManager; }
     const std::string& Address() const { return m_strAddress; }
-    const CFirmwareGates& Gates() const { return m_gates; }
+    const CFirmwareVersion& Firmware() const { return m_firmware; }
     std::string FirmwareVersion() const;
 
     // Reports an operation of the manager that returned false: the exit status follows its
@@ -46,7 +46,7 @@ private:
     CCliContext& m_context;
     std::unique_ptr<CSnmpManager> m_pManager;
     std::string m_strAddress;
-    CFirmwareGates m_gates;
+    CFirmwareVersion m_firmware;
 };
 
 // EXIT_DONE when the text is an address an access point can have, else EXIT_USAGE

@@ -8,8 +8,8 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
-#include "common/RegularFile.h"
 #include "cli/TextOutput.h"
+#include "common/RegularFile.h"
 #include "files/BackupRestore.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -124,7 +124,7 @@ int CBackupCommand::Execute(CCliContext& context) {
     const int nStatus = accessPoint.Open(m_strAddress, EAccess::Write);
     if (nStatus != EXIT_DONE)
         return nStatus;
-    const bool bMacAccess = SupportsMacAccessControl(accessPoint.Gates());
+    const bool bMacAccess = SupportsMacAccessControl(accessPoint.Firmware());
 
     const CBackupOutcome outcome = BackupConfiguration(accessPoint.Manager(), m_strFile);
     switch (outcome.m_eResult) {
@@ -202,7 +202,7 @@ int CRestoreCommand::Execute(CCliContext& context) {
     const int nStatus = accessPoint.Open(m_strAddress, EAccess::Write);
     if (nStatus != EXIT_DONE)
         return nStatus;
-    const bool bNewFirmware = !accessPoint.Gates().m_bOldFirmware;
+    const bool bNewFirmware = accessPoint.Firmware().IsNew();
 
     context.FrontEnd().SetAssumeYes(m_bYes);
     const CRestoreOutcome outcome = RestoreConfiguration(accessPoint.Manager(), m_strFile);

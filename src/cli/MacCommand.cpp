@@ -142,8 +142,8 @@ int CMacCommand::Execute(CCliContext& context) {
 
     CAccessPoint accessPoint(context);
     const EAccess eAccess = strAction == "list" ? EAccess::Read : EAccess::Write;
-    int nStatus = accessPoint.Open(m_strAddress, eAccess, [&](const CFirmwareGates& gates) {
-        if (!SupportsMacAccessControl(gates))
+    int nStatus = accessPoint.Open(m_strAddress, eAccess, [&](const CFirmwareVersion& firmware) {
+        if (!SupportsMacAccessControl(firmware))
             return context.Fail(EXIT_USAGE, accessPoint.FirmwareSentence("do MAC access control"));
         return static_cast<int>(EXIT_DONE);
     });

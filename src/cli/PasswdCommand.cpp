@@ -64,8 +64,8 @@ int CPasswdCommand::Execute(CCliContext& context) {
                 EXIT_USAGE,
                 "The file given to --new-password-file could not be read: " + strError + ".");
         context.FrontEnd().AddSecret(strLine);
-        const std::optional<std::string> latin1 =
-            context.Latin1Input(strLine, "The new password in the file given to --new-password-file", nStatus);
+        const std::optional<std::string> latin1 = context.Latin1Input(
+            strLine, "The new password in the file given to --new-password-file", nStatus);
         if (!latin1)
             return nStatus;
         strNewPassword = *latin1;
@@ -76,8 +76,8 @@ int CPasswdCommand::Execute(CCliContext& context) {
     }
 
     CAccessPoint accessPoint(context);
-    nStatus = accessPoint.Open(m_strAddress, EAccess::Write, [&](const CFirmwareGates& gates) {
-        if (!SupportsPassword(gates))
+    nStatus = accessPoint.Open(m_strAddress, EAccess::Write, [&](const CFirmwareVersion& firmware) {
+        if (!SupportsPassword(firmware))
             return context.Fail(EXIT_USAGE,
                                 accessPoint.FirmwareSentence("have a password of its own"));
         return static_cast<int>(EXIT_DONE);

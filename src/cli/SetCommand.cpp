@@ -120,9 +120,9 @@ int CSetCommand::Execute(CCliContext& context) {
     }
 
     CAccessPoint accessPoint(context);
-    nStatus = accessPoint.Open(m_strAddress, EAccess::Write, [&](const CFirmwareGates& gates) {
+    nStatus = accessPoint.Open(m_strAddress, EAccess::Write, [&](const CFirmwareVersion& firmware) {
         for (const CFieldOption* pField : given)
-            if (CheckSettingChange(pField->eField, gates) != ERuleCheck::Ok)
+            if (CheckSettingChange(pField->eField, firmware) != ERuleCheck::Ok)
                 return context.Fail(EXIT_USAGE, accessPoint.FirmwareSentence(pField->pszWhat));
         return static_cast<int>(EXIT_DONE);
     });

@@ -55,7 +55,7 @@ int CShowCommand::Execute(CCliContext& context) {
     if (nStatus != EXIT_DONE)
         return nStatus;
     CSnmpManager& manager = accessPoint.Manager();
-    const CFirmwareGates gates = accessPoint.Gates();
+    const CFirmwareVersion firmware = accessPoint.Firmware();
 
     CAPConfig config;
     if (!manager.GetConfigurationValues(&config))
@@ -64,7 +64,7 @@ int CShowCommand::Execute(CCliContext& context) {
     if (!manager.GetPrivacySettings(&privacy))
         return accessPoint.FailOperation(LoadString(IDS_READ_PRIVACY_FAILED));
     std::optional<int> nMacFilter;
-    if (SupportsMacAccessControl(gates)) {
+    if (SupportsMacAccessControl(firmware)) {
         if (!manager.GetMacTableEnable())
             return accessPoint.FailOperation("The MAC filter switch could not be read.");
         nMacFilter = manager.m_nMacTableEnable;
@@ -72,7 +72,7 @@ int CShowCommand::Execute(CCliContext& context) {
     context.ReportWarnings();
 
     // What the firmware does not have is shown as not available, not as a made-up value.
-    const bool bNew = !gates.m_bOldFirmware;
+    const bool bNew = firmware.IsNew();
     const std::string strDomain(RegDomainName(config.m_nRegDomain));
     const std::optional<std::string> wep = WepModeWord(config.m_nWepMode);
     const int nDefaultKey = privacy.m_nDefaultKeyId == 0 ? 1 : privacy.m_nDefaultKeyId;

@@ -97,9 +97,9 @@ int CWepCommand::Execute(CCliContext& context) {
                 "The file given to --passphrase-file could not be read: " + strError + ".");
         frontEnd.AddSecret(strLine);
         int nStatus = EXIT_DONE;
-        const std::optional<std::string> latin1 =
-            context.DeviceTextInput(EDeviceTextField::PassPhrase, strLine,
-                                    "The pass phrase in the file given to --passphrase-file", nStatus);
+        const std::optional<std::string> latin1 = context.DeviceTextInput(
+            EDeviceTextField::PassPhrase, strLine,
+            "The pass phrase in the file given to --passphrase-file", nStatus);
         if (!latin1)
             return nStatus;
         strPassPhrase = *latin1;
@@ -137,11 +137,12 @@ int CWepCommand::Execute(CCliContext& context) {
     }
 
     CAccessPoint accessPoint(context);
-    int nStatus = accessPoint.Open(m_strAddress, EAccess::Write, [&](const CFirmwareGates& gates) {
-        if (nWepMode == WEP_MODE_128 && !Supports128BitWep(gates))
-            return context.Fail(EXIT_USAGE, accessPoint.FirmwareSentence("use 128-bit WEP"));
-        return static_cast<int>(EXIT_DONE);
-    });
+    int nStatus =
+        accessPoint.Open(m_strAddress, EAccess::Write, [&](const CFirmwareVersion& firmware) {
+            if (nWepMode == WEP_MODE_128 && !Supports128BitWep(firmware))
+                return context.Fail(EXIT_USAGE, accessPoint.FirmwareSentence("use 128-bit WEP"));
+            return static_cast<int>(EXIT_DONE);
+        });
     if (nStatus != EXIT_DONE)
         return nStatus;
     CSnmpManager& manager = accessPoint.Manager();

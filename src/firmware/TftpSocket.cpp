@@ -94,11 +94,7 @@ bool CTftpSocket::CheckImage(const std::string& strApVersion) {
     if (!version) {
         return false;
     }
-    int nApMajor = 0;
-    int nApMinor = 0;
-    ParseVersionNumbers(strApVersion, nApMajor, nApMinor);
-    // Firmware before 1.4 cannot take an image of a later minor version.
-    if (nApMajor == 1 && nApMinor < 4 && version->nMinor > nApMinor) {
+    if (!ParseFirmwareVersion(strApVersion).TakesImageMinor(version->nMinor)) {
         SetStatusId(IDS_IMAGE_VERSION_REFUSED);
         return false;
     }

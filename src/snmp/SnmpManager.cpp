@@ -258,9 +258,9 @@ bool CSnmpManager::ConnectToAgent(std::string strAddress, std::string strCommuni
         m_nState = SNMP_STATE_CONNECTED;
         WipeSecret(m_strCommunity);
         m_strCommunity = std::move(strCommunity);
-        const CFirmwareFlags flags = FirmwareFlagsFromVersion(ExtractVersion(m_strSysDescr));
-        m_bOldFirmware = flags.bOldFirmware;
-        m_bNoSsidBroadcast = flags.bNoSsidBroadcast;
+        const CFirmwareVersion firmware = ParseFirmwareVersion(ExtractVersion(m_strSysDescr));
+        m_bOldFirmware = firmware.m_bOldFirmware;
+        m_bNoSsidBroadcast = firmware.m_bNoSsidBroadcast;
         return true;
     }
     if (m_nLastError == SNMP_RESULT_REFUSED)
@@ -336,11 +336,9 @@ void CSnmpManager::OnDiscoveryResponse() {
     CAPEntry entry;
     entry.m_strIpAddress = strAddress;
     try {
-        int nMajor = 0;
-        int nMinor = 0;
-        ParseVersionNumbers(ExtractVersion(VarText(1)), nMajor, nMinor);
-        entry.m_nVersionMajor = nMajor;
-        entry.m_nVersionMinor = nMinor;
+        const CFirmwareVersion firmware = ParseFirmwareVersion(ExtractVersion(VarText(1)));
+        entry.m_nVersionMajor = firmware.m_nMajor;
+        entry.m_nVersionMinor = firmware.m_nMinor;
         entry.m_strSubnetMask = VarText(2);
         const std::vector<uint8_t> mac = VarBytes(3);
         entry.m_strMacAddress = FormatHexBytes(mac.data(), mac.size(), true);

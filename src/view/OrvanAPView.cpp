@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 
 #include "app/GuiFrontEnd.h"
+#include "common/FirmwareVersion.h"
 #include "common/SecretMemory.h"
 #include "dialogs/APSettingsDlg.h"
 #include "dialogs/DialogSupport.h"
@@ -20,7 +21,6 @@
 #include "files/BackupRestore.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
-#include "rules/FirmwareRules.h"
 #include "snmp/SnmpManager.h"
 
 namespace orvan {
@@ -33,8 +33,7 @@ QString Text(unsigned nId) {
 
 // A listed access point's generation, by the firmware rule on its two version numbers.
 bool IsNewFirmwareEntry(const CAPEntry& entry) {
-    return IsNewFirmware(std::to_string(entry.m_nVersionMajor) + "." +
-                         std::to_string(entry.m_nVersionMinor));
+    return !IsOldFirmware(entry.m_nVersionMajor, entry.m_nVersionMinor);
 }
 
 // The backup file's filters: backup offers text files only, restore any file.
@@ -359,20 +358,18 @@ void COrvanAPView::OpenTypedAddress(int nSel) {
         return;
     }
 
-    int nMajor = 0;
-    int nMinor = 0;
+    const CFirmwareVersion firmware = ParseFirmwareVersion(config.m_strFirmwareVersion);
     // A version text that is not "major.minor..." counts as old firmware.
-    if (!ParseVersionNumbers(config.m_strFirmwareVersion, nMajor, nMinor) ||
-        !IsNewFirmware(config.m_strFirmwareVersion)) {
+    if (!firmware.m_bHasNumbers || !firmware.IsNew()) {
         m_bOpenedNewFirmware = false;
         SetGroups(m_bEnableAccessPoint, false);
     }
     AddOrSelectOpenedRow(config.m_strApName, config.m_strMacAddress, config.m_strIpAddress,
-                         config.m_strIpMask, config.m_strFirmwareVersion);
+                         config.m_strIpMask, firmware);
 }
 
 void COrvanAPView::AddOrSelectOpenedRow(std::string strName, std::string strMac, std::string strIp,
-                                        std::string strMask, std::string strVersion) {
+                                        std::string strMask, const CFirmwareVersion& firmware) {
     // Compared with the texts as the access point sent them, not as the row shows them.
     for (int nRow = 0; nRow < topLevelItemCount(); ++nRow) {
         const int nRowSlot = SlotOfRow(nRow);
@@ -406,11 +403,8 @@ void COrvanAPView::AddOrSelectOpenedRow(std::string strName, std::string strMac,
     entry.m_strMacAddress = strMac;
     entry.m_strIpAddress = strIp;
     entry.m_strSubnetMask = strMask;
-    int nMajor = 0;
-    int nMinor = 0;
-    ParseVersionNumbers(strVersion, nMajor, nMinor);
-    entry.m_nVersionMajor = nMajor;
-    entry.m_nVersionMinor = nMinor;
+    entry.m_nVersionMajor = firmware.m_nMajor;
+    entry.m_nVersionMinor = firmware.m_nMinor;
     ++m_nAPCount;
     setCurrentItem(topLevelItem(nRow));
 }

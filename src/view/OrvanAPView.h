@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "common/FirmwareVersion.h"
 #include "common/Timings.h"
 #include "dialogs/DialogHost.h"
 #include "snmp/ApTypes.h"
@@ -49,7 +50,7 @@ public:
     void SetRowStatus(int nRow, int nState);
     void OpenAccessPoint();
     void AddOrSelectOpenedRow(std::string strName, std::string strMac, std::string strIp,
-                              std::string strMask, std::string strVersion);
+                              std::string strMask, const CFirmwareVersion& firmware);
     void OnClick();
 
     // Commands of the menu and toolbar. OnCommand runs an enabled command and

@@ -28,7 +28,7 @@ struct PrivacyDlg : DialogFixture {
     std::unique_ptr<CPrivacyDlg> Open(const std::string& strVersion, int nWepMode,
                                       int nDefaultKeyId = 1) {
         auto pDialog = std::make_unique<CPrivacyDlg>(*m_pManager, m_host.Host());
-        pDialog->SetInputs(strVersion, nWepMode, nDefaultKeyId);
+        pDialog->SetInputs(ParseFirmwareVersion(strVersion), nWepMode, nDefaultKeyId);
         pDialog->InitDialog();
         return pDialog;
     }
