@@ -108,7 +108,9 @@ CMainFrame::CMainFrame(CGuiFrontEnd& frontEnd, const CNetworkSettings& settings,
     setWindowIcon(QIcon(QStringLiteral(":/icons/orvanap.png")));
     frontEnd.SetMainWindow(this);
 
-    m_pView = new COrvanAPView(frontEnd, timings, this);
+    m_pView = new COrvanAPView(
+        frontEnd, [&frontEnd](QDialog& dialog) { return frontEnd.ExecDialog(dialog); }, timings,
+        this);
     setCentralWidget(m_pView);
     CreateCommands();
 

@@ -13,7 +13,7 @@
 #include "common/TextScan.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
-#include "wep/WepKeys.h"
+#include "rules/PrivacyRules.h"
 
 namespace orvan {
 

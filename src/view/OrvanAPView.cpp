@@ -8,8 +8,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
-#include "app/GuiFrontEnd.h"
 #include "common/FirmwareVersion.h"
+#include "common/FrontEnd.h"
 #include "common/SecretMemory.h"
 #include "dialogs/APSettingsDlg.h"
 #include "dialogs/DialogSupport.h"
@@ -81,8 +81,10 @@ constexpr int MAX_STATUS_LENGTH = 31;
 
 } // namespace
 
-COrvanAPView::COrvanAPView(CGuiFrontEnd& frontEnd, const CTimings& timings, QWidget* pParent)
-    : QTreeWidget(pParent), m_frontEnd(frontEnd), m_timings(timings) {
+COrvanAPView::COrvanAPView(IFrontEnd& frontEnd, DialogRunner fnRunDialog, const CTimings& timings,
+                           QWidget* pParent)
+    : QTreeWidget(pParent), m_frontEnd(frontEnd), m_fnRunDialog(std::move(fnRunDialog)),
+      m_timings(timings) {
     setObjectName(QStringLiteral("accessPointList"));
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -271,7 +273,7 @@ void COrvanAPView::OpenAccessPoint() {
     bool bPasswordEntered = false;
     if (IsNewFirmwareEntry(entry)) {
         CPasswordPromptDlg dlg(window());
-        if (m_frontEnd.ExecDialog(dlg) != QDialog::Accepted)
+        if (DialogHost().RunDialog(dlg) != QDialog::Accepted)
             return;
         strCommunity = dlg.m_strPassword;
         bPasswordEntered = true;
@@ -313,7 +315,7 @@ void COrvanAPView::OpenAccessPoint() {
 
 void COrvanAPView::OpenTypedAddress(int nSel) {
     CPasswordPromptDlg dlg(window());
-    if (m_frontEnd.ExecDialog(dlg) != QDialog::Accepted)
+    if (DialogHost().RunDialog(dlg) != QDialog::Accepted)
         return;
     std::string strCommunity = dlg.m_strPassword;
     const CSecretWiper wiper(strCommunity);
@@ -531,7 +533,7 @@ void COrvanAPView::OnOpenAccessPoint() {
     const int nSel = SelectedFocusedRow();
     if (nSel < 0) {
         COpenAddressDlg dlg(window());
-        if (m_frontEnd.ExecDialog(dlg) != QDialog::Accepted)
+        if (DialogHost().RunDialog(dlg) != QDialog::Accepted)
             return;
         m_strTypedAddress = dlg.m_strAddress;
         m_bAddressMode = true;
@@ -568,7 +570,7 @@ void COrvanAPView::OnSettings() {
         CAPSettingsDlg dlg(*m_pSnmp, DialogHost(), window());
         // The record brings the regulatory domain's name and channel range along.
         dlg.SetFromConfig(config);
-        nResult = m_frontEnd.ExecDialog(dlg);
+        nResult = DialogHost().RunDialog(dlg);
     }
     // The dialog wrote what changed and restarted the access point itself.
     if (nResult == QDialog::Accepted)
@@ -587,7 +589,7 @@ void COrvanAPView::OnFirmwareUpgrade() {
                         DialogHost(), window());
         dlg.SetAccessPoint(m_strOpenedAddress, config.m_strFirmwareVersion);
         CCurrentFolderKeeper folder;
-        nResult = m_frontEnd.ExecDialog(dlg);
+        nResult = DialogHost().RunDialog(dlg);
     }
     if (nResult == QDialog::Accepted)
         RefreshList();
@@ -601,7 +603,7 @@ void COrvanAPView::OnMacAccessControl() {
     {
         CMacAccessDlg dlg(*m_pSnmp, DialogHost(), window());
         CCurrentFolderKeeper folder;
-        nResult = m_frontEnd.ExecDialog(dlg);
+        nResult = DialogHost().RunDialog(dlg);
     }
     if (nResult == QDialog::Accepted)
         RefreshList();
@@ -611,7 +613,7 @@ void COrvanAPView::OnChangePassword() {
     if (!m_pSnmp)
         return;
     CPasswordDlg dlg(m_frontEnd, DialogHost(), window());
-    if (m_frontEnd.ExecDialog(dlg) != QDialog::Accepted)
+    if (DialogHost().RunDialog(dlg) != QDialog::Accepted)
         return;
     if (!m_pSnmp->SetPassword(dlg.ConfirmedPassword())) {
         ShowMessage(IDS_SET_PASSWORD_FAILED);
@@ -699,7 +701,7 @@ CDialogHost COrvanAPView::DialogHost() {
     CDialogHost host;
     host.fnHelp = [this](unsigned nTopic) { emit HelpRequested(nTopic); };
     host.pFileChooser = m_pFileChooser;
-    host.fnRunDialog = [this](QDialog& dialog) { return m_frontEnd.ExecDialog(dialog); };
+    host.fnRunDialog = m_fnRunDialog;
     return host;
 }
 

@@ -14,7 +14,7 @@
 
 namespace orvan {
 
-class CGuiFrontEnd;
+class IFrontEnd;
 class CSnmpManager;
 
 // The main window's list of access points: the discovery cycle, the status
@@ -37,7 +37,9 @@ public:
     // m_nOpenedRow after a failed open.
     static constexpr int ROW_FAILED = -1;
 
-    COrvanAPView(CGuiFrontEnd& frontEnd, const CTimings& timings, QWidget* pParent = nullptr);
+    // fnRunDialog runs the view's modal dialogs and every dialog they open.
+    COrvanAPView(IFrontEnd& frontEnd, DialogRunner fnRunDialog, const CTimings& timings,
+                 QWidget* pParent = nullptr);
 
     // Set-up once the frame's manager exists; schedules the first discovery cycle.
     void OnInitialUpdate(CSnmpManager* pSnmp);
@@ -73,7 +75,7 @@ public:
     // null (the start) gives the system's.
     void SetFileChooser(std::shared_ptr<IFileChooser> pChooser);
     // What the configuration dialogs get: the help pages, the file dialogs, and
-    // modal runs through the front end.
+    // modal runs through the view's dialog runner.
     CDialogHost DialogHost();
 
     // Waits with the window painted and user input held back, then refreshes.
@@ -83,7 +85,6 @@ public:
     int SelectedFocusedRow() const;
 
     CSnmpManager* Snmp() const { return m_pSnmp; }
-    CGuiFrontEnd& FrontEnd() const { return m_frontEnd; }
     const std::string& OpenedAddress() const { return m_strOpenedAddress; }
     int OpenedRow() const { return m_nOpenedRow; }
     int OpenState() const { return m_nOpenState; }
@@ -134,7 +135,8 @@ private:
     void ShowMessage(unsigned nTextId);
     void ShowMessage(const std::string& strText);
 
-    CGuiFrontEnd& m_frontEnd;
+    IFrontEnd& m_frontEnd;
+    DialogRunner m_fnRunDialog;
     CTimings m_timings;
     CSnmpManager* m_pSnmp = nullptr;
 
