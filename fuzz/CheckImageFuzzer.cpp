@@ -20,7 +20,6 @@ public:
     void SetTransferTimer(int, int) override { FUZZ_CHECK(!"a check sets no timer"); }
     void KillTransferTimer(int) override {}
     void SetStatus(const std::string&) override {}
-    void UpdateFields() override {}
     void OnProgress(std::uint32_t, std::uint32_t) override {}
     void OnTransferEnd(ETftpOutcome) override {}
 };

@@ -55,7 +55,6 @@ public:
     }
     void KillTransferTimer(int nTimerId) override { m_timers.erase(nTimerId); }
     void SetStatus(const std::string&) override {}
-    void UpdateFields() override {}
     void OnProgress(std::uint32_t nAcknowledged, std::uint32_t nImageLength) override {
         FUZZ_CHECK(nAcknowledged <= nImageLength);
         m_nLastProgress = nAcknowledged;

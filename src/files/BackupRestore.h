@@ -42,9 +42,9 @@ std::string MacFilterValue(int nMacTableEnable);
 bool WriteSettingsLines(CBackupWriter& writer, const CAPConfig& config, std::string* pstrBadKey);
 
 enum class EBackupResult {
-    Done,             // the file is written; message 61474 was shown
-    ReadFailed,       // the settings could not be read; message 61464 was shown; no file touched
-    FileError,        // the file could not be created or written (m_error); the old file is kept
+    Done,       // the file is written; IDS_BACKUP_DONE was shown
+    ReadFailed, // the settings could not be read; IDS_READ_CONFIG_FAILED was shown; no file touched
+    FileError,  // the file could not be created or written (m_error); the old file is kept
     TargetRefused,    // the path names no file to replace (m_error): a folder, a device, a
                       // pipe, a socket, or links that do not end; nothing was written
     ValueNotStorable, // a value the file cannot hold (m_strBadKey); the old file is kept
@@ -91,13 +91,15 @@ bool HoldsBackupKeys(const CConfigFile& file);
 CRestorePlan PlanRestore(const CConfigFile& file, const CAPConfig& current);
 
 enum class ERestoreResult {
-    Done,        // settings written and the access point restarted; 61477 shown
+    Done,        // settings written and the access point restarted; IDS_RESTORE_DONE shown
     Cancelled,   // the file was incomplete and the user chose Cancel: nothing written
-    ReadFailed,  // the current settings could not be read; 61464 shown; nothing written
-    WriteFailed, // the settings write failed; 61476 and 61477 shown
-    ResetFailed, // the settings were written but the restart failed; 61472 and 61477 shown
+    ReadFailed,  // the current settings could not be read; IDS_READ_CONFIG_FAILED shown; nothing
+                 // written
+    WriteFailed, // the settings write failed; IDS_WRITE_SETTINGS_FAILED and IDS_RESTORE_DONE shown
+    ResetFailed, // the settings were written but the restart failed; IDS_RESET_FAILED and
+                 // IDS_RESTORE_DONE shown
     NotABackup,  // the file holds no key of a backup (or cannot be read: m_fileError);
-                 // message 61600 shown; the access point was not touched
+                 // IDS_RESTORE_NOT_A_BACKUP shown; the access point was not touched
 };
 
 // How far each part of a restore got.
@@ -121,12 +123,13 @@ struct CRestoreOutcome {
 };
 
 // Writes a plan: the MAC filter switch, the MAC table, the password, then the settings
-// and the restart, with messages 61478, 61476, 61472 and 61477.
+// and the restart, with IDS_WRITE_MAC_ENTRY_FAILED, IDS_WRITE_SETTINGS_FAILED, IDS_RESET_FAILED and
+// IDS_RESTORE_DONE.
 CRestoreOutcome WriteRestorePlan(CSnmpManager& manager, const CRestorePlan& plan);
 
 // Reads and checks the whole file (a file that holds no key of a backup is refused
-// before the access point is asked anything), reads the current settings, asks (61475,
-// OK/Cancel) when the file is incomplete, then writes the plan.
+// before the access point is asked anything), reads the current settings, asks
+// (IDS_RESTORE_FILE_INCOMPLETE, OK/Cancel) when the file is incomplete, then writes the plan.
 CRestoreOutcome RestoreConfiguration(CSnmpManager& manager, const std::string& strPath);
 
 } // namespace orvan

@@ -51,12 +51,12 @@ std::optional<std::vector<CMacAddress>> SaveMacTable(CSnmpManager& manager, CBac
 
 struct CMacTableWrite {
     int m_nWritten = 0; // entries (or the emptying) the access point confirmed
-    int m_nFailed = 0;  // entries it did not; each was reported with message 61478
+    int m_nFailed = 0;  // entries it did not; each was reported with IDS_WRITE_MAC_ENTRY_FAILED
 };
 
 // Restore: writes the table a plan holds (Empty or Write; nothing otherwise) with
-// WriteMacTable, so a failed entry does not stop the next. Message 61478 is shown once
-// per failed entry, after the writes.
+// WriteMacTable, so a failed entry does not stop the next. Message IDS_WRITE_MAC_ENTRY_FAILED is
+// shown once per failed entry, after the writes.
 CMacTableWrite LoadMacTable(CSnmpManager& manager, const CMacTablePlan& plan);
 
 } // namespace orvan

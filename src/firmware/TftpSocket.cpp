@@ -132,7 +132,6 @@ void CTftpSocket::BeginUpgrade(const std::string& strHost, int nPort) {
     m_strHost = strHost;
     m_nPort = nPort;
     m_nImageType = TFTP_IMAGE_FIRMWARE;
-    m_host.UpdateFields();
     StartTransfer();
 }
 
@@ -152,7 +151,6 @@ void CTftpSocket::StartTransfer() {
 void CTftpSocket::SendWriteRequest() {
     const std::vector<std::uint8_t> packet =
         BuildWriteRequest(m_nImageType, m_nImageLength, Checksum16(m_image.data(), m_nImageLength));
-    m_host.UpdateFields();
     if (!packet.empty()) {
         m_host.SendDatagram(m_strHost, m_nPort, packet);
     }
@@ -259,7 +257,6 @@ void CTftpSocket::OnTransferTimer(int nTimerId) {
             return;
         }
         SendWriteRequest();
-        m_host.UpdateFields();
         return;
     case IDT_TFTP_DATA:
         KillTransferTimer(nTimerId);
@@ -304,7 +301,6 @@ void CTftpSocket::EndTransfer(ETftpOutcome eOutcome) {
     m_nEngineState = STATE_READY;
     // Back to idle in every case, so that a late acknowledgement cannot restart sending.
     m_nPhase = PHASE_IDLE;
-    m_host.UpdateFields();
     m_host.OnTransferEnd(eOutcome);
 }
 

@@ -69,7 +69,7 @@ CSnmpManager::CSnmpManager(IFrontEnd& frontEnd, const CNetworkSettings& settings
     try {
         m_pMib->LoadMib(strMibPath.empty() ? FindMibFile() : strMibPath);
         m_pControl->SetTimeout(m_timings.nRequestTimeoutStepMs);
-        m_pControl->Open(0, "");
+        m_pControl->Open();
     } catch (const CSnmpException& e) {
         ShowComponentFailure(e);
         m_nState = SNMP_STATE_NO_COMPONENT;
@@ -157,13 +157,13 @@ void CSnmpManager::AddSetVariableOctets(const std::string& strName, const std::s
 }
 
 bool CSnmpManager::GuardConnected() const {
-    return m_nState == SNMP_STATE_CONNECTED && m_pControl && m_pControl->GetState() != 1 &&
-           !m_bBusy;
+    return m_nState == SNMP_STATE_CONNECTED && m_pControl &&
+           m_pControl->GetState() != SNMP_CONTROL_SENDING && !m_bBusy;
 }
 
 bool CSnmpManager::GuardIdle() const {
-    return m_nState != SNMP_STATE_NO_COMPONENT && m_pControl && m_pControl->GetState() != 1 &&
-           !m_bBusy;
+    return m_nState != SNMP_STATE_NO_COMPONENT && m_pControl &&
+           m_pControl->GetState() != SNMP_CONTROL_SENDING && !m_bBusy;
 }
 
 template <typename Fn> bool CSnmpManager::RunRequest(Fn fnAttempt) {
@@ -247,7 +247,7 @@ bool CSnmpManager::ConnectToAgent(std::string strAddress, std::string strCommuni
     m_pControl->SetRemotePort(m_settings.nAgentPort);
     const bool bOk = RunRequest([&] {
         SendRequest(
-            strAddress, strCommunity, 0x20,
+            strAddress, strCommunity, SNMP_MESSAGE_GET,
             [&] {
                 AddGetVariable("sysDescr");
                 AddGetVariable("operChannelID");
@@ -286,13 +286,13 @@ void CSnmpManager::OnConnectResponse() {
 
 bool CSnmpManager::DiscoverAccessPoints(int* pEntryCount, CAPEntry* pEntries) {
     if (m_nState == SNMP_STATE_NO_COMPONENT || m_nState == SNMP_STATE_DISCOVERING || !m_pControl ||
-        m_pControl->GetState() == 1 || m_bBusy || !pEntryCount || !pEntries)
+        m_pControl->GetState() == SNMP_CONTROL_SENDING || m_bBusy || !pEntryCount || !pEntries)
         return false;
     m_frontEnd.BeginWaitCursor();
     try {
         CSnmpMessage& message = m_pControl->Message();
         message.Clear();
-        message.SetType(0x20);
+        message.SetType(SNMP_MESSAGE_GET);
         message.SetRequestId(m_nRequestId);
         ++m_nRequestId;
         // Never an access point's password on a broadcast: the read community only.
@@ -361,7 +361,7 @@ bool CSnmpManager::GetConfigurationValues(CAPConfig* pConfig) {
     const bool bOk = RunRequest([&] {
         m_nLastError = SNMP_RESULT_OK;
         SendRequest(
-            m_strAgent, m_strCommunity, 0x20,
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_GET,
             [&] {
                 AddGetVariable("sysDeviceInfo");
                 AddGetVariable("operIPAddress");
@@ -373,7 +373,7 @@ bool CSnmpManager::GetConfigurationValues(CAPConfig* pConfig) {
             },
             &CSnmpManager::GetConfiguration1Values, false);
         SendRequest(
-            m_strAgent, m_strCommunity, 0x20,
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_GET,
             [&] {
                 AddGetVariable("operESSID");
                 AddGetVariable("privacyWEPEnable");
@@ -386,7 +386,7 @@ bool CSnmpManager::GetConfigurationValues(CAPConfig* pConfig) {
             },
             &CSnmpManager::GetConfiguration2Values, false);
         SendRequest(
-            m_strAgent, m_strCommunity, 0x20,
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_GET,
             [&] {
                 if (!m_bOldFirmware)
                     AddGetVariable("operSSIDBroadcasting");
@@ -458,7 +458,7 @@ bool CSnmpManager::SetConfiguration(const CAPConfig& config) {
     m_pConfigOut = &config;
     return RunRequest([&] {
         SendRequest(
-            m_strAgent, m_strCommunity, 0x23,
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_SET,
             [&] {
                 const CAPConfig& c = *m_pConfigOut;
                 AddSetVariableInt("operChannelID", c.m_nChannel);
@@ -498,7 +498,7 @@ bool CSnmpManager::GetPrivacySettings(CPrivacySettings* pPrivacy) {
     m_pPrivacy = pPrivacy;
     return RunRequest([&] {
         SendRequest(
-            m_strAgent, m_strCommunity, 0x20,
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_GET,
             [&] {
                 AddGetVariable("defaultWEPKey1");
                 AddGetVariable("defaultWEPKey2");
@@ -549,7 +549,7 @@ bool CSnmpManager::SetPrivacySettings(const CPrivacySettings* pPrivacy) {
     return RunRequest([&] {
         const CPrivacySettings& p = *m_pPrivacyOut;
         SendRequest(
-            m_strAgent, m_strCommunity, 0x23,
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_SET,
             [&] {
                 AddSetVariableOctets("defaultWEPKey1", p.m_strKey[0]);
                 AddSetVariableOctets("defaultWEPKey2", p.m_strKey[1]);
@@ -558,7 +558,7 @@ bool CSnmpManager::SetPrivacySettings(const CPrivacySettings* pPrivacy) {
             &CSnmpManager::ValidatePrivacySetValues, true);
         // B goes whatever A's outcome; an error A left stands unless B overwrites it.
         SendRequest(
-            m_strAgent, m_strCommunity, 0x23,
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_SET,
             [&] {
                 AddSetVariableOctets("defaultWEPKey4", p.m_strKey[3]);
                 AddSetVariableInt("privacyDefaultWEPKeyID", p.m_nDefaultKeyId);
@@ -582,7 +582,7 @@ bool CSnmpManager::ResetAccessPoint() {
         return false;
     const bool bOk = RunRequest([&] {
         SendRequest(
-            m_strAgent, m_strCommunity, 0x23,
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_SET,
             [&] { AddSetVariableInt(m_bOldFirmware ? "sysReset" : "sysUpload", 1); },
             &CSnmpManager::ValidateResetAPValue);
     });
@@ -605,8 +605,8 @@ bool CSnmpManager::LoadDefaults() {
         return false;
     return RunRequest([&] {
         SendRequest(
-            m_strAgent, m_strCommunity, 0x23, [&] { AddSetVariableInt("sysLoadDefaults", 1); },
-            &CSnmpManager::ValidateResetAPValue);
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_SET,
+            [&] { AddSetVariableInt("sysLoadDefaults", 1); }, &CSnmpManager::ValidateResetAPValue);
     });
 }
 
@@ -627,11 +627,12 @@ void CSnmpManager::ValidateResetAPValue() {
 // --- passwords ---------------------------------------------------------------------------
 
 int CSnmpManager::CheckWriteAccess() {
-    if (!m_pControl || m_pControl->GetState() == 1 || m_bBusy)
+    if (!m_pControl || m_pControl->GetState() == SNMP_CONTROL_SENDING || m_bBusy)
         return 0;
     const bool bOk = RunRequest([&] {
         SendRequest(
-            m_strAgent, m_strCommunity, 0x23, [&] { AddSetVariableInt("operPreambleType", 2); },
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_SET,
+            [&] { AddSetVariableInt("operPreambleType", 2); },
             &CSnmpManager::ValidatePreambleSetValue);
     });
     if (bOk)
@@ -647,12 +648,12 @@ void CSnmpManager::ValidatePreambleSetValue() {
 }
 
 bool CSnmpManager::SetPassword(const std::string& strNewPassword) {
-    if (!m_pControl || m_pControl->GetState() == 1 || m_bBusy)
+    if (!m_pControl || m_pControl->GetState() == SNMP_CONTROL_SENDING || m_bBusy)
         return false;
     auto setWith = [&](const std::string& strCommunity) {
         return RunRequest([&] {
             SendRequest(
-                m_strAgent, strCommunity, 0x23,
+                m_strAgent, strCommunity, SNMP_MESSAGE_SET,
                 [&] {
                     AddSetVariableText("AuthorizedAdminPass", strNewPassword);
                     AddSetVariableText("AuthorizedManufactPass", strNewPassword);
@@ -674,7 +675,7 @@ bool CSnmpManager::SetPassword(const std::string& strNewPassword) {
 }
 
 bool CSnmpManager::ForgetCommunity() {
-    if (m_bBusy || (m_pControl && m_pControl->GetState() == 1))
+    if (m_bBusy || (m_pControl && m_pControl->GetState() == SNMP_CONTROL_SENDING))
         return false;
     WipeSecret(m_strCommunity);
     WipeSecret(m_strNewCommunity);
@@ -704,7 +705,8 @@ bool CSnmpManager::GetMacTableEnable() {
         return false;
     return RunRequest([&] {
         SendRequest(
-            m_strAgent, m_strCommunity, 0x20, [&] { AddGetVariable("AuthorizationMacEnable"); },
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_GET,
+            [&] { AddGetVariable("AuthorizationMacEnable"); },
             &CSnmpManager::GetAuthorizationTableEnableValues);
     });
 }
@@ -729,7 +731,7 @@ template <typename Fn> bool CSnmpManager::RunMacExchange(Fn fnRequest) {
     for (int nAttempt = 0; nAttempt < m_timings.nMacAttempts; ++nAttempt) {
         if (nAttempt > 0 && m_nState != SNMP_STATE_CONNECTED)
             return false;
-        if (!m_pControl || m_pControl->GetState() == 1 || m_bBusy)
+        if (!m_pControl || m_pControl->GetState() == SNMP_CONTROL_SENDING || m_bBusy)
             return false;
         m_bBusy = true;
         try {
@@ -753,7 +755,7 @@ void CSnmpManager::SendMacRequest(int nTimeoutMs, const CSnmpVariable& variable,
     CSnmpMessage& message = m_pControl->Message();
     message.Clear();
     message.SetCommunity(m_strCommunity);
-    message.SetType(0x23);
+    message.SetType(SNMP_MESSAGE_SET);
     message.SetRequestId(m_nRequestId);
     ++m_nRequestId;
     message.Variables().Add(variable);

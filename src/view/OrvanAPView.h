@@ -122,7 +122,7 @@ private:
     // The opened access point is no longer open (the list was cleared or searched again,
     // or an open failed): its password is dropped, also from the manager.
     void ForgetOpenedAccessPoint();
-    // Reads the opened access point's settings with the busy flag set; says 61464
+    // Reads the opened access point's settings with the busy flag set; says IDS_READ_CONFIG_FAILED
     // when that fails.
     bool ReadConfiguration(CAPConfig& config);
     // Asks nQuestionId; on yes runs the command on the opened access point and says

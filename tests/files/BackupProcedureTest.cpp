@@ -33,7 +33,7 @@ public:
 };
 
 // Without an opened access point the settings cannot be read: both procedures stop at
-// once with message 61464 and leave every file alone.
+// once with IDS_READ_CONFIG_FAILED and leave every file alone.
 class ProcedureWithoutAccessPoint : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.IsValid()); }

@@ -76,7 +76,6 @@ public:
         }
     }
     void SetStatus(const std::string&) override {}
-    void UpdateFields() override {}
     void OnProgress(std::uint32_t, std::uint32_t) override {}
     void OnTransferEnd(ETftpOutcome eOutcome) override { oOutcome = eOutcome; }
 
