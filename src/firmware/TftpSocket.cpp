@@ -162,6 +162,7 @@ void CTftpSocket::SendWriteRequest() {
 void CTftpSocket::SendNextBlock() {
     m_nPhase = PHASE_DATA;
     m_nDataLength = std::min(kTftpBlockSize, static_cast<int>(m_nImageLength) - m_nOffset);
+    // 4 to 516 bytes: the offset never passes the image's end.
     m_nPacketLength = m_nDataLength + 4;
     m_nBlock += 1;
     m_dataPacket[0] = 0;
@@ -170,7 +171,8 @@ void CTftpSocket::SendNextBlock() {
     m_dataPacket[3] = static_cast<std::uint8_t>(m_nBlock & 0xFF);
     std::copy_n(m_image.begin() + m_nOffset, m_nDataLength, m_dataPacket.begin() + 4);
     m_host.SendDatagram(m_strHost, m_nPort,
-                        std::span<const std::uint8_t>(m_dataPacket.data(), m_nPacketLength));
+                        std::span<const std::uint8_t>(m_dataPacket.data(),
+                                                      static_cast<std::size_t>(m_nPacketLength)));
     SetTransferTimer(IDT_TFTP_DATA, m_timings.nTftpRetryMs);
     m_nAttempts = 0;
 }
@@ -270,7 +272,8 @@ void CTftpSocket::OnTransferTimer(int nTimerId) {
             return;
         }
         m_host.SendDatagram(m_strHost, m_nPort,
-                            std::span<const std::uint8_t>(m_dataPacket.data(), m_nPacketLength));
+                            std::span<const std::uint8_t>(
+                                m_dataPacket.data(), static_cast<std::size_t>(m_nPacketLength)));
         SetTransferTimer(IDT_TFTP_DATA, m_timings.nTftpRetryMs);
         return;
     case IDT_TFTP_FINISH:

@@ -120,10 +120,10 @@ void PutKeyDigits(std::string& strKey, std::size_t nPosition, std::string_view s
 std::array<std::string, WEP_KEY_FIELDS> KeyFieldTexts64(std::span<const std::string, 4> keys) {
     std::array<std::string, WEP_KEY_FIELDS> fields;
     for (int nField = 0; nField < WEP_KEY_FIELDS; ++nField) {
-        const std::string& strKey = keys[KeyOfField(nField)];
+        const std::string& strKey = keys[static_cast<std::size_t>(KeyOfField(nField))];
         const std::size_t nPosition = PositionOfField(nField);
         if (nPosition < strKey.size()) {
-            fields[nField] = strKey.substr(nPosition, 2);
+            fields[static_cast<std::size_t>(nField)] = strKey.substr(nPosition, 2);
         }
     }
     return fields;
@@ -134,7 +134,7 @@ std::array<std::string, WEP128_LAYOUT_FIELDS> KeyFieldTexts128(std::string_view 
     for (int nField = 0; nField < WEP128_LAYOUT_FIELDS; ++nField) {
         const std::size_t nPosition = static_cast<std::size_t>(nField) * 2;
         if (nPosition < strKey1.size()) {
-            fields[nField] = std::string(strKey1.substr(nPosition, 2));
+            fields[static_cast<std::size_t>(nField)] = std::string(strKey1.substr(nPosition, 2));
         }
     }
     return fields;
