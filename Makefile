@@ -2,6 +2,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Warnings are errors in make test and CI; WERROR=OFF turns that off for a local build.
+WERROR ?= ON
 SIM_PORT ?= 161
 
 .PHONY: all deps configure build test sim demo format clean package
@@ -12,7 +14,8 @@ deps:
 	@tools/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANAP_SANITIZE=ON $(CMAKE_FLAGS)
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANAP_SANITIZE=ON \
+		-DORVANAP_WERROR=$(WERROR) $(CMAKE_FLAGS)
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -91,7 +94,8 @@ FUZZ_TARGETS ?= backup_file mac_import tftp_engine check_image version_rules snm
 .PHONY: fuzz
 fuzz:
 	@tools/install-deps.sh fuzz
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANAP_SANITIZE=ON -DORVANAP_BUILD_FUZZERS=ON -DORVANAP_BUILD_GUI=OFF -DORVANAP_BUILD_TESTS=OFF
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANAP_SANITIZE=ON -DORVANAP_BUILD_FUZZERS=ON -DORVANAP_BUILD_GUI=OFF -DORVANAP_BUILD_TESTS=OFF \
+		-DORVANAP_WERROR=$(WERROR)
 	@cmake --build $(FUZZ_BUILD) --target orvanap_fuzzers -j $(JOBS)
 	@fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
@@ -104,6 +108,6 @@ bench:
 	@tools/install-deps.sh bench
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 		-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DORVANAP_SANITIZE=OFF \
-		-DORVANAP_BUILD_TESTS=OFF -DORVANAP_BUILD_BENCH=ON $(CMAKE_FLAGS)
+		-DORVANAP_BUILD_TESTS=OFF -DORVANAP_BUILD_BENCH=ON -DORVANAP_WERROR=$(WERROR) $(CMAKE_FLAGS)
 	@cmake --build $(BENCH_BUILD) --target bench_programs -j $(JOBS)
 	@python3 bench/run_bench.py --bin $(BENCH_BUILD)/bin --out bench/RESULTS.md

@@ -45,7 +45,9 @@ double StealMs() {
                                   &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7]);
     std::fclose(pFile);
     const long nTicks = sysconf(_SC_CLK_TCK);
-    return nRead == 8 && nTicks > 0 ? static_cast<double>(n[7]) * 1000.0 / nTicks : 0;
+    return nRead == 8 && nTicks > 0
+               ? static_cast<double>(n[7]) * 1000.0 / static_cast<double>(nTicks)
+               : 0;
 }
 
 // Records the time of every tick of a 10 ms timer.

@@ -220,8 +220,8 @@ int RunThroughput(const std::string& strHost, int nPort, const std::string& strC
     PrintStats("gets_" + strLabel, "us", Summarise(samples),
                "\"gets\": " + std::to_string(nGets) + ", \"failures\": " +
                    std::to_string(nFailures) + ", \"seconds\": " + std::to_string(dSeconds) +
-                   ", \"value_bytes\": " + std::to_string(nValueBytes) +
-                   ", \"gets_per_second\": " + std::to_string(nGets / dSeconds));
+                   ", \"value_bytes\": " + std::to_string(nValueBytes) + ", \"gets_per_second\": " +
+                   std::to_string(static_cast<double>(nGets) / dSeconds));
     return nGets > 0 ? 0 : 1;
 }
 

@@ -68,7 +68,7 @@ void CheckRoundTrip(const CRestorePlan& plan) {
         FUZZ_CHECK(AppendMacTableLines(writer, plan.m_macTable.m_entries));
         break;
     default:
-        FUZZ_CHECK(!"a complete plan has a table");
+        FUZZ_CHECK(false && "a complete plan has a table");
     }
     if (!writer.WriteKeyValue(KEY_COMMUNITY, ScrambleCommunity(*plan.m_strPassword)))
         return;

@@ -15,12 +15,11 @@ namespace {
 class CQuietHost : public ITftpHost {
 public:
     void SendDatagram(const std::string&, int, std::span<const std::uint8_t>) override {
-        FUZZ_CHECK(!"a check sends nothing");
+        FUZZ_CHECK(false && "a check sends nothing");
     }
-    void SetTransferTimer(int, int) override { FUZZ_CHECK(!"a check sets no timer"); }
+    void SetTransferTimer(int, int) override { FUZZ_CHECK(false && "a check sets no timer"); }
     void KillTransferTimer(int) override {}
     void SetStatus(const std::string&) override {}
-    void UpdateFields() override {}
     void OnProgress(std::uint32_t, std::uint32_t) override {}
     void OnTransferEnd(ETftpOutcome) override {}
 };

@@ -229,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     CSnmpManagerControl control;
     CRecorder recorder(control);
     control.Advise(&recorder);
-    control.Open(0, "");
+    control.Open();
     control.SetTimeout(bLastAnswer ? kAnswerTimeoutMs : kShortTimeoutMs);
     control.SetRemoteHost(strDestination);
     control.SetRemotePort(peers.nAgentPort);

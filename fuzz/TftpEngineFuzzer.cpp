@@ -46,7 +46,8 @@ public:
         const std::size_t nOffset = (nBlock - 1) * kTftpBlockSize;
         const std::size_t nData = packet.size() - 4;
         FUZZ_CHECK(nOffset + nData <= m_nImageLength);
-        FUZZ_CHECK(std::equal(packet.begin() + 4, packet.end(), m_pFile->begin() + nOffset));
+        FUZZ_CHECK(std::equal(packet.begin() + 4, packet.end(),
+                              m_pFile->begin() + static_cast<std::ptrdiff_t>(nOffset)));
     }
     void SetTransferTimer(int nTimerId, int nMilliseconds) override {
         FUZZ_CHECK(nTimerId >= IDT_TFTP_REQUEST && nTimerId <= IDT_TFTP_FINISH);
@@ -55,7 +56,6 @@ public:
     }
     void KillTransferTimer(int nTimerId) override { m_timers.erase(nTimerId); }
     void SetStatus(const std::string&) override {}
-    void UpdateFields() override {}
     void OnProgress(std::uint32_t nAcknowledged, std::uint32_t nImageLength) override {
         FUZZ_CHECK(nAcknowledged <= nImageLength);
         m_nLastProgress = nAcknowledged;

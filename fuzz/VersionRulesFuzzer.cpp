@@ -17,31 +17,40 @@ bool IsBlank(char c) {
 }
 
 void CheckVersionRules(const std::string& strVersion) {
-    int nMajor = -7;
-    int nMinor = -7;
-    const bool bBoth = ParseVersionNumbers(strVersion, nMajor, nMinor);
-    if (!bBoth)
+    const CFirmwareVersion firmware = ParseFirmwareVersion(strVersion);
+    const int nMajor = firmware.m_nMajor;
+    const int nMinor = firmware.m_nMinor;
+    if (!firmware.m_bHasNumbers)
         FUZZ_CHECK(nMinor == 0);
-    const CFirmwareVersion version = ParseFirmwareVersion(strVersion);
-    FUZZ_CHECK(version.m_nMajor == nMajor && version.m_nMinor == nMinor);
+    // The same text parsed again gives the same firmware.
+    const CFirmwareVersion again = ParseFirmwareVersion(strVersion);
+    FUZZ_CHECK(again.m_nMajor == nMajor && again.m_nMinor == nMinor &&
+               again.m_bOldFirmware == firmware.m_bOldFirmware &&
+               again.m_bNoSsidBroadcast == firmware.m_bNoSsidBroadcast);
 
-    const CFirmwareFlags flags = FirmwareFlagsFromVersion(strVersion);
     // Firmware older than 1.4 never has the SSID broadcast switch.
-    if (flags.bOldFirmware)
-        FUZZ_CHECK(flags.bNoSsidBroadcast);
-    FUZZ_CHECK(flags.bOldFirmware == (nMajor < 1 || (nMajor == 1 && nMinor < 4)));
+    if (firmware.m_bOldFirmware)
+        FUZZ_CHECK(firmware.m_bNoSsidBroadcast);
+    FUZZ_CHECK(firmware.m_bOldFirmware == (nMajor < 1 || (nMajor == 1 && nMinor < 4)));
+    // The list decides from the two numbers alone: the same generation.
+    FUZZ_CHECK(IsOldFirmware(nMajor, nMinor) == firmware.m_bOldFirmware);
+    FUZZ_CHECK(firmware.IsNew() == !firmware.m_bOldFirmware);
 
-    const CFirmwareGates gates = FirmwareGatesOf(strVersion);
-    FUZZ_CHECK(gates.m_bOldFirmware == flags.bOldFirmware);
-    FUZZ_CHECK(gates.m_bNoSsidBroadcast == flags.bNoSsidBroadcast);
-    FUZZ_CHECK(IsNewFirmware(strVersion) == !flags.bOldFirmware);
-    FUZZ_CHECK(HasNoSsidBroadcast(strVersion) == flags.bNoSsidBroadcast);
-    FUZZ_CHECK(CanChangeSetting(ESettingField::Essid, gates));
-    FUZZ_CHECK(CanChangeSetting(ESettingField::Channel, gates));
-    FUZZ_CHECK(CanChangeSetting(ESettingField::ApName, gates) == !flags.bOldFirmware);
-    FUZZ_CHECK(CanChangeSetting(ESettingField::Dhcp, gates) == !flags.bOldFirmware);
-    FUZZ_CHECK(CanChangeSetting(ESettingField::SsidBroadcast, gates) == !flags.bNoSsidBroadcast);
-    FUZZ_CHECK(Supports128BitWep(gates) == !flags.bOldFirmware);
+    FUZZ_CHECK(CanChangeSetting(ESettingField::Essid, firmware));
+    FUZZ_CHECK(CanChangeSetting(ESettingField::Channel, firmware));
+    FUZZ_CHECK(CanChangeSetting(ESettingField::ApName, firmware) == firmware.IsNew());
+    FUZZ_CHECK(CanChangeSetting(ESettingField::Dhcp, firmware) == firmware.IsNew());
+    FUZZ_CHECK(CanChangeSetting(ESettingField::SsidBroadcast, firmware) ==
+               !firmware.m_bNoSsidBroadcast);
+    FUZZ_CHECK(Supports128BitWep(firmware) == firmware.IsNew());
+    FUZZ_CHECK(SupportsMacAccessControl(firmware) == firmware.IsNew());
+    FUZZ_CHECK(SupportsPassword(firmware) == firmware.IsNew());
+
+    // Only old 1.x firmware refuses an image, and only one of a later minor version.
+    for (int nImageMinor = 0; nImageMinor <= 9; ++nImageMinor) {
+        const bool bRefused = !firmware.TakesImageMinor(nImageMinor);
+        FUZZ_CHECK(bRefused == (nMajor == 1 && firmware.m_bOldFirmware && nImageMinor > nMinor));
+    }
 }
 
 } // namespace

@@ -20,13 +20,22 @@ set(ORVANAP_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/orvanap)
 
 install(FILES ${CMAKE_SOURCE_DIR}/mibs/KV93L204.mib DESTINATION ${ORVANAP_SHARE_DIR})
 
-file(GLOB ORVANAP_MANUAL_PAGES CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/docs/manual/*.html ${CMAKE_SOURCE_DIR}/docs/manual/*.css)
-file(GLOB ORVANAP_MANUAL_IMAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/images/*.png)
+# The pages are named by topic; the help topics map to them in src/app/HelpWindow.cpp.
+set(ORVANAP_MANUAL_PAGES)
+foreach(page index main-window settings privacy mac-access password upgrade backup network)
+    list(APPEND ORVANAP_MANUAL_PAGES ${CMAKE_SOURCE_DIR}/docs/manual/${page}.html)
+endforeach()
+list(APPEND ORVANAP_MANUAL_PAGES ${CMAKE_SOURCE_DIR}/docs/manual/manual.css)
+set(ORVANAP_MANUAL_IMAGES)
+foreach(image main-window settings privacy mac password upgrade)
+    list(APPEND ORVANAP_MANUAL_IMAGES ${CMAKE_SOURCE_DIR}/docs/images/${image}.png)
+endforeach()
 install(FILES ${ORVANAP_MANUAL_PAGES} DESTINATION ${ORVANAP_SHARE_DIR}/manual)
 install(FILES ${ORVANAP_MANUAL_IMAGES} DESTINATION ${ORVANAP_SHARE_DIR}/images)
 # The build tree holds the manual where an installation does (share/orvanap beside bin/),
-# so that the programs run from the build tree find it the same way.
+# so that the programs run from the build tree find it the same way. It is copied anew, so
+# that a page renamed or removed leaves no stale copy behind.
+file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/share/orvanap/manual ${CMAKE_BINARY_DIR}/share/orvanap/images)
 foreach(file ${ORVANAP_MANUAL_PAGES} ${ORVANAP_MANUAL_IMAGES})
     get_filename_component(folder ${file} DIRECTORY)
     get_filename_component(folder ${folder} NAME)
@@ -38,10 +47,7 @@ endforeach()
 
 # Debian wants them compressed; gzip -n keeps the package reproducible.
 find_program(ORVANAP_GZIP gzip)
-set(ORVANAP_MAN_PAGES orvanap-sim)
-if(TARGET orvanap-cli)
-    list(APPEND ORVANAP_MAN_PAGES orvanap-cli)
-endif()
+set(ORVANAP_MAN_PAGES orvanap-sim orvanap-cli)
 if(TARGET orvanap)
     list(APPEND ORVANAP_MAN_PAGES orvanap)
 endif()
@@ -64,12 +70,10 @@ add_custom_target(orvanap_man_pages ALL DEPENDS ${ORVANAP_MAN_OUTPUTS})
 
 # --- shell completion ----------------------------------------------------------------------
 
-if(TARGET orvanap-cli)
-    install(FILES ${ORVANAP_PACKAGING_DIR}/completion/orvanap-cli.bash
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME orvanap-cli)
-    install(FILES ${ORVANAP_PACKAGING_DIR}/completion/_orvanap-cli
-        DESTINATION ${ORVANAP_ZSH_COMPLETION_DIR})
-endif()
+install(FILES ${ORVANAP_PACKAGING_DIR}/completion/orvanap-cli.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME orvanap-cli)
+install(FILES ${ORVANAP_PACKAGING_DIR}/completion/_orvanap-cli
+    DESTINATION ${ORVANAP_ZSH_COMPLETION_DIR})
 
 # --- desktop entry, icons, metainfo --------------------------------------------------------
 

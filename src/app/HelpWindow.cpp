@@ -17,17 +17,15 @@ namespace orvan {
 
 namespace {
 
+// The one map from help topics to manual pages.
 struct CTopicPage {
     unsigned nTopic;
     const char* szPage;
 };
 constexpr std::array kTopicPages{
-    CTopicPage{IDH_MAC_ACCESS, "topic-2002.html"},
-    CTopicPage{IDH_CHANGE_PASSWORD, "topic-2003.html"},
-    CTopicPage{IDH_AP_SETTINGS, "topic-2004.html"},
-    CTopicPage{IDH_MAIN, "main-window.html"},
-    CTopicPage{IDH_PRIVACY, "topic-2006.html"},
-    CTopicPage{IDH_FIRMWARE_UPGRADE, "topic-2007.html"},
+    CTopicPage{IDH_MAC_ACCESS, "mac-access.html"}, CTopicPage{IDH_CHANGE_PASSWORD, "password.html"},
+    CTopicPage{IDH_AP_SETTINGS, "settings.html"},  CTopicPage{IDH_MAIN, "main-window.html"},
+    CTopicPage{IDH_PRIVACY, "privacy.html"},       CTopicPage{IDH_FIRMWARE_UPGRADE, "upgrade.html"},
 };
 constexpr const char* CONTENTS_PAGE = "index.html";
 constexpr const char* MANUAL_FOLDER = "manual";

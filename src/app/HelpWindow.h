@@ -17,9 +17,9 @@ QString FindManualFolder(const std::vector<std::filesystem::path>& folders);
 // The same in the program's data folders (beside it, ../share/orvanap, the install folder).
 QString ManualFolder();
 
-// The manual page of a help topic (IDH_ of res/resource.h): the main window's page,
-// "topic-<number>.html" for the dialogs' topics, and the contents page for any other
-// number. Empty when the manual is not installed.
+// The manual page of a help topic (IDH_ of res/resource.h), each named for what it
+// describes; the contents page for any other number. Empty when the manual is not
+// installed.
 QUrl HelpTopicUrl(unsigned nTopic);
 
 // The manual in a window of its own beside the main window (not modal).

@@ -108,7 +108,9 @@ CMainFrame::CMainFrame(CGuiFrontEnd& frontEnd, const CNetworkSettings& settings,
     setWindowIcon(QIcon(QStringLiteral(":/icons/orvanap.png")));
     frontEnd.SetMainWindow(this);
 
-    m_pView = new COrvanAPView(frontEnd, m_session, this);
+    m_pView = new COrvanAPView(
+        frontEnd, [&frontEnd](QDialog& dialog) { return frontEnd.ExecDialog(dialog); }, m_session,
+        this);
     setCentralWidget(m_pView);
     CreateCommands();
 

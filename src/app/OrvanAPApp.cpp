@@ -12,7 +12,6 @@
 #include "app/AppSettings.h"
 #include "app/GuiFrontEnd.h"
 #include "app/MainFrame.h"
-#include "app/OrvanAPDoc.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "view/OrvanAPView.h"
@@ -63,11 +62,6 @@ bool COrvanAPApp::InitInstance(const QStringList& args) {
     // The program ends when its main window closes, whatever other windows are open.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    m_pDocument = std::make_unique<COrvanAPDoc>();
-    if (!m_pDocument->OnNewDocument()) {
-        m_nExitCode = EXIT_FAILURE_STATUS;
-        return false;
-    }
     m_pMainFrame = std::make_unique<CMainFrame>(m_frontEnd, network, m_timings, m_strMibPath);
     connect(m_pMainFrame.get(), &CMainFrame::AboutRequested, this, &COrvanAPApp::OnAppAbout);
     connect(m_pMainFrame.get(), &CMainFrame::Closed, this, [this] {
@@ -91,7 +85,6 @@ bool COrvanAPApp::InitInstance(const QStringList& args) {
 
 int COrvanAPApp::ExitInstance(int nLoopResult) {
     m_pMainFrame.reset();
-    m_pDocument.reset();
     return nLoopResult;
 }
 

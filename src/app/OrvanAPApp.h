@@ -13,10 +13,10 @@ namespace orvan {
 
 class CGuiFrontEnd;
 class CMainFrame;
-class COrvanAPDoc;
 
-// The application: reads the settings and the command line, creates the document
-// and the main window, and ends the program when the window closes.
+// The application: reads the settings and the command line, creates the main window,
+// and ends the program when the window closes. There is no document: the access points
+// hold all state, and the list is the view's.
 class COrvanAPApp : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +34,6 @@ public:
     void OnAppAbout();
 
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
-    COrvanAPDoc* Document() const { return m_pDocument.get(); }
 
 private:
     void TakeScreenshot();
@@ -42,7 +41,6 @@ private:
     CGuiFrontEnd& m_frontEnd;
     CTimings m_timings;
     std::string m_strMibPath;
-    std::unique_ptr<COrvanAPDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     QString m_strScreenshot;
     bool m_bScreenshotTaken = false;

@@ -72,8 +72,8 @@ int CAccessPoint::Open(const std::string& strAddress, EAccess eAccess,
     request.m_eAccess = eAccess;
     std::string strCannot;
     if (fnCheck)
-        request.m_fnFirmwareAllows = [&](const CFirmwareGates& gates) {
-            const std::optional<std::string> cannot = fnCheck(gates);
+        request.m_fnFirmwareAllows = [&](const CFirmwareVersion& firmware) {
+            const std::optional<std::string> cannot = fnCheck(firmware);
             strCannot = cannot.value_or(std::string());
             return !cannot;
         };

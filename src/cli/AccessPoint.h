@@ -24,7 +24,8 @@ public:
 
     // What a command needs of the firmware, asked before any password: nothing when the
     // firmware will do, else what it cannot do ("change the gateway") for the sentence.
-    using FirmwareCheck = std::function<std::optional<std::string>(const CFirmwareGates& gates)>;
+    using FirmwareCheck =
+        std::function<std::optional<std::string>(const CFirmwareVersion& firmware)>;
 
     // EXIT_DONE when the access point is open, else the status after reporting why.
     int Open(const std::string& strAddress, EAccess eAccess, const FirmwareCheck& fnCheck = {});
@@ -32,7 +33,7 @@ public:
     CSession& Session() { return *m_pSession; }
     const std::string& Address() const { return m_strAddress; }
     // The opened access point's firmware.
-    const CFirmwareGates& Gates() const { return m_pSession->Firmware(); }
+    const CFirmwareVersion& Firmware() const { return m_pSession->Firmware(); }
 
     // Reports an operation that failed: a refused password and a silent access point in
     // their own words, anything else with strSentence (the outcome's text when empty).

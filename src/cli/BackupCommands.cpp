@@ -123,7 +123,7 @@ int CBackupCommand::Execute(CCliContext& context) {
     const int nStatus = accessPoint.Open(m_strAddress, EAccess::Write);
     if (nStatus != EXIT_DONE)
         return nStatus;
-    const bool bMacAccess = SupportsMacAccessControl(accessPoint.Gates());
+    const bool bMacAccess = SupportsMacAccessControl(accessPoint.Firmware());
 
     const CBackupOutcome outcome = BackupConfiguration(accessPoint.Session(), m_strFile);
     switch (outcome.m_nErrorId) {

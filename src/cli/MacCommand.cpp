@@ -256,8 +256,8 @@ int CMacCommand::Execute(CCliContext& context) {
     CAccessPoint accessPoint(context);
     const EAccess eAccess = m_strAction == "list" ? EAccess::Read : EAccess::Write;
     const int nStatus = accessPoint.Open(
-        m_strAddress, eAccess, [](const CFirmwareGates& gates) -> std::optional<std::string> {
-            if (!SupportsMacAccessControl(gates))
+        m_strAddress, eAccess, [](const CFirmwareVersion& firmware) -> std::optional<std::string> {
+            if (!SupportsMacAccessControl(firmware))
                 return "do MAC access control";
             return std::nullopt;
         });

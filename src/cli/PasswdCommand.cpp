@@ -140,12 +140,13 @@ int CPasswdCommand::Execute(CCliContext& context) {
     }
 
     CAccessPoint accessPoint(context);
-    int nStatus = accessPoint.Open(m_strAddress, EAccess::Write,
-                                   [](const CFirmwareGates& gates) -> std::optional<std::string> {
-                                       if (!SupportsPassword(gates))
-                                           return "have a password of its own";
-                                       return std::nullopt;
-                                   });
+    int nStatus =
+        accessPoint.Open(m_strAddress, EAccess::Write,
+                         [](const CFirmwareVersion& firmware) -> std::optional<std::string> {
+                             if (!SupportsPassword(firmware))
+                                 return "have a password of its own";
+                             return std::nullopt;
+                         });
     if (nStatus == EXIT_DONE && !bFromFile)
         nStatus = PromptNewPassword(context, strNewPassword);
     if (nStatus != EXIT_DONE)

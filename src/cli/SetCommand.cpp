@@ -171,9 +171,9 @@ int CSetCommand::Execute(CCliContext& context) {
     CAccessPoint accessPoint(context);
     int nStatus =
         accessPoint.Open(m_strAddress, EAccess::Write,
-                         [&](const CFirmwareGates& gates) -> std::optional<std::string> {
+                         [&](const CFirmwareVersion& firmware) -> std::optional<std::string> {
                              for (const CFieldOption* pField : given)
-                                 if (CheckSettingChange(pField->eField, gates) != ERuleCheck::Ok)
+                                 if (CheckSettingChange(pField->eField, firmware) != ERuleCheck::Ok)
                                      return pField->pszWhat;
                              return std::nullopt;
                          });

@@ -56,7 +56,7 @@ int CShowCommand::Execute(CCliContext& context) {
     if (nStatus != EXIT_DONE)
         return nStatus;
     CSession& session = accessPoint.Session();
-    const CFirmwareGates gates = accessPoint.Gates();
+    const CFirmwareVersion firmware = accessPoint.Firmware();
 
     const CSettingsOutcome settings = ReadSettings(session);
     if (!settings.m_bOk)
@@ -67,7 +67,7 @@ int CShowCommand::Execute(CCliContext& context) {
         return accessPoint.Fail(privacyRead);
     const CPrivacySettings& privacy = privacyRead.m_privacy;
     std::optional<int> nMacFilter;
-    if (SupportsMacAccessControl(gates)) {
+    if (SupportsMacAccessControl(firmware)) {
         const CMacAccessOutcome filter = ReadMacFilter(session);
         if (!filter.m_bOk)
             return accessPoint.Fail(filter);
@@ -76,7 +76,7 @@ int CShowCommand::Execute(CCliContext& context) {
     context.ReportWarnings();
 
     // What the firmware does not have is shown as not available, not as a made-up value.
-    const bool bNew = !gates.m_bOldFirmware;
+    const bool bNew = firmware.IsNew();
     const std::string strDomain(RegDomainName(config.m_nRegDomain));
     const std::optional<std::string> wep = WepModeWord(config.m_nWepMode);
     const int nDefaultKey = privacy.m_nDefaultKeyId == 0 ? 1 : privacy.m_nDefaultKeyId;

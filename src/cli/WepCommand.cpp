@@ -254,8 +254,8 @@ int CWepCommand::Execute(CCliContext& context) {
 
     CAccessPoint accessPoint(context);
     nStatus = accessPoint.Open(m_strAddress, EAccess::Write,
-                               [&](const CFirmwareGates& gates) -> std::optional<std::string> {
-                                   if (m_nWepMode == WEP_MODE_128 && !Supports128BitWep(gates))
+                               [&](const CFirmwareVersion& firmware) -> std::optional<std::string> {
+                                   if (m_nWepMode == WEP_MODE_128 && !Supports128BitWep(firmware))
                                        return "use 128-bit WEP";
                                    return std::nullopt;
                                });

@@ -23,42 +23,44 @@ std::string ExtractVersion(const std::string& strText) {
     return strSecond.substr(0, strSecond.find(')'));
 }
 
-bool ParseVersionNumbers(const std::string& strVersion, int& nMajor, int& nMinor) {
-    nMajor = 0;
-    nMinor = 0;
+CFirmwareVersion ParseFirmwareVersion(std::string_view strVersion) {
+    CFirmwareVersion firmware;
     std::size_t nPos = 0;
-    const std::optional<int> nFirst = ScanDecimalInt(strVersion, nPos);
-    if (!nFirst)
-        return false;
-    nMajor = *nFirst;
-    if (nPos >= strVersion.size() || strVersion[nPos] != '.')
-        return false;
-    ++nPos;
-    const std::optional<int> nSecond = ScanDecimalInt(strVersion, nPos);
-    if (!nSecond)
-        return false;
-    nMinor = *nSecond;
-    return true;
-}
-
-CFirmwareFlags FirmwareFlagsFromVersion(const std::string& strVersion) {
-    int nMajor = 0;
-    int nMinor = 0;
-    ParseVersionNumbers(strVersion, nMajor, nMinor);
-    CFirmwareFlags flags;
-    const bool bBefore14 = nMajor < 1 || (nMajor == 1 && nMinor < 4);
-    flags.bOldFirmware = bBefore14;
+    if (const std::optional<int> nFirst = ScanDecimalInt(strVersion, nPos)) {
+        firmware.m_nMajor = *nFirst;
+        if (nPos < strVersion.size() && strVersion[nPos] == '.') {
+            ++nPos;
+            if (const std::optional<int> nSecond = ScanDecimalInt(strVersion, nPos)) {
+                firmware.m_nMinor = *nSecond;
+                firmware.m_bHasNumbers = true;
+            }
+        }
+    }
+    const int nMajor = firmware.m_nMajor;
+    const int nMinor = firmware.m_nMinor;
+    firmware.m_bOldFirmware = IsOldFirmware(nMajor, nMinor);
     if (strVersion.size() > 4) {
         // Builds of 1.4 before "g" whose last number is at most 4 cannot switch SSID broadcasting.
         const char cLast = strVersion.back();
         const int nLast = IsDecimalDigit(cLast) ? cLast - '0' : 0;
         const char cBuild = strVersion[strVersion.size() - 3];
-        flags.bNoSsidBroadcast =
-            bBefore14 || (nMajor == 1 && nMinor == 4 && cBuild < 'g' && nLast <= 4);
+        firmware.m_bNoSsidBroadcast =
+            firmware.m_bOldFirmware || (nMajor == 1 && nMinor == 4 && cBuild < 'g' && nLast <= 4);
     } else {
-        flags.bNoSsidBroadcast = nMajor < 1 || (nMajor == 1 && nMinor <= 4);
+        firmware.m_bNoSsidBroadcast = nMajor < 1 || (nMajor == 1 && nMinor <= 4);
     }
-    return flags;
+    return firmware;
+}
+
+CFirmwareVersion FirmwareVersionOf(int nMajor, int nMinor) {
+    CFirmwareVersion firmware;
+    firmware.m_nMajor = nMajor;
+    firmware.m_nMinor = nMinor;
+    firmware.m_bHasNumbers = true;
+    firmware.m_bOldFirmware = IsOldFirmware(nMajor, nMinor);
+    // "1.4" is the only new version whose short text still has no switch.
+    firmware.m_bNoSsidBroadcast = firmware.m_bOldFirmware || (nMajor == 1 && nMinor == 4);
+    return firmware;
 }
 
 } // namespace orvan

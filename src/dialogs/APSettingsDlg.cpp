@@ -180,6 +180,7 @@ void CAPSettingsDlg::SetFromConfig(const CAPConfig& config) {
     m_strApName = config.m_strApName;
     m_strMacAddress = config.m_strMacAddress;
     m_strFirmwareVersion = config.m_strFirmwareVersion;
+    m_firmware = ParseFirmwareVersion(m_strFirmwareVersion);
     m_nAssociatedStations = config.m_nAssociatedStations;
     m_strEssid = config.m_strEssid;
     m_strRegDomain = std::string(RegDomainName(config.m_nRegDomain));
@@ -245,17 +246,16 @@ void CAPSettingsDlg::InitDialog() {
     OnDhcpChanged(m_pDhcpCombo->currentIndex());
     connect(m_pDhcpCombo, &QComboBox::currentIndexChanged, this, &CAPSettingsDlg::OnDhcpChanged);
 
-    const CFirmwareGates gates = FirmwareGatesOf(m_strFirmwareVersion);
-    m_pDhcpCombo->setEnabled(CanChangeSetting(ESettingField::Dhcp, gates));
-    if (!CanChangeSetting(ESettingField::Gateway, gates))
+    m_pDhcpCombo->setEnabled(CanChangeSetting(ESettingField::Dhcp, m_firmware));
+    if (!CanChangeSetting(ESettingField::Gateway, m_firmware))
         m_ctlGateway->setEnabled(false);
-    m_pApNameEdit->setEnabled(CanChangeSetting(ESettingField::ApName, gates));
+    m_pApNameEdit->setEnabled(CanChangeSetting(ESettingField::ApName, m_firmware));
     if (m_pApNameEdit->isEnabled())
         m_pApNameEdit->setFocus();
     else
         m_pEssidEdit->setFocus();
 
-    m_pSsidBroadcastCheck->setEnabled(CanChangeSetting(ESettingField::SsidBroadcast, gates));
+    m_pSsidBroadcastCheck->setEnabled(CanChangeSetting(ESettingField::SsidBroadcast, m_firmware));
     m_pSsidBroadcastCheck->setChecked(m_bSsidBroadcast);
 
     // As the menu's command: firmware without a password has none to change.
@@ -377,8 +377,7 @@ void CAPSettingsDlg::OnPrivacy() {
         return;
     }
     CPrivacyDlg dialog(m_session, m_host, this);
-    dialog.SetInputs(m_strFirmwareVersion, read.m_privacy.m_nWepMode,
-                     read.m_privacy.m_nDefaultKeyId);
+    dialog.SetInputs(m_firmware, read.m_privacy.m_nWepMode, read.m_privacy.m_nDefaultKeyId);
     const int nResult = m_host.RunDialog(dialog);
     if (const unsigned nTextId = WepModeTextId(WepModeOfIndex(nResult))) {
         m_strPrivacy = LoadString(nTextId);

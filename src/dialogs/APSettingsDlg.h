@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "common/FirmwareVersion.h"
 #include "dialogs/DialogHost.h"
 #include "rules/RuleCheck.h"
 #include "snmp/ApTypes.h"
@@ -75,6 +76,7 @@ private:
     int m_nAssociatedStations = 0;
     std::string m_strMacAddress;
     std::string m_strFirmwareVersion;
+    CFirmwareVersion m_firmware;
     std::string m_strRegDomain;
     int m_nRegDomain = 0;
     std::string m_strEssid;

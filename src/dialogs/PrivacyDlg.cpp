@@ -131,9 +131,8 @@ void CPrivacyDlg::CreateControls() {
     InstallHelp(this, m_pHelpButton, m_host, IDH_PRIVACY);
 }
 
-void CPrivacyDlg::SetInputs(const std::string& strFirmwareVersion, int nWepMode,
-                            int nDefaultKeyId) {
-    m_strFirmwareVersion = strFirmwareVersion;
+void CPrivacyDlg::SetInputs(const CFirmwareVersion& firmware, int nWepMode, int nDefaultKeyId) {
+    m_firmware = firmware;
     m_nWepMode = nWepMode;
     m_nDefaultKeyId = nDefaultKeyId;
 }
@@ -179,7 +178,7 @@ void CPrivacyDlg::InitDialog() {
     const QSignalBlocker blockMode(m_pModeCombo);
     m_pModeCombo->addItem(LoadQString(IDS_DISABLED));
     m_pModeCombo->addItem(LoadQString(IDS_WEP_64BIT));
-    if (IsNewFirmware(m_strFirmwareVersion))
+    if (Supports128BitWep(m_firmware))
         m_pModeCombo->addItem(LoadQString(IDS_WEP_128BIT));
 
     m_pPassPhraseRadio->setChecked(true);

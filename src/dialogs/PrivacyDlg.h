@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include "common/FirmwareVersion.h"
 #include "dialogs/DialogHost.h"
 #include "snmp/ApTypes.h"
 #include "wep/WepKeys.h"
@@ -35,9 +36,9 @@ class CPrivacyDlg : public QDialog {
 public:
     CPrivacyDlg(CSession& session, CDialogHost host = {}, QWidget* pParent = nullptr);
 
-    // The access point's firmware version text, WEP mode (1 64-bit, 2 off, 3 128-bit)
-    // and default key (1 to 4; 0 is taken as 1).
-    void SetInputs(const std::string& strFirmwareVersion, int nWepMode, int nDefaultKeyId);
+    // The access point's firmware, WEP mode (1 64-bit, 2 off, 3 128-bit) and default key
+    // (1 to 4; 0 is taken as 1).
+    void SetInputs(const CFirmwareVersion& firmware, int nWepMode, int nDefaultKeyId);
     // The 20 key fields' starting texts, two digits each ("00" unless set).
     void SetKeyFieldTexts(const std::array<std::string, WEP_KEY_FIELDS>& texts);
 
@@ -88,7 +89,7 @@ private:
     CDialogHost m_host;
     bool m_bInitialised = false;
 
-    std::string m_strFirmwareVersion;
+    CFirmwareVersion m_firmware;
     bool m_bApplied = false;
     int m_nWepMode = WEP_MODE_OFF;
     int m_nDefaultKeyId = 1;

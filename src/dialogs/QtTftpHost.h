@@ -46,7 +46,6 @@ private:
     void SetTransferTimer(int nTimerId, int nMilliseconds) override;
     void KillTransferTimer(int nTimerId) override;
     void SetStatus(const std::string& strText) override;
-    void UpdateFields() override {}
     void OnProgress(std::uint32_t nAcknowledged, std::uint32_t nImageLength) override;
     void OnTransferEnd(ETftpOutcome eOutcome) override;
 

@@ -171,7 +171,8 @@ void RemoveBackupFileOnSignals() {
         struct sigaction action {};
         action.sa_handler = RemoveBackupFileAndEnd;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
+        // sa_flags is an int; SA_RESETHAND is its top bit.
+        action.sa_flags = static_cast<int>(SA_RESETHAND);
         ::sigaction(nSignal, &action, nullptr);
     }
 }

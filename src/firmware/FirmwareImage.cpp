@@ -73,11 +73,8 @@ CImageCheck CheckImageFile(std::span<const std::uint8_t> file, const std::string
         check.m_eCheck = EImageCheck::NoVersion;
         return check;
     }
-    int nApMajor = 0;
-    int nApMinor = 0;
-    ParseVersionNumbers(strApVersion, nApMajor, nApMinor);
     // Firmware before 1.4 cannot take an image of a later minor version.
-    if (nApMajor == 1 && nApMinor < 4 && check.m_version->nMinor > nApMinor) {
+    if (!ParseFirmwareVersion(strApVersion).TakesImageMinor(check.m_version->nMinor)) {
         check.m_eCheck = EImageCheck::VersionRefused;
         return check;
     }

@@ -41,7 +41,8 @@ public:
     void SetProgressHandler(std::function<void(std::uint32_t, std::uint32_t)> fnProgress);
 
     // Creates the UDP socket on strLocalAddress (dotted IPv4; "" for any
-    // address), any port. On failure the engine shows 61512 and strError says why.
+    // address), any port. On failure the engine shows IDS_SOCKET_CREATE_FAILED and strError says
+    // why.
     bool Open(const std::string& strLocalAddress, std::string& strError);
     bool IsOpen() const { return m_nSocket >= 0; }
     // The socket's local port, 0 when not open.
@@ -69,7 +70,6 @@ private:
     void SetTransferTimer(int nTimerId, int nMilliseconds) override;
     void KillTransferTimer(int nTimerId) override;
     void SetStatus(const std::string& strText) override;
-    void UpdateFields() override {}
     void OnProgress(std::uint32_t nAcknowledged, std::uint32_t nImageLength) override;
     void OnTransferEnd(ETftpOutcome eOutcome) override;
 

@@ -135,7 +135,6 @@ void CTftpSocket::BeginUpgrade(const std::string& strHost, int nPort) {
     m_strHost = strHost;
     m_nPort = nPort;
     m_nImageType = TFTP_IMAGE_FIRMWARE;
-    m_host.UpdateFields();
     StartTransfer();
 }
 
@@ -155,7 +154,6 @@ void CTftpSocket::StartTransfer() {
 void CTftpSocket::SendWriteRequest() {
     const std::vector<std::uint8_t> packet =
         BuildWriteRequest(m_nImageType, m_nImageLength, Checksum16(m_image.data(), m_nImageLength));
-    m_host.UpdateFields();
     if (!packet.empty()) {
         m_host.SendDatagram(m_strHost, m_nPort, packet);
     }
@@ -167,6 +165,7 @@ void CTftpSocket::SendWriteRequest() {
 void CTftpSocket::SendNextBlock() {
     m_nPhase = PHASE_DATA;
     m_nDataLength = std::min(kTftpBlockSize, static_cast<int>(m_nImageLength) - m_nOffset);
+    // 4 to 516 bytes: the offset never passes the image's end.
     m_nPacketLength = m_nDataLength + 4;
     m_nBlock += 1;
     m_dataPacket[0] = 0;
@@ -175,7 +174,8 @@ void CTftpSocket::SendNextBlock() {
     m_dataPacket[3] = static_cast<std::uint8_t>(m_nBlock & 0xFF);
     std::copy_n(m_image.begin() + m_nOffset, m_nDataLength, m_dataPacket.begin() + 4);
     m_host.SendDatagram(m_strHost, m_nPort,
-                        std::span<const std::uint8_t>(m_dataPacket.data(), m_nPacketLength));
+                        std::span<const std::uint8_t>(m_dataPacket.data(),
+                                                      static_cast<std::size_t>(m_nPacketLength)));
     SetTransferTimer(IDT_TFTP_DATA, m_timings.nTftpRetryMs);
     m_nAttempts = 0;
 }
@@ -262,7 +262,6 @@ void CTftpSocket::OnTransferTimer(int nTimerId) {
             return;
         }
         SendWriteRequest();
-        m_host.UpdateFields();
         return;
     case IDT_TFTP_DATA:
         KillTransferTimer(nTimerId);
@@ -276,7 +275,8 @@ void CTftpSocket::OnTransferTimer(int nTimerId) {
             return;
         }
         m_host.SendDatagram(m_strHost, m_nPort,
-                            std::span<const std::uint8_t>(m_dataPacket.data(), m_nPacketLength));
+                            std::span<const std::uint8_t>(
+                                m_dataPacket.data(), static_cast<std::size_t>(m_nPacketLength)));
         SetTransferTimer(IDT_TFTP_DATA, m_timings.nTftpRetryMs);
         return;
     case IDT_TFTP_FINISH:
@@ -307,7 +307,6 @@ void CTftpSocket::EndTransfer(ETftpOutcome eOutcome) {
     m_nEngineState = STATE_READY;
     // Back to idle in every case, so that a late acknowledgement cannot restart sending.
     m_nPhase = PHASE_IDLE;
-    m_host.UpdateFields();
     m_host.OnTransferEnd(eOutcome);
 }
 

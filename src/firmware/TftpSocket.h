@@ -74,8 +74,6 @@ public:
     virtual void KillTransferTimer(int nTimerId) = 0;
     // The status line; an empty text clears it.
     virtual void SetStatus(const std::string& strText) = 0;
-    // Show the front end's fields again (address, file) from its own members.
-    virtual void UpdateFields() = 0;
     // Image bytes the access point has acknowledged, of nImageLength.
     virtual void OnProgress(std::uint32_t nAcknowledged, std::uint32_t nImageLength) = 0;
     // The transfer ended, or a start was refused; the engine is ready for another start.
@@ -99,13 +97,13 @@ public:
     CTftpSocket(const CTftpSocket&) = delete;
     CTftpSocket& operator=(const CTftpSocket&) = delete;
 
-    // The host's socket was created (or not: status 61512).
+    // The host's socket was created (or not: IDS_SOCKET_CREATE_FAILED).
     void SetSocketReady(bool bReady);
 
     // Takes an image file (image and checksum trailer) and checks it with
     // CheckImage against the access point's firmware version text. Clears the
     // status first. A file shorter than the trailer or longer than
-    // kMaxImageFileSize is refused like an empty one (status 61511) and leaves
+    // kMaxImageFileSize is refused like an empty one (IDS_IMAGE_BAD_CHECKSUM) and leaves
     // no image loaded. Does nothing and returns false without a socket or while
     // a transfer runs. True only for an image that may be sent.
     bool LoadImage(std::span<const std::uint8_t> file, const std::string& strApVersion);

@@ -41,23 +41,25 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
         return outcome;
     }
     const CNetworkSettings& settings = session.Settings();
-    auto allowed = [&](const std::string& strFirmware) {
-        if (!request.m_fnFirmwareAllows || request.m_fnFirmwareAllows(FirmwareGatesOf(strFirmware)))
+    auto allowed = [&](const CFirmwareVersion& firmware, const std::string& strVersion) {
+        if (!request.m_fnFirmwareAllows || request.m_fnFirmwareAllows(firmware))
             return true;
-        outcome.m_strFirmwareVersion = strFirmware;
-        outcome.m_firmware = FirmwareGatesOf(strFirmware);
+        outcome.m_strFirmwareVersion = strVersion;
+        outcome.m_firmware = firmware;
         outcome.Fail(IDS_NEEDS_OTHER_FIRMWARE);
         return false;
     };
 
     // The firmware decides the community. The list knows it; otherwise the read community
     // tells it without the password, as discovery does.
-    std::optional<std::string> firmware = request.m_strListedFirmware;
+    std::optional<CFirmwareVersion> firmware = request.m_listedFirmware;
+    std::string strProbedVersion;
     if (!firmware) {
         const bool bAnswered = manager.ConnectToAgent(strAddress, settings.strDiscoveryCommunity);
         outcome.Record(EStep::Probe, bAnswered);
         if (bAnswered) {
-            firmware = ExtractVersion(manager.GetSysDescr());
+            strProbedVersion = ExtractVersion(manager.GetSysDescr());
+            firmware = ParseFirmwareVersion(strProbedVersion);
         } else if (manager.GetLastError() != SNMP_RESULT_REFUSED) {
             // An access point that refuses the read community is opened with the password.
             outcome.Fail(ConnectFailureId(manager.GetLastError()), manager.GetLastError());
@@ -65,13 +67,13 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
         }
         manager.ForgetCommunity();
     }
-    if (firmware && !allowed(*firmware))
+    if (firmware && !allowed(*firmware, strProbedVersion))
         return outcome;
 
     std::string strCommunity;
     const CSecretWiper wiper(strCommunity);
     bool bConnected = false;
-    bool bNeedsPassword = !firmware || IsNewFirmware(*firmware);
+    bool bNeedsPassword = !firmware || firmware->IsNew();
     if (!bNeedsPassword) {
         bConnected = manager.ConnectToAgent(strAddress, settings.strDefaultCommunity);
         // Old firmware whose password was set refuses the default community: its
@@ -98,7 +100,7 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
     }
     const std::string strVersion = ExtractVersion(manager.GetSysDescr());
     // The firmware was not known before the password opened the access point.
-    if (!firmware && !allowed(strVersion)) {
+    if (!firmware && !allowed(ParseFirmwareVersion(strVersion), strVersion)) {
         manager.ForgetCommunity();
         return outcome;
     }
@@ -118,7 +120,7 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
     }
     CSessionAccess::SetOpened(session, strAddress, strVersion, outcome.m_bPasswordEntered);
     outcome.m_strFirmwareVersion = strVersion;
-    outcome.m_firmware = FirmwareGatesOf(strVersion);
+    outcome.m_firmware = ParseFirmwareVersion(strVersion);
     outcome.Succeed();
     return outcome;
 }

@@ -28,17 +28,17 @@ struct COpenRequest {
     std::string m_strAddress;
     // Write checks that the password may change settings; Read only opens.
     EAccess m_eAccess = EAccess::Write;
-    // The firmware version the list shows, when the access point is listed: it decides
-    // the community without asking the access point first.
-    std::optional<std::string> m_strListedFirmware;
+    // The firmware the list shows, when the access point is listed: it decides the
+    // community without asking the access point first.
+    std::optional<CFirmwareVersion> m_listedFirmware;
     // What the caller's command needs of the firmware, asked before any password: false
     // ends the open with IDS_NEEDS_OTHER_FIRMWARE.
-    std::function<bool(const CFirmwareGates&)> m_fnFirmwareAllows;
+    std::function<bool(const CFirmwareVersion&)> m_fnFirmwareAllows;
 };
 
 struct COpenOutcome : COutcome {
     std::string m_strFirmwareVersion;
-    CFirmwareGates m_firmware;
+    CFirmwareVersion m_firmware;
     bool m_bPasswordEntered = false;
 };
 

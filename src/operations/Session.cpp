@@ -47,7 +47,7 @@ void CSessionAccess::SetOpened(CSession& session, const std::string& strAddress,
     session.m_bOpen = true;
     session.m_strAddress = strAddress;
     session.m_strFirmwareVersion = strFirmwareVersion;
-    session.m_firmware = FirmwareGatesOf(strFirmwareVersion);
+    session.m_firmware = ParseFirmwareVersion(strFirmwareVersion);
     session.m_bPasswordEntered = bPasswordEntered;
 }
 
@@ -55,7 +55,7 @@ void CSessionAccess::SetClosed(CSession& session) {
     session.m_bOpen = false;
     session.m_strAddress.clear();
     session.m_strFirmwareVersion.clear();
-    session.m_firmware = CFirmwareGates{};
+    session.m_firmware = CFirmwareVersion{};
     session.m_bPasswordEntered = false;
 }
 

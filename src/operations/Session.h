@@ -34,7 +34,7 @@ public:
     bool IsOpen() const;
     const std::string& Address() const { return m_strAddress; }
     const std::string& FirmwareVersion() const { return m_strFirmwareVersion; }
-    const CFirmwareGates& Firmware() const { return m_firmware; }
+    const CFirmwareVersion& Firmware() const { return m_firmware; }
     bool PasswordEntered() const { return m_bPasswordEntered; }
     // Forgets the opened access point and wipes its password; false (nothing changed)
     // while a request runs.
@@ -51,7 +51,7 @@ private:
     bool m_bOpen = false;
     std::string m_strAddress;
     std::string m_strFirmwareVersion;
-    CFirmwareGates m_firmware;
+    CFirmwareVersion m_firmware;
     bool m_bPasswordEntered = false;
 };
 

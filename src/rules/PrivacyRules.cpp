@@ -1,8 +1,85 @@
 #include "rules/PrivacyRules.h"
 
-#include "wep/WepKeys.h"
+#include <algorithm>
+
+#include "common/HexText.h"
+#include "res/resource.h"
 
 namespace orvan {
+
+namespace {
+
+// The WEP modes as the access point stores them.
+constexpr int kModeWep64 = 1;
+constexpr int kModeOff = 2;
+constexpr int kModeWep128 = 3;
+
+} // namespace
+
+int WepModeIndex(int nWepMode) {
+    switch (nWepMode) {
+    case kModeOff:
+        return WEP_INDEX_OFF;
+    case kModeWep64:
+        return WEP_INDEX_64;
+    case kModeWep128:
+        return WEP_INDEX_128;
+    default:
+        return -1;
+    }
+}
+
+int WepModeOfIndex(int nIndex) {
+    switch (nIndex) {
+    case WEP_INDEX_OFF:
+        return kModeOff;
+    case WEP_INDEX_64:
+        return kModeWep64;
+    case WEP_INDEX_128:
+        return kModeWep128;
+    default:
+        return 0;
+    }
+}
+
+unsigned WepModeTextId(int nWepMode) {
+    switch (nWepMode) {
+    case kModeOff:
+        return IDS_DISABLED;
+    case kModeWep64:
+        return IDS_WEP_64BIT;
+    case kModeWep128:
+        return IDS_WEP_128BIT;
+    default:
+        return 0;
+    }
+}
+
+bool IsHexDigits(std::string_view strText) {
+    return std::ranges::all_of(strText, IsHexDigit);
+}
+
+unsigned CheckReadKeyLength(int nKeyNumber, std::size_t nKeyLength, std::size_t nKey1Length) {
+    if (nKeyNumber < 1 || nKeyNumber > 4) {
+        return 0;
+    }
+    bool bAccepted = false;
+    if (nKeyNumber == 1) {
+        bAccepted = nKeyLength == WEP64_KEY_DIGITS || nKeyLength == WEP128_KEY_DIGITS;
+    } else {
+        bAccepted = nKeyLength == WEP64_KEY_DIGITS || nKey1Length == WEP128_KEY_DIGITS;
+    }
+    if (bAccepted) {
+        return 0;
+    }
+    static constexpr unsigned kIds[] = {IDS_BAD_WEP_KEY1, IDS_BAD_WEP_KEY2, IDS_BAD_WEP_KEY3,
+                                        IDS_BAD_WEP_KEY4};
+    return kIds[static_cast<std::size_t>(nKeyNumber - 1)];
+}
+
+unsigned CheckReadDefaultKeyId(unsigned long nKeyId) {
+    return nKeyId > 4 ? IDS_BAD_DEFAULT_KEY_ID : 0;
+}
 
 ERuleCheck CheckTypedWepKey(std::string_view strKey, int nWepMode) {
     std::size_t nDigits = 0;

@@ -3,13 +3,42 @@
 #include "rules/DeviceText.h"
 #include "rules/RuleCheck.h"
 
+#include <cstddef>
 #include <string_view>
 
-// Checks on WEP input given whole rather than field by field (the command line):
-// a key typed as one text. The pass phrase follows the device text rule
-// (EDeviceTextField::PassPhrase).
+// The WEP rules the manager, the dialogs and the command line share: key lengths, the
+// mode list, the checks of keys read back from an access point, and of a key typed as
+// one text (the command line). The pass phrase follows the device text rule
+// (EDeviceTextField::PassPhrase). WEP modes are the values the access point stores:
+// 1 = 64-bit, 2 = off, 3 = 128-bit.
 
 namespace orvan {
+
+inline constexpr std::size_t WEP64_KEY_DIGITS = 10;  // 5 bytes
+inline constexpr std::size_t WEP128_KEY_DIGITS = 26; // 13 bytes
+inline constexpr std::size_t WEP_KEY_COUNT = 4;
+
+// Entries of the privacy dialog's WEP mode list; the dialog also ends with the
+// index of its mode.
+enum EWepModeIndex : int { WEP_INDEX_OFF = 0, WEP_INDEX_64 = 1, WEP_INDEX_128 = 2 };
+
+// 0, 1, 2 for modes 2, 1, 3; -1 for any other mode.
+int WepModeIndex(int nWepMode);
+// Modes 2, 1, 3 for indexes 0, 1, 2; 0 for any other index.
+int WepModeOfIndex(int nIndex);
+// The privacy state text of a mode: IDS_DISABLED, IDS_WEP_64BIT or IDS_WEP_128BIT; 0
+// (no text) for any other mode.
+unsigned WepModeTextId(int nWepMode);
+
+// True when every character is a hexadecimal digit (either case); true for "".
+bool IsHexDigits(std::string_view strText);
+
+// The length rule for keys read back from an access point: key 1 must have 10 or 26
+// digits; keys 2 to 4 must have 10 unless key 1 has 26. Returns IDS_BAD_WEP_KEY1..4
+// for key nKeyNumber (1-4) when its length is refused, else 0.
+unsigned CheckReadKeyLength(int nKeyNumber, std::size_t nKeyLength, std::size_t nKey1Length);
+// A default key ID read back above 4 is refused: IDS_BAD_DEFAULT_KEY_ID, else 0.
+unsigned CheckReadDefaultKeyId(unsigned long nKeyId);
 
 // For WEP mode 1 (64-bit) a key must be 10 hexadecimal digits; for mode 3 (128-bit)
 // key 1 must be 26. WepKeyNotHex, WepKeyBadLength or Ok; with WEP off (mode 2) or

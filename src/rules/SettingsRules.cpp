@@ -140,8 +140,8 @@ int ClampOctet(int nValue, COctetRange range) {
     return std::clamp(nValue, range.m_nMin, range.m_nMax);
 }
 
-ERuleCheck CheckSettingChange(ESettingField eField, const CFirmwareGates& gates) {
-    if (CanChangeSetting(eField, gates)) {
+ERuleCheck CheckSettingChange(ESettingField eField, const CFirmwareVersion& firmware) {
+    if (CanChangeSetting(eField, firmware)) {
         return ERuleCheck::Ok;
     }
     return eField == ESettingField::SsidBroadcast ? ERuleCheck::NoSsidBroadcastSwitch

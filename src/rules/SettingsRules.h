@@ -96,6 +96,6 @@ int ClampOctet(int nValue, COctetRange range);
 
 // NeedsNewFirmware for the name, gateway and DHCP on firmware older than 1.4;
 // NoSsidBroadcastSwitch for SSID broadcasting on firmware that cannot switch it.
-ERuleCheck CheckSettingChange(ESettingField eField, const CFirmwareGates& gates);
+ERuleCheck CheckSettingChange(ESettingField eField, const CFirmwareVersion& firmware);
 
 } // namespace orvan

@@ -231,7 +231,7 @@ CSimAccessPoint::CSimAccessPoint(const CSimApConfig& config, const CSimCatalogue
 }
 
 bool CSimAccessPoint::IsNewFirmware() const {
-    return !FirmwareFlagsFromVersion(m_config.strFirmware).bOldFirmware;
+    return ParseFirmwareVersion(m_config.strFirmware).IsNew();
 }
 
 std::string CSimAccessPoint::SysDescr() const {

@@ -178,11 +178,12 @@ std::vector<CSimDatagram> CSimFirmwareReceiver::Refuse(const std::string& strPee
                                                        int nPeerPort, int nCode,
                                                        const std::string& strMessage) {
     m_strLastError = strMessage;
-    CSimDatagram reply{
-        strPeerAddress, nPeerPort, {0, TFTP_ERROR, 0, static_cast<std::uint8_t>(nCode)}};
-    reply.bytes.insert(reply.bytes.end(), strMessage.begin(), strMessage.end());
-    reply.bytes.push_back(0);
-    return {reply};
+    // Opcode, error code, the message and its terminating zero, sized once.
+    std::vector<std::uint8_t> bytes(4 + strMessage.size() + 1, 0);
+    bytes[1] = TFTP_ERROR;
+    bytes[3] = static_cast<std::uint8_t>(nCode);
+    std::copy(strMessage.begin(), strMessage.end(), bytes.begin() + 4);
+    return {CSimDatagram{strPeerAddress, nPeerPort, std::move(bytes)}};
 }
 
 bool BuildFirmwareImage(const std::string& strVersion, std::size_t nSize,

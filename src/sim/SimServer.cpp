@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "sim/SimFirmware.h"
-#include "snmp/SnmpManager.h"
+#include "snmp/SnmpComponent.h"
 
 namespace orvan::sim {
 

@@ -207,7 +207,8 @@ void CSnmpMessage::Clear() {
 }
 
 void CSnmpMessage::SetType(int nType) {
-    if (nType != 0x20 && nType != 0x21 && nType != 0x22 && nType != 0x23)
+    if (nType != SNMP_MESSAGE_GET && nType != SNMP_MESSAGE_GET_NEXT &&
+        nType != SNMP_MESSAGE_RESPONSE && nType != SNMP_MESSAGE_SET)
         throw CSnmpException(SOURCE_MESSAGE, "Unknown message type " + std::to_string(nType) + ".");
     m_nType = nType;
 }
@@ -217,7 +218,7 @@ CSnmpPdu CSnmpMessage::ToPdu() const {
     pdu.nType = static_cast<uint8_t>(0x80 | m_nType);
     pdu.nRequestId = m_nRequestId;
     pdu.strCommunity = m_strCommunity;
-    const bool bGet = m_nType == 0x20 || m_nType == 0x21;
+    const bool bGet = m_nType == SNMP_MESSAGE_GET || m_nType == SNMP_MESSAGE_GET_NEXT;
     for (int i = 1; i <= m_variables.GetCount(); ++i) {
         CSnmpVarBind var = m_variables.Item(i).ToVarBind();
         if (bGet) {
@@ -254,7 +255,7 @@ void CSnmpManagerControl::SetKeepAlive(std::function<void()> fnKeepAlive, int nI
     m_nKeepAliveMs = nIntervalMs > 0 ? nIntervalMs : 10;
 }
 
-void CSnmpManagerControl::Open(int, const std::string&) {
+void CSnmpManagerControl::Open() {
     if (m_nSocket >= 0)
         return;
     int nSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -309,7 +310,7 @@ bool CSnmpManagerControl::IsBroadcast(uint32_t nAddress) const {
 void CSnmpManagerControl::Send() {
     if (m_nSocket < 0)
         throw CSnmpException(SOURCE_MANAGER, "The manager is not open.");
-    if (m_nState == 1)
+    if (m_nState == SNMP_CONTROL_SENDING)
         throw CSnmpException(SOURCE_MANAGER, "A message is already being sent.");
     uint32_t nAddress = 0;
     if (!ParseDottedAddress(m_strRemoteHost, nAddress))
@@ -341,11 +342,11 @@ void CSnmpManagerControl::Send() {
     struct CStateGuard {
         CSnmpManagerControl& control;
         ~CStateGuard() {
-            control.m_nState = 0;
+            control.m_nState = SNMP_CONTROL_IDLE;
             control.m_strRemoteHost = control.m_strDestination;
         }
     };
-    m_nState = 1;
+    m_nState = SNMP_CONTROL_SENDING;
     m_strDestination = strDestination;
     CStateGuard guard{*this};
 
@@ -410,7 +411,7 @@ void CSnmpManagerControl::Send() {
         if (!bBroadcast)
             return;
     }
-    m_nState = 0;
+    m_nState = SNMP_CONTROL_IDLE;
     if (m_pEvents)
         m_pEvents->OnError(SNMP_ERROR_TIMEOUT, "No answer within the time-out.");
 }

@@ -75,13 +75,19 @@ private:
     std::vector<CSnmpVariable> m_items;
 };
 
+// Message types of CSnmpMessage: the requests we send, and the answer.
+inline constexpr int SNMP_MESSAGE_GET = 0x20;
+inline constexpr int SNMP_MESSAGE_GET_NEXT = 0x21;
+inline constexpr int SNMP_MESSAGE_RESPONSE = 0x22;
+inline constexpr int SNMP_MESSAGE_SET = 0x23;
+
 class CSnmpMessage {
 public:
     // Empties the variables and the error fields; the community stays.
     void Clear();
     void SetCommunity(const std::string& strCommunity) { m_strCommunity = strCommunity; }
     const std::string& GetCommunity() const { return m_strCommunity; }
-    // 0x20 get request, 0x23 set request (0x22 is an answer).
+    // One of SNMP_MESSAGE_*.
     void SetType(int nType);
     int GetType() const { return m_nType; }
     void SetRequestId(long nId) { m_nRequestId = nId; }
@@ -99,7 +105,7 @@ public:
 
 private:
     std::string m_strCommunity;
-    int m_nType = 0x20;
+    int m_nType = SNMP_MESSAGE_GET;
     long m_nRequestId = 0;
     long m_nErrorStatus = 0;
     long m_nErrorIndex = 0;
@@ -116,6 +122,10 @@ public:
 
 inline constexpr int SNMP_ERROR_TIMEOUT = 10060;
 
+// States of CSnmpManagerControl.
+inline constexpr int SNMP_CONTROL_IDLE = 0;
+inline constexpr int SNMP_CONTROL_SENDING = 1;
+
 class CSnmpManagerControl {
 public:
     CSnmpManagerControl();
@@ -128,7 +138,7 @@ public:
     void SetKeepAlive(std::function<void()> fnKeepAlive, int nIntervalMs);
 
     // Opens the UDP socket; nothing can be sent before.
-    void Open(int nReserved, const std::string& strReserved);
+    void Open();
     void SetTimeout(int nMilliseconds) { m_nTimeoutMs = nMilliseconds; }
     int GetTimeout() const { return m_nTimeoutMs; }
     // While an answer is delivered, the address of the agent that sent it.
@@ -136,7 +146,7 @@ public:
     const std::string& GetRemoteHost() const { return m_strRemoteHost; }
     void SetRemotePort(int nPort) { m_nRemotePort = nPort; }
     int GetRemotePort() const { return m_nRemotePort; }
-    // 1 while a message is out.
+    // SNMP_CONTROL_SENDING while a message is out, else SNMP_CONTROL_IDLE.
     int GetState() const { return m_nState; }
     CSnmpMessage& Message() { return m_message; }
     // Overwrites what the component keeps of the last exchange: the message (community and
@@ -164,7 +174,7 @@ private:
     std::string m_strRemoteHost;
     std::string m_strDestination;
     int m_nRemotePort = 161;
-    int m_nState = 0;
+    int m_nState = SNMP_CONTROL_IDLE;
     int m_nDropped = 0;
     CSnmpMessage m_message;
     std::vector<uint8_t> m_receiveBuffer;

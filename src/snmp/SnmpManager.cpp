@@ -13,7 +13,7 @@
 #include "common/TextScan.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
-#include "wep/WepKeys.h"
+#include "rules/PrivacyRules.h"
 
 namespace orvan {
 
@@ -69,7 +69,7 @@ CSnmpManager::CSnmpManager(IFrontEnd& frontEnd, const CNetworkSettings& settings
     try {
         m_pMib->LoadMib(strMibPath.empty() ? FindMibFile() : strMibPath);
         m_pControl->SetTimeout(m_timings.nRequestTimeoutStepMs);
-        m_pControl->Open(0, "");
+        m_pControl->Open();
     } catch (const CSnmpException& e) {
         ShowComponentFailure(e);
         m_nState = SNMP_STATE_NO_COMPONENT;
@@ -157,13 +157,13 @@ void CSnmpManager::AddSetVariableOctets(const std::string& strName, const std::s
 }
 
 bool CSnmpManager::GuardConnected() const {
-    return m_nState == SNMP_STATE_CONNECTED && m_pControl && m_pControl->GetState() != 1 &&
-           !m_bBusy;
+    return m_nState == SNMP_STATE_CONNECTED && m_pControl &&
+           m_pControl->GetState() != SNMP_CONTROL_SENDING && !m_bBusy;
 }
 
 bool CSnmpManager::GuardIdle() const {
-    return m_nState != SNMP_STATE_NO_COMPONENT && m_pControl && m_pControl->GetState() != 1 &&
-           !m_bBusy;
+    return m_nState != SNMP_STATE_NO_COMPONENT && m_pControl &&
+           m_pControl->GetState() != SNMP_CONTROL_SENDING && !m_bBusy;
 }
 
 template <typename Fn> bool CSnmpManager::RunRequest(Fn fnAttempt) {
@@ -247,7 +247,7 @@ bool CSnmpManager::ConnectToAgent(const std::string& strAddress, const std::stri
     m_pControl->SetRemotePort(m_settings.nAgentPort);
     const bool bOk = RunRequest([&] {
         SendRequest(
-            strAddress, strCommunity, 0x20,
+            strAddress, strCommunity, SNMP_MESSAGE_GET,
             [&] {
                 AddGetVariable("sysDescr");
                 AddGetVariable("operChannelID");
@@ -258,9 +258,9 @@ bool CSnmpManager::ConnectToAgent(const std::string& strAddress, const std::stri
         m_nState = SNMP_STATE_CONNECTED;
         WipeSecret(m_strCommunity);
         m_strCommunity = strCommunity;
-        const CFirmwareFlags flags = FirmwareFlagsFromVersion(ExtractVersion(m_strSysDescr));
-        m_bOldFirmware = flags.bOldFirmware;
-        m_bNoSsidBroadcast = flags.bNoSsidBroadcast;
+        const CFirmwareVersion firmware = ParseFirmwareVersion(ExtractVersion(m_strSysDescr));
+        m_bOldFirmware = firmware.m_bOldFirmware;
+        m_bNoSsidBroadcast = firmware.m_bNoSsidBroadcast;
         return true;
     }
     return false;
@@ -283,13 +283,13 @@ void CSnmpManager::OnConnectResponse() {
 
 bool CSnmpManager::DiscoverAccessPoints(std::vector<CAPEntry>& entries) {
     if (m_nState == SNMP_STATE_NO_COMPONENT || m_nState == SNMP_STATE_DISCOVERING || !m_pControl ||
-        m_pControl->GetState() == 1 || m_bBusy)
+        m_pControl->GetState() == SNMP_CONTROL_SENDING || m_bBusy)
         return false;
     m_frontEnd.BeginWaitCursor();
     try {
         CSnmpMessage& message = m_pControl->Message();
         message.Clear();
-        message.SetType(0x20);
+        message.SetType(SNMP_MESSAGE_GET);
         message.SetRequestId(m_nRequestId);
         ++m_nRequestId;
         // Never an access point's password on a broadcast: the read community only.
@@ -331,11 +331,9 @@ void CSnmpManager::OnDiscoveryResponse() {
     CAPEntry entry;
     entry.m_strIpAddress = strAddress;
     try {
-        int nMajor = 0;
-        int nMinor = 0;
-        ParseVersionNumbers(ExtractVersion(VarText(1)), nMajor, nMinor);
-        entry.m_nVersionMajor = nMajor;
-        entry.m_nVersionMinor = nMinor;
+        const CFirmwareVersion firmware = ParseFirmwareVersion(ExtractVersion(VarText(1)));
+        entry.m_nVersionMajor = firmware.m_nMajor;
+        entry.m_nVersionMinor = firmware.m_nMinor;
         entry.m_strSubnetMask = VarText(2);
         const std::vector<uint8_t> mac = VarBytes(3);
         entry.m_strMacAddress = FormatHexBytes(mac.data(), mac.size(), true);
@@ -358,7 +356,7 @@ std::optional<CAPConfig> CSnmpManager::GetConfigurationValues() {
     const bool bOk = RunRequest([&] {
         m_nLastError = SNMP_RESULT_OK;
         SendRequest(
-            m_strAgent, m_strCommunity, 0x20,
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_GET,
             [&] {
                 AddGetVariable("sysDeviceInfo");
                 AddGetVariable("operIPAddress");
@@ -370,7 +368,7 @@ std::optional<CAPConfig> CSnmpManager::GetConfigurationValues() {
             },
             &CSnmpManager::GetConfiguration1Values, false);
         SendRequest(
-            m_strAgent, m_strCommunity, 0x20,
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_GET,
             [&] {
                 AddGetVariable("operESSID");
                 AddGetVariable("privacyWEPEnable");
@@ -383,7 +381,7 @@ std::optional<CAPConfig> CSnmpManager::GetConfigurationValues() {
             },
             &CSnmpManager::GetConfiguration2Values, false);
         SendRequest(
-            m_strAgent, m_strCommunity, 0x20,
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_GET,
             [&] {
                 if (!m_bOldFirmware)
                     AddGetVariable("operSSIDBroadcasting");
@@ -456,7 +454,7 @@ bool CSnmpManager::SetConfiguration(const CAPConfig& config) {
     m_pConfigOut = &config;
     const bool bOk = RunRequest([&] {
         SendRequest(
-            m_strAgent, m_strCommunity, 0x23,
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_SET,
             [&] {
                 const CAPConfig& c = *m_pConfigOut;
                 AddSetVariableInt("operChannelID", c.m_nChannel);
@@ -499,7 +497,7 @@ std::optional<CPrivacySettings> CSnmpManager::GetPrivacySettings() {
     m_pPrivacy = &privacy;
     const bool bOk = RunRequest([&] {
         SendRequest(
-            m_strAgent, m_strCommunity, 0x20,
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_GET,
             [&] {
                 AddGetVariable("defaultWEPKey1");
                 AddGetVariable("defaultWEPKey2");
@@ -554,7 +552,7 @@ bool CSnmpManager::SetPrivacySettings(const CPrivacySettings& privacy) {
     const bool bOk = RunRequest([&] {
         const CPrivacySettings& p = *m_pPrivacyOut;
         SendRequest(
-            m_strAgent, m_strCommunity, 0x23,
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_SET,
             [&] {
                 AddSetVariableOctets("defaultWEPKey1", p.m_strKey[0]);
                 AddSetVariableOctets("defaultWEPKey2", p.m_strKey[1]);
@@ -563,7 +561,7 @@ bool CSnmpManager::SetPrivacySettings(const CPrivacySettings& privacy) {
             &CSnmpManager::ValidatePrivacySetValues, true);
         // B goes whatever A's outcome; an error A left stands unless B overwrites it.
         SendRequest(
-            m_strAgent, m_strCommunity, 0x23,
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_SET,
             [&] {
                 AddSetVariableOctets("defaultWEPKey4", p.m_strKey[3]);
                 AddSetVariableInt("privacyDefaultWEPKeyID", p.m_nDefaultKeyId);
@@ -589,7 +587,7 @@ bool CSnmpManager::ResetAccessPoint() {
         return false;
     const bool bOk = RunRequest([&] {
         SendRequest(
-            m_strAgent, m_strCommunity, 0x23,
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_SET,
             [&] { AddSetVariableInt(m_bOldFirmware ? "sysReset" : "sysUpload", 1); },
             &CSnmpManager::ValidateResetAPValue);
     });
@@ -612,8 +610,8 @@ bool CSnmpManager::LoadDefaults() {
         return false;
     return RunRequest([&] {
         SendRequest(
-            m_strAgent, m_strCommunity, 0x23, [&] { AddSetVariableInt("sysLoadDefaults", 1); },
-            &CSnmpManager::ValidateResetAPValue);
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_SET,
+            [&] { AddSetVariableInt("sysLoadDefaults", 1); }, &CSnmpManager::ValidateResetAPValue);
     });
 }
 
@@ -634,11 +632,12 @@ void CSnmpManager::ValidateResetAPValue() {
 // --- passwords ---------------------------------------------------------------------------
 
 bool CSnmpManager::CheckWriteAccess() {
-    if (!m_pControl || m_pControl->GetState() == 1 || m_bBusy)
+    if (!m_pControl || m_pControl->GetState() == SNMP_CONTROL_SENDING || m_bBusy)
         return false;
     const bool bOk = RunRequest([&] {
         SendRequest(
-            m_strAgent, m_strCommunity, 0x23, [&] { AddSetVariableInt("operPreambleType", 2); },
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_SET,
+            [&] { AddSetVariableInt("operPreambleType", 2); },
             &CSnmpManager::ValidatePreambleSetValue);
     });
     return bOk;
@@ -650,12 +649,12 @@ void CSnmpManager::ValidatePreambleSetValue() {
 }
 
 bool CSnmpManager::SetPassword(const std::string& strNewPassword) {
-    if (!m_pControl || m_pControl->GetState() == 1 || m_bBusy)
+    if (!m_pControl || m_pControl->GetState() == SNMP_CONTROL_SENDING || m_bBusy)
         return false;
     auto setWith = [&](const std::string& strCommunity) {
         return RunRequest([&] {
             SendRequest(
-                m_strAgent, strCommunity, 0x23,
+                m_strAgent, strCommunity, SNMP_MESSAGE_SET,
                 [&] {
                     AddSetVariableText("AuthorizedAdminPass", strNewPassword);
                     AddSetVariableText("AuthorizedManufactPass", strNewPassword);
@@ -677,7 +676,7 @@ bool CSnmpManager::SetPassword(const std::string& strNewPassword) {
 }
 
 bool CSnmpManager::ForgetCommunity() {
-    if (m_bBusy || (m_pControl && m_pControl->GetState() == 1))
+    if (m_bBusy || (m_pControl && m_pControl->GetState() == SNMP_CONTROL_SENDING))
         return false;
     WipeSecret(m_strCommunity);
     WipeSecret(m_strNewCommunity);
@@ -707,7 +706,8 @@ std::optional<int> CSnmpManager::GetMacTableEnable() {
         return std::nullopt;
     const bool bOk = RunRequest([&] {
         SendRequest(
-            m_strAgent, m_strCommunity, 0x20, [&] { AddGetVariable("AuthorizationMacEnable"); },
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_GET,
+            [&] { AddGetVariable("AuthorizationMacEnable"); },
             &CSnmpManager::GetAuthorizationTableEnableValues);
     });
     if (!bOk)
@@ -735,7 +735,7 @@ template <typename Fn> bool CSnmpManager::RunMacExchange(Fn fnRequest) {
     for (int nAttempt = 0; nAttempt < m_timings.nMacAttempts; ++nAttempt) {
         if (nAttempt > 0 && m_nState != SNMP_STATE_CONNECTED)
             return false;
-        if (!m_pControl || m_pControl->GetState() == 1 || m_bBusy)
+        if (!m_pControl || m_pControl->GetState() == SNMP_CONTROL_SENDING || m_bBusy)
             return false;
         m_bBusy = true;
         try {
@@ -759,7 +759,7 @@ void CSnmpManager::SendMacRequest(int nTimeoutMs, const CSnmpVariable& variable,
     CSnmpMessage& message = m_pControl->Message();
     message.Clear();
     message.SetCommunity(m_strCommunity);
-    message.SetType(0x23);
+    message.SetType(SNMP_MESSAGE_SET);
     message.SetRequestId(m_nRequestId);
     ++m_nRequestId;
     message.Variables().Add(variable);

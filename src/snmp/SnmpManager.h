@@ -60,8 +60,8 @@ protected:
     std::unique_ptr<CSnmpMib> m_pMib;
 };
 
-// CFirmwareFlags, FirmwareFlagsFromVersion, ExtractVersion and ParseVersionNumbers, the
-// firmware version rules, are common/FirmwareVersion's.
+// CFirmwareVersion, ParseFirmwareVersion and ExtractVersion, the firmware version rules,
+// are common/FirmwareVersion's.
 
 class CSnmpManager : public CSnmpControl, public CMibControl {
 public:

@@ -9,7 +9,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
-#include "app/GuiFrontEnd.h"
+#include "common/FrontEnd.h"
 #include "dialogs/DialogSupport.h"
 #include "dialogs/PasswordPromptDlg.h"
 #include "operations/OpenAccessPoint.h"
@@ -37,11 +37,6 @@ constexpr int COLUMN_STATUS = 4;
 // Status texts longer than this are cut.
 constexpr int MAX_STATUS_LENGTH = 31;
 
-// The firmware a listed access point reported, as the version text the open goes by.
-std::string ListedFirmware(const CAPEntry& entry) {
-    return std::to_string(entry.m_nVersionMajor) + "." + std::to_string(entry.m_nVersionMinor);
-}
-
 // An open that did not answer says so only when the address was typed; the list's
 // row shows it otherwise. Refusals of the password are always said.
 bool IsSilentInRow(unsigned nErrorId) {
@@ -50,8 +45,10 @@ bool IsSilentInRow(unsigned nErrorId) {
 
 } // namespace
 
-COrvanAPView::COrvanAPView(CGuiFrontEnd& frontEnd, CSession& session, QWidget* pParent)
-    : QTreeWidget(pParent), m_frontEnd(frontEnd), m_session(session) {
+COrvanAPView::COrvanAPView(IFrontEnd& frontEnd, DialogRunner fnRunDialog, CSession& session,
+                           QWidget* pParent)
+    : QTreeWidget(pParent), m_frontEnd(frontEnd), m_fnRunDialog(std::move(fnRunDialog)),
+      m_session(session) {
     setObjectName(QStringLiteral("accessPointList"));
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -174,9 +171,13 @@ void COrvanAPView::OpenListedRow(int nSel) {
     COpenOutcome outcome;
     {
         CScopedFlag busy(m_bOperationBusy);
-        outcome = orvan::OpenAccessPoint(
-            m_session, {entry.m_strIpAddress, EAccess::Write, ListedFirmware(entry), {}},
-            passwords);
+        outcome =
+            orvan::OpenAccessPoint(m_session,
+                                   {entry.m_strIpAddress,
+                                    EAccess::Write,
+                                    FirmwareVersionOf(entry.m_nVersionMajor, entry.m_nVersionMinor),
+                                    {}},
+                                   passwords);
     }
     if (outcome.m_bCancelled) {
         ShowNothingOpen(ROW_NONE);
@@ -234,7 +235,7 @@ void COrvanAPView::OpenTypedAddress(int nSel) {
     }
     const CAPConfig& config = read.m_config;
     AddOrSelectOpenedRow(config.m_strApName, config.m_strMacAddress, config.m_strIpAddress,
-                         config.m_strIpMask, config.m_strFirmwareVersion);
+                         config.m_strIpMask, ParseFirmwareVersion(config.m_strFirmwareVersion));
 }
 
 void COrvanAPView::ShowNothingOpen(int nRow) {
@@ -246,7 +247,7 @@ void COrvanAPView::ShowNothingOpen(int nRow) {
 }
 
 void COrvanAPView::AddOrSelectOpenedRow(std::string strName, std::string strMac, std::string strIp,
-                                        std::string strMask, std::string strVersion) {
+                                        std::string strMask, const CFirmwareVersion& firmware) {
     // Compared with the texts as the access point sent them, not as the row shows them.
     for (int nRow = 0; nRow < topLevelItemCount(); ++nRow) {
         const int nRowSlot = SlotOfRow(nRow);
@@ -274,9 +275,8 @@ void COrvanAPView::AddOrSelectOpenedRow(std::string strName, std::string strMac,
     entry.m_strMacAddress = strMac;
     entry.m_strIpAddress = strIp;
     entry.m_strSubnetMask = strMask;
-    const CFirmwareVersion version = ParseFirmwareVersion(strVersion);
-    entry.m_nVersionMajor = version.m_nMajor;
-    entry.m_nVersionMinor = version.m_nMinor;
+    entry.m_nVersionMajor = firmware.m_nMajor;
+    entry.m_nVersionMinor = firmware.m_nMinor;
     m_apTable.push_back(entry);
     InsertAccessPointRow(strName, strMac, strIp, strMask, "Connected", nSlot);
     const int nRow = topLevelItemCount() - 1;

@@ -7,12 +7,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "common/FirmwareVersion.h"
 #include "dialogs/DialogHost.h"
 #include "snmp/ApTypes.h"
 
 namespace orvan {
 
-class CGuiFrontEnd;
+class IFrontEnd;
 class CSession;
 struct COutcome;
 
@@ -37,7 +38,9 @@ public:
     // m_nOpenedRow after a failed open.
     static constexpr int ROW_FAILED = -1;
 
-    COrvanAPView(CGuiFrontEnd& frontEnd, CSession& session, QWidget* pParent = nullptr);
+    // fnRunDialog runs the view's modal dialogs and every dialog they open.
+    COrvanAPView(IFrontEnd& frontEnd, DialogRunner fnRunDialog, CSession& session,
+                 QWidget* pParent = nullptr);
 
     // Set-up once the frame is built; schedules the first discovery cycle.
     void OnInitialUpdate();
@@ -49,7 +52,7 @@ public:
     void SetRowStatus(int nRow, int nState);
     void OpenAccessPoint();
     void AddOrSelectOpenedRow(std::string strName, std::string strMac, std::string strIp,
-                              std::string strMask, std::string strVersion);
+                              std::string strMask, const CFirmwareVersion& firmware);
     // The focus row moved or was clicked: the opened access point's commands are offered
     // on its own row only.
     void OnClick();
@@ -88,7 +91,6 @@ public:
     int SelectedFocusedRow() const;
 
     CSession& Session() const { return m_session; }
-    CGuiFrontEnd& FrontEnd() const { return m_frontEnd; }
     const std::string& OpenedAddress() const { return m_strOpenedAddress; }
     int OpenedRow() const { return m_nOpenedRow; }
     int OpenState() const { return m_nOpenState; }
@@ -135,7 +137,8 @@ private:
     void ShowFailure(const COutcome& outcome, const std::string& strDetail = {});
     void ShowMessage(unsigned nTextId, unsigned nStyle);
 
-    CGuiFrontEnd& m_frontEnd;
+    IFrontEnd& m_frontEnd;
+    DialogRunner m_fnRunDialog;
     CSession& m_session;
 
     // The access points of the last cycle, plus any opened by address (at most MAX_AP_ENTRIES).

@@ -4,7 +4,6 @@
 
 #include <QDir>
 
-#include "app/GuiFrontEnd.h"
 #include "dialogs/APSettingsDlg.h"
 #include "dialogs/DialogSupport.h"
 #include "dialogs/MacAccessDlg.h"
@@ -140,7 +139,7 @@ void COrvanAPView::OnOpenAccessPoint() {
     const int nSel = SelectedFocusedRow();
     if (nSel < 0) {
         COpenAddressDlg dlg(window());
-        if (m_frontEnd.ExecDialog(dlg) != QDialog::Accepted)
+        if (DialogHost().RunDialog(dlg) != QDialog::Accepted)
             return;
         m_strTypedAddress = dlg.m_strAddress;
         m_bAddressMode = true;
@@ -191,7 +190,7 @@ void COrvanAPView::OnSettings() {
         CAPSettingsDlg dlg(m_session, DialogHost(), window());
         // The record brings the regulatory domain's name and channel range along.
         dlg.SetFromConfig(read.m_config);
-        nResult = m_frontEnd.ExecDialog(dlg);
+        nResult = DialogHost().RunDialog(dlg);
     }
     // The dialog wrote what changed and restarted the access point.
     if (nResult == QDialog::Accepted)
@@ -215,7 +214,7 @@ void COrvanAPView::OnFirmwareUpgrade() {
         CUpgradeDlg dlg(m_session, DialogHost(), window());
         dlg.SetAccessPoint(m_session.Address(), read.m_config.m_strFirmwareVersion);
         CCurrentFolderKeeper folder;
-        nResult = m_frontEnd.ExecDialog(dlg);
+        nResult = DialogHost().RunDialog(dlg);
     }
     if (nResult == QDialog::Accepted)
         RefreshList();
@@ -229,7 +228,7 @@ void COrvanAPView::OnMacAccessControl() {
     {
         CMacAccessDlg dlg(m_session, DialogHost(), window());
         CCurrentFolderKeeper folder;
-        nResult = m_frontEnd.ExecDialog(dlg);
+        nResult = DialogHost().RunDialog(dlg);
     }
     if (nResult == QDialog::Accepted)
         RefreshList();
@@ -237,7 +236,7 @@ void COrvanAPView::OnMacAccessControl() {
 
 void COrvanAPView::OnChangePassword() {
     CPasswordDlg dlg(m_session, DialogHost(), window());
-    if (m_frontEnd.ExecDialog(dlg) != QDialog::Accepted)
+    if (DialogHost().RunDialog(dlg) != QDialog::Accepted)
         return;
     const COutcome outcome =
         ChangePassword(m_session, dlg.ConfirmedPassword(), dlg.ConfirmedPassword());
@@ -317,7 +316,7 @@ CDialogHost COrvanAPView::DialogHost() {
     CDialogHost host;
     host.fnHelp = [this](unsigned nTopic) { emit HelpRequested(nTopic); };
     host.pFileChooser = m_pFileChooser;
-    host.fnRunDialog = [this](QDialog& dialog) { return m_frontEnd.ExecDialog(dialog); };
+    host.fnRunDialog = m_fnRunDialog;
     return host;
 }
 

@@ -31,45 +31,6 @@ std::string Piece(std::string_view str, std::size_t nCount) {
 
 } // namespace
 
-int WepModeIndex(int nWepMode) {
-    switch (nWepMode) {
-    case kModeOff:
-        return WEP_INDEX_OFF;
-    case kModeWep64:
-        return WEP_INDEX_64;
-    case kModeWep128:
-        return WEP_INDEX_128;
-    default:
-        return -1;
-    }
-}
-
-int WepModeOfIndex(int nIndex) {
-    switch (nIndex) {
-    case WEP_INDEX_OFF:
-        return kModeOff;
-    case WEP_INDEX_64:
-        return kModeWep64;
-    case WEP_INDEX_128:
-        return kModeWep128;
-    default:
-        return 0;
-    }
-}
-
-unsigned WepModeTextId(int nWepMode) {
-    switch (nWepMode) {
-    case kModeOff:
-        return IDS_DISABLED;
-    case kModeWep64:
-        return IDS_WEP_64BIT;
-    case kModeWep128:
-        return IDS_WEP_128BIT;
-    default:
-        return 0;
-    }
-}
-
 std::optional<CMd5Digest> ComputeMd5(std::span<const std::uint8_t> data) {
     CMd5Digest digest{};
     unsigned int nLength = 0;
@@ -159,10 +120,10 @@ void PutKeyDigits(std::string& strKey, std::size_t nPosition, std::string_view s
 std::array<std::string, WEP_KEY_FIELDS> KeyFieldTexts64(std::span<const std::string, 4> keys) {
     std::array<std::string, WEP_KEY_FIELDS> fields;
     for (int nField = 0; nField < WEP_KEY_FIELDS; ++nField) {
-        const std::string& strKey = keys[KeyOfField(nField)];
+        const std::string& strKey = keys[static_cast<std::size_t>(KeyOfField(nField))];
         const std::size_t nPosition = PositionOfField(nField);
         if (nPosition < strKey.size()) {
-            fields[nField] = strKey.substr(nPosition, 2);
+            fields[static_cast<std::size_t>(nField)] = strKey.substr(nPosition, 2);
         }
     }
     return fields;
@@ -173,7 +134,7 @@ std::array<std::string, WEP128_LAYOUT_FIELDS> KeyFieldTexts128(std::string_view 
     for (int nField = 0; nField < WEP128_LAYOUT_FIELDS; ++nField) {
         const std::size_t nPosition = static_cast<std::size_t>(nField) * 2;
         if (nPosition < strKey1.size()) {
-            fields[nField] = std::string(strKey1.substr(nPosition, 2));
+            fields[static_cast<std::size_t>(nField)] = std::string(strKey1.substr(nPosition, 2));
         }
     }
     return fields;
@@ -185,32 +146,6 @@ void PutKeyIn128BitLayout(std::span<std::string, 4> keys, std::string_view strDi
         PutKeyDigits(keys[nStart / WEP64_KEY_DIGITS], 0,
                      strDigits.substr(nStart, WEP64_KEY_DIGITS));
     }
-}
-
-bool IsHexDigits(std::string_view strText) {
-    return std::ranges::all_of(strText, IsHexDigit);
-}
-
-unsigned CheckReadKeyLength(int nKeyNumber, std::size_t nKeyLength, std::size_t nKey1Length) {
-    if (nKeyNumber < 1 || nKeyNumber > 4) {
-        return 0;
-    }
-    bool bAccepted = false;
-    if (nKeyNumber == 1) {
-        bAccepted = nKeyLength == WEP64_KEY_DIGITS || nKeyLength == WEP128_KEY_DIGITS;
-    } else {
-        bAccepted = nKeyLength == WEP64_KEY_DIGITS || nKey1Length == WEP128_KEY_DIGITS;
-    }
-    if (bAccepted) {
-        return 0;
-    }
-    static constexpr unsigned kIds[] = {IDS_BAD_WEP_KEY1, IDS_BAD_WEP_KEY2, IDS_BAD_WEP_KEY3,
-                                        IDS_BAD_WEP_KEY4};
-    return kIds[nKeyNumber - 1];
-}
-
-unsigned CheckReadDefaultKeyId(unsigned long nKeyId) {
-    return nKeyId > 4 ? IDS_BAD_DEFAULT_KEY_ID : 0;
 }
 
 CWepApplyKeys PrepareApplyKeys(int nModeIndex, bool bPassPhraseMode, std::string_view strPassPhrase,

@@ -8,32 +8,20 @@
 #include <string>
 #include <string_view>
 
+#include "rules/PrivacyRules.h"
+
 // WEP keys: the two pass-phrase generators, the checks of the privacy dialog's
-// key fields, and the key work that Apply does before the keys are written.
+// key fields, and the key work that Apply does before the keys are written. The key
+// lengths, the mode list and the checks of keys read back are rules/PrivacyRules'.
 // Keys are hexadecimal texts, two digits per byte. WEP modes are the values the
 // access point stores: 1 = 64-bit, 2 = off, 3 = 128-bit.
 
 namespace orvan {
 
-inline constexpr std::size_t WEP64_KEY_DIGITS = 10;  // 5 bytes
-inline constexpr std::size_t WEP128_KEY_DIGITS = 26; // 13 bytes
-inline constexpr std::size_t WEP_KEY_COUNT = 4;
 // The key texts written when WEP is switched off.
 inline constexpr std::string_view WEP_OFF_KEY = "0000000000";
 // Appended to a 10-digit key 2, 3 or 4 in 128-bit mode, so every key is 26 digits.
 inline constexpr std::string_view WEP128_KEY_PADDING = "0000000000000000";
-
-// Entries of the privacy dialog's WEP mode list; the dialog also ends with the
-// index of its mode.
-enum EWepModeIndex : int { WEP_INDEX_OFF = 0, WEP_INDEX_64 = 1, WEP_INDEX_128 = 2 };
-
-// 0, 1, 2 for modes 2, 1, 3; -1 for any other mode.
-int WepModeIndex(int nWepMode);
-// Modes 2, 1, 3 for indexes 0, 1, 2; 0 for any other index.
-int WepModeOfIndex(int nIndex);
-// The privacy state text of a mode: IDS_DISABLED, IDS_WEP_64BIT or IDS_WEP_128BIT; 0
-// (no text) for any other mode.
-unsigned WepModeTextId(int nWepMode);
 
 // --- MD5 ---------------------------------------------------------------------
 
@@ -105,18 +93,6 @@ std::array<std::string, WEP128_LAYOUT_FIELDS> KeyFieldTexts128(std::string_view 
 // Enters strDigits (up to 26) as if typed into the 128-bit layout's fields: digits
 // 0-9 go to key 1, 10-19 to key 2 and 20-25 to key 3, each at positions from 0.
 void PutKeyIn128BitLayout(std::span<std::string, 4> keys, std::string_view strDigits);
-
-// --- Whole keys ------------------------------------------------------------------
-
-// True when every character is a hexadecimal digit (either case); true for "".
-bool IsHexDigits(std::string_view strText);
-
-// The length rule for keys read back from an access point: key 1 must have 10 or 26
-// digits; keys 2 to 4 must have 10 unless key 1 has 26. Returns IDS_BAD_WEP_KEY1..4
-// for key nKeyNumber (1-4) when its length is refused, else 0.
-unsigned CheckReadKeyLength(int nKeyNumber, std::size_t nKeyLength, std::size_t nKey1Length);
-// A default key ID read back above 4 is refused: IDS_BAD_DEFAULT_KEY_ID, else 0.
-unsigned CheckReadDefaultKeyId(unsigned long nKeyId);
 
 // --- Apply -------------------------------------------------------------------------
 

@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"AP_Name", "Entr\xE9\xE9"}}},
         CBadFileCase{"HeaderOnly", "[Brisca Backup Configuration]\r\n", kAllKeys},
         CBadFileCase{"Empty", "", kAllKeys}),
-    [](const testing::TestParamInfo<CBadFileCase>& info) { return info.param.pszName; });
+    [](const testing::TestParamInfo<CBadFileCase>& testInfo) { return testInfo.param.pszName; });
 
 // Devices that never end are refused before anything is read from them.
 TEST(BadBackupSource, EndlessDevicesAreRefusedAtOnce) {

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         CImportCase{"WordsAfterAMegabyteOfBlanks",
                     std::string(MAC_IMPORT_MAX_BYTES, '\n') + "0090D1000102\n",
                     ERuleCheck::MacFileTooLarge, 0}),
-    [](const testing::TestParamInfo<CImportCase>& info) { return info.param.pszName; });
+    [](const testing::TestParamInfo<CImportCase>& testInfo) { return testInfo.param.pszName; });
 
 // Imports a path on a thread of its own; a read that still waits after two seconds is
 // let go by opening the pipe for writing, so the test ends either way.

@@ -31,7 +31,7 @@ template <typename TBase> struct TPrivacyDlg : TBase {
     std::unique_ptr<CPrivacyDlg> Open(const std::string& strVersion, int nWepMode,
                                       int nDefaultKeyId = 1) {
         auto pDialog = std::make_unique<CPrivacyDlg>(this->Session(), this->m_host.Host());
-        pDialog->SetInputs(strVersion, nWepMode, nDefaultKeyId);
+        pDialog->SetInputs(ParseFirmwareVersion(strVersion), nWepMode, nDefaultKeyId);
         pDialog->InitDialog();
         return pDialog;
     }

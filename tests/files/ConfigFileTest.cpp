@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         CLookupCase{"LoneCrDoesNotEndALine", kHeader + "A = \"1\"\rSSID = \"x\"\r\n", "SSID",
                     kNone},
         CLookupCase{"EmptyText", "", "SSID", kNone}),
-    [](const testing::TestParamInfo<CLookupCase>& info) { return info.param.pszName; });
+    [](const testing::TestParamInfo<CLookupCase>& testInfo) { return testInfo.param.pszName; });
 
 TEST(ConfigFile, NextLineWalksTheDataLines) {
     const CConfigFile file =

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EMacTableAction::Invalid, 0, "MAC_Table_Number"},
         CTableCase{"NotANumber", Lines({{"MAC_Table_Number", "many"}}), EMacTableAction::Invalid, 0,
                    "MAC_Table_Number"}),
-    [](const testing::TestParamInfo<CTableCase>& info) { return info.param.pszName; });
+    [](const testing::TestParamInfo<CTableCase>& testInfo) { return testInfo.param.pszName; });
 
 TEST(MacTableLines, AFullTableRoundTrips) {
     std::vector<CMacAddress> table;

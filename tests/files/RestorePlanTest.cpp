@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
             "SeveralInReadingOrder",
             Without(Without(With(CompleteKeys(), "DHCP", "on"), "Community_String"), "AP_Name"),
             {"AP_Name", "DHCP", "Community_String"}}),
-    [](const testing::TestParamInfo<CBadKeyCase>& info) { return info.param.pszName; });
+    [](const testing::TestParamInfo<CBadKeyCase>& testInfo) { return testInfo.param.pszName; });
 
 // The channel is checked against the access point's own regulatory domain.
 TEST(RestorePlan, ChannelMustLieInTheAccessPointsDomain) {

@@ -76,7 +76,6 @@ public:
         }
     }
     void SetStatus(const std::string&) override {}
-    void UpdateFields() override {}
     void OnProgress(std::uint32_t, std::uint32_t) override {}
     void OnTransferEnd(ETftpOutcome eOutcome) override { oOutcome = eOutcome; }
 
@@ -328,7 +327,8 @@ TEST(SimFirmwareReceiver, SurvivesArbitraryInput) {
             datagram[1] = static_cast<std::uint8_t>(1 + random() % 5);
         }
         if (random() % 50 == 0) {
-            datagram = BuildWriteRequest(TFTP_IMAGE_FIRMWARE, random() % 5000, 0);
+            datagram = BuildWriteRequest(TFTP_IMAGE_FIRMWARE,
+                                         static_cast<std::uint32_t>(random() % 5000), 0);
         }
         for (const auto& reply : receiver.OnDatagram(kClient, kClientPort, datagram)) {
             ASSERT_GE(reply.bytes.size(), 4u);

@@ -39,7 +39,6 @@ public:
     }
     void KillTransferTimer(int nTimerId) override { timers.erase(nTimerId); }
     void SetStatus(const std::string& strText) override { statuses.push_back(strText); }
-    void UpdateFields() override { ++nUpdates; }
     void OnProgress(std::uint32_t nAcknowledged, std::uint32_t nImageLength) override {
         progress.push_back(nAcknowledged);
         nProgressTotal = nImageLength;
@@ -53,7 +52,6 @@ public:
     std::vector<std::uint32_t> progress;
     std::uint32_t nProgressTotal = 0;
     std::vector<ETftpOutcome> ends;
-    int nUpdates = 0;
 };
 
 std::vector<std::uint8_t> ImageFile(std::size_t nSize, const std::string& strVersion = "2.1") {

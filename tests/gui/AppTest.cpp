@@ -216,11 +216,11 @@ TEST_F(AppTest, EveryHelpTopicHasItsPageWithItsPicture) {
         const char* szPage;
         const char* szImage;
     } const cases[] = {
-        {IDH_MAC_ACCESS, "topic-2002.html", "mac.png"},
-        {IDH_CHANGE_PASSWORD, "topic-2003.html", "password.png"},
-        {IDH_AP_SETTINGS, "topic-2004.html", "settings.png"},
-        {IDH_PRIVACY, "topic-2006.html", "privacy.png"},
-        {IDH_FIRMWARE_UPGRADE, "topic-2007.html", "upgrade.png"},
+        {IDH_MAC_ACCESS, "mac-access.html", "mac.png"},
+        {IDH_CHANGE_PASSWORD, "password.html", "password.png"},
+        {IDH_AP_SETTINGS, "settings.html", "settings.png"},
+        {IDH_PRIVACY, "privacy.html", "privacy.png"},
+        {IDH_FIRMWARE_UPGRADE, "upgrade.html", "upgrade.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nTopic);

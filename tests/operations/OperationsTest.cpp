@@ -162,12 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         COpenCase{
             "NotAnAddressAtAll", "ap.example", {}, false, IDS_INVALID_AP_ADDRESS, 0, 0, false}),
-    [](const ::testing::TestParamInfo<COpenCase>& info) { return info.param.pszName; });
+    [](const ::testing::TestParamInfo<COpenCase>& param) { return param.param.pszName; });
 
 TEST_F(Operations, AListedFirmwareNeedsNoProbeAndACheckComesBeforeThePassword) {
     CScriptedPasswords passwords({"vindle"});
     COpenOutcome outcome =
-        OpenAccessPoint(Session(), {"127.0.0.4", EAccess::Write, "2.0", {}}, passwords);
+        OpenAccessPoint(Session(), {"127.0.0.4", EAccess::Write, FirmwareVersionOf(2, 0), {}}, passwords);
     ASSERT_TRUE(outcome.m_bOk);
     EXPECT_FALSE(outcome.WasDone(EStep::Probe));
     EXPECT_TRUE(outcome.WasConfirmed(EStep::Connect));
@@ -178,7 +178,7 @@ TEST_F(Operations, AListedFirmwareNeedsNoProbeAndACheckComesBeforeThePassword) {
     CScriptedPasswords none;
     outcome = OpenAccessPoint(Session(),
                               {"127.0.0.2", EAccess::Write, std::nullopt,
-                               [](const CFirmwareGates& gates) { return !gates.m_bOldFirmware; }},
+                               [](const CFirmwareVersion& gates) { return !gates.m_bOldFirmware; }},
                               none);
     EXPECT_EQ(outcome.m_nErrorId, IDS_NEEDS_OTHER_FIRMWARE);
     EXPECT_EQ(outcome.m_strFirmwareVersion, "1.3");
@@ -328,7 +328,7 @@ TEST_F(Operations, ApplyPrivacyGivesUpWhenTheAccessPointStaysSilent) {
     CSession session(m_frontEnd, Session().Settings(), timings, TestMibPath());
     CScriptedPasswords passwords({"vindle"});
     ASSERT_TRUE(
-        OpenAccessPoint(session, {"127.0.0.4", EAccess::Write, "2.0", {}}, passwords).m_bOk);
+        OpenAccessPoint(session, {"127.0.0.4", EAccess::Write, FirmwareVersionOf(2, 0), {}}, passwords).m_bOk);
     CPrivacyRequest request;
     request.m_nModeIndex = WEP_INDEX_64;
     request.m_bPassPhraseMode = true;

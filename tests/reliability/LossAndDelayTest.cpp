@@ -210,9 +210,9 @@ std::string Percent(const char* pszFraction) {
 INSTANTIATE_TEST_SUITE_P(Faults, LossAndDelay,
                          ::testing::Values(CNetworkFaults{"0.2", "0.2", "11"},
                                            CNetworkFaults{"0.5", "0.3", "5"}),
-                         [](const auto& info) {
-                             return "Loss" + Percent(info.param.pszLoss) + "Tftp" +
-                                    Percent(info.param.pszTftpLoss);
+                         [](const auto& testInfo) {
+                             return "Loss" + Percent(testInfo.param.pszLoss) + "Tftp" +
+                                    Percent(testInfo.param.pszTftpLoss);
                          });
 
 // Every answer comes 300 ms late: after the first attempt's time-out (200 ms with these

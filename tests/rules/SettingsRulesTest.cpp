@@ -81,17 +81,19 @@ TEST(FirmwareRules, Gates) {
         {"", true, true},
     };
     for (const auto& c : cases) {
-        const CFirmwareGates gates = FirmwareGatesOf(c.pszText);
-        EXPECT_EQ(gates.m_bOldFirmware, c.bOld) << c.pszText;
-        EXPECT_EQ(gates.m_bNoSsidBroadcast, c.bNoSsidBroadcast) << c.pszText;
-        EXPECT_EQ(IsNewFirmware(c.pszText), !c.bOld) << c.pszText;
+        const CFirmwareVersion firmware = ParseFirmwareVersion(c.pszText);
+        EXPECT_EQ(firmware.m_bOldFirmware, c.bOld) << c.pszText;
+        EXPECT_EQ(firmware.m_bNoSsidBroadcast, c.bNoSsidBroadcast) << c.pszText;
+        EXPECT_EQ(firmware.IsNew(), !c.bOld) << c.pszText;
+        // The list's rule on the two numbers alone gives the same generation.
+        EXPECT_EQ(IsOldFirmware(firmware.m_nMajor, firmware.m_nMinor), c.bOld) << c.pszText;
     }
 }
 
 TEST(FirmwareRules, WhichSettingsEachGenerationChanges) {
-    const CFirmwareGates old{true, true};
-    const CFirmwareGates newNoBroadcast{false, true};
-    const CFirmwareGates newest{false, false};
+    const CFirmwareVersion old = ParseFirmwareVersion("1.3");
+    const CFirmwareVersion newNoBroadcast = ParseFirmwareVersion("1.4b.2");
+    const CFirmwareVersion newest = ParseFirmwareVersion("2.0");
     for (ESettingField eField :
          {ESettingField::Essid, ESettingField::Channel, ESettingField::RtsThreshold,
           ESettingField::IpAddress, ESettingField::IpMask}) {

@@ -35,7 +35,7 @@ struct ComponentTest : ::testing::Test {
     void SetUp() override {
         m_control.Advise(&m_events);
         m_control.SetKeepAlive([this] { m_agent.Serve(); }, 2);
-        m_control.Open(0, "");
+        m_control.Open();
         m_control.SetRemoteHost("127.0.0.2");
         m_control.SetRemotePort(m_nPort);
         m_control.SetTimeout(1000);
@@ -56,7 +56,7 @@ TEST_F(ComponentTest, SetRequestCarriesEveryEncoding) {
     CSnmpMessage& message = m_control.Message();
     message.Clear();
     message.SetCommunity("secret");
-    message.SetType(0x23);
+    message.SetType(SNMP_MESSAGE_SET);
     message.SetRequestId(7);
     message.Variables().Add(Var("1.3.6.1.4.1.32473.2.1.0", SNMP_VAR_INTEGER, "11"));
     message.Variables().Add(Var("1.3.6.1.4.1.32473.2.2.0", SNMP_VAR_OCTETS, "my net"));
@@ -106,7 +106,7 @@ TEST_F(ComponentTest, GetRequestSendsNullValues) {
     CSnmpMessage& message = m_control.Message();
     message.Clear();
     message.SetCommunity("public");
-    message.SetType(0x20);
+    message.SetType(SNMP_MESSAGE_GET);
     message.SetRequestId(0);
     CSnmpVariable v;
     v.SetOid("1.3.6.1.4.1.32473.1.1.0");
@@ -136,7 +136,7 @@ TEST_F(ComponentTest, OnlyTheAnswerToThisRequestIsDelivered) {
     CSnmpMessage& message = m_control.Message();
     message.Clear();
     message.SetCommunity("public");
-    message.SetType(0x20);
+    message.SetType(SNMP_MESSAGE_GET);
     message.SetRequestId(5);
     m_control.Send();
     EXPECT_EQ(m_events.m_responses, std::vector<long>{5});
@@ -146,14 +146,14 @@ TEST_F(ComponentTest, OnlyTheAnswerToThisRequestIsDelivered) {
 TEST_F(ComponentTest, SilentAgentEndsWithTimeoutEvent) {
     m_agent.SetHandler([](const CSnmpPdu&) { return std::vector<CSnmpPdu>{}; });
     m_control.SetTimeout(150);
-    m_control.Message().SetType(0x20);
+    m_control.Message().SetType(SNMP_MESSAGE_GET);
     const auto start = std::chrono::steady_clock::now();
     m_control.Send();
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(m_events.m_errors, std::vector<int>{SNMP_ERROR_TIMEOUT});
     EXPECT_GE(elapsed, std::chrono::milliseconds(150));
     EXPECT_LT(elapsed, std::chrono::milliseconds(1000));
-    EXPECT_EQ(m_control.GetState(), 0);
+    EXPECT_EQ(m_control.GetState(), SNMP_CONTROL_IDLE);
 }
 
 TEST_F(ComponentTest, FailuresCarrySourceAndDescription) {
@@ -186,12 +186,12 @@ TEST(ComponentBroadcast, CollectsEveryAnswerUntilTheTimeout) {
             agent3.Serve();
         },
         2);
-    control.Open(0, "");
+    control.Open();
     control.SetRemoteHost("127.255.255.255");
     control.SetRemotePort(nPort);
     control.SetTimeout(300);
     control.Message().SetCommunity("public");
-    control.Message().SetType(0x20);
+    control.Message().SetType(SNMP_MESSAGE_GET);
     control.Send();
     std::vector<std::string> hosts = events.m_hosts;
     std::sort(hosts.begin(), hosts.end());

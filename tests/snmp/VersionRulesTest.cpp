@@ -16,9 +16,9 @@ TEST(VersionRules, FirmwareGenerationFlags) {
         {"1.5", false, false},
     };
     for (const auto& c : cases) {
-        const CFirmwareFlags flags = FirmwareFlagsFromVersion(c.szVersion);
-        EXPECT_EQ(flags.bOldFirmware, c.bOld) << c.szVersion;
-        EXPECT_EQ(flags.bNoSsidBroadcast, c.bNoSsidBroadcast) << c.szVersion;
+        const CFirmwareVersion firmware = ParseFirmwareVersion(c.szVersion);
+        EXPECT_EQ(firmware.m_bOldFirmware, c.bOld) << c.szVersion;
+        EXPECT_EQ(firmware.m_bNoSsidBroadcast, c.bNoSsidBroadcast) << c.szVersion;
     }
 }
 
@@ -35,13 +35,8 @@ TEST(VersionRules, ExtractVersion) {
 }
 
 TEST(VersionRules, VersionNumbers) {
-    int nMajor = -1, nMinor = -1;
-    EXPECT_TRUE(ParseVersionNumbers("1.4b.2", nMajor, nMinor));
-    EXPECT_EQ(nMajor, 1);
-    EXPECT_EQ(nMinor, 4);
-    EXPECT_FALSE(ParseVersionNumbers("beta", nMajor, nMinor));
     // Read without overflow: a number too large for an int saturates; a number that is
-    // missing reads as 0 and makes the result false.
+    // missing reads as 0 and leaves m_bHasNumbers false.
     const struct {
         const char* szVersion;
         bool bBoth;
@@ -53,12 +48,14 @@ TEST(VersionRules, VersionNumbers) {
         {"1", false, 1, 0},
         {"1.x", false, 1, 0},
         {"", false, 0, 0},
+        {"1.4b.2", true, 1, 4},
+        {"beta", false, 0, 0},
     };
     for (const auto& c : cases) {
-        nMajor = nMinor = -1;
-        EXPECT_EQ(ParseVersionNumbers(c.szVersion, nMajor, nMinor), c.bBoth) << c.szVersion;
-        EXPECT_EQ(nMajor, c.nMajor) << c.szVersion;
-        EXPECT_EQ(nMinor, c.nMinor) << c.szVersion;
+        const CFirmwareVersion firmware = ParseFirmwareVersion(c.szVersion);
+        EXPECT_EQ(firmware.m_bHasNumbers, c.bBoth) << c.szVersion;
+        EXPECT_EQ(firmware.m_nMajor, c.nMajor) << c.szVersion;
+        EXPECT_EQ(firmware.m_nMinor, c.nMinor) << c.szVersion;
     }
-    EXPECT_FALSE(FirmwareFlagsFromVersion("99999999999.0").bOldFirmware);
+    EXPECT_FALSE(ParseFirmwareVersion("99999999999.0").m_bOldFirmware);
 }
