@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "snmp/SnmpManager.h"
+#include "common/FirmwareVersion.h"
 
 using namespace orvan;
 
@@ -58,4 +58,22 @@ TEST(VersionRules, VersionNumbers) {
         EXPECT_EQ(firmware.m_nMinor, c.nMinor) << c.szVersion;
     }
     EXPECT_FALSE(ParseFirmwareVersion("99999999999.0").m_bOldFirmware);
+}
+
+// A list row's two numbers give what the text "major.minor" would.
+TEST(VersionRules, NumbersOfAListRowReadAsTheirText) {
+    for (int nMajor = -2; nMajor <= 12; ++nMajor) {
+        for (int nMinor = -2; nMinor <= 12; ++nMinor) {
+            const CFirmwareVersion fromText =
+                ParseFirmwareVersion(std::to_string(nMajor) + "." + std::to_string(nMinor));
+            const CFirmwareVersion fromNumbers = FirmwareVersionOf(nMajor, nMinor);
+            EXPECT_EQ(fromNumbers.m_nMajor, fromText.m_nMajor);
+            EXPECT_EQ(fromNumbers.m_nMinor, fromText.m_nMinor);
+            EXPECT_EQ(fromNumbers.m_bHasNumbers, fromText.m_bHasNumbers);
+            EXPECT_EQ(fromNumbers.m_bOldFirmware, fromText.m_bOldFirmware)
+                << nMajor << "." << nMinor;
+            EXPECT_EQ(fromNumbers.m_bNoSsidBroadcast, fromText.m_bNoSsidBroadcast)
+                << nMajor << "." << nMinor;
+        }
+    }
 }
