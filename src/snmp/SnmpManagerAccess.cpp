@@ -1,0 +1,199 @@
+// CSnmpManager: connecting, discovery and passwords.
+
+#include "snmp/SnmpManagerRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <thread>
+#include <unistd.h>
+
+#include "common/HexText.h"
+#include "common/SecretMemory.h"
+#include "common/TextScan.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "rules/PrivacyRules.h"
+
+namespace orvan {
+
+// --- connect -----------------------------------------------------------------------------
+
+bool CSnmpManager::ConnectToAgent(const std::string& strAddress, const std::string& strCommunity) {
+    if (!GuardIdle())
+        return false;
+    m_pControl->SetRemotePort(m_settings.nAgentPort);
+    const bool bOk = RunRequest([&] {
+        SendRequest(
+            strAddress, strCommunity, SNMP_MESSAGE_GET,
+            [&] {
+                AddGetVariable("sysDescr");
+                AddGetVariable("operChannelID");
+            },
+            &CSnmpManager::OnConnectResponse);
+    });
+    if (bOk) {
+        m_nState = SNMP_STATE_CONNECTED;
+        WipeSecret(m_strCommunity);
+        m_strCommunity = strCommunity;
+        const CFirmwareVersion firmware = ParseFirmwareVersion(ExtractVersion(m_strSysDescr));
+        m_bOldFirmware = firmware.m_bOldFirmware;
+        m_bNoSsidBroadcast = firmware.m_bNoSsidBroadcast;
+        return true;
+    }
+    return false;
+}
+
+void CSnmpManager::OnConnectResponse() {
+    const long nStatus = Response().GetErrorStatus();
+    if (nStatus == SNMP_NO_ERROR) {
+        m_strAgent = m_pControl->GetRemoteHost();
+        m_strSysDescr = VarText(1);
+    } else if (nStatus == SNMP_AUTHORIZATION_ERROR) {
+        m_nLastError = SNMP_RESULT_REFUSED;
+    } else {
+        // Without this the connection would count as open with no agent address.
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+    }
+}
+
+// --- discovery ---------------------------------------------------------------------------
+
+bool CSnmpManager::DiscoverAccessPoints(std::vector<CAPEntry>& entries) {
+    if (m_nState == SNMP_STATE_NO_COMPONENT || m_nState == SNMP_STATE_DISCOVERING || !m_pControl ||
+        m_pControl->GetState() == SNMP_CONTROL_SENDING || m_bBusy)
+        return false;
+    m_frontEnd.BeginWaitCursor();
+    try {
+        CSnmpMessage& message = m_pControl->Message();
+        message.Clear();
+        message.SetType(SNMP_MESSAGE_GET);
+        message.SetRequestId(m_nRequestId);
+        ++m_nRequestId;
+        // Never an access point's password on a broadcast: the read community only.
+        message.SetCommunity(m_settings.strDiscoveryCommunity);
+        AddGetVariable("sysDescr");
+        AddGetVariable("operIPMask");
+        AddGetVariable("operEthernetAddress");
+        AddGetVariable("operAccessPointName");
+        m_pControl->SetTimeout(m_timings.nDiscoveryTimeoutMs);
+        m_pControl->SetRemoteHost(m_settings.strDiscoveryAddress);
+        m_pControl->SetRemotePort(m_settings.nAgentPort);
+        m_pEntries = &entries;
+        m_pfnContinuation = &CSnmpManager::OnDiscoveryResponse;
+        m_nLastError = SNMP_RESULT_OK;
+        m_nState = SNMP_STATE_DISCOVERING;
+        m_bBusy = true;
+        m_pControl->Send();
+    } catch (const CSnmpException& e) {
+        HandleRequestFailure(e);
+    }
+    m_frontEnd.EndWaitCursor();
+    m_bBusy = false;
+    m_nState = SNMP_STATE_IDLE;
+    m_pEntries = nullptr;
+    return m_nLastError == SNMP_RESULT_OK || m_nLastError == SNMP_RESULT_TIMEOUT;
+}
+
+void CSnmpManager::OnDiscoveryResponse() {
+    if (!m_pEntries || Response().GetErrorStatus() != SNMP_NO_ERROR)
+        return;
+    std::vector<CAPEntry>& entries = *m_pEntries;
+    const std::string strAddress = m_pControl->GetRemoteHost();
+    for (const CAPEntry& known : entries)
+        if (known.m_strIpAddress == strAddress)
+            return;
+    // A full table takes no more answers.
+    if (entries.size() >= static_cast<std::size_t>(MAX_AP_ENTRIES))
+        return;
+    CAPEntry entry;
+    entry.m_strIpAddress = strAddress;
+    try {
+        const CFirmwareVersion firmware = ParseFirmwareVersion(ExtractVersion(VarText(1)));
+        entry.m_nVersionMajor = firmware.m_nMajor;
+        entry.m_nVersionMinor = firmware.m_nMinor;
+        entry.m_strSubnetMask = VarText(2);
+        const std::vector<uint8_t> mac = VarBytes(3);
+        entry.m_strMacAddress = FormatHexBytes(mac.data(), mac.size(), true);
+        if (Response().Variables().GetCount() >= 4)
+            entry.m_strName = VarText(4);
+    } catch (const CSnmpException&) {
+        // An answer we cannot read is not an access point we can list.
+        return;
+    }
+    entries.push_back(std::move(entry));
+}
+
+// --- passwords ---------------------------------------------------------------------------
+
+bool CSnmpManager::CheckWriteAccess() {
+    if (!m_pControl || m_pControl->GetState() == SNMP_CONTROL_SENDING || m_bBusy)
+        return false;
+    const bool bOk = RunRequest([&] {
+        SendRequest(
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_SET,
+            [&] { AddSetVariableInt("operPreambleType", 2); },
+            &CSnmpManager::ValidatePreambleSetValue);
+    });
+    return bOk;
+}
+
+void CSnmpManager::ValidatePreambleSetValue() {
+    if (Response().GetErrorStatus() == SNMP_AUTHORIZATION_ERROR)
+        m_nLastError = SNMP_RESULT_REFUSED;
+}
+
+bool CSnmpManager::SetPassword(const std::string& strNewPassword) {
+    if (!m_pControl || m_pControl->GetState() == SNMP_CONTROL_SENDING || m_bBusy)
+        return false;
+    auto setWith = [&](const std::string& strCommunity) {
+        return RunRequest([&] {
+            SendRequest(
+                m_strAgent, strCommunity, SNMP_MESSAGE_SET,
+                [&] {
+                    AddSetVariableText("AuthorizedAdminPass", strNewPassword);
+                    AddSetVariableText("AuthorizedManufactPass", strNewPassword);
+                    m_strNewCommunity = strNewPassword;
+                },
+                &CSnmpManager::ValidateAuthorizedSetValue);
+        });
+    };
+    bool bOk = setWith(m_strCommunity);
+    // An attempt whose answer was lost may have changed the password already; the next
+    // attempt, still with the old one, is then refused. Setting it once more with the new
+    // password tells the two apart instead of reporting a change that took place as failed.
+    if (!bOk && m_nRetry > 0 && m_nLastError == SNMP_RESULT_UNACCEPTABLE &&
+        Response().GetErrorStatus() == SNMP_AUTHORIZATION_ERROR && strNewPassword != m_strCommunity)
+        bOk = setWith(strNewPassword);
+    if (bOk)
+        m_strCommunity = m_strNewCommunity;
+    return bOk;
+}
+
+bool CSnmpManager::ForgetCommunity() {
+    if (m_bBusy || (m_pControl && m_pControl->GetState() == SNMP_CONTROL_SENDING))
+        return false;
+    WipeSecret(m_strCommunity);
+    WipeSecret(m_strNewCommunity);
+    if (m_pControl)
+        m_pControl->ForgetSecrets();
+    if (m_nState == SNMP_STATE_CONNECTED)
+        m_nState = SNMP_STATE_IDLE;
+    return true;
+}
+
+void CSnmpManager::ValidateAuthorizedSetValue() {
+    try {
+        if (VarText(1) != m_strNewCommunity)
+            m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+        if (Response().GetErrorStatus() != SNMP_NO_ERROR)
+            m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+    } catch (const CSnmpException&) {
+        ShowMessage("Unexpected Error on ValidateAuthorizedSetValue");
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+    }
+}
+
+} // namespace orvan

@@ -1,0 +1,89 @@
+#pragma once
+
+// The request run of CSnmpManager, shared by the files that hold its operations: the
+// attempts with their growing time-outs, one request of an attempt, and the runners of
+// the configuration reads and the MAC exchanges. Only the manager's own files include it.
+
+#include "snmp/SnmpManager.h"
+
+namespace orvan {
+
+template <typename Fn> bool CSnmpManager::RunRequest(Fn fnAttempt) {
+    m_nRetry = 0;
+    for (;;) {
+        m_frontEnd.BeginWaitCursor();
+        try {
+            fnAttempt();
+        } catch (const CSnmpException& e) {
+            HandleRequestFailure(e);
+        }
+        m_frontEnd.EndWaitCursor();
+        m_bBusy = false;
+        if (m_nLastError == SNMP_RESULT_OK)
+            return true;
+        if (m_nLastError == SNMP_RESULT_TIMEOUT && m_nRetry < m_timings.nMaxAttempts - 1) {
+            ++m_nRetry;
+            continue;
+        }
+        return false;
+    }
+}
+
+template <typename Fn>
+void CSnmpManager::SendRequest(const std::string& strHost, const std::string& strCommunity,
+                               int nType, Fn fnVariables, Continuation pfnContinuation,
+                               bool bClearLastError) {
+    m_pControl->SetTimeout(m_timings.nRequestTimeoutStepMs * (m_nRetry + 1));
+    m_pControl->SetRemoteHost(strHost);
+    CSnmpMessage& message = m_pControl->Message();
+    message.Clear();
+    message.SetCommunity(strCommunity);
+    message.SetType(nType);
+    message.SetRequestId(m_nRequestId);
+    fnVariables();
+    ++m_nRequestId;
+    m_pfnContinuation = pfnContinuation;
+    if (bClearLastError)
+        m_nLastError = SNMP_RESULT_OK;
+    m_bBusy = true;
+    m_pControl->Send();
+}
+
+template <typename Fn>
+void CSnmpManager::ReadConfigurationAnswer(const char* pszContinuation, Fn fnRead) {
+    try {
+        fnRead();
+    } catch (const CSnmpException&) {
+        ShowMessage(std::string("Unexpected Error on ") + pszContinuation, m_strCaption);
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+        return;
+    }
+    if (Response().GetErrorStatus() != SNMP_NO_ERROR)
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+}
+
+template <typename Fn> bool CSnmpManager::RunMacExchange(Fn fnRequest) {
+    m_nCheckResult = 0;
+    if (m_nState != SNMP_STATE_CONNECTED)
+        return false;
+    for (int nAttempt = 0; nAttempt < m_timings.nMacAttempts; ++nAttempt) {
+        if (nAttempt > 0 && m_nState != SNMP_STATE_CONNECTED)
+            return false;
+        if (!m_pControl || m_pControl->GetState() == SNMP_CONTROL_SENDING || m_bBusy)
+            return false;
+        m_bBusy = true;
+        try {
+            fnRequest();
+        } catch (const CSnmpException&) {
+            // A request that could not be made or sent fails this attempt, silently.
+            m_nCheckResult = 0;
+        }
+        m_frontEnd.PumpMessages(m_timings.nMacPumpPasses);
+        m_bBusy = false;
+        if (m_nCheckResult != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace orvan

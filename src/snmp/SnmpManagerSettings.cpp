@@ -1,0 +1,292 @@
+// CSnmpManager: the settings, privacy and device actions of the connected access point.
+
+#include "snmp/SnmpManagerRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <thread>
+#include <unistd.h>
+
+#include "common/HexText.h"
+#include "common/SecretMemory.h"
+#include "common/TextScan.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "rules/PrivacyRules.h"
+
+namespace orvan {
+
+// --- configuration -----------------------------------------------------------------------
+
+std::optional<CAPConfig> CSnmpManager::GetConfigurationValues() {
+    if (!GuardConnected())
+        return std::nullopt;
+    CAPConfig config;
+    m_pConfig = &config;
+    const bool bOk = RunRequest([&] {
+        m_nLastError = SNMP_RESULT_OK;
+        SendRequest(
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_GET,
+            [&] {
+                AddGetVariable("sysDeviceInfo");
+                AddGetVariable("operIPAddress");
+                AddGetVariable("operIPMask");
+                AddGetVariable("operEthernetAddress");
+                AddGetVariable("operChannelID");
+                if (!m_bOldFirmware)
+                    AddGetVariable("operGateway");
+            },
+            &CSnmpManager::GetConfiguration1Values, false);
+        SendRequest(
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_GET,
+            [&] {
+                AddGetVariable("operESSID");
+                AddGetVariable("privacyWEPEnable");
+                AddGetVariable("AssociatedSTAsNum");
+                AddGetVariable("operRTSThreshold");
+                if (!m_bOldFirmware) {
+                    AddGetVariable("operAccessPointName");
+                    AddGetVariable("operDHCP");
+                }
+            },
+            &CSnmpManager::GetConfiguration2Values, false);
+        SendRequest(
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_GET,
+            [&] {
+                if (!m_bOldFirmware)
+                    AddGetVariable("operSSIDBroadcasting");
+            },
+            &CSnmpManager::GetConfiguration3Values, false);
+    });
+    m_pConfig = nullptr;
+    if (!bOk)
+        return std::nullopt;
+    config.m_strFirmwareVersion = ExtractVersion(m_strSysDescr);
+    if (m_bOldFirmware) {
+        config.m_strGateway = "0.0.0.0";
+        config.m_strApName.clear();
+        config.m_bDhcp = false;
+    }
+    return config;
+}
+
+void CSnmpManager::GetConfiguration1Values() {
+    ReadConfigurationAnswer("GetConfiguration1Values", [this] {
+        const std::vector<uint8_t> info = VarBytes(1);
+        // Octet 12 is the regulatory domain; a shorter block names no domain.
+        m_pConfig->m_nRegDomain = info.size() > 12 ? static_cast<int8_t>(info[12]) : 0;
+        m_pConfig->m_strIpAddress = VarText(2);
+        m_pConfig->m_strIpMask = VarText(3);
+        const std::vector<uint8_t> mac = VarBytes(4);
+        m_pConfig->m_strMacAddress = FormatHexBytes(mac.data(), mac.size(), true);
+        m_pConfig->m_nChannel = static_cast<int>(VarNumber(5));
+        if (Response().Variables().GetCount() >= 6)
+            m_pConfig->m_strGateway = VarText(6);
+    });
+}
+
+void CSnmpManager::GetConfiguration2Values() {
+    ReadConfigurationAnswer("GetConfiguration2Values", [this] {
+        m_pConfig->m_strEssid = VarText(1);
+        m_pConfig->m_nWepMode = static_cast<int>(VarNumber(2));
+        m_pConfig->m_nAssociatedStations = static_cast<int>(VarNumber(3));
+        m_pConfig->m_nRtsThreshold = static_cast<int>(VarNumber(4));
+        if (Response().Variables().GetCount() >= 5) {
+            m_pConfig->m_strApName = VarText(5);
+            m_pConfig->m_bDhcp = VarNumber(6) == 1;
+        }
+    });
+}
+
+void CSnmpManager::GetConfiguration3Values() {
+    ReadConfigurationAnswer("GetConfiguration3Values", [this] {
+        if (Response().Variables().GetCount() >= 1)
+            m_pConfig->m_bSsidBroadcast = VarNumber(1) != SNMP_FALSE;
+    });
+}
+
+bool CSnmpManager::SetConfiguration(const CAPConfig& config) {
+    if (!GuardConnected())
+        return false;
+    m_pConfigOut = &config;
+    const bool bOk = RunRequest([&] {
+        SendRequest(
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_SET,
+            [&] {
+                const CAPConfig& c = *m_pConfigOut;
+                AddSetVariableInt("operChannelID", c.m_nChannel);
+                AddSetVariableInt("operESSIDLength", static_cast<int>(c.m_strEssid.size()));
+                AddSetVariableText("operESSID", c.m_strEssid);
+                AddSetVariableIp("operIPAddress", c.m_strIpAddress);
+                AddSetVariableIp("operIPMask", c.m_strIpMask);
+                AddSetVariableInt("operRTSThreshold", c.m_nRtsThreshold);
+                if (!m_bOldFirmware) {
+                    // The name's length goes under the name's own OID, then the name.
+                    AddSetVariableInt("operAccessPointName",
+                                      static_cast<int>(c.m_strApName.size()));
+                    AddSetVariableText("operAccessPointName", c.m_strApName);
+                    AddSetVariableIp("operGateway", c.m_strGateway);
+                    AddSetVariableInt("operDHCP", c.m_bDhcp ? SNMP_TRUE : SNMP_FALSE);
+                }
+                if (!m_bNoSsidBroadcast)
+                    AddSetVariableInt("operSSIDBroadcasting",
+                                      c.m_bSsidBroadcast ? SNMP_TRUE : SNMP_FALSE);
+            },
+            &CSnmpManager::ValidateConfigurationSetValues);
+    });
+    m_pConfigOut = nullptr;
+    return bOk;
+}
+
+void CSnmpManager::ValidateConfigurationSetValues() {
+    if (Response().GetErrorStatus() != SNMP_NO_ERROR) {
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+        ShowMessage("Unexpected Error on setting configuration values");
+    }
+}
+
+// --- privacy -----------------------------------------------------------------------------
+
+std::optional<CPrivacySettings> CSnmpManager::GetPrivacySettings() {
+    if (!GuardConnected())
+        return std::nullopt;
+    CPrivacySettings privacy;
+    m_pPrivacy = &privacy;
+    const bool bOk = RunRequest([&] {
+        SendRequest(
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_GET,
+            [&] {
+                AddGetVariable("defaultWEPKey1");
+                AddGetVariable("defaultWEPKey2");
+                AddGetVariable("defaultWEPKey3");
+                AddGetVariable("defaultWEPKey4");
+                AddGetVariable("privacyDefaultWEPKeyID");
+                AddGetVariable("privacyWEPEnable");
+            },
+            &CSnmpManager::GetPrivacySettingsValues);
+    });
+    m_pPrivacy = nullptr;
+    if (!bOk)
+        return std::nullopt;
+    return privacy;
+}
+
+void CSnmpManager::GetPrivacySettingsValues() {
+    auto fail = [this](unsigned nId) {
+        ShowMessage(LoadString(nId), {}, MB_OK);
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+    };
+    try {
+        CPrivacySettings& privacy = *m_pPrivacy;
+        for (int i = 0; i < 4; ++i) {
+            const std::vector<uint8_t> key = VarBytes(i + 1);
+            privacy.m_strKey[i] = FormatHexBytes(key.data(), key.size(), false);
+            // With a 128-bit key 1, keys 2 to 4 keep whatever they hold.
+            if (const unsigned nId = CheckReadKeyLength(i + 1, privacy.m_strKey[i].size(),
+                                                        privacy.m_strKey[0].size()))
+                return fail(nId);
+        }
+        const unsigned long nDefaultKey = VarNumber(5);
+        privacy.m_nDefaultKeyId = static_cast<int>(nDefaultKey);
+        if (const unsigned nId = CheckReadDefaultKeyId(nDefaultKey))
+            return fail(nId);
+        privacy.m_nWepMode = static_cast<int>(VarNumber(6));
+    } catch (const CSnmpException&) {
+        ShowMessage("Unexpected Error on GetPrivacySettingsValues");
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+        return;
+    }
+    if (Response().GetErrorStatus() != SNMP_NO_ERROR) {
+        ShowMessage("Unexpected Error on GetPrivacySettingsValues");
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+    }
+}
+
+bool CSnmpManager::SetPrivacySettings(const CPrivacySettings& privacy) {
+    if (!GuardConnected())
+        return false;
+    m_pPrivacyOut = &privacy;
+    const bool bOk = RunRequest([&] {
+        const CPrivacySettings& p = *m_pPrivacyOut;
+        SendRequest(
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_SET,
+            [&] {
+                AddSetVariableOctets("defaultWEPKey1", p.m_strKey[0]);
+                AddSetVariableOctets("defaultWEPKey2", p.m_strKey[1]);
+                AddSetVariableOctets("defaultWEPKey3", p.m_strKey[2]);
+            },
+            &CSnmpManager::ValidatePrivacySetValues, true);
+        // B goes whatever A's outcome; an error A left stands unless B overwrites it.
+        SendRequest(
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_SET,
+            [&] {
+                AddSetVariableOctets("defaultWEPKey4", p.m_strKey[3]);
+                AddSetVariableInt("privacyDefaultWEPKeyID", p.m_nDefaultKeyId);
+                AddSetVariableInt("privacyWEPEnable", p.m_nWepMode);
+            },
+            &CSnmpManager::ValidatePrivacySetValues, false);
+    });
+    m_pPrivacyOut = nullptr;
+    return bOk;
+}
+
+void CSnmpManager::ValidatePrivacySetValues() {
+    if (Response().GetErrorStatus() != SNMP_NO_ERROR) {
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+        ShowMessage("Unexpected Error on setting privacy values");
+    }
+}
+
+// --- device actions ----------------------------------------------------------------------
+
+bool CSnmpManager::ResetAccessPoint() {
+    if (!GuardConnected())
+        return false;
+    const bool bOk = RunRequest([&] {
+        SendRequest(
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_SET,
+            [&] { AddSetVariableInt(m_bOldFirmware ? "sysReset" : "sysUpload", 1); },
+            &CSnmpManager::ValidateResetAPValue);
+    });
+    if (!bOk)
+        return false;
+    // The access point restarts: wait until the clock's seconds moved on, handling nothing.
+    m_frontEnd.BeginWaitCursor();
+    const std::time_t nStart = std::time(nullptr);
+    const auto limit =
+        std::chrono::steady_clock::now() + std::chrono::seconds(m_timings.nResetWaitSeconds + 1);
+    while (std::time(nullptr) - nStart < m_timings.nResetWaitSeconds &&
+           std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    m_frontEnd.EndWaitCursor();
+    return true;
+}
+
+bool CSnmpManager::LoadDefaults() {
+    if (!GuardConnected())
+        return false;
+    return RunRequest([&] {
+        SendRequest(
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_SET,
+            [&] { AddSetVariableInt("sysLoadDefaults", 1); }, &CSnmpManager::ValidateResetAPValue);
+    });
+}
+
+void CSnmpManager::ValidateResetAPValue() {
+    try {
+        if (VarNumber(1) != 1) {
+            m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+            return;
+        }
+        if (Response().GetErrorStatus() != SNMP_NO_ERROR)
+            ShowMessage("Unexpected Error on validate Reset AP value");
+    } catch (const CSnmpException&) {
+        ShowMessage("Unexpected Error on validate Reset AP value");
+        m_nLastError = SNMP_RESULT_UNACCEPTABLE;
+    }
+}
+
+} // namespace orvan
