@@ -24,6 +24,7 @@
 #include "dialogs/IpAddressCtrl.h"
 #include "dialogs/OpenAddressDlg.h"
 #include "dialogs/PasswordPromptDlg.h"
+#include "operations/SessionAccess.h"
 #include "res/resource.h"
 #include "view/OrvanAPView.h"
 
@@ -277,7 +278,7 @@ int main(int argc, char** argv) {
             dialog.reject();
         }
     });
-    const long nRequestsBefore = view.Snmp()->GetNextRequestId();
+    const long nRequestsBefore = CSessionAccess::Manager(view.Session()).GetNextRequestId();
     CWait openWait;
     frontEnd.TakeRecord();
     ticker.Start();
@@ -289,10 +290,11 @@ int main(int argc, char** argv) {
     const bool bOpened = openWait.Run(30000);
     RunFor(50);
     ticker.Stop();
-    const long nAttempts = view.Snmp()->GetNextRequestId() - nRequestsBefore;
+    const long nAttempts =
+        CSessionAccess::Manager(view.Session()).GetNextRequestId() - nRequestsBefore;
     Report("gui_silent_open", ticker,
-           "\"requests\": " + std::to_string(nAttempts) +
-               ", \"last_error\": " + std::to_string(view.Snmp()->GetLastError()) +
+           "\"requests\": " + std::to_string(nAttempts) + ", \"last_error\": " +
+               std::to_string(CSessionAccess::Manager(view.Session()).GetLastError()) +
                ", \"completed\": " + (bOpened ? "true" : "false") + ", " + frontEnd.TakeRecord());
     nStatus |= bOpened ? 0 : 1;
 

@@ -1,8 +1,11 @@
 #include "app/GuiFrontEnd.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QStatusBar>
 
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -44,7 +47,69 @@ private:
     bool m_bActive;
 };
 
+// Counts a modal window for the life of a scope.
+class CModalScope {
+public:
+    explicit CModalScope(int& nDepth) : m_nDepth(nDepth) { ++m_nDepth; }
+    ~CModalScope() { --m_nDepth; }
+    CModalScope(const CModalScope&) = delete;
+    CModalScope& operator=(const CModalScope&) = delete;
+
+private:
+    int& m_nDepth;
+};
+
 } // namespace
+
+// Holds the user's input to Esc and the Cancel button while a cancellable wait runs. A
+// window passes its events on to its widgets, where they are judged.
+class CGuiFrontEnd::CInputFilter : public QObject {
+public:
+    explicit CInputFilter(CGuiFrontEnd& frontEnd) : m_frontEnd(frontEnd) {}
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        if (!m_frontEnd.FiltersInput())
+            return false;
+        switch (pEvent->type()) {
+        case QEvent::ShortcutOverride:
+            // Taken here, so that no menu shortcut fires; Esc arrives as a key press.
+            pEvent->accept();
+            return true;
+        case QEvent::KeyPress:
+            if (!pWatched->isWidgetType())
+                return false;
+            if (static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_Escape)
+                m_frontEnd.RequestCancel();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return pWatched->isWidgetType() && !m_frontEnd.IsCancelButton(pWatched);
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+            return pWatched->isWidgetType();
+        default:
+            return false;
+        }
+    }
+
+private:
+    CGuiFrontEnd& m_frontEnd;
+};
+
+CGuiFrontEnd::CGuiFrontEnd() = default;
+CGuiFrontEnd::~CGuiFrontEnd() = default;
 
 int CGuiFrontEnd::MessageBox(const std::string& strText, const std::string& strCaption,
                              unsigned nStyle) {
@@ -62,6 +127,7 @@ int CGuiFrontEnd::MessageBox(const std::string& strText, const std::string& strC
 
     const std::unique_ptr<QMessageBox> pBox = CreateMessageBox(strText, strTitle, nStyle);
     CArrowWhileModal arrow;
+    const CModalScope modal(m_nModalDepth);
     switch (pBox->exec()) {
     case QMessageBox::Yes:
         return IDYES;
@@ -123,8 +189,10 @@ void CGuiFrontEnd::EndWaitCursor() {
 
 void CGuiFrontEnd::KeepAlive() {
     // Paint, timers and sockets, but no clicks or keys: the user cannot start a
-    // second exchange while one is waiting.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // second exchange while one is waiting. In a cancellable wait the input is taken, and
+    // the filter lets only the cancel through.
+    QCoreApplication::processEvents(FiltersInput() ? QEventLoop::AllEvents
+                                                   : QEventLoop::ExcludeUserInputEvents);
 }
 
 void CGuiFrontEnd::PumpMessages(int nPasses) {
@@ -134,6 +202,7 @@ void CGuiFrontEnd::PumpMessages(int nPasses) {
 
 int CGuiFrontEnd::ExecDialog(QDialog& dialog) {
     m_shownDialogs.push_back(dialog.metaObject()->className());
+    const CModalScope modal(m_nModalDepth);
     if (m_bScripted) {
         dialog.setResult(QDialog::Rejected);
         if (!m_dialogScripts.empty()) {
@@ -145,6 +214,75 @@ int CGuiFrontEnd::ExecDialog(QDialog& dialog) {
     }
     CArrowWhileModal arrow;
     return dialog.exec();
+}
+
+// --- waits -------------------------------------------------------------------------------
+
+void CGuiFrontEnd::SetWaitDisplay(QStatusBar* pStatusBar, QAbstractButton* pCancelButton) {
+    m_pStatusBar = pStatusBar;
+    m_pCancelButton = pCancelButton;
+    if (m_pCancelButton) {
+        m_pCancelButton->hide();
+        QObject::connect(m_pCancelButton, &QAbstractButton::clicked, m_pCancelButton,
+                         [this] { RequestCancel(); });
+    }
+}
+
+std::string CGuiFrontEnd::WaitText(const CWaitProgress& progress) {
+    if (progress.m_eKind == CWaitProgress::EKind::Restart)
+        return FormatString(IDS_STATUS_WAIT_RESTART, {progress.m_strAddress});
+    return FormatString(IDS_STATUS_WAIT_ANSWER,
+                        {progress.m_strAddress, std::to_string(progress.m_nAttempt),
+                         std::to_string(progress.m_nAttempts)});
+}
+
+void CGuiFrontEnd::BeginWait(const CWaitProgress& progress) {
+    if (!m_pInputFilter && QCoreApplication::instance()) {
+        m_pInputFilter = std::make_unique<CInputFilter>(*this);
+        QCoreApplication::instance()->installEventFilter(m_pInputFilter.get());
+    }
+    if (!m_bWaiting)
+        m_nWaitModalDepth = m_nModalDepth;
+    m_bWaiting = true;
+    m_bCancellable = progress.m_bCancellable;
+    if (!m_bCancellable)
+        m_bCancelRequested = false;
+    if (m_pStatusBar)
+        m_pStatusBar->showMessage(QString::fromStdString(WaitText(progress)));
+    if (m_pCancelButton)
+        m_pCancelButton->setVisible(m_bCancellable);
+}
+
+void CGuiFrontEnd::EndWait() {
+    m_bWaiting = false;
+    m_bCancellable = false;
+    m_bCancelRequested = false;
+    if (m_pStatusBar)
+        m_pStatusBar->clearMessage();
+    if (m_pCancelButton)
+        m_pCancelButton->hide();
+}
+
+bool CGuiFrontEnd::IsCancelRequested() {
+    return m_bWaiting && m_bCancellable && m_bCancelRequested;
+}
+
+void CGuiFrontEnd::RequestCancel() {
+    if (m_bWaiting && m_bCancellable)
+        m_bCancelRequested = true;
+}
+
+bool CGuiFrontEnd::FiltersInput() const {
+    return m_bWaiting && m_bCancellable && m_nModalDepth == m_nWaitModalDepth;
+}
+
+bool CGuiFrontEnd::IsCancelButton(const QObject* pObject) const {
+    if (!m_pCancelButton)
+        return false;
+    for (const QObject* p = pObject; p; p = p->parent())
+        if (p == m_pCancelButton.data())
+            return true;
+    return false;
 }
 
 } // namespace orvan

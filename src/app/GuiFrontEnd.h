@@ -10,14 +10,20 @@
 
 #include "common/FrontEnd.h"
 
+class QAbstractButton;
 class QDialog;
 class QMessageBox;
+class QObject;
+class QStatusBar;
 class QWidget;
 
 namespace orvan {
 
 // The desktop program's front end: message boxes, the wait cursor, keeping the
-// window painted while a request blocks, and running modal dialogs.
+// window painted while a request blocks, and running modal dialogs. A wait for an
+// access point shows in the status bar (what is waited for, which attempt) with a Cancel
+// button; while a cancellable wait runs, Esc and that button end it, and every other
+// click and key is dropped, so that no second command starts in the wait.
 //
 // In scripted mode (tests) nothing modal is ever shown: message boxes are recorded
 // and answered from a queue, and each modal dialog is handed to the next script,
@@ -32,12 +38,30 @@ public:
     };
     using DialogScript = std::function<void(QDialog&)>;
 
+    CGuiFrontEnd();
+    ~CGuiFrontEnd() override;
+    CGuiFrontEnd(const CGuiFrontEnd&) = delete;
+    CGuiFrontEnd& operator=(const CGuiFrontEnd&) = delete;
+
     int MessageBox(const std::string& strText, const std::string& strCaption,
                    unsigned nStyle) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     void KeepAlive() override;
     void PumpMessages(int nPasses) override;
+    void BeginWait(const CWaitProgress& progress) override;
+    void EndWait() override;
+    bool IsCancelRequested() override;
+
+    // Where waits are shown: the status bar's message, and the button that cancels them
+    // (shown only while a cancellable wait runs).
+    void SetWaitDisplay(QStatusBar* pStatusBar, QAbstractButton* pCancelButton);
+    // The user asks to end the wait: taken only while a cancellable wait runs.
+    void RequestCancel();
+    // A wait is under way (tests).
+    bool IsWaiting() const { return m_bWaiting; }
+    // The status bar's text for a wait.
+    static std::string WaitText(const CWaitProgress& progress);
 
     // Runs a dialog modally; returns its result (QDialog::Accepted or Rejected, or
     // whatever it passed to done()).
@@ -65,9 +89,26 @@ public:
     int WaitDepth() const { return m_nWaitDepth; }
 
 private:
+    class CInputFilter;
+    // The user's input is held to Esc and the Cancel button: a cancellable wait runs, and
+    // no modal window was opened inside it.
+    bool FiltersInput() const;
+    bool IsCancelButton(const QObject* pObject) const;
+
     QPointer<QWidget> m_pMainWindow;
     bool m_bScripted = false;
     int m_nWaitDepth = 0;
+
+    QPointer<QStatusBar> m_pStatusBar;
+    QPointer<QAbstractButton> m_pCancelButton;
+    std::unique_ptr<CInputFilter> m_pInputFilter;
+    bool m_bWaiting = false;
+    bool m_bCancellable = false;
+    bool m_bCancelRequested = false;
+    // Modal windows open now, and when the wait began: one opened inside the wait (a
+    // message of the request) gets the user's input as ever.
+    int m_nModalDepth = 0;
+    int m_nWaitModalDepth = 0;
 };
 
 } // namespace orvan

@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -118,6 +119,13 @@ CMainFrame::CMainFrame(CGuiFrontEnd& frontEnd, const CNetworkSettings& settings,
     m_wndStatusBar->setObjectName(QStringLiteral("statusPane"));
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     statusBar()->addWidget(m_wndStatusBar, 1);
+    // Ends the wait for an access point, as Esc does; shown only during such a wait.
+    auto* pCancel = new QPushButton(tr("Cancel"), this);
+    pCancel->setObjectName(QStringLiteral("cancelWaitButton"));
+    pCancel->setToolTip(tr("Stop waiting for the access point (Esc)"));
+    pCancel->setFocusPolicy(Qt::NoFocus);
+    statusBar()->addPermanentWidget(pCancel);
+    frontEnd.SetWaitDisplay(statusBar(), pCancel);
 
     connect(m_pView, &COrvanAPView::StatusText, this, &CMainFrame::SetStatusText);
     connect(m_pView, &COrvanAPView::CommandStateChanged, this, &CMainFrame::UpdateCommandUI);

@@ -13,6 +13,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/TextOutput.h"
 #include "operations/Settings.h"
+#include "rules/FirmwareRules.h"
 #include "rules/SettingsRules.h"
 
 namespace orvan::cli {
@@ -23,18 +24,12 @@ namespace {
 constexpr int MAX_POLLS = 100;
 
 std::string FirmwareText(const CAPEntry& entry) {
-    return std::to_string(entry.m_nVersionMajor) + "." + std::to_string(entry.m_nVersionMinor);
+    return ListedFirmwareText(entry.m_nVersionMajor, entry.m_nVersionMinor);
 }
 
 // Numeric address order, so that the output does not depend on who answered first.
 bool AddressLess(const CAPEntry& a, const CAPEntry& b) {
-    const auto octetsA = ParseDottedAddress(a.m_strIpAddress);
-    const auto octetsB = ParseDottedAddress(b.m_strIpAddress);
-    if (octetsA && octetsB)
-        return *octetsA < *octetsB;
-    if (octetsA || octetsB)
-        return octetsA.has_value();
-    return a.m_strIpAddress < b.m_strIpAddress;
+    return DottedAddressLess(a.m_strIpAddress, b.m_strIpAddress);
 }
 
 void PrintEntries(std::ostream& out, const std::vector<CAPEntry>& entries) {

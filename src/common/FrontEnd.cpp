@@ -6,14 +6,17 @@
 
 namespace orvan {
 
-void WaitAlive(IFrontEnd& frontEnd, int nMilliseconds, int nIntervalMs) {
+bool WaitAlive(IFrontEnd& frontEnd, int nMilliseconds, int nIntervalMs) {
     using Clock = std::chrono::steady_clock;
     const auto end = Clock::now() + std::chrono::milliseconds(std::max(0, nMilliseconds));
     const auto interval = std::chrono::milliseconds(std::max(1, nIntervalMs));
     for (auto now = Clock::now(); now < end; now = Clock::now()) {
         std::this_thread::sleep_for(std::min<Clock::duration>(interval, end - now));
         frontEnd.KeepAlive();
+        if (frontEnd.IsCancelRequested())
+            return false;
     }
+    return true;
 }
 
 int DefaultAnswer(unsigned nStyle) {

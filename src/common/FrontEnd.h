@@ -3,8 +3,9 @@
 #include <string>
 
 // What the core needs from whoever shows it to a person: message boxes and
-// questions, the wait cursor, and keeping the window alive while a request
-// blocks. The desktop program, the command line and the tests each implement it.
+// questions, the wait cursor, keeping the window alive while a request blocks, what
+// it waits for and whether the user ended the wait. The desktop program, the command
+// line and the tests each implement it.
 
 namespace orvan {
 
@@ -27,6 +28,22 @@ constexpr unsigned MB_DEFAULT_MASK = 0xF00;
 
 enum EMessageAnswer : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
+// What a blocking wait is for, as a status line tells it.
+struct CWaitProgress {
+    enum class EKind {
+        Answer,  // a request waits for the access point's answer
+        Restart, // the access point was told to restart and is given time for it
+    };
+    EKind m_eKind = EKind::Answer;
+    // The access point waited for (dotted address).
+    std::string m_strAddress;
+    // Attempt m_nAttempt (from 1) of at most m_nAttempts; both 0 for a wait without attempts.
+    int m_nAttempt = 0;
+    int m_nAttempts = 0;
+    // The user may end it; the wait then stops at once and reports itself cancelled.
+    bool m_bCancellable = false;
+};
+
 class IFrontEnd {
 public:
     virtual ~IFrontEnd() = default;
@@ -40,10 +57,19 @@ public:
     virtual void KeepAlive() = 0;
     // Handles whatever is queued, nPasses times over.
     virtual void PumpMessages(int nPasses) = 0;
+
+    // A blocking wait begins, or goes on to its next attempt; EndWait follows each. Front
+    // ends that show nothing of it keep these as they are.
+    virtual void BeginWait(const CWaitProgress& progress) { (void)progress; }
+    virtual void EndWait() {}
+    // Whether the user asked to end the cancellable wait under way; asked after every
+    // keep-alive, so that a cancel ends the wait at once. Never true outside such a wait.
+    virtual bool IsCancelRequested() { return false; }
 };
 
 // Waits nMilliseconds, calling the front end's KeepAlive every nIntervalMs meanwhile.
-void WaitAlive(IFrontEnd& frontEnd, int nMilliseconds, int nIntervalMs);
+// False when the user cancelled the wait (see IsCancelRequested) before its end.
+bool WaitAlive(IFrontEnd& frontEnd, int nMilliseconds, int nIntervalMs);
 
 // What a box answers when nobody picks a button: No to a question, Cancel to an
 // OK/Cancel box, OK otherwise.

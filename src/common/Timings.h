@@ -18,6 +18,9 @@ struct CTimings {
     int nDiscoveryStartDelayMs = 500;
     int nDiscoveryTickMs = 700;
     int nDiscoveryPolls = 10;
+    // A poll of the cycle stops waiting this long before the next tick, so that each tick
+    // finds the manager free for its poll; the cycle's last poll waits nDiscoveryTimeoutMs.
+    int nDiscoveryPollMarginMs = 60;
 
     // MAC access-control runner.
     int nMacSwitchTimeoutMs = 1000;
@@ -30,6 +33,8 @@ struct CTimings {
     // Waits before the list refreshes after a command.
     int nShortRefreshDelayMs = 750;
     int nLongRefreshDelayMs = 2000;
+    // After a restart the list opens the access point again: how long it keeps asking.
+    int nReopenWaitMs = 20000;
 
     // Privacy dialog: polls of a restarting access point.
     int nPrivacyPollIntervalMs = 3000;

@@ -327,7 +327,8 @@ void CAPSettingsDlg::OnApply() {
     m_bSsidBroadcast = m_pSsidBroadcastCheck->isChecked();
     config.m_bSsidBroadcast = m_bSsidBroadcast;
 
-    const CApplySettingsOutcome outcome = ApplySettings(m_session, config);
+    m_applyOutcome = ApplySettings(m_session, config);
+    const CApplySettingsOutcome& outcome = m_applyOutcome;
     if (outcome.m_eRuleCheck != ERuleCheck::Ok) {
         // Nothing was written: the dialog stays open on the field to correct.
         const unsigned nRuleId = RuleMessageId(outcome.m_eRuleCheck);

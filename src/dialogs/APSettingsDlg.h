@@ -6,6 +6,7 @@
 
 #include "common/FirmwareVersion.h"
 #include "dialogs/DialogHost.h"
+#include "operations/Settings.h"
 #include "rules/RuleCheck.h"
 #include "snmp/ApTypes.h"
 
@@ -47,6 +48,8 @@ public:
 
     // The privacy state as the dialog shows it.
     const std::string& PrivacyText() const { return m_strPrivacy; }
+    // What the last Apply did: the caller tells the user and opens the access point again.
+    const CApplySettingsOutcome& ApplyOutcome() const { return m_applyOutcome; }
 
 protected:
     void showEvent(QShowEvent* pEvent) override;
@@ -65,6 +68,7 @@ private:
     void Message(unsigned nTextId, unsigned nCaptionId, unsigned nStyle);
 
     CSession& m_session;
+    CApplySettingsOutcome m_applyOutcome;
     CDialogHost m_host;
     bool m_bInitialised = false;
 

@@ -9,15 +9,30 @@
 #include "common/SecretMemory.h"
 #include "dialogs/DeviceTextEdit.h"
 #include "dialogs/DialogSupport.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "rules/DeviceText.h"
 
 namespace orvan {
 
-CPasswordPromptDlg::CPasswordPromptDlg(const std::string& strAddress, QWidget* pParent)
+CPasswordPromptDlg::CPasswordPromptDlg(const std::string& strAddress, QWidget* pParent,
+                                       const std::string& strName)
     : QDialog(pParent) {
     setObjectName(QStringLiteral("PasswordPromptDlg"));
     setWindowTitle(AccessPointTitle(tr("Access Point Password"), strAddress));
     auto* pLayout = new QVBoxLayout(this);
-    pLayout->addWidget(new QLabel(tr("This access point is protected by a password."), this));
+    // Which access point asks, in the text as well: a title bar may not show it.
+    std::string strWho = strAddress;
+    if (!strName.empty())
+        strWho =
+            "\"" + DisplayDeviceText(strName, DISPLAY_TEXT_MAX_CHARS) + "\" (" + strAddress + ")";
+    auto* pText = new QLabel(
+        strWho.empty() ? tr("This access point is protected by a password.")
+                       : QString::fromStdString(FormatString(IDS_PASSWORD_PROMPT_TEXT, {strWho})),
+        this);
+    pText->setObjectName(QStringLiteral("promptText"));
+    pText->setTextFormat(Qt::PlainText);
+    pLayout->addWidget(pText);
 
     auto* pForm = new QFormLayout;
     // The same rule as the change password dialog's: what is set there can be typed here.
@@ -44,7 +59,7 @@ void CPasswordPromptDlg::accept() {
 }
 
 std::optional<std::string> CPromptPasswordSource::Password(const std::string& strAddress) {
-    CPasswordPromptDlg dialog(strAddress, m_pParent);
+    CPasswordPromptDlg dialog(strAddress, m_pParent, m_strName);
     if (m_host.RunDialog(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.m_strPassword;

@@ -12,11 +12,13 @@
 
 namespace orvan {
 
-// Asks for the password of the access point being opened (strAddress, named in the title).
+// Asks for the password of the access point being opened: its address in the title, its
+// name (when the list knows one) and address in the text.
 class CPasswordPromptDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CPasswordPromptDlg(const std::string& strAddress = {}, QWidget* pParent = nullptr);
+    explicit CPasswordPromptDlg(const std::string& strAddress = {}, QWidget* pParent = nullptr,
+                                const std::string& strName = {});
     // Overwrites the password taken.
     ~CPasswordPromptDlg() override;
 
@@ -33,14 +35,16 @@ public slots:
 // prompt, run through the dialog host. Cancel gives none.
 class CPromptPasswordSource : public IPasswordSource {
 public:
-    CPromptPasswordSource(CDialogHost host, QWidget* pParent)
-        : m_host(std::move(host)), m_pParent(pParent) {}
+    // strName: the access point's name as the list shows it, for the prompt's text.
+    CPromptPasswordSource(CDialogHost host, QWidget* pParent, std::string strName = {})
+        : m_host(std::move(host)), m_pParent(pParent), m_strName(std::move(strName)) {}
 
     std::optional<std::string> Password(const std::string& strAddress) override;
 
 private:
     CDialogHost m_host;
     QWidget* m_pParent;
+    std::string m_strName;
 };
 
 } // namespace orvan

@@ -72,12 +72,21 @@ CRestoreOutcome WriteRestorePlan(CSession& session, const CRestorePlan& plan) {
     outcome.m_invalidKeys = plan.m_invalidKeys;
     CSnmpManager& manager = CSessionAccess::Manager(session);
     bool bAllConfirmed = true;
+    // The user ended a wait: what was written stands, nothing more is sent.
+    auto cancelled = [&] {
+        if (manager.GetLastError() != SNMP_RESULT_CANCELLED)
+            return false;
+        outcome.Fail(IDS_WRITE_SETTINGS_FAILED, SNMP_RESULT_CANCELLED);
+        return true;
+    };
 
     // Firmware older than 1.4 has no MAC access control and no password objects.
     if (SupportsMacAccessControl(session.Firmware())) {
         if (plan.m_nMacTableEnable) {
             bAllConfirmed &= outcome.Record(EStep::WriteMacSwitch,
                                             manager.SetMacTableEnable(*plan.m_nMacTableEnable));
+            if (cancelled())
+                return outcome;
         }
         const CMacTablePlan& table = plan.m_macTable;
         if (table.m_eAction == EMacTableAction::Empty ||
@@ -91,11 +100,16 @@ CRestoreOutcome WriteRestorePlan(CSession& session, const CRestorePlan& plan) {
             outcome.m_nMacEntriesFailed = static_cast<int>(failed.size());
             outcome.m_nMacEntriesWritten = nSent - outcome.m_nMacEntriesFailed;
             bAllConfirmed &= outcome.Record(EStep::WriteMacTable, failed.empty());
+            if (cancelled())
+                return outcome;
         }
     }
-    if (plan.m_strPassword && SupportsPassword(session.Firmware()))
+    if (plan.m_strPassword && SupportsPassword(session.Firmware())) {
         bAllConfirmed &=
             outcome.Record(EStep::WritePassword, manager.SetPassword(*plan.m_strPassword));
+        if (cancelled())
+            return outcome;
+    }
 
     if (!outcome.Record(EStep::WriteSettings, manager.SetConfiguration(plan.m_config))) {
         outcome.Fail(IDS_WRITE_SETTINGS_FAILED, manager.GetLastError());

@@ -73,6 +73,11 @@ CMacWriteOutcome ApplyMacAccess(CSession& session, int nEnable,
                 fnProgress(EStep::WriteMacTable, ++nDone, nExchanges);
         });
         outcome.Record(EStep::WriteMacTable, outcome.m_failedEntries.empty());
+        // The user ended the wait: no restart takes a table written in part.
+        if (manager.GetLastError() == SNMP_RESULT_CANCELLED) {
+            outcome.Fail(IDS_WRITE_MAC_ENTRY_FAILED, SNMP_RESULT_CANCELLED);
+            return outcome;
+        }
     }
     // The new switch and table take effect with the restart, whatever became of the table.
     const bool bRestarted = outcome.Record(EStep::Restart, manager.ResetAccessPoint());

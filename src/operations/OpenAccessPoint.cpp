@@ -1,5 +1,7 @@
 #include "operations/OpenAccessPoint.h"
 
+#include <chrono>
+
 #include "common/SecretMemory.h"
 #include "operations/SessionAccess.h"
 #include "res/resource.h"
@@ -121,6 +123,59 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
     CSessionAccess::SetOpened(session, strAddress, strVersion, outcome.m_bPasswordEntered);
     outcome.m_strFirmwareVersion = strVersion;
     outcome.m_firmware = ParseFirmwareVersion(strVersion);
+    outcome.Succeed();
+    return outcome;
+}
+
+COpenOutcome ReopenAccessPoint(CSession& session, const std::string& strAddress) {
+    COpenOutcome outcome;
+    if (!session.IsOpen()) {
+        outcome.Fail(IDS_NOT_OPEN);
+        return outcome;
+    }
+    if (session.IsBusy()) {
+        outcome.Fail(IDS_BUSY);
+        return outcome;
+    }
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    const std::string strTarget = strAddress.empty() ? session.Address() : strAddress;
+    const bool bPasswordEntered = session.PasswordEntered();
+    auto fail = [&](unsigned nErrorId, int nSnmpError) {
+        session.Close();
+        outcome.Fail(nErrorId, nSnmpError);
+        return outcome;
+    };
+    if (CheckAddress(strTarget, EAddressField::OpenAddress) != ERuleCheck::Ok)
+        return fail(IDS_INVALID_AP_ADDRESS, 0);
+
+    std::string strCommunity = manager.GetCommunity();
+    const CSecretWiper wiper(strCommunity);
+    // Each connect tries four times with growing time-outs; a restart that takes longer
+    // gets another round, until the time is up. Only silence is waited out.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(session.Timings().nReopenWaitMs);
+    bool bConnected = false;
+    do {
+        bConnected = manager.ConnectToAgent(strTarget, strCommunity);
+    } while (!bConnected && manager.GetLastError() == SNMP_RESULT_TIMEOUT && !manager.IsBusy() &&
+             Clock::now() < deadline);
+    outcome.Record(EStep::Connect, bConnected);
+    if (!bConnected)
+        return fail(ConnectFailureId(manager.GetLastError()), manager.GetLastError());
+
+    const bool bWritable = manager.CheckWriteAccess();
+    outcome.Record(EStep::WriteCheck, bWritable);
+    if (!bWritable) {
+        const int nError = manager.GetLastError();
+        return fail(nError == SNMP_RESULT_REFUSED ? IDS_WRITE_ACCESS_REFUSED
+                                                  : ConnectFailureId(nError),
+                    nError);
+    }
+    const std::string strVersion = ExtractVersion(manager.GetSysDescr());
+    CSessionAccess::SetOpened(session, strTarget, strVersion, bPasswordEntered);
+    outcome.m_strFirmwareVersion = strVersion;
+    outcome.m_firmware = ParseFirmwareVersion(strVersion);
+    outcome.m_bPasswordEntered = bPasswordEntered;
     outcome.Succeed();
     return outcome;
 }

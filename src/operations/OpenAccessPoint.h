@@ -49,4 +49,12 @@ struct COpenOutcome : COutcome {
 COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
                              IPasswordSource& passwords);
 
+// Opens the session's access point again after it restarted, with the password (or
+// default community) it was opened with: asks it until it answers, for at most the
+// timings' nReopenWaitMs, at strAddress (where it answers after the restart; empty: the
+// address it had), and checks that the password still may write. Steps: Connect,
+// WriteCheck. On success the session holds it open at that address; otherwise the session
+// is closed (IDS_NO_ANSWER when it never answered, IDS_PASSWORD_REFUSED, cancelled, ...).
+COpenOutcome ReopenAccessPoint(CSession& session, const std::string& strAddress = {});
+
 } // namespace orvan

@@ -33,12 +33,14 @@ enum class EStep {
 
 struct COutcome {
     bool m_bOk = false;
-    // The user said No or Cancel: nothing was written after the question.
+    // The user said No or Cancel, or ended a wait: nothing was written after that. The
+    // steps done before it stand (see m_done and m_confirmed).
     bool m_bCancelled = false;
     // What went wrong; 0 when nothing did (or when the user cancelled).
     unsigned m_nErrorId = 0;
     // The manager's outcome code of the exchange that failed (0, 10060 no answer,
-    // 10013 refused, 11100 another error, -1 a component failure).
+    // 10013 refused, 11100 another error, 10004 the user cancelled the wait, -1 a
+    // component failure).
     int m_nSnmpError = 0;
     std::vector<EStep> m_done;      // begun, in order
     std::vector<EStep> m_confirmed; // confirmed, in order
@@ -51,10 +53,14 @@ struct COutcome {
     // password (10013): front ends that cannot see the manager's codes ask these.
     bool IsNoAnswer() const;
     bool IsRefused() const;
+    // The user ended the wait for an answer (m_bCancelled is set too).
+    bool IsWaitCancelled() const;
+    // A step that writes to the access point was begun, confirmed or not.
+    bool WroteAnything() const;
 
     // Records a step as begun, and as confirmed when bConfirmed; returns bConfirmed.
     bool Record(EStep eStep, bool bConfirmed);
-    // Ends the operation as a failure.
+    // Ends the operation as a failure; a wait the user cancelled ends it as cancelled.
     void Fail(unsigned nErrorId, int nSnmpError = 0);
     void Succeed() { m_bOk = true; }
     void Cancel() { m_bCancelled = true; }

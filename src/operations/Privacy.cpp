@@ -73,11 +73,20 @@ CPrivacyOutcome ApplyPrivacy(CSession& session, const CPrivacyRequest& request,
     for (int nPoll = 1; nPoll <= timings.nPrivacyPolls; ++nPoll) {
         if (fnProgress)
             fnProgress(EStep::WaitRestart, nPoll, timings.nPrivacyPolls);
-        WaitAlive(session.FrontEnd(), timings.nPrivacyPollIntervalMs, timings.nKeepAliveIntervalMs);
+        if (!WaitAlive(session.FrontEnd(), timings.nPrivacyPollIntervalMs,
+                       timings.nKeepAliveIntervalMs)) {
+            outcome.Fail(IDS_PRIVACY_WRITE_FAILED, SNMP_RESULT_CANCELLED);
+            return outcome;
+        }
         outcome.m_nPolls = nPoll;
         if (manager.GetPrivacySettings()) {
             outcome.Record(EStep::WaitRestart, true);
             outcome.Succeed();
+            return outcome;
+        }
+        // The user ended the wait: no more polls.
+        if (manager.GetLastError() == SNMP_RESULT_CANCELLED) {
+            outcome.Fail(IDS_PRIVACY_WRITE_FAILED, SNMP_RESULT_CANCELLED);
             return outcome;
         }
     }

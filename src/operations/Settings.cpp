@@ -96,6 +96,9 @@ CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config) 
         outcome.Fail(IDS_WRITE_SETTINGS_FAILED, manager.GetLastError());
         return outcome;
     }
+    // Old firmware has no DHCP: the address written is the one it takes.
+    const bool bDhcp = config.m_bDhcp && CanChangeSetting(ESettingField::Dhcp, session.Firmware());
+    outcome.m_strAddressAfterRestart = bDhcp ? session.Address() : config.m_strIpAddress;
     if (!outcome.Record(EStep::Restart, manager.ResetAccessPoint())) {
         outcome.Fail(IDS_RESET_FAILED, manager.GetLastError());
         return outcome;
@@ -166,8 +169,9 @@ COutcome LoadFactoryDefaults(CSession& session, bool bConfirmed) {
     return outcome;
 }
 
-bool DiscoverOnce(CSession& session, std::vector<CAPEntry>& entries) {
-    return CSessionAccess::Manager(session).DiscoverAccessPoints(entries);
+bool DiscoverOnce(CSession& session, std::vector<CAPEntry>& entries, int nTimeoutMs,
+                  const FnAccessPointFound& fnFound) {
+    return CSessionAccess::Manager(session).DiscoverAccessPoints(entries, nTimeoutMs, fnFound);
 }
 
 } // namespace orvan

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ CSettingsCheck CheckSettingsFields(const CAPConfig& config);
 struct CApplySettingsOutcome : COutcome {
     ERuleCheck m_eRuleCheck = ERuleCheck::Ok;
     ESettingField m_eField = ESettingField::Essid;
+    // Where the access point answers after its restart: the address written, or with DHCP
+    // on the one it had (the best guess there is). Set once the settings were written.
+    std::string m_strAddressAfterRestart;
 };
 CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config);
 
@@ -55,7 +59,11 @@ COutcome RestartAccessPoint(CSession& session, bool bConfirmed = false);
 COutcome LoadFactoryDefaults(CSession& session, bool bConfirmed = false);
 
 // One discovery broadcast: new answers are appended to entries (at most
-// MAX_AP_ENTRIES, each address once). False when the broadcast could not be sent.
-bool DiscoverOnce(CSession& session, std::vector<CAPEntry>& entries);
+// MAX_AP_ENTRIES, each address once), each handed to fnFound as soon as it arrives. The
+// broadcast waits nTimeoutMs for answers (0: the timings' discovery time-out). False when
+// the broadcast could not be sent.
+using FnAccessPointFound = std::function<void(const CAPEntry& entry)>;
+bool DiscoverOnce(CSession& session, std::vector<CAPEntry>& entries, int nTimeoutMs = 0,
+                  const FnAccessPointFound& fnFound = {});
 
 } // namespace orvan

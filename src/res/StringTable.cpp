@@ -33,7 +33,7 @@ constexpr std::array kStrings{
                  "The RTS threshold may contain digits only (0 to 2346). The previous value has "
                  "been restored."},
     CStringEntry{IDS_NO_ACCESS_POINT_OPEN, "None"},
-    CStringEntry{IDS_STATUS_SEARCHING, "Searching for access points..."},
+    CStringEntry{IDS_STATUS_SEARCHING, "Searching... {1} found"},
     CStringEntry{IDS_CONNECT_FAILED,
                  "Could not connect to the access point at this address. Check the address and "
                  "the password, and that the access point is switched on."},
@@ -56,7 +56,7 @@ constexpr std::array kStrings{
     CStringEntry{IDS_RESET_FAILED,
                  "The settings were written, but the access point could not be restarted. "
                  "Restart it by hand for the new settings to take effect."},
-    CStringEntry{IDS_STATUS_SEARCH_DONE, "Search finished"},
+    CStringEntry{IDS_STATUS_SEARCH_DONE, "Search finished: {1} found"},
     CStringEntry{IDS_BACKUP_DONE, "The settings of the access point have been saved to the file."},
     CStringEntry{IDS_RESTORE_FILE_INCOMPLETE,
                  "Some settings in the file are missing or not valid; those keep their current "
@@ -197,6 +197,29 @@ constexpr std::array kStrings{
     CStringEntry{
         IDS_IMAGE_NO_VERSION,
         "This is no firmware image for these access points: it holds no firmware version text."},
+    CStringEntry{IDS_COLUMN_FIRMWARE, "Firmware"},
+    CStringEntry{IDS_STATUS_WAIT_ANSWER,
+                 "Waiting for {1} to answer (attempt {2} of {3}). Press Esc to cancel."},
+    CStringEntry{IDS_STATUS_WAIT_RESTART, "Waiting for {1} to restart..."},
+    CStringEntry{IDS_STATUS_CANCELLED, "Cancelled."},
+    CStringEntry{IDS_STATUS_CANCELLED_PART,
+                 "Cancelled. The access point may have taken part of the change: check it."},
+    CStringEntry{IDS_STATUS_SETTINGS_DONE,
+                 "The settings were written and {1} restarted with them."},
+    CStringEntry{IDS_STATUS_RESTART_DONE, "{1} restarted."},
+    CStringEntry{IDS_STATUS_PASSWORD_DONE, "The password of {1} was changed; it stays open."},
+    CStringEntry{IDS_STATUS_DEFAULTS_DONE, "{1} loaded its factory defaults and restarted."},
+    CStringEntry{IDS_STATUS_OPEN_AGAIN, "It is open again."},
+    CStringEntry{IDS_STATUS_NOT_OPEN_AGAIN,
+                 "It did not answer again with the same password: open it again once it is "
+                 "back."},
+    CStringEntry{IDS_STATUS_REOPEN_CANCELLED,
+                 "Waiting for it was cancelled: open it again to go on."},
+    CStringEntry{IDS_STATUS_OPENED, "{1} is open."},
+    CStringEntry{IDS_PASSWORD_PROMPT_TEXT, "The access point {1} is protected by a password."},
+    CStringEntry{IDS_STATUS_MUST_OPEN_AGAIN,
+                 "Its password and addresses are the factory ones now: refresh the list and "
+                 "open it again."},
 };
 
 static_assert(std::ranges::is_sorted(kStrings, {}, &CStringEntry::nId) &&
@@ -204,6 +227,26 @@ static_assert(std::ranges::is_sorted(kStrings, {}, &CStringEntry::nId) &&
               "string table must be sorted by ID without duplicates");
 
 } // namespace
+
+std::string FormatString(unsigned nId, std::initializer_list<std::string_view> args) {
+    const std::string strText = LoadString(nId);
+    std::string strResult;
+    strResult.reserve(strText.size());
+    for (std::size_t i = 0; i < strText.size(); ++i) {
+        // "{n}" with one digit n from 1 to the number of arguments.
+        if (strText[i] == '{' && i + 2 < strText.size() && strText[i + 2] == '}' &&
+            strText[i + 1] >= '1' && strText[i + 1] <= '9') {
+            const auto nArg = static_cast<std::size_t>(strText[i + 1] - '1');
+            if (nArg < args.size()) {
+                strResult += *(args.begin() + nArg);
+                i += 2;
+                continue;
+            }
+        }
+        strResult += strText[i];
+    }
+    return strResult;
+}
 
 std::string LoadString(unsigned nId) {
     const auto it = std::ranges::lower_bound(kStrings, nId, {}, &CStringEntry::nId);

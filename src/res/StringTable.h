@@ -1,6 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace orvan {
 
@@ -8,5 +10,9 @@ namespace orvan {
 // the empty text for an ID the table does not hold, so a missing string shows as
 // blank rather than failing. No text is a printf format.
 std::string LoadString(unsigned nId);
+
+// The text of nId with its fields {1}, {2}, ... replaced by args, in order. What an
+// argument brings is never read as a field; a field without an argument stays as it is.
+std::string FormatString(unsigned nId, std::initializer_list<std::string_view> args);
 
 } // namespace orvan

@@ -59,9 +59,9 @@ inline constexpr unsigned IDH_PRIVACY = 2006;
 inline constexpr unsigned IDH_FIRMWARE_UPGRADE = 2007;
 
 // --- Strings -------------------------------------------------------------------------
-// None of these is a printf format: callers show them as they stand, and the two
-// prefixes (IDS_MAC_FILE_OPEN_FAILED, IDS_IMAGE_VERSION_PREFIX) get their detail
-// appended.
+// None of these is a printf format: callers show them as they stand, the two prefixes
+// (IDS_MAC_FILE_OPEN_FAILED, IDS_IMAGE_VERSION_PREFIX) get their detail appended, and
+// texts with numbered fields ({1}, {2}, ...) get them filled by FormatString.
 
 inline constexpr unsigned IDS_SOCKETS_INIT_FAILED = 61446;
 inline constexpr unsigned IDS_APP_TITLE = 61452;
@@ -81,7 +81,7 @@ inline constexpr unsigned IDS_RTS_NOT_NUMERIC = 61460;
 
 // Access point list.
 inline constexpr unsigned IDS_NO_ACCESS_POINT_OPEN = 61461;
-inline constexpr unsigned IDS_STATUS_SEARCHING = 61462;
+inline constexpr unsigned IDS_STATUS_SEARCHING = 61462; // how many found
 inline constexpr unsigned IDS_CONNECT_FAILED = 61463;
 inline constexpr unsigned IDS_READ_CONFIG_FAILED = 61464;
 inline constexpr unsigned IDS_STATE_FAILED = 61465;
@@ -92,7 +92,7 @@ inline constexpr unsigned IDS_CONFIRM_CAPTION = 61469;
 inline constexpr unsigned IDS_LOAD_DEFAULTS_FAILED = 61470;
 inline constexpr unsigned IDS_CONFIRM_RESET = 61471;
 inline constexpr unsigned IDS_RESET_FAILED = 61472;
-inline constexpr unsigned IDS_STATUS_SEARCH_DONE = 61473;
+inline constexpr unsigned IDS_STATUS_SEARCH_DONE = 61473; // how many found
 
 // Backup and restore.
 inline constexpr unsigned IDS_BACKUP_DONE = 61474;
@@ -178,5 +178,23 @@ inline constexpr unsigned IDS_IMAGE_IS_CONFIGURATION = 61617;
 inline constexpr unsigned IDS_IMAGE_FILE_UNREADABLE = 61618;
 inline constexpr unsigned IDS_IMAGE_BAD_SIZE = 61619;
 inline constexpr unsigned IDS_IMAGE_NO_VERSION = 61620;
+
+// The list's firmware column, and the status bar: what is waited for, and what a command did.
+// Texts with fields ({1}, ...) are filled by FormatString.
+inline constexpr unsigned IDS_COLUMN_FIRMWARE = 61640;
+inline constexpr unsigned IDS_STATUS_WAIT_ANSWER = 61641;  // address, attempt, attempts
+inline constexpr unsigned IDS_STATUS_WAIT_RESTART = 61642; // address
+inline constexpr unsigned IDS_STATUS_CANCELLED = 61643;
+inline constexpr unsigned IDS_STATUS_CANCELLED_PART = 61644;
+inline constexpr unsigned IDS_STATUS_SETTINGS_DONE = 61645; // address
+inline constexpr unsigned IDS_STATUS_RESTART_DONE = 61646;  // address
+inline constexpr unsigned IDS_STATUS_PASSWORD_DONE = 61647; // address
+inline constexpr unsigned IDS_STATUS_DEFAULTS_DONE = 61648; // address
+inline constexpr unsigned IDS_STATUS_OPEN_AGAIN = 61649;
+inline constexpr unsigned IDS_STATUS_NOT_OPEN_AGAIN = 61650;
+inline constexpr unsigned IDS_STATUS_REOPEN_CANCELLED = 61651;
+inline constexpr unsigned IDS_STATUS_OPENED = 61652;        // address
+inline constexpr unsigned IDS_PASSWORD_PROMPT_TEXT = 61653; // the access point
+inline constexpr unsigned IDS_STATUS_MUST_OPEN_AGAIN = 61654;
 
 } // namespace orvan

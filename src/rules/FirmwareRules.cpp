@@ -2,6 +2,10 @@
 
 namespace orvan {
 
+std::string ListedFirmwareText(int nMajor, int nMinor) {
+    return std::to_string(nMajor) + "." + std::to_string(nMinor);
+}
+
 bool CanChangeSetting(ESettingField eField, const CFirmwareVersion& firmware) {
     switch (eField) {
     case ESettingField::ApName:

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <string>
+
 #include "common/FirmwareVersion.h"
 
 // What each firmware generation can do, for the dialogs and the command line. The
 // version itself is read by common/FirmwareVersion's ParseFirmwareVersion.
 
 namespace orvan {
+
+// The firmware as the list knows it, from the two numbers of its version: "major.minor".
+std::string ListedFirmwareText(int nMajor, int nMinor);
 
 // The settings an access point exposes; which of them its firmware may change.
 enum class ESettingField {

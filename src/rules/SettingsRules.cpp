@@ -118,6 +118,16 @@ std::string FormatDottedAddress(const CIpOctets& octets) {
     return szText;
 }
 
+bool DottedAddressLess(std::string_view strA, std::string_view strB) {
+    const std::optional<CIpOctets> octetsA = ParseDottedAddress(strA);
+    const std::optional<CIpOctets> octetsB = ParseDottedAddress(strB);
+    if (octetsA && octetsB)
+        return *octetsA < *octetsB;
+    if (octetsA || octetsB)
+        return octetsA.has_value();
+    return strA < strB;
+}
+
 ERuleCheck CheckAddress(std::string_view strText, EAddressField eField) {
     const std::optional<CIpOctets> octets = ParseDottedAddress(strText);
     if (!octets) {

@@ -83,6 +83,10 @@ CIpOctets ScanDottedAddress(std::string_view strText);
 // "%d.%d.%d.%d".
 std::string FormatDottedAddress(const CIpOctets& octets);
 
+// Numeric address order (127.0.0.9 before 127.0.0.10); texts that are no dotted address
+// come after every address, in text order.
+bool DottedAddressLess(std::string_view strA, std::string_view strB);
+
 // AddressMalformed when the text is no dotted address, OctetOutOfRange when an octet
 // is outside its field's range, else Ok.
 ERuleCheck CheckAddress(std::string_view strText, EAddressField eField);

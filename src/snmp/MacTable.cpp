@@ -53,6 +53,12 @@ std::vector<int> WriteMacTable(CSnmpManager& manager, const std::vector<CMacAddr
             failed.push_back(wIndex);
         if (fnAfterEach)
             fnAfterEach();
+        // The user ended the wait: the entries not sent yet count as failed.
+        if (manager.GetLastError() == SNMP_RESULT_CANCELLED) {
+            for (uint16_t wRest = static_cast<uint16_t>(wIndex + 1); wRest <= wCount; ++wRest)
+                failed.push_back(wRest);
+            break;
+        }
     }
     return failed;
 }

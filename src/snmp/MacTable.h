@@ -31,7 +31,8 @@ bool ReadMacTable(CSnmpManager& manager, std::vector<CMacAddress>& table);
 // Writes entries 1 to n (n = table size, at most MAX_MAC_TABLE_ENTRIES), or one
 // write of an empty table when there are none. Returns the numbers (from 1) of
 // the entries whose write was not confirmed; for an empty table, {0} on failure.
-// fnAfterEach runs after every exchange (progress).
+// fnAfterEach runs after every exchange (progress). A cancelled wait ends the writes: the
+// entries after it count as not confirmed.
 std::vector<int> WriteMacTable(CSnmpManager& manager, const std::vector<CMacAddress>& table,
                                const std::function<void()>& fnAfterEach = {});
 

@@ -372,6 +372,12 @@ void CSnmpManagerControl::Send() {
         if (m_fnKeepAlive && now >= nextKeepAlive) {
             m_fnKeepAlive();
             nextKeepAlive = Clock::now() + std::chrono::milliseconds(m_nKeepAliveMs);
+            if (m_fnCancelled && m_fnCancelled()) {
+                m_nState = SNMP_CONTROL_IDLE;
+                if (m_pEvents)
+                    m_pEvents->OnError(SNMP_ERROR_CANCELLED, "The wait was cancelled.");
+                return;
+            }
             continue;
         }
         auto wait = std::min(deadline, m_fnKeepAlive ? nextKeepAlive : deadline) - now;

@@ -121,6 +121,8 @@ public:
 };
 
 inline constexpr int SNMP_ERROR_TIMEOUT = 10060;
+// The user ended the wait (the number of an interrupted call).
+inline constexpr int SNMP_ERROR_CANCELLED = 10004;
 
 // States of CSnmpManagerControl.
 inline constexpr int SNMP_CONTROL_IDLE = 0;
@@ -136,6 +138,10 @@ public:
     void Advise(ISnmpControlEvents* pEvents) { m_pEvents = pEvents; }
     // Called every nIntervalMs while Send waits.
     void SetKeepAlive(std::function<void()> fnKeepAlive, int nIntervalMs);
+    // Asked after every keep-alive: true ends the wait at once with event Error 10004.
+    void SetCancelCheck(std::function<bool()> fnCancelled) {
+        m_fnCancelled = std::move(fnCancelled);
+    }
 
     // Opens the UDP socket; nothing can be sent before.
     void Open();
@@ -155,7 +161,8 @@ public:
 
     // Sends the message and waits. To one agent: returns after its answer (event
     // Response) or after the time-out (event Error 10060). To a broadcast address:
-    // delivers every answer that arrives within the time-out, then Error 10060.
+    // delivers every answer that arrives within the time-out, then Error 10060. A wait
+    // the cancel check ends gives Error 10004 instead.
     void Send();
 
     // Datagrams dropped because they were malformed or did not answer our request.
@@ -168,6 +175,7 @@ private:
 
     ISnmpControlEvents* m_pEvents = nullptr;
     std::function<void()> m_fnKeepAlive;
+    std::function<bool()> m_fnCancelled;
     int m_nKeepAliveMs = 10;
     int m_nSocket = -1;
     int m_nTimeoutMs = 1000;

@@ -5,6 +5,7 @@
 #error "front ends call src/operations, not the manager's requests"
 #endif
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +30,8 @@ inline constexpr int SNMP_RESULT_OK = 0;
 inline constexpr int SNMP_RESULT_TIMEOUT = 10060;
 inline constexpr int SNMP_RESULT_REFUSED = 10013;
 inline constexpr int SNMP_RESULT_UNACCEPTABLE = 11100;
+// The user ended the wait: neither a time-out nor retried.
+inline constexpr int SNMP_RESULT_CANCELLED = SNMP_ERROR_CANCELLED;
 
 // Manager states in m_nState.
 inline constexpr int SNMP_STATE_NO_COMPONENT = -1;
@@ -83,8 +86,11 @@ public:
     bool ForgetCommunity();
 
     // Finding access points: new answers to one broadcast are appended to entries (at
-    // most MAX_AP_ENTRIES, each address once).
-    bool DiscoverAccessPoints(std::vector<CAPEntry>& entries);
+    // most MAX_AP_ENTRIES, each address once), and each is handed to fnFound as it comes.
+    // The broadcast waits nTimeoutMs for answers (0: the discovery time-out of the timings).
+    using FnFound = std::function<void(const CAPEntry& entry)>;
+    bool DiscoverAccessPoints(std::vector<CAPEntry>& entries, int nTimeoutMs = 0,
+                              const FnFound& fnFound = {});
 
     // Settings.
     std::optional<CAPConfig> GetConfigurationValues();
@@ -139,8 +145,10 @@ private:
     void AddSetVariableOctets(const std::string& strOid, const std::string& strHex);
 
     // The request run: guard passed by the caller; fnAttempt sends the attempt's requests.
+    // Time-outs are tried again; a cancelled wait ends the run at once.
     template <typename Fn> bool RunRequest(Fn fnAttempt);
-    // One request of an attempt. fnVariables adds the variables.
+    // One request of an attempt. fnVariables adds the variables. A request of an attempt
+    // that the user cancelled before is not sent.
     template <typename Fn>
     void SendRequest(const std::string& strHost, const std::string& strCommunity, int nType,
                      Fn fnVariables, Continuation pfnContinuation, bool bClearLastError = true);
@@ -212,6 +220,7 @@ private:
     CAPConfig* m_pConfig = nullptr;
     const CAPConfig* m_pConfigOut = nullptr;
     std::vector<CAPEntry>* m_pEntries = nullptr;
+    const FnFound* m_pfnFound = nullptr;
     Continuation m_pfnContinuation = nullptr;
     int m_nLastError = 0;
     mutable std::map<std::string, std::string> m_oidCache;

@@ -61,7 +61,8 @@ void CSnmpManager::OnConnectResponse() {
 
 // --- discovery ---------------------------------------------------------------------------
 
-bool CSnmpManager::DiscoverAccessPoints(std::vector<CAPEntry>& entries) {
+bool CSnmpManager::DiscoverAccessPoints(std::vector<CAPEntry>& entries, int nTimeoutMs,
+                                        const FnFound& fnFound) {
     if (m_nState == SNMP_STATE_NO_COMPONENT || m_nState == SNMP_STATE_DISCOVERING || !m_pControl ||
         m_pControl->GetState() == SNMP_CONTROL_SENDING || m_bBusy)
         return false;
@@ -78,10 +79,11 @@ bool CSnmpManager::DiscoverAccessPoints(std::vector<CAPEntry>& entries) {
         AddGetVariable("operIPMask");
         AddGetVariable("operEthernetAddress");
         AddGetVariable("operAccessPointName");
-        m_pControl->SetTimeout(m_timings.nDiscoveryTimeoutMs);
+        m_pControl->SetTimeout(nTimeoutMs > 0 ? nTimeoutMs : m_timings.nDiscoveryTimeoutMs);
         m_pControl->SetRemoteHost(m_settings.strDiscoveryAddress);
         m_pControl->SetRemotePort(m_settings.nAgentPort);
         m_pEntries = &entries;
+        m_pfnFound = fnFound ? &fnFound : nullptr;
         m_pfnContinuation = &CSnmpManager::OnDiscoveryResponse;
         m_nLastError = SNMP_RESULT_OK;
         m_nState = SNMP_STATE_DISCOVERING;
@@ -94,6 +96,7 @@ bool CSnmpManager::DiscoverAccessPoints(std::vector<CAPEntry>& entries) {
     m_bBusy = false;
     m_nState = SNMP_STATE_IDLE;
     m_pEntries = nullptr;
+    m_pfnFound = nullptr;
     return m_nLastError == SNMP_RESULT_OK || m_nLastError == SNMP_RESULT_TIMEOUT;
 }
 
@@ -124,6 +127,8 @@ void CSnmpManager::OnDiscoveryResponse() {
         return;
     }
     entries.push_back(std::move(entry));
+    if (m_pfnFound)
+        (*m_pfnFound)(entries.back());
 }
 
 // --- passwords ---------------------------------------------------------------------------

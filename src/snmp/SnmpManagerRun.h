@@ -17,6 +17,7 @@ template <typename Fn> bool CSnmpManager::RunRequest(Fn fnAttempt) {
         } catch (const CSnmpException& e) {
             HandleRequestFailure(e);
         }
+        m_frontEnd.EndWait();
         m_frontEnd.EndWaitCursor();
         m_bBusy = false;
         if (m_nLastError == SNMP_RESULT_OK)
@@ -33,6 +34,10 @@ template <typename Fn>
 void CSnmpManager::SendRequest(const std::string& strHost, const std::string& strCommunity,
                                int nType, Fn fnVariables, Continuation pfnContinuation,
                                bool bClearLastError) {
+    if (!bClearLastError && m_nLastError == SNMP_RESULT_CANCELLED)
+        return;
+    m_frontEnd.BeginWait(
+        {CWaitProgress::EKind::Answer, strHost, m_nRetry + 1, m_timings.nMaxAttempts, true});
     m_pControl->SetTimeout(m_timings.nRequestTimeoutStepMs * (m_nRetry + 1));
     m_pControl->SetRemoteHost(strHost);
     CSnmpMessage& message = m_pControl->Message();
@@ -72,11 +77,20 @@ template <typename Fn> bool CSnmpManager::RunMacExchange(Fn fnRequest) {
         if (!m_pControl || m_pControl->GetState() == SNMP_CONTROL_SENDING || m_bBusy)
             return false;
         m_bBusy = true;
+        m_nLastError = SNMP_RESULT_OK;
+        m_frontEnd.BeginWait(
+            {CWaitProgress::EKind::Answer, m_strAgent, nAttempt + 1, m_timings.nMacAttempts, true});
         try {
             fnRequest();
         } catch (const CSnmpException&) {
             // A request that could not be made or sent fails this attempt, silently.
             m_nCheckResult = 0;
+        }
+        m_frontEnd.EndWait();
+        if (m_nLastError == SNMP_RESULT_CANCELLED) {
+            m_bBusy = false;
+            m_nCheckResult = 0;
+            return false;
         }
         m_frontEnd.PumpMessages(m_timings.nMacPumpPasses);
         m_bBusy = false;

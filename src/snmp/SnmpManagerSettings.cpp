@@ -253,14 +253,22 @@ bool CSnmpManager::ResetAccessPoint() {
     });
     if (!bOk)
         return false;
-    // The access point restarts: wait until the clock's seconds moved on, handling nothing.
+    // The access point restarts: wait until the clock's seconds moved on. The window stays
+    // painted meanwhile, and the manager busy, so that no request starts in the wait.
     m_frontEnd.BeginWaitCursor();
+    m_frontEnd.BeginWait({CWaitProgress::EKind::Restart, m_strAgent, 0, 0, false});
+    m_bBusy = true;
     const std::time_t nStart = std::time(nullptr);
     const auto limit =
         std::chrono::steady_clock::now() + std::chrono::seconds(m_timings.nResetWaitSeconds + 1);
+    const auto interval = std::chrono::milliseconds(std::max(1, m_timings.nKeepAliveIntervalMs));
     while (std::time(nullptr) - nStart < m_timings.nResetWaitSeconds &&
-           std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+           std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(interval);
+        m_frontEnd.KeepAlive();
+    }
+    m_bBusy = false;
+    m_frontEnd.EndWait();
     m_frontEnd.EndWaitCursor();
     return true;
 }

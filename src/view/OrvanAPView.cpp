@@ -5,6 +5,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -18,6 +19,7 @@
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/FirmwareRules.h"
+#include "rules/SettingsRules.h"
 #include "view/ScopedFlag.h"
 
 namespace orvan {
@@ -28,20 +30,61 @@ struct CColumn {
     unsigned nHeaderId;
     int nWidth;
 };
-constexpr std::array<CColumn, 5> kColumns{{{IDS_COLUMN_NAME, 80},
-                                           {IDS_COLUMN_MAC_ADDRESS, 150},
-                                           {IDS_COLUMN_IP_ADDRESS, 150},
-                                           {IDS_COLUMN_SUBNET_MASK, 150},
-                                           {IDS_COLUMN_STATUS, 180}}};
-constexpr int COLUMN_STATUS = 4;
+constexpr std::array<CColumn, COrvanAPView::COLUMN_COUNT> kColumns{{{IDS_COLUMN_NAME, 80},
+                                                                    {IDS_COLUMN_MAC_ADDRESS, 150},
+                                                                    {IDS_COLUMN_IP_ADDRESS, 150},
+                                                                    {IDS_COLUMN_SUBNET_MASK, 150},
+                                                                    {IDS_COLUMN_FIRMWARE, 80},
+                                                                    {IDS_COLUMN_STATUS, 180}}};
 // Status texts longer than this are cut.
 constexpr int MAX_STATUS_LENGTH = 31;
+// Where a row keeps its table slot, and the firmware column its two numbers.
+constexpr int ROLE_SLOT = Qt::UserRole;
+constexpr int ROLE_MAJOR = Qt::UserRole;
+constexpr int ROLE_MINOR = Qt::UserRole + 1;
 
 // An open that did not answer says so only when the address was typed; the list's
 // row shows it otherwise. Refusals of the password are always said.
 bool IsSilentInRow(unsigned nErrorId) {
     return nErrorId == IDS_NO_ANSWER || nErrorId == IDS_CONNECT_FAILED;
 }
+
+// A row of the list, sorted as its column reads: addresses by number, the firmware by its
+// version, the rest as text; rows that tie keep the order they were found in.
+class CAccessPointItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int nColumn = treeWidget() ? treeWidget()->sortColumn() : 0;
+        switch (nColumn) {
+        case COrvanAPView::COLUMN_IP:
+        case COrvanAPView::COLUMN_MASK: {
+            const std::string strA = text(nColumn).toStdString();
+            const std::string strB = other.text(nColumn).toStdString();
+            if (strA != strB)
+                return DottedAddressLess(strA, strB);
+            break;
+        }
+        case COrvanAPView::COLUMN_FIRMWARE: {
+            const auto version = [nColumn](const QTreeWidgetItem& item) {
+                return std::pair(item.data(nColumn, ROLE_MAJOR).toInt(),
+                                 item.data(nColumn, ROLE_MINOR).toInt());
+            };
+            if (version(*this) != version(other))
+                return version(*this) < version(other);
+            break;
+        }
+        default: {
+            const int nOrder = QString::localeAwareCompare(text(nColumn), other.text(nColumn));
+            if (nOrder != 0)
+                return nOrder < 0;
+            break;
+        }
+        }
+        return data(0, ROLE_SLOT).toInt() < other.data(0, ROLE_SLOT).toInt();
+    }
+};
 
 } // namespace
 
@@ -57,7 +100,6 @@ COrvanAPView::COrvanAPView(IFrontEnd& frontEnd, DialogRunner fnRunDialog, CSessi
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSortingEnabled(false);
 
     m_timerDiscovery.setSingleShot(true);
     m_timerFirstDiscovery.setSingleShot(true);
@@ -78,17 +120,21 @@ void COrvanAPView::OnInitialUpdate() {
     QStringList headers;
     for (const CColumn& column : kColumns)
         headers << LoadQString(column.nHeaderId);
-    setColumnCount(static_cast<int>(kColumns.size()));
+    setColumnCount(COLUMN_COUNT);
     setHeaderLabels(headers);
     QHeaderView* pHeader = header();
     pHeader->setDefaultAlignment(Qt::AlignCenter);
     pHeader->setSectionsMovable(false);
-    pHeader->setStretchLastSection(false);
-    for (int i = 0; i < static_cast<int>(kColumns.size()); ++i)
+    pHeader->setStretchLastSection(true);
+    for (int i = 0; i < COLUMN_COUNT; ++i)
         setColumnWidth(i, kColumns[static_cast<std::size_t>(i)].nWidth);
+    // Rows stand in the order they were found until a header is clicked.
+    pHeader->setSortIndicator(-1, Qt::AscendingOrder);
+    pHeader->setSortIndicatorShown(true);
+    setSortingEnabled(true);
 
     m_strOpenedAddress = LoadString(IDS_NO_ACCESS_POINT_OPEN);
-    m_nOpenedRow = ROW_NONE;
+    m_nOpenedSlot = ROW_NONE;
     emit CommandStateChanged();
     m_timerFirstDiscovery.start(m_session.Timings().nDiscoveryStartDelayMs);
 }
@@ -97,14 +143,33 @@ void COrvanAPView::OnInitialUpdate() {
 
 void COrvanAPView::InsertAccessPointRow(std::string strName, std::string strMac, std::string strIp,
                                         std::string strMask, std::string strStatus, int nSlot) {
-    auto* pItem = new QTreeWidgetItem(this);
-    // What an access point sends is shown on one line, control characters escaped.
-    const std::array<const std::string*, 5> texts{&strName, &strMac, &strIp, &strMask, &strStatus};
-    for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
-        pItem->setText(i, ShownDeviceText(*texts[static_cast<std::size_t>(i)]));
+    auto* pItem = new CAccessPointItem;
+    pItem->setData(0, ROLE_SLOT, nSlot);
+    for (int i = 0; i < COLUMN_COUNT; ++i)
         pItem->setTextAlignment(i, Qt::AlignCenter);
-    }
-    pItem->setData(0, Qt::UserRole, nSlot);
+    CAPEntry entry;
+    if (nSlot >= 0 && nSlot < AccessPointCount())
+        entry = m_apTable[static_cast<std::size_t>(nSlot)];
+    entry.m_strName = std::move(strName);
+    entry.m_strMacAddress = std::move(strMac);
+    entry.m_strIpAddress = std::move(strIp);
+    entry.m_strSubnetMask = std::move(strMask);
+    ShowEntry(*pItem, entry);
+    pItem->setText(COLUMN_STATUS, ShownDeviceText(strStatus));
+    // Added whole: a sorted list puts the row in its place at once.
+    addTopLevelItem(pItem);
+}
+
+void COrvanAPView::ShowEntry(QTreeWidgetItem& item, const CAPEntry& entry) const {
+    // What an access point sends is shown on one line, control characters escaped.
+    item.setText(COLUMN_NAME, ShownDeviceText(entry.m_strName));
+    item.setText(COLUMN_MAC, ShownDeviceText(entry.m_strMacAddress));
+    item.setText(COLUMN_IP, ShownDeviceText(entry.m_strIpAddress));
+    item.setText(COLUMN_MASK, ShownDeviceText(entry.m_strSubnetMask));
+    item.setText(COLUMN_FIRMWARE, QString::fromStdString(ListedFirmwareText(
+                                      entry.m_nVersionMajor, entry.m_nVersionMinor)));
+    item.setData(COLUMN_FIRMWARE, ROLE_MAJOR, entry.m_nVersionMajor);
+    item.setData(COLUMN_FIRMWARE, ROLE_MINOR, entry.m_nVersionMinor);
 }
 
 int COrvanAPView::SlotOfRow(int nRow) const {
@@ -112,11 +177,31 @@ int COrvanAPView::SlotOfRow(int nRow) const {
     if (!pItem)
         return -1;
     bool bOk = false;
-    const int nSlot = pItem->data(0, Qt::UserRole).toInt(&bOk);
+    const int nSlot = pItem->data(0, ROLE_SLOT).toInt(&bOk);
     return bOk && nSlot >= 0 && nSlot < AccessPointCount() ? nSlot : -1;
 }
 
+int COrvanAPView::RowOfSlot(int nSlot) const {
+    if (nSlot < 0)
+        return -1;
+    for (int nRow = 0; nRow < topLevelItemCount(); ++nRow)
+        if (SlotOfRow(nRow) == nSlot)
+            return nRow;
+    return -1;
+}
+
+int COrvanAPView::OpenedRow() const {
+    if (m_nOpenedSlot == ROW_NONE || m_nOpenedSlot == ROW_FAILED)
+        return m_nOpenedSlot;
+    const int nRow = RowOfSlot(m_nOpenedSlot);
+    return nRow >= 0 ? nRow : ROW_NONE;
+}
+
 void COrvanAPView::SetRowStatus(int nRow, int nState) {
+    SetSlotStatus(SlotOfRow(nRow), nState);
+}
+
+void COrvanAPView::SetSlotStatus(int nSlot, int nState) {
     QString strState;
     switch (nState) {
     case STATE_FAILED:
@@ -132,8 +217,14 @@ void COrvanAPView::SetRowStatus(int nRow, int nState) {
         break;
     }
     strState.truncate(MAX_STATUS_LENGTH);
+    // Collected first: a list sorted by its status column moves rows as their texts change.
+    std::vector<QTreeWidgetItem*> items;
     for (int i = 0; i < topLevelItemCount(); ++i)
-        topLevelItem(i)->setText(COLUMN_STATUS, i == nRow ? strState : QString());
+        items.push_back(topLevelItem(i));
+    for (QTreeWidgetItem* pItem : items) {
+        const bool bThis = nSlot >= 0 && pItem->data(0, ROLE_SLOT).toInt() == nSlot;
+        pItem->setText(COLUMN_STATUS, bThis ? strState : QString());
+    }
     m_nOpenState = nState;
 }
 
@@ -152,6 +243,7 @@ void COrvanAPView::OpenAccessPoint() {
     // One exchange at a time: a second open while one waits is refused.
     if (m_bOperationBusy)
         return;
+    StopCycle();
     const int nSel = SelectedFocusedRow();
     if (bAddressMode)
         OpenTypedAddress(nSel);
@@ -163,11 +255,11 @@ void COrvanAPView::OpenListedRow(int nSel) {
     const int nSlot = SlotOfRow(nSel);
     if (nSlot < 0)
         return;
-    // A copy: the table may be refilled by a timer while a request waits.
+    // A copy: the table may change while a request waits.
     const CAPEntry entry = m_apTable[static_cast<std::size_t>(nSlot)];
 
-    SetRowStatus(nSel, STATE_CONNECTING);
-    CPromptPasswordSource passwords(DialogHost(), window());
+    SetSlotStatus(nSlot, STATE_CONNECTING);
+    CPromptPasswordSource passwords(DialogHost(), window(), entry.m_strName);
     COpenOutcome outcome;
     {
         CScopedFlag busy(m_bOperationBusy);
@@ -181,19 +273,22 @@ void COrvanAPView::OpenListedRow(int nSel) {
     }
     if (outcome.m_bCancelled) {
         ShowNothingOpen(ROW_NONE);
+        if (outcome.IsWaitCancelled())
+            ShowStatusOutcome(outcome);
         return;
     }
     if (!outcome.m_bOk) {
         ShowNothingOpen(ROW_FAILED);
-        SetRowStatus(nSel, STATE_FAILED);
+        SetSlotStatus(nSlot, STATE_FAILED);
         if (!IsSilentInRow(outcome.m_nErrorId))
             ShowFailure(outcome);
         return;
     }
     m_strOpenedAddress = entry.m_strIpAddress;
-    m_nOpenedRow = nSel;
-    SetRowStatus(nSel, STATE_CONNECTED);
+    m_nOpenedSlot = nSlot;
+    SetSlotStatus(nSlot, STATE_CONNECTED);
     SetGroups(true, NewFirmwareAllowed());
+    ShowStatus(FormatString(IDS_STATUS_OPENED, {entry.m_strIpAddress}));
 }
 
 void COrvanAPView::OpenTypedAddress(int nSel) {
@@ -208,6 +303,8 @@ void COrvanAPView::OpenTypedAddress(int nSel) {
     }
     if (outcome.m_bCancelled) {
         ShowNothingOpen(ROW_NONE);
+        if (outcome.IsWaitCancelled())
+            ShowStatusOutcome(outcome);
         return;
     }
     if (!outcome.m_bOk) {
@@ -222,6 +319,7 @@ void COrvanAPView::OpenTypedAddress(int nSel) {
     }
     m_strOpenedAddress = strAddress;
     SetGroups(true, NewFirmwareAllowed());
+    ShowStatus(FormatString(IDS_STATUS_OPENED, {strAddress}));
 
     CSettingsOutcome read;
     {
@@ -231,6 +329,7 @@ void COrvanAPView::OpenTypedAddress(int nSel) {
     if (!read.m_bOk) {
         // Open all the same: the commands stay.
         ShowFailure(read);
+        ShowStatusOutcome(read);
         return;
     }
     const CAPConfig& config = read.m_config;
@@ -238,11 +337,11 @@ void COrvanAPView::OpenTypedAddress(int nSel) {
                          config.m_strIpMask, ParseFirmwareVersion(config.m_strFirmwareVersion));
 }
 
-void COrvanAPView::ShowNothingOpen(int nRow) {
+void COrvanAPView::ShowNothingOpen(int nOpened) {
     // The session closed whatever was open before it tried.
     m_strOpenedAddress = LoadString(IDS_NO_ACCESS_POINT_OPEN);
-    m_nOpenedRow = nRow;
-    SetRowStatus(-1, STATE_NONE);
+    m_nOpenedSlot = nOpened;
+    SetSlotStatus(-1, STATE_NONE);
     SetGroups(false, false);
 }
 
@@ -256,9 +355,9 @@ void COrvanAPView::AddOrSelectOpenedRow(std::string strName, std::string strMac,
         const CAPEntry& listed = m_apTable[static_cast<std::size_t>(nRowSlot)];
         if (listed.m_strName == strName && listed.m_strMacAddress == strMac &&
             listed.m_strIpAddress == strIp && listed.m_strSubnetMask == strMask) {
-            SetRowStatus(nRow, STATE_CONNECTED);
+            SetSlotStatus(nRowSlot, STATE_CONNECTED);
             // The opened row first: moving the focus there offers its commands.
-            m_nOpenedRow = nRow;
+            m_nOpenedSlot = nRowSlot;
             setCurrentItem(topLevelItem(nRow));
             return;
         }
@@ -266,7 +365,7 @@ void COrvanAPView::AddOrSelectOpenedRow(std::string strName, std::string strMac,
 
     if (AccessPointCount() >= MAX_AP_ENTRIES) {
         // The table is full: the access point is open but gets no row.
-        SetRowStatus(-1, STATE_CONNECTED);
+        SetSlotStatus(-1, STATE_CONNECTED);
         return;
     }
     const int nSlot = AccessPointCount();
@@ -278,13 +377,12 @@ void COrvanAPView::AddOrSelectOpenedRow(std::string strName, std::string strMac,
     entry.m_nVersionMajor = firmware.m_nMajor;
     entry.m_nVersionMinor = firmware.m_nMinor;
     m_apTable.push_back(entry);
-    InsertAccessPointRow(strName, strMac, strIp, strMask, "Connected", nSlot);
-    const int nRow = topLevelItemCount() - 1;
     // Only one row shows a state.
-    for (int i = 0; i < nRow; ++i)
-        topLevelItem(i)->setText(COLUMN_STATUS, QString());
-    m_nOpenedRow = nRow;
+    SetSlotStatus(-1, STATE_NONE);
+    InsertAccessPointRow(strName, strMac, strIp, strMask, "Connected", nSlot);
+    m_nOpenedSlot = nSlot;
     m_nOpenState = STATE_CONNECTED;
+    const int nRow = RowOfSlot(nSlot);
     setCurrentItem(topLevelItem(nRow));
 }
 
@@ -310,7 +408,7 @@ void COrvanAPView::mouseDoubleClickEvent(QMouseEvent* pEvent) {
         return;
     }
     m_bAddressMode = false;
-    if (!(nSel == m_nOpenedRow && m_nOpenState == STATE_CONNECTED))
+    if (!(SlotOfRow(nSel) == m_nOpenedSlot && m_nOpenState == STATE_CONNECTED))
         OpenAccessPoint();
     QTreeWidget::mouseDoubleClickEvent(pEvent);
 }
@@ -319,9 +417,9 @@ void COrvanAPView::OnClick() {
     QTreeWidgetItem* pFocus = currentItem();
     if (!pFocus)
         return;
-    const int nRow = indexOfTopLevelItem(pFocus);
+    const int nSlot = SlotOfRow(indexOfTopLevelItem(pFocus));
     m_bEnableOpen = true;
-    if (nRow != m_nOpenedRow || !m_session.IsOpen())
+    if (nSlot < 0 || nSlot != m_nOpenedSlot || !m_session.IsOpen())
         SetGroups(false, false);
     else
         SetGroups(true, NewFirmwareAllowed());

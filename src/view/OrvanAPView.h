@@ -27,15 +27,24 @@ public:
     static constexpr int TIMER_DISCOVERY = 101;
     static constexpr int TIMER_FIRST_DISCOVERY = 102;
 
+    // The columns, in order; the status column stretches with the window.
+    static constexpr int COLUMN_NAME = 0;
+    static constexpr int COLUMN_MAC = 1;
+    static constexpr int COLUMN_IP = 2;
+    static constexpr int COLUMN_MASK = 3;
+    static constexpr int COLUMN_FIRMWARE = 4;
+    static constexpr int COLUMN_STATUS = 5;
+    static constexpr int COLUMN_COUNT = 6;
+
     // Row states of the status column.
     static constexpr int STATE_NONE = -1;
     static constexpr int STATE_FAILED = 0;
     static constexpr int STATE_CONNECTED = 1;
     static constexpr int STATE_CONNECTING = 2;
 
-    // m_nOpenedRow when nothing is open.
+    // OpenedRow() when nothing is open.
     static constexpr int ROW_NONE = 255;
-    // m_nOpenedRow after a failed open.
+    // OpenedRow() after a failed open.
     static constexpr int ROW_FAILED = -1;
 
     // fnRunDialog runs the view's modal dialogs and every dialog they open.
@@ -47,6 +56,8 @@ public:
     void OnTimer(int nId);
 
     // --- the list and its rows (OrvanAPView.cpp) ---
+    // Rows may be sorted by any column (a click on its header); each row keeps the table
+    // slot it shows, so row numbers are good only until the list changes.
     void InsertAccessPointRow(std::string strName, std::string strMac, std::string strIp,
                               std::string strMask, std::string strStatus, int nSlot);
     void SetRowStatus(int nRow, int nState);
@@ -58,8 +69,10 @@ public:
     void OnClick();
 
     // --- the discovery cycle (OrvanAPViewDiscovery.cpp) ---
+    // Ten polls a tick apart; each access point gets its row as its first answer comes.
     void RefreshList();
     void ClearList();
+    bool IsSearching() const { return m_bSearching; }
 
     // --- commands (OrvanAPViewCommands.cpp) ---
     // OnCommand runs an enabled command and says whether it was one of the view's.
@@ -84,15 +97,13 @@ public:
     // modal runs through the front end.
     CDialogHost DialogHost();
 
-    // Waits with the window painted and user input held back, then refreshes.
-    void RefreshListAfter(int nDelayMs);
-
     // The first row that is selected and has the focus; -1 if none.
     int SelectedFocusedRow() const;
 
     CSession& Session() const { return m_session; }
     const std::string& OpenedAddress() const { return m_strOpenedAddress; }
-    int OpenedRow() const { return m_nOpenedRow; }
+    // The row that shows the opened access point; ROW_NONE, or ROW_FAILED after a failed open.
+    int OpenedRow() const;
     int OpenState() const { return m_nOpenState; }
     int AccessPointCount() const { return static_cast<int>(m_apTable.size()); }
     const CAPEntry& Entry(int nSlot) const { return m_apTable.at(static_cast<std::size_t>(nSlot)); }
@@ -105,7 +116,7 @@ signals:
     // An enable flag changed: the menu and toolbar read IsCommandEnabled again.
     void CommandStateChanged();
     void HelpRequested(unsigned nTopic);
-    // A discovery cycle filled the list.
+    // A discovery cycle ended (or was ended by an open).
     void DiscoveryFinished();
 
 protected:
@@ -116,17 +127,41 @@ protected:
 private:
     void OpenListedRow(int nSel);
     void OpenTypedAddress(int nSel);
-    // Nothing is open after an attempt that failed (nRow ROW_FAILED) or was cancelled
+    // Nothing is open after an attempt that failed (nOpened ROW_FAILED) or was cancelled
     // (ROW_NONE): the session was closed before it.
-    void ShowNothingOpen(int nRow);
+    void ShowNothingOpen(int nOpened);
+    // The status column: nState's text in the row of table slot nSlot, nothing elsewhere.
+    void SetSlotStatus(int nSlot, int nState);
+    // A row's texts from a table slot.
+    void ShowEntry(QTreeWidgetItem& item, const CAPEntry& entry) const;
+
+    // The discovery cycle.
     void Poll();
-    void FillList();
+    void SendPoll();
+    // How long the next poll waits for answers: until a little before the next tick.
+    int PollWaitMs() const;
+    void OnAccessPointFound(const CAPEntry& entry);
+    void ShowSearchStatus();
+    void FinishCycle();
+    // An open ends the running cycle: no poll may come between its requests.
+    void StopCycle();
+
+    // After a command restarted the opened access point: waits nDelayMs (the window
+    // painted), opens it again at strAddress, brings its row up to date and says in the
+    // status bar what was done (strDone) and whether it is open again.
+    void ReopenAfterRestart(const std::string& strDone, const std::string& strAddress,
+                            int nDelayMs);
+    // The status bar's word on a command that failed or was cancelled.
+    void ShowStatusOutcome(const COutcome& outcome);
+    void ShowStatus(const std::string& strText);
     void SetGroups(bool bAccessPoint, bool bNewFirmware);
     // The new-firmware commands need the opened access point itself to be new
     // firmware, opened with its password.
     bool NewFirmwareAllowed() const;
     // The table slot a row shows; -1 when the row does not exist.
     int SlotOfRow(int nRow) const;
+    // The row showing a table slot; -1 when none does.
+    int RowOfSlot(int nSlot) const;
     // The opened access point is no longer open (the list was cleared or searched again):
     // the session forgets it and its password.
     void ForgetOpenedAccessPoint();
@@ -143,7 +178,9 @@ private:
 
     // The access points of the last cycle, plus any opened by address (at most MAX_AP_ENTRIES).
     std::vector<CAPEntry> m_apTable;
-    int m_nOpenedRow = ROW_NONE;
+    // The table slot of the opened access point (its row moves when the list is sorted),
+    // or ROW_NONE / ROW_FAILED.
+    int m_nOpenedSlot = ROW_NONE;
     int m_nOpenState = STATE_NONE;
     int m_nDiscoveryTick = 0;
     bool m_bOperationBusy = false;
@@ -159,10 +196,14 @@ private:
     bool m_bEnableAccessPoint = false;
     bool m_bEnableNewFirmware = false;
 
-    // Polls in progress (a tick can arrive while one waits), and a cycle end that
-    // waits for the running poll so that no late answer misses the list.
+    // The cycle: whether it runs, the polls sent, a poll that runs (a tick can come while
+    // it waits), ticks that came meanwhile and whose polls follow it at once, and a cycle
+    // end that waits for the running poll so that no late answer is lost.
+    bool m_bSearching = false;
+    int m_nPollsSent = 0;
     int m_nPollDepth = 0;
-    bool m_bFillPending = false;
+    int m_nPollsOwed = 0;
+    bool m_bFinishPending = false;
 
     QTimer m_timerDiscovery;
     QTimer m_timerFirstDiscovery;

@@ -11,6 +11,7 @@
 #include "dialogs/PasswordDlg.h"
 #include "dialogs/UpgradeDlg.h"
 #include "operations/BackupRestore.h"
+#include "operations/OpenAccessPoint.h"
 #include "operations/Session.h"
 #include "operations/Settings.h"
 #include "res/StringTable.h"
@@ -143,34 +144,57 @@ void COrvanAPView::OnOpenAccessPoint() {
             return;
         m_strTypedAddress = dlg.m_strAddress;
         m_bAddressMode = true;
-        m_nOpenedRow = ROW_NONE;
+        m_nOpenedSlot = ROW_NONE;
     }
-    if (nSel >= 0 && nSel == m_nOpenedRow && m_nOpenState == STATE_CONNECTED)
+    if (nSel >= 0 && SlotOfRow(nSel) == m_nOpenedSlot && m_nOpenState == STATE_CONNECTED)
         return;
     OpenAccessPoint();
 }
 
 void COrvanAPView::OnLoadDefaults() {
+    const std::string strAddress = m_session.Address();
+    // Only an access point opened without a password comes back with what it was opened
+    // with: the defaults replace the password.
+    const bool bReopens = !m_session.PasswordEntered();
     // Asks first (default No).
-    const COutcome outcome = LoadFactoryDefaults(m_session);
-    if (outcome.m_bCancelled)
+    COutcome outcome;
+    {
+        CScopedFlag busy(m_bOperationBusy);
+        outcome = LoadFactoryDefaults(m_session);
+    }
+    if (outcome.m_bCancelled && !outcome.IsWaitCancelled())
         return;
     if (!outcome.m_bOk) {
         ShowFailure(outcome);
+        ShowStatusOutcome(outcome);
         return;
     }
-    RefreshListAfter(m_session.Timings().nLongRefreshDelayMs);
+    const std::string strDone = FormatString(IDS_STATUS_DEFAULTS_DONE, {strAddress});
+    if (bReopens) {
+        ReopenAfterRestart(strDone, strAddress, m_session.Timings().nLongRefreshDelayMs);
+        return;
+    }
+    // Its password is the factory one now: what was open is no longer.
+    ForgetOpenedAccessPoint();
+    ShowNothingOpen(ROW_NONE);
+    ShowStatus(strDone + " " + LoadString(IDS_STATUS_MUST_OPEN_AGAIN));
 }
 
 void COrvanAPView::OnResetAccessPoint() {
-    const COutcome outcome = RestartAccessPoint(m_session);
-    if (outcome.m_bCancelled)
+    const std::string strAddress = m_session.Address();
+    COutcome outcome;
+    {
+        CScopedFlag busy(m_bOperationBusy);
+        outcome = RestartAccessPoint(m_session);
+    }
+    if (outcome.m_bCancelled && !outcome.IsWaitCancelled())
         return;
     if (!outcome.m_bOk) {
         ShowFailure(outcome);
+        ShowStatusOutcome(outcome);
         return;
     }
-    RefreshList();
+    ReopenAfterRestart(FormatString(IDS_STATUS_RESTART_DONE, {strAddress}), strAddress, 0);
 }
 
 void COrvanAPView::OnSettings() {
@@ -185,16 +209,25 @@ void COrvanAPView::OnSettings() {
         ShowFailure(read);
         return;
     }
+    const std::string strAddress = m_session.Address();
     int nResult = QDialog::Rejected;
+    CApplySettingsOutcome applied;
     {
         CAPSettingsDlg dlg(m_session, DialogHost(), window());
         // The record brings the regulatory domain's name and channel range along.
         dlg.SetFromConfig(read.m_config);
         nResult = DialogHost().RunDialog(dlg);
+        applied = dlg.ApplyOutcome();
     }
-    // The dialog wrote what changed and restarted the access point.
-    if (nResult == QDialog::Accepted)
-        RefreshListAfter(m_session.Timings().nShortRefreshDelayMs);
+    if (nResult != QDialog::Accepted)
+        return;
+    // The dialog wrote what changed and restarted the access point; it said what failed.
+    if (!applied.m_bOk) {
+        ShowStatusOutcome(applied);
+        return;
+    }
+    ReopenAfterRestart(FormatString(IDS_STATUS_SETTINGS_DONE, {strAddress}),
+                       applied.m_strAddressAfterRestart, m_session.Timings().nShortRefreshDelayMs);
 }
 
 void COrvanAPView::OnFirmwareUpgrade() {
@@ -238,13 +271,18 @@ void COrvanAPView::OnChangePassword() {
     CPasswordDlg dlg(m_session, DialogHost(), window());
     if (DialogHost().RunDialog(dlg) != QDialog::Accepted)
         return;
-    const COutcome outcome =
-        ChangePassword(m_session, dlg.ConfirmedPassword(), dlg.ConfirmedPassword());
+    COutcome outcome;
+    {
+        CScopedFlag busy(m_bOperationBusy);
+        outcome = ChangePassword(m_session, dlg.ConfirmedPassword(), dlg.ConfirmedPassword());
+    }
     if (!outcome.m_bOk) {
         ShowFailure(outcome);
+        ShowStatusOutcome(outcome);
         return;
     }
-    RefreshList();
+    // The new password is the session's now: the access point stays open with it.
+    ShowStatus(FormatString(IDS_STATUS_PASSWORD_DONE, {m_session.Address()}));
 }
 
 void COrvanAPView::OnBackup() {
@@ -342,13 +380,66 @@ void COrvanAPView::ShowMessage(unsigned nTextId, unsigned nStyle) {
     m_frontEnd.MessageBox(LoadString(nTextId), LoadString(IDS_APP_TITLE), nStyle);
 }
 
-void COrvanAPView::RefreshListAfter(int nDelayMs) {
-    if (nDelayMs > 0) {
-        m_frontEnd.BeginWaitCursor();
-        WaitAlive(m_frontEnd, nDelayMs, m_session.Timings().nKeepAliveIntervalMs);
-        m_frontEnd.EndWaitCursor();
+void COrvanAPView::ReopenAfterRestart(const std::string& strDone, const std::string& strAddress,
+                                      int nDelayMs) {
+    const int nSlot = m_nOpenedSlot;
+    SetSlotStatus(nSlot, STATE_CONNECTING);
+    ShowStatus(strDone);
+    COpenOutcome reopened;
+    CSettingsOutcome read;
+    {
+        CScopedFlag busy(m_bOperationBusy);
+        if (nDelayMs > 0) {
+            m_frontEnd.BeginWaitCursor();
+            WaitAlive(m_frontEnd, nDelayMs, m_session.Timings().nKeepAliveIntervalMs);
+            m_frontEnd.EndWaitCursor();
+        }
+        reopened = ReopenAccessPoint(m_session, strAddress);
+        // Its row shows what it holds now (a new name or address).
+        if (reopened.m_bOk)
+            read = ReadSettings(m_session);
     }
-    RefreshList();
+    if (!reopened.m_bOk) {
+        ShowNothingOpen(ROW_NONE);
+        ShowStatus(strDone + " " +
+                   LoadString(reopened.IsWaitCancelled() ? IDS_STATUS_REOPEN_CANCELLED
+                                                         : IDS_STATUS_NOT_OPEN_AGAIN));
+        return;
+    }
+    m_strOpenedAddress = m_session.Address();
+    if (nSlot >= 0 && nSlot < AccessPointCount()) {
+        CAPEntry& entry = m_apTable[static_cast<std::size_t>(nSlot)];
+        entry.m_strIpAddress = m_session.Address();
+        entry.m_nVersionMajor = reopened.m_firmware.m_nMajor;
+        entry.m_nVersionMinor = reopened.m_firmware.m_nMinor;
+        if (read.m_bOk) {
+            entry.m_strName = read.m_config.m_strApName;
+            entry.m_strMacAddress = read.m_config.m_strMacAddress;
+            entry.m_strSubnetMask = read.m_config.m_strIpMask;
+        }
+        const int nRow = RowOfSlot(nSlot);
+        if (QTreeWidgetItem* pItem = topLevelItem(nRow))
+            ShowEntry(*pItem, entry);
+    }
+    SetSlotStatus(nSlot, STATE_CONNECTED);
+    SetGroups(true, NewFirmwareAllowed());
+    ShowStatus(strDone + " " + LoadString(IDS_STATUS_OPEN_AGAIN));
+}
+
+void COrvanAPView::ShowStatusOutcome(const COutcome& outcome) {
+    if (outcome.m_bOk)
+        return;
+    if (outcome.m_bCancelled) {
+        ShowStatus(
+            LoadString(outcome.WroteAnything() ? IDS_STATUS_CANCELLED_PART : IDS_STATUS_CANCELLED));
+        return;
+    }
+    if (outcome.m_nErrorId != 0)
+        ShowStatus(LoadString(outcome.m_nErrorId));
+}
+
+void COrvanAPView::ShowStatus(const std::string& strText) {
+    emit StatusText(QString::fromStdString(strText));
 }
 
 } // namespace orvan

@@ -1,11 +1,12 @@
-// The discovery cycle: ten broadcast polls, the list filled when the cycle ends, and
-// the commands that empty the list.
+// The discovery cycle: ten broadcast polls a tick apart, a row for each access point as
+// soon as it answers, and the commands that empty the list.
 
 #include <algorithm>
 
 #include "dialogs/DialogSupport.h"
 #include "operations/Session.h"
 #include "operations/Settings.h"
+#include "res/StringTable.h"
 #include "res/resource.h"
 #include "view/OrvanAPView.h"
 
@@ -19,15 +20,15 @@ void COrvanAPView::OnTimer(int nId) {
 
     if (nId == TIMER_FIRST_DISCOVERY) {
         RefreshList();
-    } else if (nId == TIMER_DISCOVERY) {
+    } else if (nId == TIMER_DISCOVERY && m_bSearching) {
         const int nOldTick = m_nDiscoveryTick++;
         if (nOldTick < m_session.Timings().nDiscoveryPolls) {
             m_timerDiscovery.start(m_session.Timings().nDiscoveryTickMs);
             Poll();
         } else if (m_nPollDepth > 0) {
-            m_bFillPending = true;
+            m_bFinishPending = true;
         } else {
-            FillList();
+            FinishCycle();
         }
     }
 }
@@ -37,42 +38,98 @@ void COrvanAPView::RefreshList() {
     clear();
     m_bEnableOpen = true;
     SetGroups(false, false);
-    m_nOpenedRow = ROW_NONE;
+    m_nOpenedSlot = ROW_NONE;
     m_nOpenState = STATE_NONE;
     m_nDiscoveryTick = 1;
     m_apTable.clear();
-    m_bFillPending = false;
+    m_bSearching = true;
+    m_nPollsSent = 0;
+    m_nPollsOwed = 0;
+    m_bFinishPending = false;
     m_timerDiscovery.start(m_session.Timings().nDiscoveryTickMs);
-    emit StatusText(LoadQString(IDS_STATUS_SEARCHING));
+    ShowSearchStatus();
     Poll();
 }
 
 void COrvanAPView::Poll() {
+    // A tick that comes while our own poll waits: its poll follows that one at once.
+    if (m_nPollDepth > 0) {
+        ++m_nPollsOwed;
+        return;
+    }
     ++m_nPollDepth;
-    // A poll that finds nothing, or cannot be sent, leaves the table as it was.
-    DiscoverOnce(m_session, m_apTable);
+    SendPoll();
+    while (m_nPollsOwed > 0 && m_bSearching) {
+        --m_nPollsOwed;
+        SendPoll();
+    }
+    m_nPollsOwed = 0;
     --m_nPollDepth;
-    if (m_nPollDepth == 0 && m_bFillPending) {
-        m_bFillPending = false;
-        FillList();
+    if (m_bFinishPending) {
+        m_bFinishPending = false;
+        FinishCycle();
     }
 }
 
-void COrvanAPView::FillList() {
-    emit StatusText(LoadQString(IDS_STATUS_SEARCH_DONE));
-    const int nCount = std::min(AccessPointCount(), MAX_AP_ENTRIES);
-    for (int i = 0; i < nCount; ++i) {
-        const CAPEntry& entry = m_apTable[static_cast<std::size_t>(i)];
-        InsertAccessPointRow(entry.m_strName, entry.m_strMacAddress, entry.m_strIpAddress,
-                             entry.m_strSubnetMask, std::string(), i);
-    }
+void COrvanAPView::SendPoll() {
+    // The last poll waits the whole time-out for late answers; the others end before the
+    // next tick, so that every tick finds the manager free and all polls go out.
+    const bool bLast = ++m_nPollsSent >= m_session.Timings().nDiscoveryPolls;
+    // A poll that finds nothing, or cannot be sent, leaves the table as it was.
+    DiscoverOnce(m_session, m_apTable, bLast ? 0 : PollWaitMs(),
+                 [this](const CAPEntry& entry) { OnAccessPointFound(entry); });
+}
+
+int COrvanAPView::PollWaitMs() const {
+    const CTimings& timings = m_session.Timings();
+    const int nUntilTick =
+        m_timerDiscovery.isActive() ? m_timerDiscovery.remainingTime() : timings.nDiscoveryTickMs;
+    // However late a poll starts, it listens for a while.
+    const int nLeast =
+        std::max(1, std::min(timings.nDiscoveryTimeoutMs, timings.nDiscoveryTickMs / 4));
+    return std::clamp(nUntilTick - timings.nDiscoveryPollMarginMs, nLeast,
+                      std::max(nLeast, timings.nDiscoveryTimeoutMs));
+}
+
+void COrvanAPView::OnAccessPointFound(const CAPEntry& entry) {
+    // The manager appended it to the table: its slot is the last.
+    const int nSlot = AccessPointCount() - 1;
+    if (nSlot < 0 || nSlot >= MAX_AP_ENTRIES)
+        return;
+    InsertAccessPointRow(entry.m_strName, entry.m_strMacAddress, entry.m_strIpAddress,
+                         entry.m_strSubnetMask, std::string(), nSlot);
+    ShowSearchStatus();
+}
+
+void COrvanAPView::ShowSearchStatus() {
+    ShowStatus(FormatString(m_bSearching ? IDS_STATUS_SEARCHING : IDS_STATUS_SEARCH_DONE,
+                            {std::to_string(AccessPointCount())}));
+}
+
+void COrvanAPView::FinishCycle() {
+    m_timerDiscovery.stop();
+    m_bSearching = false;
+    m_nPollsOwed = 0;
+    ShowSearchStatus();
     emit DiscoveryFinished();
+}
+
+void COrvanAPView::StopCycle() {
+    if (!m_bSearching)
+        return;
+    m_timerDiscovery.stop();
+    m_nPollsOwed = 0;
+    // A poll that still waits ends the cycle when it returns.
+    if (m_nPollDepth > 0)
+        m_bFinishPending = true;
+    else
+        FinishCycle();
 }
 
 void COrvanAPView::ClearList() {
     ForgetOpenedAccessPoint();
     clear();
-    m_nOpenedRow = ROW_NONE;
+    m_nOpenedSlot = ROW_NONE;
     m_bEnableOpen = true;
     SetGroups(false, false);
 }

@@ -159,7 +159,8 @@ TEST_F(CommandsTest, SettingsClosedWithoutApplyWritesNothingAndKeepsTheList) {
     EXPECT_EQ(Manager().GetNextRequestId(), nRequests + 3);
     EXPECT_EQ(View().topLevelItemCount(), 3);
     EXPECT_EQ(View().OpenedAddress(), "127.0.0.3");
-    EXPECT_EQ(Item(RowOf("127.0.0.3"))->text(4).toStdString(), "Connected");
+    EXPECT_EQ(Item(RowOf("127.0.0.3"))->text(COrvanAPView::COLUMN_STATUS).toStdString(),
+              "Connected");
     EXPECT_EQ(ReadBack("127.0.0.3").m_strEssid, "orvan-3");
 }
 
@@ -280,7 +281,8 @@ TEST_F(CommandsTest, ALatin1PasswordFromThePasswordDialogOpensFromThePrompt) {
     ASSERT_TRUE(WaitForList(3));
 
     OpenRow("127.0.0.3", "caf\xC3\xA9");
-    EXPECT_EQ(Item(RowOf("127.0.0.3"))->text(4).toStdString(), "Connected");
+    EXPECT_EQ(Item(RowOf("127.0.0.3"))->text(COrvanAPView::COLUMN_STATUS).toStdString(),
+              "Connected");
     EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
 }
 
@@ -575,7 +577,7 @@ TEST_F(SilentCommandsTest, AFailedReadOpensNoDialogAndLeavesTheListAsItWas) {
         EXPECT_FALSE(std::filesystem::exists(File("never.txt")));
         EXPECT_EQ(View().topLevelItemCount(), 3);
         EXPECT_EQ(View().OpenedRow(), nRow);
-        EXPECT_EQ(Item(nRow)->text(4).toStdString(), "Connected");
+        EXPECT_EQ(Item(nRow)->text(COrvanAPView::COLUMN_STATUS).toStdString(), "Connected");
         EXPECT_FALSE(View().IsOperationBusy());
     }
 }

@@ -30,7 +30,9 @@ protected:
         ASSERT_TRUE(WaitForList(3));
     }
 
-    std::string Status(int nRow) const { return Item(nRow)->text(4).toStdString(); }
+    std::string Status(int nRow) const {
+        return Item(nRow)->text(COrvanAPView::COLUMN_STATUS).toStdString();
+    }
     bool Enabled(unsigned nId) const {
         // The view's flag and the menu item agree.
         const bool bFlag = View().IsCommandEnabled(nId);
@@ -53,15 +55,20 @@ protected:
 } // namespace
 
 TEST_F(ListViewTest, ColumnsAndStartState) {
-    const char* const szHeaders[] = {"Name", "MAC Address", "IP Address", "Subnet Mask", "Status"};
-    const int nWidths[] = {80, 150, 150, 150, 180};
-    ASSERT_EQ(View().columnCount(), 5);
-    for (int i = 0; i < 5; ++i) {
+    const char* const szHeaders[] = {"Name",        "MAC Address", "IP Address",
+                                     "Subnet Mask", "Firmware",    "Status"};
+    const int nWidths[] = {80, 150, 150, 150, 80};
+    ASSERT_EQ(View().columnCount(), 6);
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(View().headerItem()->text(i).toStdString(), szHeaders[i]);
-        EXPECT_EQ(View().columnWidth(i), nWidths[i]);
+        // The last column takes what the window leaves.
+        if (i < 5) {
+            EXPECT_EQ(View().columnWidth(i), nWidths[i]);
+        }
         EXPECT_EQ(Item(0)->textAlignment(i), Qt::AlignCenter);
     }
-    EXPECT_EQ(Frame().StatusText().toStdString(), LoadString(IDS_STATUS_SEARCH_DONE));
+    EXPECT_TRUE(View().header()->stretchLastSection());
+    EXPECT_EQ(Frame().StatusText().toStdString(), "Search finished: 3 found");
     EXPECT_EQ(Frame().windowTitle().toStdString(), "OrvanAP");
     EXPECT_EQ(View().OpenedAddress(), LoadString(IDS_NO_ACCESS_POINT_OPEN));
     ExpectGroups(false, false);
@@ -529,11 +536,12 @@ TEST_F(GuiTest, OldFirmwareWithAPasswordAsksForIt) {
     // Cancelled: nothing is open.
     DoubleClickRow("127.0.0.5");
     EXPECT_EQ(strTitle, "Access Point Password - 127.0.0.5");
-    EXPECT_EQ(Item(RowOf("127.0.0.5"))->text(4).toStdString(), "");
+    EXPECT_EQ(Item(RowOf("127.0.0.5"))->text(COrvanAPView::COLUMN_STATUS).toStdString(), "");
     EXPECT_FALSE(View().IsCommandEnabled(ID_SETTINGS));
 
     OpenRow("127.0.0.5", "secret");
-    EXPECT_EQ(Item(RowOf("127.0.0.5"))->text(4).toStdString(), "Connected");
+    EXPECT_EQ(Item(RowOf("127.0.0.5"))->text(COrvanAPView::COLUMN_STATUS).toStdString(),
+              "Connected");
     EXPECT_TRUE(View().IsCommandEnabled(ID_SETTINGS));
     EXPECT_FALSE(View().IsCommandEnabled(ID_CHANGE_PASSWORD));
     EXPECT_FALSE(View().IsCommandEnabled(ID_MAC_ACCESS_CONTROL));
@@ -589,5 +597,5 @@ TEST_F(GuiTest, DeviceTextInTheListStaysOnOneLine) {
     EXPECT_EQ(View().OpenedAddress(), "127.0.0.5");
     EXPECT_EQ(View().topLevelItemCount(), 2);
     EXPECT_EQ(View().OpenedRow(), nRow);
-    EXPECT_EQ(Item(nRow)->text(4).toStdString(), "Connected");
+    EXPECT_EQ(Item(nRow)->text(COrvanAPView::COLUMN_STATUS).toStdString(), "Connected");
 }
