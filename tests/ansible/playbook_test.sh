@@ -91,6 +91,7 @@ forks = 5
 EOF
 export ANSIBLE_CONFIG=$work/ansible.cfg
 export ANSIBLE_COLLECTIONS_PATH=$source_dir/ansible
+export PYTHONDONTWRITEBYTECODE=1
 # orvanap-cli's short retry schedule, for tests only; the restarts above are shorter.
 export ORVANAP_FAST_TIMINGS=1
 

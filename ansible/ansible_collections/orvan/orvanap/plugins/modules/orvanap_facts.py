@@ -25,9 +25,9 @@ options:
     required: false
   polls:
     description:
-      - How many requests discovery broadcasts, 700 ms apart.
+      - How many requests discovery broadcasts, 700 ms apart (as orvanap-cli discover).
     type: int
-    default: 3
+    default: 10
 attributes:
   check_mode:
     support: full
@@ -106,7 +106,7 @@ from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
 
 ARGUMENT_SPEC = ArgumentSpec(
     address=dict(type="str", required=False),
-    polls=dict(type="int", default=3),
+    polls=dict(type="int", default=10),
 )
 
 
