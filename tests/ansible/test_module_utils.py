@@ -3,9 +3,9 @@
 # documentation against their argument specs.
 
 import ast
-import json
+import importlib
+import importlib.util
 import os
-import stat
 import sys
 import tempfile
 import textwrap
@@ -114,7 +114,8 @@ class CCliRunTest(unittest.TestCase):
         self.assertEqual(tried["password"], "new-pw")
 
     def testFailureCarriesTheMessageAndExitStatus(self):
-        for nStatus, strName in [(1, "failed"), (2, "usage"), (3, "password_refused"), (4, "no_answer")]:
+        statuses = [(1, "failed"), (2, "usage"), (3, "password_refused"), (4, "no_answer")]
+        for nStatus, strName in statuses:
             with self.subTest(status=nStatus):
                 os.environ["FAKE_STATUS"] = str(nStatus)
                 module = CFakeModule(cli_path=self.m_strCli)
@@ -254,7 +255,8 @@ class CComparisonTest(unittest.TestCase):
             ("unknown mode", {"wep": None, "default_key": 1}, "64", None, "on_change", True),
         ]:
             with self.subTest(case=strCase):
-                self.assertEqual(orvanap.PrivacyNeedsWrite(current, strMode, nKey, strUpdate), bWrite)
+                bNeeds = orvanap.PrivacyNeedsWrite(current, strMode, nKey, strUpdate)
+                self.assertEqual(bNeeds, bWrite)
 
     def testBackupDiffHidesThePassword(self):
         old = b'[Brisca Backup Configuration]\nSSID = "a"\nCommunity_String = "fy~t|u"\n'
@@ -263,7 +265,9 @@ class CComparisonTest(unittest.TestCase):
             orvanap.BackupDiffText(old),
             '[Brisca Backup Configuration]\nSSID = "a"\nCommunity_String = (hidden)\n',
         )
-        self.assertTrue(orvanap.BackupDiffText(new, old).endswith("Community_String = (hidden, changed)\n"))
+        self.assertTrue(
+            orvanap.BackupDiffText(new, old).endswith("Community_String = (hidden, changed)\n")
+        )
         self.assertTrue(orvanap.BackupDiffText(old, old).endswith("Community_String = (hidden)\n"))
 
 
@@ -275,12 +279,14 @@ def DocumentedOptions(strPath):
         with open(strFile) as file:
             tree = ast.parse(file.read())
         for node in ast.walk(tree):
-            if isinstance(node, ast.Assign) and getattr(node.targets[0], "id", "") == "DOCUMENTATION":
-                return yaml.safe_load(node.value.value)
+            if isinstance(node, ast.Assign):
+                if getattr(node.targets[0], "id", "") == "DOCUMENTATION":
+                    return yaml.safe_load(node.value.value)
         return {}
 
     doc = Documentation(strPath)
-    options = Documentation(os.path.join(COLLECTION, "plugins", "doc_fragments", "orvanap.py"))["options"]
+    strFragment = os.path.join(COLLECTION, "plugins", "doc_fragments", "orvanap.py")
+    options = Documentation(strFragment)["options"]
     for strName, option in doc.get("options", {}).items():
         options[strName] = dict(options.get(strName, {}), **option)
     return options
@@ -288,12 +294,13 @@ def DocumentedOptions(strPath):
 
 class CDocumentationTest(unittest.TestCase):
     def testOptionsMatchTheArgumentSpecs(self):
-        try:
-            import ansible.module_utils.basic  # noqa: F401  the modules import it
-            import yaml  # noqa: F401
-        except ImportError:
-            self.skipTest("Ansible is not installed for %s" % sys.executable)
-        import importlib
+        for strNeeded in ("ansible.module_utils.basic", "yaml"):
+            try:
+                bFound = importlib.util.find_spec(strNeeded) is not None
+            except ImportError:
+                bFound = False
+            if not bFound:
+                self.skipTest("Ansible is not installed for %s" % sys.executable)
 
         folder = os.path.join(COLLECTION, "plugins", "modules")
         for strFile in sorted(os.listdir(folder)):
@@ -306,8 +313,14 @@ class CDocumentationTest(unittest.TestCase):
                 self.assertEqual(sorted(options), sorted(spec))
                 for strName, argument in spec.items():
                     documented = options[strName]
-                    for strKey, default in [("type", "str"), ("required", False), ("default", None),
-                                            ("choices", None), ("elements", None), ("aliases", None)]:
+                    for strKey, default in [
+                        ("type", "str"),
+                        ("required", False),
+                        ("default", None),
+                        ("choices", None),
+                        ("elements", None),
+                        ("aliases", None),
+                    ]:
                         self.assertEqual(
                             documented.get(strKey, default), argument.get(strKey, default),
                             "%s: %s" % (strName, strKey),

@@ -136,11 +136,18 @@ class COrvanCli:
                 check=False,
             )
         except OSError as error:
-            raise CCliError("orvanap-cli could not be run as %s: %s" % (self.m_strCliPath, error.strerror or error))
+            raise CCliError(
+                "orvanap-cli could not be run as %s: %s"
+                % (self.m_strCliPath, error.strerror or error)
+            )
         except subprocess.TimeoutExpired:
-            raise CCliError("orvanap-cli did not end within %d seconds (command_timeout)." % self.m_nTimeout)
+            raise CCliError(
+                "orvanap-cli did not end within %d seconds (command_timeout)." % self.m_nTimeout
+            )
         if completed.returncode != 0:
-            raise CCliError(CliMessage(completed.stderr, completed.returncode), completed.returncode)
+            raise CCliError(
+                CliMessage(completed.stderr, completed.returncode), completed.returncode
+            )
         try:
             return json.loads(completed.stdout.decode("utf-8"))
         except ValueError:
@@ -177,11 +184,14 @@ def CliMessage(stderr, nStatus):
     for strLine in text.splitlines():
         strLine = strLine.strip()
         if strLine.startswith("orvanap-cli:"):
-            strLine = strLine[len("orvanap-cli:"):].strip()
+            strLine = strLine[len("orvanap-cli:") :].strip()
         if strLine:
             lines.append(strLine)
     if not lines:
-        return "orvanap-cli ended with status %d (%s)." % (nStatus, EXIT_STATUS_NAMES.get(nStatus, "failed"))
+        return "orvanap-cli ended with status %d (%s)." % (
+            nStatus,
+            EXIT_STATUS_NAMES.get(nStatus, "failed"),
+        )
     return " ".join(lines)
 
 
@@ -233,7 +243,7 @@ SETTINGS = (
 
 
 def CanonicalAddress(strText):
-    """A dotted address in one spelling; text that is none stays as it is for the program to judge."""
+    """A dotted address in one spelling; other text stays as it is, for orvanap-cli to judge."""
     parts = strText.strip().split(".")
     if len(parts) != 4 or not all(part.isdigit() and len(part) <= 3 for part in parts):
         return strText
@@ -277,7 +287,9 @@ def SetArguments(changes):
 
 def MissingSettings(current, changes):
     """The options asked for that the access point's firmware does not have."""
-    return [strOption for strOption, strKey, strFlag, value in changes if current.get(strKey) is None]
+    return [
+        strOption for strOption, strKey, strFlag, value in changes if current.get(strKey) is None
+    ]
 
 
 # --- WEP -----------------------------------------------------------------------------------
@@ -326,7 +338,7 @@ def CanonicalMac(strText):
     else:
         return None
     digits = digits.upper()
-    return "-".join(digits[i:i + 2] for i in range(0, 12, 2))
+    return "-".join(digits[i : i + 2] for i in range(0, 12, 2))
 
 
 def UniqueInOrder(values):
@@ -432,7 +444,7 @@ def BackupDiffText(data, otherData=None):
     lines = []
     for strLine in data.decode("latin-1").splitlines():
         if strLine.split("=", 1)[0].strip() == BACKUP_SECRET_KEY:
-            strLine = '%s = %s' % (BACKUP_SECRET_KEY, strMask)
+            strLine = "%s = %s" % (BACKUP_SECRET_KEY, strMask)
         lines.append(strLine)
     return "\n".join(lines) + ("\n" if lines else "")
 

@@ -102,7 +102,10 @@ def main():
     try:
         strWork = tempfile.mkdtemp(prefix=".orvanap-backup-", dir=strFolder)
     except OSError as error:
-        module.fail_json(msg="No file can be made in %s: %s." % (strFolder, error.strerror or error), status="usage")
+        module.fail_json(
+            msg="No file can be made in %s: %s." % (strFolder, error.strerror or error),
+            status="usage",
+        )
     try:
         strNew = os.path.join(strWork, os.path.basename(strDest))
         with COrvanCli(module) as cli:
@@ -112,7 +115,9 @@ def main():
         try:
             oldData = ReadIfThere(strDest)
         except OSError as error:
-            module.fail_json(msg="%s cannot be read: %s." % (strDest, error.strerror or error), status="usage")
+            module.fail_json(
+                msg="%s cannot be read: %s." % (strDest, error.strerror or error), status="usage"
+            )
         bChanged = oldData != newData
         if bChanged and not module.check_mode:
             os.replace(strNew, strDest)

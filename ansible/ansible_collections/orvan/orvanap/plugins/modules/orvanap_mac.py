@@ -143,7 +143,8 @@ def main():
         if bFilterNow is None:
             if bFilterWanted is None:
                 module.fail_json(
-                    msg="The MAC filter switch of %s reads neither on nor off: give filter." % strAddress,
+                    msg="The MAC filter switch of %s reads neither on nor off: give filter."
+                    % strAddress,
                     status="failed",
                 )
             # Unknown: written whatever it is.
@@ -168,7 +169,9 @@ def main():
         done = []
         if not module.check_mode:
             for step in steps:
-                cli.RunOrFail(MacStepArguments(strAddress, step, params["confirm_empty"]), steps=done)
+                cli.RunOrFail(
+                    MacStepArguments(strAddress, step, params["confirm_empty"]), steps=done
+                )
                 done.append(StepText(step))
         module.exit_json(
             changed=bool(steps),

@@ -87,12 +87,14 @@ def main():
         # Older firmware opens with the default community whatever password is given.
         if not HasOwnPassword(strFirmware):
             module.fail_json(
-                msg="The access point at %s has firmware %s, which cannot have a password of its own."
-                % (strAddress, strFirmware),
+                msg="The access point at %s has firmware %s, which cannot have a password of its "
+                "own." % (strAddress, strFirmware),
                 status="usage",
             )
         if bChange and not module.check_mode:
-            cli.RunOrFail(["passwd", strAddress, "--new-password-file", cli.SecretFile(strNewPassword)])
+            cli.RunOrFail(
+                ["passwd", strAddress, "--new-password-file", cli.SecretFile(strNewPassword)]
+            )
         module.exit_json(changed=bChange, firmware=strFirmware)
 
 

@@ -34,7 +34,8 @@ options:
   passphrase:
     description:
       - The pass phrase the keys are generated from (1 to 32 printable Latin-1 characters).
-      - One of I(passphrase) and I(keys) is needed for C(64) and C(128); neither is taken for C(off).
+      - One of I(passphrase) and I(keys) is needed for C(64) and C(128); neither is taken
+        for C(off).
     type: str
   keys:
     description:
@@ -98,7 +99,9 @@ default_key:
   type: int
   sample: 2
 keys_written:
-  description: Whether keys were written (in check mode, would be written). The keys themselves are never returned.
+  description:
+    - Whether keys were written (in check mode, would be written). The keys themselves are
+      never returned.
   returned: always
   type: bool
 """
@@ -148,10 +151,14 @@ def main():
     strAddress = params["address"]
     strMode = params["mode"]
     nDefaultKey = params["default_key"]
-    if strMode == "off" and (params["passphrase"] is not None or params["keys"] is not None or nDefaultKey is not None):
+    if strMode == "off" and (
+        params["passphrase"] is not None or params["keys"] is not None or nDefaultKey is not None
+    ):
         module.fail_json(msg="WEP off takes no pass phrase, keys or default key.", status="usage")
     if strMode == "128" and nDefaultKey not in (None, 1):
-        module.fail_json(msg="128-bit WEP always sends with key 1: default_key is for 64-bit.", status="usage")
+        module.fail_json(
+            msg="128-bit WEP always sends with key 1: default_key is for 64-bit.", status="usage"
+        )
 
     with COrvanCli(module) as cli:
         current = cli.ShowOrFail(strAddress)

@@ -104,7 +104,9 @@ settings:
     dhcp: false
     ssid_broadcast: false
 address:
-  description: The address the access point answers on after the task (the new one after an I(ip) change).
+  description:
+    - The address the access point answers on after the task (the new one after an I(ip)
+      change).
   returned: always
   type: str
   sample: 198.51.100.20
@@ -160,7 +162,9 @@ def main():
         before = dict((strKey, current.get(strKey)) for _, strKey, _, _ in SETTINGS)
         after = dict(before)
         for _, strKey, _, value in changes:
-            after[strKey] = CanonicalAddress(value) if strKey in ("ip", "mask", "gateway") else value
+            after[strKey] = (
+                CanonicalAddress(value) if strKey in ("ip", "mask", "gateway") else value
+            )
         bRestarted = False
         if changes and not module.check_mode:
             written = cli.RunOrFail(["set", strAddress] + SetArguments(changes))

@@ -86,10 +86,15 @@ def main():
         with open(strImage, "rb") as file:
             data = file.read()
     except OSError as error:
-        module.fail_json(msg="The image file %s cannot be read: %s." % (strImage, error.strerror or error), status="usage")
+        module.fail_json(
+            msg="The image file %s cannot be read: %s." % (strImage, error.strerror or error),
+            status="usage",
+        )
     imageVersion = ImageVersion(data)
     if imageVersion is None:
-        module.fail_json(msg="The image file %s holds no firmware version text." % strImage, status="usage")
+        module.fail_json(
+            msg="The image file %s holds no firmware version text." % strImage, status="usage"
+        )
     strImageVersion = "%d.%d" % imageVersion
 
     with COrvanCli(module) as cli:
@@ -105,7 +110,13 @@ def main():
             ),
         )
         if bSend and not module.check_mode:
-            upgrade = ["upgrade", strAddress, strImage, "--tftp-port", str(module.params["tftp_port"])]
+            upgrade = [
+                "upgrade",
+                strAddress,
+                strImage,
+                "--tftp-port",
+                str(module.params["tftp_port"]),
+            ]
             sent = cli.RunOrFail(upgrade, **result)
             result["bytes"] = sent.get("bytes")
         module.exit_json(changed=bSend, **result)
