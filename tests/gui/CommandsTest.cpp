@@ -102,7 +102,7 @@ protected:
 
 } // namespace
 
-TEST_F(CommandsTest, SettingsChangeSsidAndChannelThenTheListIsSearchedAfterTheShortWait) {
+TEST_F(CommandsTest, SettingsChangeSsidAndChannelThenTheAccessPointIsOpenAgainAfterTheShortWait) {
     // Waits long enough to be told apart.
     CTimings timings = FastTimings();
     timings.nShortRefreshDelayMs = 400;
@@ -135,10 +135,13 @@ TEST_F(CommandsTest, SettingsChangeSsidAndChannelThenTheListIsSearchedAfterTheSh
     EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
     EXPECT_GE(nElapsedMs, 400);
     EXPECT_LT(nElapsedMs, 5000);
-    // The search has started: the list is empty and no access point is open.
-    EXPECT_EQ(View().topLevelItemCount(), 0);
-    EXPECT_FALSE(View().IsCommandEnabled(ID_SETTINGS));
-    ASSERT_TRUE(WaitForList(3, 20000));
+    // The row and its state stay, and the status bar says what was done.
+    EXPECT_EQ(View().topLevelItemCount(), 3);
+    EXPECT_EQ(Item(RowOf("127.0.0.4"))->text(COrvanAPView::COLUMN_STATUS).toStdString(),
+              "Connected");
+    EXPECT_TRUE(View().IsCommandEnabled(ID_SETTINGS));
+    EXPECT_EQ(Frame().StatusText().toStdString(),
+              "The settings were written and 127.0.0.4 restarted with them. It is open again.");
 
     const CAPConfig config = ReadBack("127.0.0.4");
     EXPECT_EQ(config.m_strEssid, "lab-net");
@@ -227,7 +230,7 @@ TEST_F(CommandsTest, MacAccessControlAddsTwoAddressesAndSwitchesTheFilterOn) {
     EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
     EXPECT_FALSE(View().IsOperationBusy());
     EXPECT_EQ(QDir::currentPath(), strFolder);
-    EXPECT_EQ(View().topLevelItemCount(), 0);
+    EXPECT_TRUE(View().IsSearching());
     ASSERT_TRUE(WaitForList(3));
 
     ASSERT_TRUE(m_reader.Connect("127.0.0.4"));
@@ -257,10 +260,13 @@ TEST_F(CommandsTest, ChangePasswordSendsTheConfirmedPassword) {
     });
     Run(ID_CHANGE_PASSWORD);
     EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
-    // The list is searched again; with nothing open, the program keeps no password.
-    EXPECT_EQ(Manager().GetCommunity(), "");
-    EXPECT_EQ(View().topLevelItemCount(), 0);
-    ASSERT_TRUE(WaitForList(3));
+    // It stays open with the new password, and the status bar says so.
+    EXPECT_EQ(Manager().GetCommunity(), "s3cret");
+    EXPECT_EQ(View().topLevelItemCount(), 3);
+    EXPECT_EQ(Item(RowOf("127.0.0.3"))->text(COrvanAPView::COLUMN_STATUS).toStdString(),
+              "Connected");
+    EXPECT_EQ(Frame().StatusText().toStdString(),
+              "The password of 127.0.0.3 was changed; it stays open.");
 
     ASSERT_TRUE(m_reader.Connect("127.0.0.3", "s3cret"));
     EXPECT_EQ(m_reader.Manager().CheckWriteAccess(), 1);
@@ -278,8 +284,8 @@ TEST_F(CommandsTest, ALatin1PasswordFromThePasswordDialogOpensFromThePrompt) {
     });
     Run(ID_CHANGE_PASSWORD);
     EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
-    ASSERT_TRUE(WaitForList(3));
 
+    OpenRow("127.0.0.2");
     OpenRow("127.0.0.3", "caf\xC3\xA9");
     EXPECT_EQ(Item(RowOf("127.0.0.3"))->text(COrvanAPView::COLUMN_STATUS).toStdString(),
               "Connected");
@@ -341,7 +347,7 @@ TEST_F(CommandsTest, BackUpThenRestoreBringsTheSettingsBack) {
     Run(ID_RESTORE);
     ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 2u);
     EXPECT_EQ(m_frontEnd.m_shownMessages[1].strText, LoadString(IDS_RESTORE_DONE));
-    EXPECT_EQ(View().topLevelItemCount(), 0);
+    EXPECT_TRUE(View().IsSearching());
     ASSERT_TRUE(WaitForList(3));
 
     const CAPConfig restored = ReadBack("127.0.0.4");
@@ -380,7 +386,7 @@ TEST_F(CommandsTest, BackupThatCannotBeWrittenSaysWhyAndIncompleteRestoreCanBeCa
     m_pChooser->m_answers = {strPartial};
     Run(ID_RESTORE);
     EXPECT_EQ(m_frontEnd.m_shownMessages.back().strText, LoadString(IDS_RESTORE_DONE));
-    EXPECT_EQ(View().topLevelItemCount(), 0);
+    EXPECT_TRUE(View().IsSearching());
     ASSERT_TRUE(WaitForList(3));
     EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "partial");
 }
@@ -447,7 +453,7 @@ TEST_F(CommandsTest, FirmwareUpgradeSendsAMadeImageToTheOpenedAccessPoint) {
     EXPECT_EQ(QDir::currentPath(), strFolder);
     ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
     EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText, LoadString(IDS_UPGRADE_COMPLETE));
-    EXPECT_EQ(View().topLevelItemCount(), 0);
+    EXPECT_TRUE(View().IsSearching());
     ASSERT_TRUE(WaitForList(3));
 
     EXPECT_EQ(ReadBack("127.0.0.4").m_strFirmwareVersion, "2.1");

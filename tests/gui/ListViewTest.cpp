@@ -377,8 +377,10 @@ TEST_F(ListViewTest, EnableRulesFollowClicks) {
     ExpectGroups(true, true);
 
     View().OnCommand(ID_REFRESH);
-    EXPECT_EQ(View().topLevelItemCount(), 0);
-    EXPECT_EQ(Frame().StatusText().toStdString(), LoadString(IDS_STATUS_SEARCHING));
+    // The first poll has run: the rows come back as they answer.
+    EXPECT_TRUE(View().IsSearching());
+    EXPECT_EQ(Frame().StatusText().toStdString(),
+              "Searching... " + std::to_string(View().AccessPointCount()) + " found");
     EXPECT_EQ(View().OpenedRow(), COrvanAPView::ROW_NONE);
     EXPECT_EQ(View().OpenState(), COrvanAPView::STATE_NONE);
     ExpectGroups(false, false);
@@ -409,11 +411,30 @@ TEST_F(ListViewTest, LoadDefaultsOnlyAfterYes) {
     m_frontEnd.m_messageAnswers.push_back(IDYES);
     Frame().Action(ID_LOAD_DEFAULTS)->trigger();
     EXPECT_EQ(m_frontEnd.m_shownMessages.size(), 2u);
-    // The list empties and a new search starts.
-    EXPECT_EQ(View().topLevelItemCount(), 0);
+    // Opened with a password that the defaults replaced: the rows stay, nothing is open,
+    // and the status bar says so.
+    EXPECT_EQ(View().topLevelItemCount(), 3);
+    EXPECT_EQ(Status(RowOf("127.0.0.3")), "");
+    EXPECT_EQ(Frame().StatusText().toStdString(),
+              "127.0.0.3 loaded its factory defaults and restarted. " +
+                  LoadString(IDS_STATUS_MUST_OPEN_AGAIN));
     ExpectGroups(false, false);
+    View().OnCommand(ID_REFRESH);
     ASSERT_TRUE(WaitForList(3));
     EXPECT_EQ(Item(RowOf("127.0.0.3"))->text(0).toStdString(), "AP-3");
+}
+
+// Old firmware, opened without a password: it comes back with what it was opened with.
+TEST_F(ListViewTest, LoadDefaultsWithoutAPasswordOpensItAgain) {
+    OpenRow("127.0.0.2");
+    m_frontEnd.m_messageAnswers.push_back(IDYES);
+    Frame().Action(ID_LOAD_DEFAULTS)->trigger();
+    EXPECT_EQ(View().topLevelItemCount(), 3);
+    EXPECT_EQ(Status(RowOf("127.0.0.2")), "Connected");
+    EXPECT_EQ(View().OpenedRow(), RowOf("127.0.0.2"));
+    EXPECT_EQ(Frame().StatusText().toStdString(),
+              "127.0.0.2 loaded its factory defaults and restarted. It is open again.");
+    ExpectGroups(true, false);
 }
 
 TEST_F(ListViewTest, ResetOnlyAfterYes) {
@@ -430,10 +451,12 @@ TEST_F(ListViewTest, ResetOnlyAfterYes) {
     Frame().Action(ID_RESET_ACCESS_POINT)->trigger();
     EXPECT_GT(Manager().GetNextRequestId(), nRequests);
     EXPECT_EQ(m_frontEnd.m_shownMessages.size(), 2u);
-    EXPECT_EQ(View().topLevelItemCount(), 0);
-    EXPECT_EQ(Frame().StatusText().toStdString(), LoadString(IDS_STATUS_SEARCHING));
-    ExpectGroups(false, false);
-    ASSERT_TRUE(WaitForList(3));
+    // The row and its state stay: the access point was opened again with its password.
+    EXPECT_EQ(View().topLevelItemCount(), 3);
+    EXPECT_EQ(Status(RowOf("127.0.0.4")), "Connected");
+    EXPECT_EQ(Frame().StatusText().toStdString(), "127.0.0.4 restarted. It is open again.");
+    EXPECT_EQ(Manager().GetCommunity(), "vindle");
+    ExpectGroups(true, true);
 }
 
 TEST_F(ListViewTest, CommandsOfAClosedGroupDoNothing) {

@@ -82,6 +82,21 @@ const std::vector<unsigned> kUsedStrings = {
     IDS_SSID_EMPTY,
     IDS_READ_PRIVACY_FAILED,
     IDS_INVALID_KEY_CHARACTER,
+    IDS_COLUMN_FIRMWARE,
+    IDS_STATUS_WAIT_ANSWER,
+    IDS_STATUS_WAIT_RESTART,
+    IDS_STATUS_CANCELLED,
+    IDS_STATUS_CANCELLED_PART,
+    IDS_STATUS_SETTINGS_DONE,
+    IDS_STATUS_RESTART_DONE,
+    IDS_STATUS_PASSWORD_DONE,
+    IDS_STATUS_DEFAULTS_DONE,
+    IDS_STATUS_OPEN_AGAIN,
+    IDS_STATUS_NOT_OPEN_AGAIN,
+    IDS_STATUS_REOPEN_CANCELLED,
+    IDS_STATUS_OPENED,
+    IDS_PASSWORD_PROMPT_TEXT,
+    IDS_STATUS_MUST_OPEN_AGAIN,
 };
 
 } // namespace
@@ -125,4 +140,39 @@ TEST(StringTable, PrefixesEndReadyForTheirSuffix) {
     // The file path and the image version are appended directly.
     EXPECT_EQ(LoadString(IDS_MAC_FILE_OPEN_FAILED).back(), ' ');
     EXPECT_EQ(LoadString(IDS_IMAGE_VERSION_PREFIX).back(), ' ');
+}
+
+TEST(StringTable, FieldsAreFilledInOrderAndNeverFromAnArgument) {
+    const struct {
+        unsigned nId;
+        std::vector<std::string> args;
+        const char* szExpected;
+    } cases[] = {
+        {IDS_STATUS_WAIT_ANSWER,
+         {"127.0.0.9", "2", "4"},
+         "Waiting for 127.0.0.9 to answer (attempt 2 of 4). Press Esc to cancel."},
+        {IDS_STATUS_SEARCHING, {"12"}, "Searching... 12 found"},
+        // What an access point sends is no field: "{2}" in a name stays as it is.
+        {IDS_STATUS_RESTART_DONE, {"AP {2}", "x"}, "AP {2} restarted."},
+        // A field without its argument stays as it is.
+        {IDS_STATUS_WAIT_ANSWER,
+         {"127.0.0.9"},
+         "Waiting for 127.0.0.9 to answer (attempt {2} of {3}). Press Esc to cancel."},
+        {IDS_APP_TITLE, {"unused"}, "OrvanAP"},
+    };
+    for (const auto& c : cases) {
+        std::string strResult;
+        switch (c.args.size()) {
+        case 1:
+            strResult = FormatString(c.nId, {c.args[0]});
+            break;
+        case 2:
+            strResult = FormatString(c.nId, {c.args[0], c.args[1]});
+            break;
+        default:
+            strResult = FormatString(c.nId, {c.args[0], c.args[1], c.args[2]});
+            break;
+        }
+        EXPECT_EQ(strResult, c.szExpected) << c.nId;
+    }
 }

@@ -219,6 +219,27 @@ TEST(SettingsRules, DottedAddresses) {
     EXPECT_EQ(OctetRangesOf(EAddressField::IpAddress)[3].m_nMin, 1);
 }
 
+TEST(SettingsRules, DottedAddressOrderIsNumeric) {
+    const struct {
+        const char* szA;
+        const char* szB;
+        bool bLess;
+    } cases[] = {
+        {"127.0.0.9", "127.0.0.10", true},
+        {"127.0.0.10", "127.0.0.9", false},
+        {"127.0.0.2", "127.0.0.2", false},
+        {"10.0.0.1", "9.255.255.255", false},
+        {"127.0.0.2", "not an address", true},
+        {"not an address", "127.0.0.2", false},
+        {"abc", "abd", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DottedAddressLess(c.szA, c.szB), c.bLess) << c.szA << " < " << c.szB;
+    }
+    EXPECT_EQ(ListedFirmwareText(1, 10), "1.10");
+    EXPECT_EQ(ListedFirmwareText(2, 0), "2.0");
+}
+
 TEST(RuleCheck, MessagesAndCodes) {
     EXPECT_EQ(RuleMessageId(ERuleCheck::Ok), 0u);
     EXPECT_EQ(RuleMessageId(ERuleCheck::SsidEmpty), IDS_SSID_EMPTY);

@@ -77,6 +77,76 @@ TEST_F(ManagerFixture, SilentAgentGetsFourAttemptsWithGrowingTimeouts) {
     }
 }
 
+namespace {
+
+// Records what each wait is for, and asks to end the wait at the attempt given.
+class CCancellingFrontEnd : public CRecordingFrontEnd {
+public:
+    void BeginWait(const CWaitProgress& progress) override { m_waits.push_back(progress); }
+    void EndWait() override { ++m_nEnded; }
+    bool IsCancelRequested() override {
+        return m_nCancelAttempt > 0 && !m_waits.empty() &&
+               m_waits.back().m_nAttempt >= m_nCancelAttempt;
+    }
+
+    std::vector<CWaitProgress> m_waits;
+    int m_nEnded = 0;
+    int m_nCancelAttempt = 0;
+};
+
+} // namespace
+
+// Each attempt says where it waits and which it is; a cancel ends the run at once with a
+// code of its own, and the next request runs as ever.
+TEST(ManagerWait, AttemptsAreReportedAndACancelEndsTheRunAtOnce) {
+    const int nPort = FreeUdpPort();
+    CCancellingFrontEnd frontEnd;
+    CFakeAgent agent("127.0.0.2", nPort);
+    agent.SetHandler([](const CSnmpPdu&) { return std::vector<CSnmpPdu>{}; });
+    frontEnd.m_fnOnIdle = [&] { agent.Serve(); };
+    CNetworkSettings settings;
+    settings.nAgentPort = nPort;
+    settings.strDiscoveryAddress = "127.255.255.255";
+    CTimings timings = FastTimings();
+    // Long enough that a wait run out cannot pass for a cancel.
+    timings.nRequestTimeoutStepMs = 1000;
+    CSnmpManager manager(frontEnd, settings, timings, TestMibPath());
+
+    frontEnd.m_nCancelAttempt = 2;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(manager.ConnectToAgent("127.0.0.2", "vindle"));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(manager.GetLastError(), SNMP_RESULT_CANCELLED);
+    // The first attempt's full second, and the second's first keep-alive.
+    EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
+    EXPECT_TRUE(frontEnd.m_messages.empty());
+    agent.Serve();
+    EXPECT_EQ(agent.m_requests.size(), 2u);
+    ASSERT_EQ(frontEnd.m_waits.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const CWaitProgress& wait = frontEnd.m_waits[static_cast<std::size_t>(i)];
+        EXPECT_EQ(wait.m_eKind, CWaitProgress::EKind::Answer);
+        EXPECT_EQ(wait.m_strAddress, "127.0.0.2");
+        EXPECT_EQ(wait.m_nAttempt, i + 1);
+        EXPECT_EQ(wait.m_nAttempts, 4);
+        EXPECT_TRUE(wait.m_bCancellable);
+    }
+    // Every attempt ends its wait.
+    EXPECT_EQ(frontEnd.m_nEnded, 2);
+    EXPECT_EQ(frontEnd.m_nWaitDepth, 0);
+
+    frontEnd.m_nCancelAttempt = 0;
+    agent.SetHandler([](const CSnmpPdu& request) {
+        CSnmpPdu response = MakeResponse(request);
+        response.vars = {
+            TextVar(ObjectOid("sysDescr"), "11Mbps Wireless Access Point (Version 2.0)"),
+            IntVar(ObjectOid("operChannelID"), 6)};
+        return std::vector<CSnmpPdu>{response};
+    });
+    EXPECT_TRUE(manager.ConnectToAgent("127.0.0.2", "vindle"));
+    EXPECT_EQ(manager.GetLastError(), SNMP_RESULT_OK);
+}
+
 TEST_F(ManagerFixture, AnAnswerToTheThirdAttemptSucceeds) {
     int nSeen = 0;
     m_agent.SetHandler([&](const CSnmpPdu& request) {
