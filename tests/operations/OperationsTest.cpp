@@ -358,6 +358,75 @@ TEST_F(Operations, ApplyPrivacyGivesUpWhenTheAccessPointStaysSilent) {
     EXPECT_EQ(nLastPoll, 3);
 }
 
+// A wait the user ends stops the operation at once: what was begun is said, nothing after
+// it is sent, and nothing unconfirmed passes for done.
+TEST_F(Operations, ACancelledWriteStopsBeforeTheRestart) {
+    CTimings timings = FastTimings();
+    timings.nRequestTimeoutStepMs = 1000;
+    CSession session(m_frontEnd, Session().Settings(), timings, TestMibPath());
+    CScriptedPasswords passwords({"vindle"});
+    ASSERT_TRUE(OpenAccessPoint(session, {"127.0.0.4", EAccess::Write, FirmwareVersionOf(2, 0), {}},
+                                passwords)
+                    .m_bOk);
+    const CSettingsOutcome read = ReadSettings(session);
+    ASSERT_TRUE(read.m_bOk);
+    CAPConfig config = read.m_config;
+    config.m_strEssid = "never";
+    struct CResume {
+        pid_t nPid;
+        ~CResume() { kill(nPid, SIGCONT); }
+    } resume{m_sim.Pid()};
+    ASSERT_EQ(kill(m_sim.Pid(), SIGSTOP), 0);
+    int nKeepAlives = 0;
+    m_frontEnd.m_fnCancel = [&] { return ++nKeepAlives >= 5; };
+    const auto start = std::chrono::steady_clock::now();
+    const CApplySettingsOutcome outcome = ApplySettings(session, config);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    m_frontEnd.m_fnCancel = nullptr;
+    kill(m_sim.Pid(), SIGCONT);
+    EXPECT_FALSE(outcome.m_bOk);
+    EXPECT_TRUE(outcome.m_bCancelled);
+    EXPECT_TRUE(outcome.IsWaitCancelled());
+    EXPECT_TRUE(outcome.WroteAnything());
+    EXPECT_TRUE(outcome.IsUnconfirmed(EStep::WriteSettings));
+    EXPECT_FALSE(outcome.WasDone(EStep::Restart));
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+}
+
+// After a restart the session opens the access point again with the password it had; one
+// that stays silent is given up after the wait, and the session is closed.
+TEST_F(Operations, ReopenAfterARestartKeepsThePasswordAndGivesUpOnSilence) {
+    ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    ASSERT_TRUE(RestartAccessPoint(Session(), true).m_bOk);
+    const COpenOutcome reopened = ReopenAccessPoint(Session());
+    ASSERT_TRUE(reopened.m_bOk);
+    EXPECT_EQ(reopened.m_confirmed, (std::vector<EStep>{EStep::Connect, EStep::WriteCheck}));
+    EXPECT_TRUE(reopened.m_bPasswordEntered);
+    EXPECT_EQ(reopened.m_firmware.m_nMajor, 2);
+    EXPECT_TRUE(Session().IsOpen());
+    EXPECT_EQ(Session().Address(), "127.0.0.4");
+    EXPECT_TRUE(Session().PasswordEntered());
+
+    struct CResume {
+        pid_t nPid;
+        ~CResume() { kill(nPid, SIGCONT); }
+    } resume{m_sim.Pid()};
+    ASSERT_EQ(kill(m_sim.Pid(), SIGSTOP), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const COpenOutcome silent = ReopenAccessPoint(Session());
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    kill(m_sim.Pid(), SIGCONT);
+    EXPECT_FALSE(silent.m_bOk);
+    EXPECT_EQ(silent.m_nErrorId, IDS_NO_ANSWER);
+    EXPECT_FALSE(Session().IsOpen());
+    // The wait, and the connect under way when it ran out (four attempts of the short timings).
+    const CTimings& timings = Session().Timings();
+    EXPECT_GE(elapsed, std::chrono::milliseconds(timings.nReopenWaitMs));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(timings.nReopenWaitMs +
+                                                 11 * timings.nRequestTimeoutStepMs + 500));
+    EXPECT_EQ(ReopenAccessPoint(Session()).m_nErrorId, IDS_NOT_OPEN);
+}
+
 // --- MAC access control -------------------------------------------------------------------
 
 TEST_F(Operations, AnEmptyTableWithTheFilterOnIsAskedBeforeAnythingIsWritten) {

@@ -45,6 +45,7 @@ public:
     void EndWaitCursor() override { --m_nWaitDepth; }
     void KeepAlive() override;
     void PumpMessages(int nPasses) override;
+    bool IsCancelRequested() override { return m_fnCancel && m_fnCancel(); }
 
     std::vector<CShownMessage> m_messages;
     // Answers to questions, used in order; IDNO/IDCANCEL when they run out.
@@ -55,6 +56,8 @@ public:
     int m_nPumps = 0;
     // Runs on every keep-alive and message pass: serves fake agents, or starts a second request.
     std::function<void()> m_fnOnIdle;
+    // Asked after every keep-alive of a wait: true ends the wait as the user's cancel would.
+    std::function<bool()> m_fnCancel;
 };
 
 // Connects, trying again every 50 ms up to nAttempts times, so that an access point that is
