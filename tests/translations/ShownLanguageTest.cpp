@@ -160,6 +160,23 @@ TEST_F(ShownLanguage, DialogTitleAndListHeaders) {
         EXPECT_EQ(pHeader->text(i), Expected(headers[i]));
 }
 
+// The list's status column cuts its text at 31 characters: the translated states fit.
+TEST_F(ShownLanguage, StateTextsFitTheStatusColumn) {
+    const struct {
+        unsigned nId;
+        CShown text;
+    } states[] = {
+        {IDS_STATE_FAILED, {"Failed", "Fehlgeschlagen"}},
+        {IDS_STATE_CONNECTED, {"Connected", "Verbunden"}},
+        {IDS_STATE_CONNECTING, {"Connecting...", "Verbindung wird hergestellt..."}},
+    };
+    for (const auto& state : states) {
+        const QString strShown = QString::fromStdString(LoadString(state.nId));
+        EXPECT_EQ(strShown, Expected(state.text));
+        EXPECT_LE(strShown.size(), 31);
+    }
+}
+
 // A question from the core's string table, in the box the program shows it in, with
 // Qt's own buttons in the same language.
 TEST_F(ShownLanguage, StringTableMessageBox) {
