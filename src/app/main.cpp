@@ -5,6 +5,7 @@
 #include "app/AppSettings.h"
 #include "app/GuiFrontEnd.h"
 #include "app/OrvanAPApp.h"
+#include "app/Translations.h"
 #include "common/SecretMemory.h"
 #include "files/BackupWriter.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QString::fromLatin1(orvan::SETTINGS_COMPANY));
     QApplication::setApplicationName(QString::fromLatin1(orvan::SETTINGS_APPLICATION));
     QApplication::setApplicationVersion(QStringLiteral(ORVANAP_VERSION));
+    orvan::InstallTranslations();
 
     orvan::CGuiFrontEnd frontEnd;
     orvan::COrvanAPApp app(frontEnd);

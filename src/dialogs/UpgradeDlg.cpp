@@ -118,9 +118,9 @@ void CUpgradeDlg::OnChooseFile() {
         return;
     }
     SetStatus(QString());
-    const std::string strPath =
-        m_host.FileChooser().GetOpenFileName(this, tr("Choose Firmware Image").toStdString(),
-                                             "Image Files (*.rom);;All Files (*.*)", "prj");
+    const std::string strPath = m_host.FileChooser().GetOpenFileName(
+        this, tr("Choose Firmware Image").toStdString(),
+        tr("Image Files (*.rom);;All Files (*.*)").toStdString(), "prj");
     // Cancelled: the image loaded before stays.
     if (strPath.empty())
         return;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace orvan {
 
@@ -226,6 +227,11 @@ static_assert(std::ranges::is_sorted(kStrings, {}, &CStringEntry::nId) &&
                   std::ranges::adjacent_find(kStrings, {}, &CStringEntry::nId) == kStrings.end(),
               "string table must be sorted by ID without duplicates");
 
+StringTranslator& Translator() {
+    static StringTranslator fnTranslate;
+    return fnTranslate;
+}
+
 } // namespace
 
 std::string FormatString(unsigned nId, std::initializer_list<std::string_view> args) {
@@ -253,7 +259,18 @@ std::string LoadString(unsigned nId) {
     if (it == kStrings.end() || it->nId != nId) {
         return {};
     }
+    if (const StringTranslator& fnTranslate = Translator())
+        return fnTranslate(nId, it->strText);
     return std::string(it->strText);
+}
+
+void SetStringTranslator(StringTranslator fnTranslate) {
+    Translator() = std::move(fnTranslate);
+}
+
+void ForEachString(const std::function<void(unsigned nId, std::string_view strEnglish)>& fnVisit) {
+    for (const CStringEntry& entry : kStrings)
+        fnVisit(entry.nId, entry.strText);
 }
 
 } // namespace orvan

@@ -379,7 +379,7 @@ void COrvanAPView::AddOrSelectOpenedRow(std::string strName, std::string strMac,
     m_apTable.push_back(entry);
     // Only one row shows a state.
     SetSlotStatus(-1, STATE_NONE);
-    InsertAccessPointRow(strName, strMac, strIp, strMask, "Connected", nSlot);
+    InsertAccessPointRow(strName, strMac, strIp, strMask, LoadString(IDS_STATE_CONNECTED), nSlot);
     m_nOpenedSlot = nSlot;
     m_nOpenState = STATE_CONNECTED;
     const int nRow = RowOfSlot(nSlot);
