@@ -59,11 +59,6 @@
         <translation>Keiner</translation>
     </message>
     <message>
-        <source>Searching for access points...</source>
-        <extracomment>String 61462</extracomment>
-        <translation>Access Points werden gesucht...</translation>
-    </message>
-    <message>
         <source>Could not connect to the access point at this address. Check the address and the password, and that the access point is switched on.</source>
         <extracomment>String 61463</extracomment>
         <translation>Keine Verbindung zum Access Point unter dieser Adresse. Prüfen Sie die Adresse und das Kennwort und ob der Access Point eingeschaltet ist.</translation>
@@ -112,11 +107,6 @@
         <source>The settings were written, but the access point could not be restarted. Restart it by hand for the new settings to take effect.</source>
         <extracomment>String 61472</extracomment>
         <translation>Die Einstellungen wurden geschrieben, aber der Access Point konnte nicht neu gestartet werden. Starten Sie ihn von Hand neu, damit die neuen Einstellungen wirksam werden.</translation>
-    </message>
-    <message>
-        <source>Search finished</source>
-        <extracomment>String 61473</extracomment>
-        <translation>Suche beendet</translation>
     </message>
     <message>
         <source>The settings of the access point have been saved to the file.</source>
@@ -457,6 +447,91 @@
         <source>This is no firmware image for these access points: it holds no firmware version text.</source>
         <extracomment>String 61620</extracomment>
         <translation>Dies ist kein Firmware-Image für diese Access Points: Es enthält keine Angabe der Firmware-Version.</translation>
+    </message>
+    <message>
+        <source>Searching... {1} found</source>
+        <extracomment>String 61462</extracomment>
+        <translation>Suche läuft... {1} gefunden</translation>
+    </message>
+    <message>
+        <source>Search finished: {1} found</source>
+        <extracomment>String 61473</extracomment>
+        <translation>Suche beendet: {1} gefunden</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <extracomment>String 61640</extracomment>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>Waiting for {1} to answer (attempt {2} of {3}). Press Esc to cancel.</source>
+        <extracomment>String 61641</extracomment>
+        <translation>Warten auf Antwort von {1} (Versuch {2} von {3}). Esc bricht ab.</translation>
+    </message>
+    <message>
+        <source>Waiting for {1} to restart...</source>
+        <extracomment>String 61642</extracomment>
+        <translation>Warten auf den Neustart von {1}...</translation>
+    </message>
+    <message>
+        <source>Cancelled.</source>
+        <extracomment>String 61643</extracomment>
+        <translation>Abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Cancelled. The access point may have taken part of the change: check it.</source>
+        <extracomment>String 61644</extracomment>
+        <translation>Abgebrochen. Der Access Point hat die Änderung vielleicht zum Teil übernommen: Bitte prüfen.</translation>
+    </message>
+    <message>
+        <source>The settings were written and {1} restarted with them.</source>
+        <extracomment>String 61645</extracomment>
+        <translation>Die Einstellungen wurden geschrieben, und {1} wurde mit ihnen neu gestartet.</translation>
+    </message>
+    <message>
+        <source>{1} restarted.</source>
+        <extracomment>String 61646</extracomment>
+        <translation>{1} wurde neu gestartet.</translation>
+    </message>
+    <message>
+        <source>The password of {1} was changed; it stays open.</source>
+        <extracomment>String 61647</extracomment>
+        <translation>Das Kennwort von {1} wurde geändert; der Access Point bleibt geöffnet.</translation>
+    </message>
+    <message>
+        <source>{1} loaded its factory defaults and restarted.</source>
+        <extracomment>String 61648</extracomment>
+        <translation>{1} hat die Werkseinstellungen geladen und wurde neu gestartet.</translation>
+    </message>
+    <message>
+        <source>It is open again.</source>
+        <extracomment>String 61649</extracomment>
+        <translation>Er ist wieder geöffnet.</translation>
+    </message>
+    <message>
+        <source>It did not answer again with the same password: open it again once it is back.</source>
+        <extracomment>String 61650</extracomment>
+        <translation>Er hat mit demselben Kennwort nicht wieder geantwortet: Öffnen Sie ihn erneut, sobald er wieder erreichbar ist.</translation>
+    </message>
+    <message>
+        <source>Waiting for it was cancelled: open it again to go on.</source>
+        <extracomment>String 61651</extracomment>
+        <translation>Das Warten auf ihn wurde abgebrochen: Öffnen Sie ihn erneut, um fortzufahren.</translation>
+    </message>
+    <message>
+        <source>{1} is open.</source>
+        <extracomment>String 61652</extracomment>
+        <translation>{1} ist geöffnet.</translation>
+    </message>
+    <message>
+        <source>The access point {1} is protected by a password.</source>
+        <extracomment>String 61653</extracomment>
+        <translation>Der Access Point {1} ist durch ein Kennwort geschützt.</translation>
+    </message>
+    <message>
+        <source>Its password and addresses are the factory ones now: refresh the list and open it again.</source>
+        <extracomment>String 61654</extracomment>
+        <translation>Kennwort und Adressen sind jetzt die der Werkseinstellungen: Aktualisieren Sie die Liste und öffnen Sie ihn erneut.</translation>
     </message>
 </context>
 <context>
@@ -901,6 +976,14 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
     <message>
         <source>Show or hide the toolbar</source>
         <translation>Die Symbolleiste ein- oder ausblenden</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Stop waiting for the access point (Esc)</source>
+        <translation>Nicht länger auf den Access Point warten (Esc)</translation>
     </message>
 </context>
 <context>
