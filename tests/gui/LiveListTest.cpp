@@ -229,3 +229,35 @@ TEST_F(GuiTest, ThePasswordPromptNamesTheAccessPoint) {
     DoubleClickRow("127.0.0.3");
     EXPECT_EQ(strText, "The access point \"AP-3\" (127.0.0.3) is protected by a password.");
 }
+
+// An access point that does not come back after a restart is not shown as open: the status
+// bar says what was done and that it must be opened again.
+TEST_F(GuiTest, AnAccessPointSilentAfterItsRestartMustBeOpenedAgain) {
+    StartSim();
+    StartApp();
+    ASSERT_TRUE(WaitForList(3));
+    OpenRow("127.0.0.4", "vindle");
+    struct CResume {
+        pid_t nPid;
+        ~CResume() { kill(nPid, SIGCONT); }
+    } resume{m_sim.Pid()};
+    // Stopped once the restart was accepted, before the program asks for it again.
+    QObject::connect(&View(), &COrvanAPView::StatusText, [this](const QString& strText) {
+        if (strText == QStringLiteral("127.0.0.4 restarted."))
+            kill(m_sim.Pid(), SIGSTOP);
+    });
+    m_frontEnd.m_messageAnswers.push_back(IDYES);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    View().OnCommand(ID_RESET_ACCESS_POINT);
+    kill(m_sim.Pid(), SIGCONT);
+    EXPECT_GE(elapsed.elapsed(), View().Session().Timings().nReopenWaitMs);
+    EXPECT_EQ(Frame().StatusText().toStdString(),
+              "127.0.0.4 restarted. " + LoadString(IDS_STATUS_NOT_OPEN_AGAIN));
+    EXPECT_EQ(View().topLevelItemCount(), 3);
+    EXPECT_EQ(StatusOf(Item(RowOf("127.0.0.4"))), "");
+    EXPECT_EQ(View().OpenedAddress(), LoadString(IDS_NO_ACCESS_POINT_OPEN));
+    EXPECT_FALSE(View().IsCommandEnabled(ID_SETTINGS));
+    EXPECT_FALSE(View().Session().IsOpen());
+    EXPECT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+}
