@@ -64,6 +64,7 @@ CNetworkSettings CCliContext::NetworkSettings() const {
     settings.nAgentPort = m_options.nPort;
     settings.nTftpPort = m_options.nTftpPort;
     settings.strDiscoveryAddress = m_options.strDiscoveryAddress;
+    settings.discoveryInterfaces = m_options.interfaces;
     return settings;
 }
 

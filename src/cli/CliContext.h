@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/CliEnvironment.h"
 #include "cli/TerminalFrontEnd.h"
@@ -23,6 +24,7 @@ struct CGlobalOptions {
     int nPort = CNetworkSettings{}.nAgentPort;
     int nTftpPort = CNetworkSettings{}.nTftpPort;
     std::string strDiscoveryAddress = CNetworkSettings{}.strDiscoveryAddress;
+    std::vector<std::string> interfaces; // --interface, in the order given
     bool bJson = false;
     std::string strPasswordFile;
 };

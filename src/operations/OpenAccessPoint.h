@@ -45,7 +45,10 @@ struct COpenOutcome : COutcome {
 // Closes whatever the session had open, then opens the access point. Steps: Probe (when
 // the firmware is not listed), Connect, WriteCheck (for EAccess::Write). An access point
 // that refuses the default community (its password was set) is asked for a password
-// whatever its firmware. On success the session holds the access point open.
+// whatever its firmware; one that refuses or ignores the read community of the probe is
+// opened with its password. A password that gets no answer fails with
+// IDS_NO_ANSWER_WRONG_PASSWORD: most agents drop a wrong community without a word. On
+// success the session holds the access point open.
 COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
                              IPasswordSource& passwords);
 
