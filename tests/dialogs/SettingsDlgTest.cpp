@@ -420,8 +420,10 @@ TEST_F(SettingsDlgSim, PasswordButtonChangesThePassword) {
     EXPECT_EQ(m_host.m_runDialogs, std::vector<std::string>{"orvan::CPasswordDlg"});
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
     CFixedPasswords old("vindle");
-    EXPECT_EQ(OpenAccessPoint(Session(), {"127.0.0.4", EAccess::Write, FirmwareVersionOf(2, 0), {}}, old).m_nErrorId,
-              IDS_PASSWORD_REFUSED);
+    EXPECT_EQ(
+        OpenAccessPoint(Session(), {"127.0.0.4", EAccess::Write, FirmwareVersionOf(2, 0), {}}, old)
+            .m_nErrorId,
+        IDS_PASSWORD_REFUSED);
     EXPECT_TRUE(Reconnect("127.0.0.4", "s3cret"));
 }
 
