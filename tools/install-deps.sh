@@ -15,6 +15,9 @@ packages=(
     qt6-base-dev libcli11-dev nlohmann-json3-dev
     # tests: GoogleTest, and net-snmp's command-line tools as an independent client
     libgtest-dev libgmock-dev snmp
+    # the network-namespace lab (make lab, tests/lab): namespaces, another SNMP agent with a
+    # pass_persist script, a plain TFTP server
+    iproute2 snmpd python3 tftpd-hpa
     # screenshots and GUI runs without a display
     xvfb xauth
     # installation: icons drawn at build time, the .deb (make package) and its checks:

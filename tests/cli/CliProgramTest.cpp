@@ -25,7 +25,10 @@ TEST(CliProgram, SilentAccessPointWithTheFastTimings) {
         RunCliProgram({"--port", std::to_string(FreeUdpPort()), "show", "127.0.0.99"},
                       {{"ORVANAP_FAST_TIMINGS", "1"}, {"ORVANAP_PASSWORD", "vindle"}}, 20000);
     EXPECT_EQ(result.nStatus, cli::EXIT_NO_ANSWER) << result.strErr;
-    EXPECT_EQ(result.strErr, "orvanap-cli: The access point at 127.0.0.99 did not answer.\n");
+    EXPECT_EQ(
+        result.strErr,
+        "orvanap-cli: The access point at 127.0.0.99 did not answer. Some access points do not "
+        "answer a wrong password at all: check the password too.\n");
 }
 
 TEST(CliProgram, DiscoverAndShowOnTheSimulator) {
