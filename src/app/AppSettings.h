@@ -24,7 +24,7 @@ inline constexpr const char* VALUE_TFTP_PORT = "TftpPort";
 inline constexpr const char* VALUE_DISCOVERY_ADDRESS = "DiscoveryAddress";
 inline constexpr const char* VALUE_DEFAULT_COMMUNITY = "DefaultCommunity";
 inline constexpr const char* VALUE_DISCOVERY_COMMUNITY = "DiscoveryCommunity";
-// The interfaces a search to 255.255.255.255 goes out of: names separated by commas.
+// The interfaces a search to the limited broadcast goes out of: names separated by commas.
 inline constexpr const char* VALUE_INTERFACES = "Interfaces";
 
 // The network settings of the section "Network"; a missing or unusable value

@@ -190,7 +190,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         ->type_name("ADDR")
         ->capture_default_str();
     app.add_option("--interface", options.interfaces,
-                   "Send the search to 255.255.255.255 out of this interface only (repeatable; "
+                   "Send the default discovery broadcast out of this interface only (repeatable; "
                    "default: every interface that can broadcast)")
         ->type_name("NAME")
         ->allow_extra_args(false);

@@ -117,8 +117,8 @@ bool ParseApSpec(const std::string& strSpec, CSimApConfig& config, std::string& 
             const bool bParsed = ParseAddress(strPart, bytes);
             if (!bParsed || (bytes[0] != 127 && !(bLabAddress && IsLabAddress(bytes)))) {
                 strError = "\"" + strPart + "\" is not an address in 127.0.0.0/8" +
-                           std::string(bLabAddress ? ", 198.51.100.0/24, 203.0.113.0/24 or "
-                                                     "198.18.0.0/15"
+                           std::string(bLabAddress ? " or in the documentation and benchmark "
+                                                     "ranges (RFC 5737, RFC 2544)"
                                                    : "");
                 return false;
             }

@@ -55,7 +55,7 @@ struct CSimApConfig {
 // Parses
 // "ADDR[,firmware=VER][,password=TEXT][,name=TEXT][,mac=..][,domain=CODE][,channel=N][,ssid=TEXT]".
 // ADDR is in 127.0.0.0/8, or with bLabAddress (the lab, in a network namespace of its own)
-// also in 198.51.100.0/24, 203.0.113.0/24 or 198.18.0.0/15.
+// also in the documentation and benchmark ranges (RFC 5737, RFC 2544).
 bool ParseApSpec(const std::string& strSpec, CSimApConfig& config, std::string& strError,
                  bool bLabAddress = false);
 // The three access points the simulator runs when none is given.

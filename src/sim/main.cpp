@@ -67,9 +67,9 @@ int main(int argc, char** argv) {
                  "\"Unknown mode\" from a new port");
     CLI::Option* pLab = app.add_flag(
         "--lab", options.bLab,
-        "Lab mode: access points on 198.51.100.0/24, 203.0.113.0/24 or 198.18.0.0/15 given "
-        "with --ap, discovery heard on 255.255.255.255 and each subnet's broadcast address; "
-        "refuses to start in the machine's initial network namespace");
+        "Lab mode: access points given with --ap in the documentation and benchmark ranges "
+        "(RFC 5737, RFC 2544), discovery heard on the limited broadcast and each subnet's "
+        "broadcast address; refuses to start in the machine's initial network namespace");
     app.get_option("--broadcast")->excludes(pLab);
     app.get_option("--count")->excludes(pLab);
     app.add_option("--mib", options.strMibPath,

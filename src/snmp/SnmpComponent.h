@@ -148,7 +148,7 @@ public:
     const std::string& GetRemoteHost() const { return m_strRemoteHost; }
     void SetRemotePort(int nPort) { m_nRemotePort = nPort; }
     int GetRemotePort() const { return m_nRemotePort; }
-    // The interfaces a message to the limited broadcast (255.255.255.255) goes out of, one
+    // The interfaces a message to the limited broadcast goes out of, one
     // datagram each; empty: every up interface that can broadcast, loopback never.
     void SetBroadcastInterfaces(std::vector<std::string> names) {
         m_broadcastInterfaces = std::move(names);
