@@ -62,6 +62,8 @@ TEST_F(ListViewTest, ColumnsAndStartState) {
         EXPECT_EQ(View().columnWidth(i), nWidths[i]);
         EXPECT_EQ(Item(0)->textAlignment(i), Qt::AlignCenter);
     }
+    // The search went to 127.255.255.255: the answers came in on loopback.
+    EXPECT_EQ(Item(0)->text(5).toStdString(), "lo");
     EXPECT_EQ(Frame().StatusText().toStdString(), LoadString(IDS_STATUS_SEARCH_DONE));
     EXPECT_EQ(Frame().windowTitle().toStdString(), "OrvanAP");
     EXPECT_EQ(View().OpenedAddress(), LoadString(IDS_NO_ACCESS_POINT_OPEN));
