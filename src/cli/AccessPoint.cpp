@@ -40,6 +40,10 @@ CAccessPoint::CAccessPoint(CCliContext& context) : m_context(context) {}
 
 CAccessPoint::~CAccessPoint() = default;
 
+bool CAccessPoint::CanGivePassword() const {
+    return m_context.HasPasswordSource();
+}
+
 std::optional<std::string> CAccessPoint::Password(const std::string& strAddress) {
     return m_context.ReadPassword(strAddress, m_nPasswordStatus);
 }

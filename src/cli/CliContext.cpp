@@ -138,6 +138,11 @@ std::optional<std::string> CCliContext::DeviceTextInput(EDeviceTextField eField,
     return text;
 }
 
+bool CCliContext::HasPasswordSource() const {
+    return !m_options.strPasswordFile.empty() || m_environment.oPassword ||
+           (m_environment.bTerminalInput && m_environment.fnReadSecret);
+}
+
 std::optional<std::string> CCliContext::ReadPassword(const std::string& strAddress, int& nStatus) {
     std::optional<std::string> password;
     std::string strSubject;

@@ -62,6 +62,8 @@ public:
     // prompt on a terminal. Nothing (after reporting why, status in nStatus) when none is
     // available or it breaks the password rule.
     std::optional<std::string> ReadPassword(const std::string& strAddress, int& nStatus);
+    // Whether ReadPassword has a file, ORVANAP_PASSWORD or a terminal to read from.
+    bool HasPasswordSource() const;
 
     // Text typed for an access point (UTF-8, the terminal's encoding) as the Latin-1 it
     // keeps. Nothing, after a usage error that names strSubject ("The SSID", "The

@@ -57,10 +57,12 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
     std::optional<CFirmwareVersion> firmware = request.m_listedFirmware;
     std::string strProbedVersion;
     bool bProbeAnswered = false;
+    bool bProbeUnanswered = false;
     if (!firmware) {
         bProbeAnswered = manager.ConnectToAgent(strAddress, settings.strDiscoveryCommunity);
         outcome.Record(EStep::Probe, bProbeAnswered);
         const int nProbeError = manager.GetLastError();
+        bProbeUnanswered = !bProbeAnswered && nProbeError == SNMP_RESULT_TIMEOUT;
         if (bProbeAnswered) {
             strProbedVersion = ExtractVersion(manager.GetSysDescr());
             firmware = ParseFirmwareVersion(strProbedVersion);
@@ -91,6 +93,11 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
             bNeedsPassword = true;
     }
     if (bNeedsPassword) {
+        // Without a password to try, an address where nothing answered stays silent.
+        if (bProbeUnanswered && !passwords.CanGivePassword()) {
+            outcome.Fail(IDS_NO_ANSWER, SNMP_RESULT_TIMEOUT);
+            return outcome;
+        }
         std::optional<std::string> password = passwords.Password(strAddress);
         if (!password) {
             outcome.Cancel();

@@ -42,6 +42,8 @@ public:
             return std::nullopt;
         return m_answers[m_asked.size() - 1];
     }
+    // A source without answers is one that has no password at all (no file, no terminal).
+    bool CanGivePassword() const override { return !m_answers.empty(); }
     std::vector<std::optional<std::string>> m_answers;
     std::vector<std::string> m_asked;
 };
@@ -159,6 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
                   SNMP_RESULT_TIMEOUT,
                   1,
                   true},
+        // With no password to be had the silence stays the outcome, and nobody is asked.
+        COpenCase{"SilentAddressWithoutAPassword",
+                  "127.0.0.99",
+                  {},
+                  false,
+                  IDS_NO_ANSWER,
+                  SNMP_RESULT_TIMEOUT,
+                  0,
+                  false},
         COpenCase{"NotAnAccessPointAddress",
                   "127.0.0.255",
                   {},
