@@ -37,6 +37,10 @@ NAMESPACES=()
 
 cleanup() {
     local pid ns
+    # Whatever still runs inside the lab's namespaces is the lab's too.
+    for ns in "${NAMESPACES[@]}"; do
+        PIDS+=($(ip netns pids "$ns" 2> /dev/null))
+    done
     for pid in "${PIDS[@]}"; do
         kill "$pid" 2> /dev/null
     done
@@ -121,12 +125,13 @@ add_address() { # ns address/len
 start_sim() { # ns log args...
     local ns=$1 log=$2
     shift 2
-    in_ns "$ns" timeout "$LAB_SECONDS" "$BIN/orvanap-sim" --lab --duration "$LAB_SECONDS" \
+    # Started by ip itself (not a shell function), so that $! is the process to stop.
+    ip netns exec "$ns" timeout "$LAB_SECONDS" "$BIN/orvanap-sim" --lab --duration "$LAB_SECONDS" \
         --restart-ms 300 "$@" > "$log" 2>&1 &
     PIDS+=($!)
     local pid=$!
     for _ in $(seq 1 50); do
-        grep -q '^ready' "$log" && return 0
+        grep -qs '^ready' "$log" && return 0
         kill -0 "$pid" 2> /dev/null || break
         sleep 0.1
     done
@@ -252,7 +257,7 @@ scenario_refused_upgrade() {
     # SNMP from the simulator; the firmware port belongs to a plain TFTP server.
     start_sim "$LANA" "$TMP/sim-a.log" --tftp-port 1069 --ap 198.51.100.40,firmware=2.0
     mkdir -p "$TMP/tftp"
-    in_ns "$LANA" timeout "$LAB_SECONDS" "$tftpd" -L -u nobody -c -s "$TMP/tftp" \
+    ip netns exec "$LANA" timeout "$LAB_SECONDS" "$tftpd" -L -u nobody -c -s "$TMP/tftp" \
         -a 198.51.100.40:69 > "$TMP/tftpd.log" 2>&1 &
     PIDS+=($!)
     sleep 0.3
@@ -290,7 +295,7 @@ rocommunity public default
 rwcommunity vindle default
 pass_persist .1.3.6.1.4.1.32473 $(command -v python3) $HERE/../support/pass_persist_ap.py
 EOF
-    in_ns "$LANB" timeout "$LAB_SECONDS" env SNMP_PERSISTENT_DIR="$TMP/snmp" SNMPCONFPATH="$TMP/snmp" \
+    ip netns exec "$LANB" timeout "$LAB_SECONDS" env SNMP_PERSISTENT_DIR="$TMP/snmp" SNMPCONFPATH="$TMP/snmp" \
         MIBS= MIBDIRS="$TMP/snmp" "$snmpd" -f -C -c "$TMP/snmpd.conf" -Lf "$TMP/snmpd.log" \
         -p "$TMP/snmpd.pid" > /dev/null 2>&1 &
     PIDS+=($!)
@@ -336,7 +341,7 @@ EOF
     tftpd=$(command -v in.tftpd || echo /usr/sbin/in.tftpd)
     if [ -x "$tftpd" ]; then
         mkdir -p "$TMP/tftp"
-        in_ns "$LANB" timeout "$LAB_SECONDS" "$tftpd" -L -u nobody -c -s "$TMP/tftp" \
+        ip netns exec "$LANB" timeout "$LAB_SECONDS" "$tftpd" -L -u nobody -c -s "$TMP/tftp" \
             -a 203.0.113.1:69 > "$TMP/tftpd.log" 2>&1 &
         PIDS+=($!)
         sleep 0.3
