@@ -58,4 +58,9 @@ COutcome LoadFactoryDefaults(CSession& session, bool bConfirmed = false);
 // MAX_AP_ENTRIES, each address once). False when the broadcast could not be sent.
 bool DiscoverOnce(CSession& session, std::vector<CAPEntry>& entries);
 
+// The discovery interfaces of the settings that cannot carry a search now: not there, down,
+// unable to broadcast or without an IPv4 address. Only the limited broadcast goes out of
+// named interfaces; with another discovery address none is asked for and none is unusable.
+std::vector<std::string> UnusableDiscoveryInterfaces(const CNetworkSettings& settings);
+
 } // namespace orvan

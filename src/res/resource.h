@@ -179,4 +179,9 @@ inline constexpr unsigned IDS_IMAGE_FILE_UNREADABLE = 61618;
 inline constexpr unsigned IDS_IMAGE_BAD_SIZE = 61619;
 inline constexpr unsigned IDS_IMAGE_NO_VERSION = 61620;
 
+// Networks beyond one interface and agents other than the usual.
+inline constexpr unsigned IDS_COLUMN_INTERFACE = 61650;
+inline constexpr unsigned IDS_NO_ANSWER_WRONG_PASSWORD = 61651;
+inline constexpr unsigned IDS_TFTP_PEER_ERROR = 61652;
+
 } // namespace orvan

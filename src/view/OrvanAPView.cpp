@@ -28,12 +28,15 @@ struct CColumn {
     unsigned nHeaderId;
     int nWidth;
 };
-constexpr std::array<CColumn, 5> kColumns{{{IDS_COLUMN_NAME, 80},
+constexpr std::array<CColumn, 6> kColumns{{{IDS_COLUMN_NAME, 80},
                                            {IDS_COLUMN_MAC_ADDRESS, 150},
                                            {IDS_COLUMN_IP_ADDRESS, 150},
                                            {IDS_COLUMN_SUBNET_MASK, 150},
-                                           {IDS_COLUMN_STATUS, 180}}};
+                                           {IDS_COLUMN_STATUS, 180},
+                                           {IDS_COLUMN_INTERFACE, 100}}};
 constexpr int COLUMN_STATUS = 4;
+// Where the access point's answer came in: on a machine with several networks, which one.
+constexpr int COLUMN_INTERFACE = 5;
 // Status texts longer than this are cut.
 constexpr int MAX_STATUS_LENGTH = 31;
 
@@ -96,10 +99,13 @@ void COrvanAPView::OnInitialUpdate() {
 // --- rows ----------------------------------------------------------------------------------
 
 void COrvanAPView::InsertAccessPointRow(std::string strName, std::string strMac, std::string strIp,
-                                        std::string strMask, std::string strStatus, int nSlot) {
+                                        std::string strMask, std::string strStatus, int nSlot,
+                                        std::string strInterface) {
     auto* pItem = new QTreeWidgetItem(this);
     // What an access point sends is shown on one line, control characters escaped.
-    const std::array<const std::string*, 5> texts{&strName, &strMac, &strIp, &strMask, &strStatus};
+    const std::array<const std::string*, 6> texts{&strName, &strMac,    &strIp,
+                                                  &strMask, &strStatus, &strInterface};
+    static_assert(COLUMN_INTERFACE == texts.size() - 1);
     for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
         pItem->setText(i, ShownDeviceText(*texts[static_cast<std::size_t>(i)]));
         pItem->setTextAlignment(i, Qt::AlignCenter);

@@ -47,8 +47,10 @@ public:
     void OnTimer(int nId);
 
     // --- the list and its rows (OrvanAPView.cpp) ---
+    // strInterface: the interface the access point answered on, when it was found by a search.
     void InsertAccessPointRow(std::string strName, std::string strMac, std::string strIp,
-                              std::string strMask, std::string strStatus, int nSlot);
+                              std::string strMask, std::string strStatus, int nSlot,
+                              std::string strInterface = {});
     void SetRowStatus(int nRow, int nState);
     void OpenAccessPoint();
     void AddOrSelectOpenedRow(std::string strName, std::string strMac, std::string strIp,

@@ -64,7 +64,7 @@ void COrvanAPView::FillList() {
     for (int i = 0; i < nCount; ++i) {
         const CAPEntry& entry = m_apTable[static_cast<std::size_t>(i)];
         InsertAccessPointRow(entry.m_strName, entry.m_strMacAddress, entry.m_strIpAddress,
-                             entry.m_strSubnetMask, std::string(), i);
+                             entry.m_strSubnetMask, std::string(), i, entry.m_strInterface);
     }
     emit DiscoveryFinished();
 }

@@ -53,14 +53,17 @@ protected:
 } // namespace
 
 TEST_F(ListViewTest, ColumnsAndStartState) {
-    const char* const szHeaders[] = {"Name", "MAC Address", "IP Address", "Subnet Mask", "Status"};
-    const int nWidths[] = {80, 150, 150, 150, 180};
-    ASSERT_EQ(View().columnCount(), 5);
-    for (int i = 0; i < 5; ++i) {
+    const char* const szHeaders[] = {"Name",        "MAC Address", "IP Address",
+                                     "Subnet Mask", "Status",      "Interface"};
+    const int nWidths[] = {80, 150, 150, 150, 180, 100};
+    ASSERT_EQ(View().columnCount(), 6);
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(View().headerItem()->text(i).toStdString(), szHeaders[i]);
         EXPECT_EQ(View().columnWidth(i), nWidths[i]);
         EXPECT_EQ(Item(0)->textAlignment(i), Qt::AlignCenter);
     }
+    // The search went to 127.255.255.255: the answers came in on loopback.
+    EXPECT_EQ(Item(0)->text(5).toStdString(), "lo");
     EXPECT_EQ(Frame().StatusText().toStdString(), LoadString(IDS_STATUS_SEARCH_DONE));
     EXPECT_EQ(Frame().windowTitle().toStdString(), "OrvanAP");
     EXPECT_EQ(View().OpenedAddress(), LoadString(IDS_NO_ACCESS_POINT_OPEN));
@@ -290,12 +293,14 @@ TEST_F(ListViewTest, OpenByAddress) {
     EXPECT_EQ(View().Entry(3).m_nVersionMajor, bNew ? 2 : 1);
     ExpectGroups(true, bNew);
 
-    // Nobody at the address: a message, nothing open, and no password was asked for.
+    // Nobody at the address: the password is tried (an agent may just not know the read
+    // community), then a message that says it may be wrong, and nothing open.
     ClickEmptySpace();
     AnswerAddress("127.0.0.9");
+    AnswerPassword("vindle");
     View().OnCommand(ID_OPEN_ACCESS_POINT);
-    EXPECT_EQ(m_frontEnd.m_shownDialogs.back(), "orvan::COpenAddressDlg");
-    EXPECT_EQ(CountMessages(LoadString(IDS_CONNECT_FAILED)), 1);
+    EXPECT_EQ(m_frontEnd.m_shownDialogs.back(), "orvan::CPasswordPromptDlg");
+    EXPECT_EQ(CountMessages(LoadString(IDS_NO_ANSWER_WRONG_PASSWORD)), 1);
     EXPECT_EQ(View().OpenedAddress(), LoadString(IDS_NO_ACCESS_POINT_OPEN));
     ExpectGroups(false, false);
 
