@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 WERROR ?= ON
 SIM_PORT ?= 161
 
-.PHONY: all deps configure build test sim demo format clean package translations
+.PHONY: all deps configure build test sim demo lab format clean package translations
 
 all: build
 
@@ -27,6 +27,15 @@ test: build
 # table: new texts come in unfinished, texts gone from the sources go (README: Translations).
 translations: configure
 	@cmake --build $(BUILD) --target update_translations
+
+# A LAN in network namespaces made with ip netns (needs root): a manager with two interfaces,
+# two subnets of simulated access points on the default ports, and the desktop program in
+# the manager's namespace (without a display, the command line's table and how to go on).
+# Nothing is linked to the host's network; everything is removed when it ends, by Ctrl+C
+# or by itself after LAB_SECONDS.
+LAB_SECONDS ?= 600
+lab: build
+	@LAB_SECONDS=$(LAB_SECONDS) tests/lab/lab.sh $(BUILD)/bin interactive
 
 # The simulator's default three access points on 127.0.0.2-4; Ctrl+C stops it.
 sim: build

@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
 
         CSimEffects effects;
         const std::optional<CSnmpPdu> answer = ap.HandleRequest(request, effects);
-        if (request.nType != PDU_GET && request.nType != PDU_SET) {
+        if (request.nType != PDU_GET && request.nType != PDU_GETNEXT && request.nType != PDU_SET) {
             FUZZ_CHECK(!answer && !effects.bRestart && SameConfig(ap.Config(), before));
             continue;
         }
@@ -160,6 +160,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         if ((bSet && !bOwner) || !bReader) {
             FUZZ_CHECK(answer->nErrorStatus == SNMP_AUTHORIZATION_ERROR);
             FUZZ_CHECK(!effects.bRestart && SameConfig(ap.Config(), before));
+            continue;
+        }
+        if (request.nType == PDU_GETNEXT) {
+            // Each variable's successor in OID order, or noSuchName past the last object.
+            FUZZ_CHECK(!effects.bRestart && SameConfig(ap.Config(), before));
+            FUZZ_CHECK(answer->vars.size() == request.vars.size());
+            if (answer->nErrorStatus != SNMP_NO_ERROR) {
+                FUZZ_CHECK(answer->nErrorStatus == SNMP_NO_SUCH_NAME);
+                FUZZ_CHECK(answer->nErrorIndex >= 1 &&
+                           answer->nErrorIndex <= static_cast<long>(request.vars.size()));
+                continue;
+            }
+            for (std::size_t i = 0; i < answer->vars.size(); ++i) {
+                const CSnmpVarBind& var = answer->vars[i];
+                FUZZ_CHECK(var.oid > request.vars[i].oid);
+                const std::string strName = catalogue.NameOf(var.oid);
+                FUZZ_CHECK(!strName.empty());
+                if (IsPassword(strName))
+                    FUZZ_CHECK(var.nType == ASN_TYPE_OCTET_STRING && var.bytes.empty());
+                if (IsKey(strName) && !bOwner)
+                    FUZZ_CHECK(var.nType == ASN_TYPE_OCTET_STRING && var.bytes.empty());
+            }
             continue;
         }
         if (!bSet) {

@@ -19,6 +19,9 @@ packages=(
     libgtest-dev libgmock-dev snmp
     # the Ansible collection's playbook test
     ansible-core
+    # the network-namespace lab (make lab, tests/lab): namespaces, another SNMP agent with a
+    # pass_persist script, a plain TFTP server
+    iproute2 snmpd python3 tftpd-hpa
     # screenshots and GUI runs without a display
     xvfb xauth
     # installation: icons drawn at build time, the .deb (make package) and its checks:
@@ -48,4 +51,24 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
+# snmpd and tftpd-hpa are here as programs the tests start themselves: their packages'
+# system services must not start listening on this machine. policy-rc.d (Debian's switch
+# for that) is in place only while we install, and only if the machine has none.
+policy=/usr/sbin/policy-rc.d
+own_policy=""
+if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+    $SUDO chmod 755 "$policy"
+    own_policy=1
+fi
+remove_policy() { if [ -n "$own_policy" ]; then $SUDO rm -f "$policy"; fi; }
+trap remove_policy EXIT
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Nor at the next boot, for the services this run installed.
+services=()
+for p in "${missing[@]}"; do
+    case "$p" in snmpd | tftpd-hpa) services+=("$p") ;; esac
+done
+if [ ${#services[@]} -gt 0 ] && [ -d /run/systemd/system ]; then
+    $SUDO systemctl disable --now "${services[@]}" >/dev/null 2>&1 || true
+fi

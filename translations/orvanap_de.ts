@@ -460,78 +460,93 @@
     </message>
     <message>
         <source>Firmware</source>
-        <extracomment>String 61640</extracomment>
+        <extracomment>String 61660</extracomment>
         <translation>Firmware</translation>
     </message>
     <message>
         <source>Waiting for {1} to answer (attempt {2} of {3}). Press Esc to cancel.</source>
-        <extracomment>String 61641</extracomment>
+        <extracomment>String 61661</extracomment>
         <translation>Warten auf Antwort von {1} (Versuch {2} von {3}). Esc bricht ab.</translation>
     </message>
     <message>
         <source>Waiting for {1} to restart...</source>
-        <extracomment>String 61642</extracomment>
+        <extracomment>String 61662</extracomment>
         <translation>Warten auf den Neustart von {1}...</translation>
     </message>
     <message>
         <source>Cancelled.</source>
-        <extracomment>String 61643</extracomment>
+        <extracomment>String 61663</extracomment>
         <translation>Abgebrochen.</translation>
     </message>
     <message>
         <source>Cancelled. The access point may have taken part of the change: check it.</source>
-        <extracomment>String 61644</extracomment>
+        <extracomment>String 61664</extracomment>
         <translation>Abgebrochen. Der Access Point hat die Änderung vielleicht zum Teil übernommen: Bitte prüfen.</translation>
     </message>
     <message>
         <source>The settings were written and {1} restarted with them.</source>
-        <extracomment>String 61645</extracomment>
+        <extracomment>String 61665</extracomment>
         <translation>Die Einstellungen wurden geschrieben, und {1} wurde mit ihnen neu gestartet.</translation>
     </message>
     <message>
         <source>{1} restarted.</source>
-        <extracomment>String 61646</extracomment>
+        <extracomment>String 61666</extracomment>
         <translation>{1} wurde neu gestartet.</translation>
     </message>
     <message>
         <source>The password of {1} was changed; it stays open.</source>
-        <extracomment>String 61647</extracomment>
+        <extracomment>String 61667</extracomment>
         <translation>Das Kennwort von {1} wurde geändert; der Access Point bleibt geöffnet.</translation>
     </message>
     <message>
         <source>{1} loaded its factory defaults and restarted.</source>
-        <extracomment>String 61648</extracomment>
+        <extracomment>String 61668</extracomment>
         <translation>{1} hat die Werkseinstellungen geladen und wurde neu gestartet.</translation>
     </message>
     <message>
         <source>It is open again.</source>
-        <extracomment>String 61649</extracomment>
+        <extracomment>String 61669</extracomment>
         <translation>Er ist wieder geöffnet.</translation>
     </message>
     <message>
         <source>It did not answer again with the same password: open it again once it is back.</source>
-        <extracomment>String 61650</extracomment>
+        <extracomment>String 61670</extracomment>
         <translation>Er hat mit demselben Kennwort nicht wieder geantwortet: Öffnen Sie ihn erneut, sobald er wieder erreichbar ist.</translation>
     </message>
     <message>
         <source>Waiting for it was cancelled: open it again to go on.</source>
-        <extracomment>String 61651</extracomment>
+        <extracomment>String 61671</extracomment>
         <translation>Das Warten auf ihn wurde abgebrochen: Öffnen Sie ihn erneut, um fortzufahren.</translation>
     </message>
     <message>
         <source>{1} is open.</source>
-        <extracomment>String 61652</extracomment>
+        <extracomment>String 61672</extracomment>
         <translation>{1} ist geöffnet.</translation>
     </message>
     <message>
         <source>The access point {1} is protected by a password.</source>
-        <extracomment>String 61653</extracomment>
+        <extracomment>String 61673</extracomment>
         <translation>Der Access Point {1} ist durch ein Kennwort geschützt.</translation>
     </message>
     <message>
         <source>Its password and addresses are the factory ones now: refresh the list and open it again.</source>
-        <extracomment>String 61654</extracomment>
+        <extracomment>String 61674</extracomment>
         <translation>Kennwort und Adressen sind jetzt die der Werkseinstellungen: Aktualisieren Sie die Liste und öffnen Sie ihn erneut.</translation>
+    </message>
+    <message>
+        <source>Interface</source>
+        <extracomment>String 61650</extracomment>
+        <translation>Schnittstelle</translation>
+    </message>
+    <message>
+        <source>The access point did not answer. Some access points do not answer a wrong password at all: check the password, then that the access point is switched on and that the address is right.</source>
+        <extracomment>String 61651</extracomment>
+        <translation>Der Access Point hat nicht geantwortet. Manche Access Points beantworten ein falsches Kennwort überhaupt nicht: Prüfen Sie das Kennwort, dann ob der Access Point eingeschaltet und die Adresse richtig ist.</translation>
+    </message>
+    <message>
+        <source>The access point refused the transfer:</source>
+        <extracomment>String 61652</extracomment>
+        <translation>Der Access Point hat die Übertragung abgelehnt:</translation>
     </message>
 </context>
 <context>

@@ -6,18 +6,22 @@ _orvanap_cli()
     _init_completion -s || return
 
     # Global options may also follow the command; upgrade's --tftp-port is among them.
-    local global_opts="-h --help --port --tftp-port --discovery-address --json
+    local global_opts="-h --help --port --tftp-port --discovery-address --interface --json
         --password-file"
     local commands="discover show set wep mac passwd reset defaults backup restore
         upgrade"
     # Options that take the next word as their value.
-    local value_opts="--port|--tftp-port|--discovery-address|--password-file|--polls|\
+    local value_opts="--port|--tftp-port|--discovery-address|--interface|--password-file|--polls|\
 --name|--ssid|--channel|--rts|--ip|--mask|--gateway|--dhcp|--ssid-broadcast|\
 --passphrase-file|--keys-file|--default-key|--new-password-file"
 
     case $prev in
         --password-file | --passphrase-file | --keys-file | --new-password-file)
             _filedir
+            return
+            ;;
+        --interface)
+            COMPREPLY=($(compgen -W "$(ls /sys/class/net 2>/dev/null)" -- "$cur"))
             return
             ;;
         --dhcp | --ssid-broadcast)

@@ -23,6 +23,10 @@ CNetworkSettings ReadNetworkSettings(QSettings& settings) {
     values.strDiscoveryAddress = text(VALUE_DISCOVERY_ADDRESS);
     values.strDefaultCommunity = text(VALUE_DEFAULT_COMMUNITY);
     values.strDiscoveryCommunity = text(VALUE_DISCOVERY_COMMUNITY);
+    // An INI file gives "eth0, eth1" back as a list of two texts.
+    const QVariant interfaces = settings.value(QString::fromLatin1(VALUE_INTERFACES));
+    if (interfaces.isValid())
+        values.strInterfaces = interfaces.toStringList().join(QLatin1Char(',')).toStdString();
     settings.endGroup();
     return NetworkSettingsFromStore(values);
 }

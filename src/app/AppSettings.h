@@ -24,6 +24,8 @@ inline constexpr const char* VALUE_TFTP_PORT = "TftpPort";
 inline constexpr const char* VALUE_DISCOVERY_ADDRESS = "DiscoveryAddress";
 inline constexpr const char* VALUE_DEFAULT_COMMUNITY = "DefaultCommunity";
 inline constexpr const char* VALUE_DISCOVERY_COMMUNITY = "DiscoveryCommunity";
+// The interfaces a search to the limited broadcast goes out of: names separated by commas.
+inline constexpr const char* VALUE_INTERFACES = "Interfaces";
 
 // The network settings of the section "Network"; a missing or unusable value
 // keeps its default (NetworkSettingsFromStore checks them).

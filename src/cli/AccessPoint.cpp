@@ -40,6 +40,10 @@ CAccessPoint::CAccessPoint(CCliContext& context) : m_context(context) {}
 
 CAccessPoint::~CAccessPoint() = default;
 
+bool CAccessPoint::CanGivePassword() const {
+    return m_context.HasPasswordSource();
+}
+
 std::optional<std::string> CAccessPoint::Password(const std::string& strAddress) {
     return m_context.ReadPassword(strAddress, m_nPasswordStatus);
 }
@@ -49,6 +53,13 @@ int CAccessPoint::Fail(const COutcome& outcome, const std::string& strSentence) 
     case EXIT_PASSWORD_REFUSED:
         return m_context.Fail(EXIT_PASSWORD_REFUSED, LoadString(IDS_PASSWORD_REFUSED));
     case EXIT_NO_ANSWER:
+        // Most agents drop a request whose community they do not know: a wrong password
+        // looks like a silent access point.
+        if (outcome.m_nErrorId == IDS_NO_ANSWER_WRONG_PASSWORD)
+            return m_context.Fail(EXIT_NO_ANSWER,
+                                  "The access point at " + m_strAddress +
+                                      " did not answer. Some access points do not answer a "
+                                      "wrong password at all: check the password too.");
         return m_context.Fail(EXIT_NO_ANSWER,
                               "The access point at " + m_strAddress + " did not answer.");
     default:

@@ -40,6 +40,7 @@ public:
     int Fail(const COutcome& outcome, const std::string& strSentence = {});
 
     std::optional<std::string> Password(const std::string& strAddress) override;
+    bool CanGivePassword() const override;
 
 private:
     CCliContext& m_context;

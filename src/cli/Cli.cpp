@@ -31,7 +31,8 @@ const char* const FOOTER =
     "taken from the command line and never printed.\n"
     "\n"
     "Exit status: 0 done; 1 the operation failed; 2 usage error (nothing was changed);\n"
-    "3 the access point refused the password; 4 the access point did not answer.\n"
+    "3 the access point refused the password; 4 the access point did not answer (some\n"
+    "access points do not answer a wrong password at all: then 4 may mean a wrong password).\n"
     "\n"
     "For tests only: ORVANAP_FAST_TIMINGS=1 shortens every time-out and wait.";
 
@@ -188,6 +189,11 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                    "Where discover broadcasts its request")
         ->type_name("ADDR")
         ->capture_default_str();
+    app.add_option("--interface", options.interfaces,
+                   "Send the default discovery broadcast out of this interface only (repeatable; "
+                   "default: every interface that can broadcast)")
+        ->type_name("NAME")
+        ->allow_extra_args(false);
     app.add_flag("--json", options.bJson, "Machine-readable output (JSON) on standard output");
     app.add_option("--password-file", options.strPasswordFile,
                    "File whose first line is the access point's password")

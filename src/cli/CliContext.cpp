@@ -64,6 +64,7 @@ CNetworkSettings CCliContext::NetworkSettings() const {
     settings.nAgentPort = m_options.nPort;
     settings.nTftpPort = m_options.nTftpPort;
     settings.strDiscoveryAddress = m_options.strDiscoveryAddress;
+    settings.discoveryInterfaces = m_options.interfaces;
     return settings;
 }
 
@@ -135,6 +136,11 @@ std::optional<std::string> CCliContext::DeviceTextInput(EDeviceTextField eField,
         return std::nullopt;
     }
     return text;
+}
+
+bool CCliContext::HasPasswordSource() const {
+    return !m_options.strPasswordFile.empty() || m_environment.oPassword ||
+           (m_environment.bTerminalInput && m_environment.fnReadSecret);
 }
 
 std::optional<std::string> CCliContext::ReadPassword(const std::string& strAddress, int& nStatus) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/CliEnvironment.h"
 #include "cli/TerminalFrontEnd.h"
@@ -23,6 +24,7 @@ struct CGlobalOptions {
     int nPort = CNetworkSettings{}.nAgentPort;
     int nTftpPort = CNetworkSettings{}.nTftpPort;
     std::string strDiscoveryAddress = CNetworkSettings{}.strDiscoveryAddress;
+    std::vector<std::string> interfaces; // --interface, in the order given
     bool bJson = false;
     std::string strPasswordFile;
 };
@@ -60,6 +62,8 @@ public:
     // prompt on a terminal. Nothing (after reporting why, status in nStatus) when none is
     // available or it breaks the password rule.
     std::optional<std::string> ReadPassword(const std::string& strAddress, int& nStatus);
+    // Whether ReadPassword has a file, ORVANAP_PASSWORD or a terminal to read from.
+    bool HasPasswordSource() const;
 
     // Text typed for an access point (UTF-8, the terminal's encoding) as the Latin-1 it
     // keeps. Nothing, after a usage error that names strSubject ("The SSID", "The

@@ -34,12 +34,45 @@ bool AddressLess(const CAPEntry& a, const CAPEntry& b) {
 
 void PrintEntries(std::ostream& out, const std::vector<CAPEntry>& entries) {
     std::vector<CTableRow> rows{{CCell::Own("Name"), CCell::Own("MAC"), CCell::Own("IP"),
-                                 CCell::Own("Mask"), CCell::Own("Firmware")}};
+                                 CCell::Own("Mask"), CCell::Own("Firmware"),
+                                 CCell::Own("Interface")}};
     for (const CAPEntry& entry : entries)
         rows.push_back({CCell::Device(entry.m_strName), CCell::Device(entry.m_strMacAddress),
                         CCell::Device(entry.m_strIpAddress), CCell::Device(entry.m_strSubnetMask),
-                        CCell::Own(FirmwareText(entry))});
+                        CCell::Own(FirmwareText(entry)), CCell::Device(entry.m_strInterface)});
     PrintTable(out, rows);
+}
+
+std::string JoinedNames(const std::vector<std::string>& names) {
+    std::string strNames;
+    for (const std::string& strName : names)
+        strNames += (strNames.empty() ? "" : ", ") + strName;
+    return strNames;
+}
+
+// --interface names interfaces of the limited broadcast: each must be a name, and each
+// must be able to carry the search now.
+int CheckInterfaces(CCliContext& context) {
+    const CGlobalOptions& options = context.Options();
+    if (options.interfaces.empty())
+        return EXIT_DONE;
+    if (options.strDiscoveryAddress != LIMITED_BROADCAST_ADDRESS)
+        return context.Fail(EXIT_USAGE, std::string("--interface chooses the interfaces of the "
+                                                    "default discovery address ") +
+                                            LIMITED_BROADCAST_ADDRESS +
+                                            " only; another address goes where the routes "
+                                            "send it.");
+    for (const std::string& strName : options.interfaces)
+        if (!IsInterfaceName(strName))
+            return context.Fail(EXIT_USAGE, "The value of --interface is not valid: expected "
+                                            "an interface name such as eth0.");
+    const std::vector<std::string> unusable =
+        UnusableDiscoveryInterfaces(context.NetworkSettings());
+    if (!unusable.empty())
+        return context.Fail(EXIT_USAGE, "These interfaces cannot carry the search (not there, "
+                                        "down, or without broadcast or an IPv4 address): " +
+                                            JoinedNames(unusable) + ".");
+    return EXIT_DONE;
 }
 
 } // namespace
@@ -58,6 +91,8 @@ int CDiscoverCommand::Execute(CCliContext& context) {
     if (!ParseDottedAddress(strAddress))
         return context.Fail(EXIT_USAGE, "The value of --discovery-address is not valid: expected "
                                         "a dotted IPv4 address.");
+    if (const int nInterfaces = CheckInterfaces(context); nInterfaces != EXIT_DONE)
+        return nInterfaces;
     int nStatus = EXIT_DONE;
     const std::unique_ptr<CSession> pSession = CreateSession(context, nStatus);
     if (!pSession)
@@ -89,7 +124,8 @@ int CDiscoverCommand::Execute(CCliContext& context) {
                              {"mac", JsonDeviceText(entry.m_strMacAddress)},
                              {"ip", JsonDeviceText(entry.m_strIpAddress)},
                              {"mask", JsonDeviceText(entry.m_strSubnetMask)},
-                             {"firmware", FirmwareText(entry)}});
+                             {"firmware", FirmwareText(entry)},
+                             {"interface", JsonDeviceText(entry.m_strInterface)}});
         PrintJson(context, array);
     } else {
         PrintEntries(context.Out(), entries);

@@ -95,6 +95,11 @@ int CUpgradeCommand::Execute(CCliContext& context) {
                                 LoadString(outcome.m_eTransfer == ETftpOutcome::RequestUnanswered
                                                ? IDS_TFTP_NO_ANSWER
                                                : IDS_TFTP_TRANSFER_FAILED));
+        // The access point (or a plain TFTP server at its address) said why.
+        if (outcome.m_eTransfer == ETftpOutcome::PeerError && !outcome.m_strPeerText.empty())
+            return context.Fail(EXIT_FAILED, "The access point at " + accessPoint.Address() +
+                                                 " refused the firmware transfer: \"" +
+                                                 TerminalDeviceText(outcome.m_strPeerText) + "\".");
         // A run that ended without the engine's end ran out of time.
         const std::string strDetail = outcome.m_strDetail.empty() && !outcome.m_eTransfer
                                           ? std::string("the transfer took too long")

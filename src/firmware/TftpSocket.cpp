@@ -10,6 +10,28 @@
 
 namespace orvan {
 
+namespace {
+
+// What a peer wrote, for a status line: printable ASCII as it is, every other byte as \xHH,
+// so that no byte it sent can reach a terminal or be misread as UTF-8.
+std::string PrintableText(const std::string& strBytes) {
+    static const char HEX[] = "0123456789ABCDEF";
+    std::string strText;
+    for (const char c : strBytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            strText += c;
+        } else {
+            strText += "\\x";
+            strText += HEX[byte >> 4];
+            strText += HEX[byte & 0xF];
+        }
+    }
+    return strText;
+}
+
+} // namespace
+
 std::string TftpFileName(int nImageType) {
     switch (nImageType) {
     case TFTP_IMAGE_FIRMWARE:
@@ -147,6 +169,7 @@ void CTftpSocket::StartTransfer() {
     m_nOffset = 0;
     m_nBlock = 0;
     m_nPhase = PHASE_IDLE;
+    m_strPeerError.clear();
     SendWriteRequest();
     m_host.OnProgress(0, m_nImageLength);
 }
@@ -183,8 +206,13 @@ void CTftpSocket::SendNextBlock() {
 void CTftpSocket::OnReceive(const std::string& strAddress, int nPort,
                             std::span<const std::uint8_t> datagram) {
     // Only the access point's TFTP port answers in this protocol: anything else
-    // is someone else's datagram and must not steer the transfer.
-    if (strAddress != m_strHost || nPort != m_nPort) {
+    // is someone else's datagram and must not steer the transfer. One exception: a plain
+    // TFTP server at the access point's address refuses the request from a port of its
+    // own, and waiting out the retries for an answer it will never give helps nobody.
+    const bool bRefusalFromHost = strAddress == m_strHost && !m_strHost.empty() &&
+                                  m_nPhase == PHASE_REQUEST && datagram.size() >= 4 &&
+                                  datagram[1] == TFTP_ERROR;
+    if ((strAddress != m_strHost || nPort != m_nPort) && !bRefusalFromHost) {
         SetStatus("Invalid Packet");
         return;
     }
@@ -208,10 +236,10 @@ void CTftpSocket::OnReceive(const std::string& strAddress, int nPort,
             KillTransferTimer(IDT_TFTP_FINISH);
             break;
         default:
-            SetStatusId(IDS_TFTP_TRANSFER_FAILED);
+            ShowPeerError(datagram);
             return;
         }
-        SetStatusId(IDS_TFTP_TRANSFER_FAILED);
+        ShowPeerError(datagram);
         EndTransfer(ETftpOutcome::PeerError);
         return;
     }
@@ -308,6 +336,18 @@ void CTftpSocket::EndTransfer(ETftpOutcome eOutcome) {
     // Back to idle in every case, so that a late acknowledgement cannot restart sending.
     m_nPhase = PHASE_IDLE;
     m_host.OnTransferEnd(eOutcome);
+}
+
+void CTftpSocket::ShowPeerError(std::span<const std::uint8_t> datagram) {
+    // Opcode, error code, then the text up to its zero byte.
+    m_strPeerError.clear();
+    for (std::size_t i = 4;
+         i < datagram.size() && datagram[i] != 0 && m_strPeerError.size() < kTftpMaxErrorText; ++i)
+        m_strPeerError += static_cast<char>(datagram[i]);
+    if (m_strPeerError.empty())
+        SetStatusId(IDS_TFTP_TRANSFER_FAILED);
+    else
+        SetStatus(LoadString(IDS_TFTP_PEER_ERROR) + " \"" + PrintableText(m_strPeerError) + "\".");
 }
 
 void CTftpSocket::SetStatus(const std::string& strText) {

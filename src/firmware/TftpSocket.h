@@ -51,7 +51,7 @@ enum class ETftpOutcome {
     Completed,           // every block acknowledged and the final wait over
     NoImage,             // start without an accepted image
     NoAddress,           // start with an empty address
-    PeerError,           // the access point sent an error packet
+    PeerError,           // the access point sent an error packet (PeerErrorText says what)
     RequestUnanswered,   // the write request went unanswered kTftpMaxAttempts times
     BlockUnacknowledged, // a data block went unacknowledged kTftpMaxAttempts times
 };
@@ -121,6 +121,10 @@ public:
     void OnReceive(const std::string& strAddress, int nPort,
                    std::span<const std::uint8_t> datagram);
 
+    // The text of the last error packet from the access point, its bytes as sent (device
+    // text: Latin-1, possibly control characters); empty when it had none.
+    const std::string& PeerErrorText() const { return m_strPeerError; }
+
     // Timer nTimerId fired; IDs other than 101-103 are not the engine's and are left alone.
     void OnTransferTimer(int nTimerId);
 
@@ -139,6 +143,8 @@ public:
 private:
     void SetStatus(const std::string& strText);
     void SetStatusId(unsigned nStringId);
+    // Takes an error packet's text and shows why the transfer ends.
+    void ShowPeerError(std::span<const std::uint8_t> datagram);
     void StartTransfer();
     void SendWriteRequest();
     void SendNextBlock();
@@ -163,6 +169,10 @@ private:
     std::uint32_t m_nImageLength = 0;
     bool m_bImageAccepted = false;
     std::vector<std::uint8_t> m_image; // the file as read, trailer included
+    std::string m_strPeerError;
 };
+
+// The longest error text kept from an error packet.
+inline constexpr std::size_t kTftpMaxErrorText = 255;
 
 } // namespace orvan

@@ -130,6 +130,8 @@ CUpgradeOutcome UpgradeFirmware(CSession& session, const CImageOutcome& image,
     outcome = UpgradeOutcomeOf(result.oOutcome, result.bDeadlineExpired);
     outcome.m_nImageBytes = static_cast<std::uint32_t>(nImageBytes);
     outcome.m_strDetail = result.bDeadlineExpired ? std::string() : result.strError;
+    if (result.oOutcome == ETftpOutcome::PeerError)
+        outcome.m_strPeerText = driver.Engine().PeerErrorText();
     return outcome;
 }
 

@@ -31,6 +31,8 @@ struct CUpgradeOutcome : COutcome {
     std::optional<ETftpOutcome> m_eTransfer; // how the engine ended, if it did
     std::uint32_t m_nImageBytes = 0;
     std::string m_strDetail; // a socket failure or a send error, for the message
+    // What the access point's error packet said (device text), for PeerError.
+    std::string m_strPeerText;
 };
 
 // What a transfer's end means (Transfer confirmed for Completed; no answer counts as

@@ -11,11 +11,13 @@ namespace orvan {
 
 namespace {
 
-// The string ID of a failed open request.
-unsigned ConnectFailureId(int nSnmpError) {
+// The string ID of a failed open request. Most agents drop a request whose community
+// they do not know instead of refusing it: when a password went unanswered, it may be
+// the wrong one.
+unsigned ConnectFailureId(int nSnmpError, bool bWithPassword = false) {
     switch (nSnmpError) {
     case SNMP_RESULT_TIMEOUT:
-        return IDS_NO_ANSWER;
+        return bWithPassword ? IDS_NO_ANSWER_WRONG_PASSWORD : IDS_NO_ANSWER;
     case SNMP_RESULT_REFUSED:
         return IDS_PASSWORD_REFUSED;
     default:
@@ -56,17 +58,23 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
     // tells it without the password, as discovery does.
     std::optional<CFirmwareVersion> firmware = request.m_listedFirmware;
     std::string strProbedVersion;
+    bool bProbeAnswered = false;
+    bool bProbeUnanswered = false;
     if (!firmware) {
-        const bool bAnswered = manager.ConnectToAgent(strAddress, settings.strDiscoveryCommunity);
-        outcome.Record(EStep::Probe, bAnswered);
-        if (bAnswered) {
+        bProbeAnswered = manager.ConnectToAgent(strAddress, settings.strDiscoveryCommunity);
+        outcome.Record(EStep::Probe, bProbeAnswered);
+        const int nProbeError = manager.GetLastError();
+        bProbeUnanswered = !bProbeAnswered && nProbeError == SNMP_RESULT_TIMEOUT;
+        if (bProbeAnswered) {
             strProbedVersion = ExtractVersion(manager.GetSysDescr());
             firmware = ParseFirmwareVersion(strProbedVersion);
-        } else if (manager.GetLastError() != SNMP_RESULT_REFUSED) {
-            // An access point that refuses the read community is opened with the password.
-            outcome.Fail(ConnectFailureId(manager.GetLastError()), manager.GetLastError());
+        } else if (nProbeError != SNMP_RESULT_REFUSED && nProbeError != SNMP_RESULT_TIMEOUT) {
+            outcome.Fail(ConnectFailureId(nProbeError), nProbeError);
             return outcome;
         }
+        // An access point that refuses the read community is opened with the password, and
+        // so is one that does not answer it: an operator may have removed "public", and most
+        // agents drop a request with a community they do not know.
         manager.ForgetCommunity();
     }
     if (firmware && !allowed(*firmware, strProbedVersion))
@@ -79,11 +87,19 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
     if (!bNeedsPassword) {
         bConnected = manager.ConnectToAgent(strAddress, settings.strDefaultCommunity);
         // Old firmware whose password was set refuses the default community: its
-        // password opens it, whatever the firmware.
-        if (!bConnected && manager.GetLastError() == SNMP_RESULT_REFUSED)
+        // password opens it, whatever the firmware. An agent that just answered the read
+        // community and drops the default one does the same in its own way.
+        const int nError = manager.GetLastError();
+        if (!bConnected &&
+            (nError == SNMP_RESULT_REFUSED || (nError == SNMP_RESULT_TIMEOUT && bProbeAnswered)))
             bNeedsPassword = true;
     }
     if (bNeedsPassword) {
+        // Without a password to try, an address where nothing answered stays silent.
+        if (bProbeUnanswered && !passwords.CanGivePassword()) {
+            outcome.Fail(IDS_NO_ANSWER, SNMP_RESULT_TIMEOUT);
+            return outcome;
+        }
         std::optional<std::string> password = passwords.Password(strAddress);
         if (!password) {
             outcome.Cancel();
@@ -96,8 +112,9 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
     }
     outcome.Record(EStep::Connect, bConnected);
     if (!bConnected) {
+        const int nError = manager.GetLastError();
         manager.ForgetCommunity();
-        outcome.Fail(ConnectFailureId(manager.GetLastError()), manager.GetLastError());
+        outcome.Fail(ConnectFailureId(nError, outcome.m_bPasswordEntered), nError);
         return outcome;
     }
     const std::string strVersion = ExtractVersion(manager.GetSysDescr());

@@ -20,6 +20,8 @@ public:
     // The password of the access point at strAddress; nothing when the user cancelled or
     // none can be had (the source reports why itself).
     virtual std::optional<std::string> Password(const std::string& strAddress) = 0;
+    // Whether Password can give one at all without asking in vain (a prompt always can).
+    virtual bool CanGivePassword() const { return true; }
 };
 
 enum class EAccess { Read, Write };
@@ -45,7 +47,11 @@ struct COpenOutcome : COutcome {
 // Closes whatever the session had open, then opens the access point. Steps: Probe (when
 // the firmware is not listed), Connect, WriteCheck (for EAccess::Write). An access point
 // that refuses the default community (its password was set) is asked for a password
-// whatever its firmware. On success the session holds the access point open.
+// whatever its firmware; one that refuses or ignores the read community of the probe is
+// opened with its password (when the source can give none, it fails with IDS_NO_ANSWER
+// without asking). A password that gets no answer fails with
+// IDS_NO_ANSWER_WRONG_PASSWORD: most agents drop a wrong community without a word. On
+// success the session holds the access point open.
 COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
                              IPasswordSource& passwords);
 

@@ -6,6 +6,7 @@
 #include "rules/DeviceText.h"
 #include "rules/PasswordRules.h"
 #include "rules/SettingsRules.h"
+#include "snmp/NetInterfaces.h"
 
 #include <algorithm>
 
@@ -172,6 +173,22 @@ COutcome LoadFactoryDefaults(CSession& session, bool bConfirmed) {
 bool DiscoverOnce(CSession& session, std::vector<CAPEntry>& entries, int nTimeoutMs,
                   const FnAccessPointFound& fnFound) {
     return CSessionAccess::Manager(session).DiscoverAccessPoints(entries, nTimeoutMs, fnFound);
+}
+
+std::vector<std::string> UnusableDiscoveryInterfaces(const CNetworkSettings& settings) {
+    std::vector<std::string> unusable;
+    if (settings.strDiscoveryAddress != LIMITED_BROADCAST_ADDRESS)
+        return unusable;
+    const std::vector<CNetInterface> usable =
+        BroadcastInterfaces(ListNetInterfaces(), settings.discoveryInterfaces);
+    for (const std::string& strName : settings.discoveryInterfaces) {
+        const bool bUsable = std::any_of(usable.begin(), usable.end(), [&](const CNetInterface& i) {
+            return i.m_strName == strName;
+        });
+        if (!bUsable && std::find(unusable.begin(), unusable.end(), strName) == unusable.end())
+            unusable.push_back(strName);
+    }
+    return unusable;
 }
 
 } // namespace orvan

@@ -66,4 +66,9 @@ using FnAccessPointFound = std::function<void(const CAPEntry& entry)>;
 bool DiscoverOnce(CSession& session, std::vector<CAPEntry>& entries, int nTimeoutMs = 0,
                   const FnAccessPointFound& fnFound = {});
 
+// The discovery interfaces of the settings that cannot carry a search now: not there, down,
+// unable to broadcast or without an IPv4 address. Only the limited broadcast goes out of
+// named interfaces; with another discovery address none is asked for and none is unusable.
+std::vector<std::string> UnusableDiscoveryInterfaces(const CNetworkSettings& settings);
+
 } // namespace orvan

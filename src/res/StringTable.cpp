@@ -198,6 +198,12 @@ constexpr std::array kStrings{
     CStringEntry{
         IDS_IMAGE_NO_VERSION,
         "This is no firmware image for these access points: it holds no firmware version text."},
+    CStringEntry{IDS_COLUMN_INTERFACE, "Interface"},
+    CStringEntry{IDS_NO_ANSWER_WRONG_PASSWORD,
+                 "The access point did not answer. Some access points do not answer a wrong "
+                 "password at all: check the password, then that the access point is switched "
+                 "on and that the address is right."},
+    CStringEntry{IDS_TFTP_PEER_ERROR, "The access point refused the transfer:"},
     CStringEntry{IDS_COLUMN_FIRMWARE, "Firmware"},
     CStringEntry{IDS_STATUS_WAIT_ANSWER,
                  "Waiting for {1} to answer (attempt {2} of {3}). Press Esc to cancel."},

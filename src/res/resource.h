@@ -179,22 +179,27 @@ inline constexpr unsigned IDS_IMAGE_FILE_UNREADABLE = 61618;
 inline constexpr unsigned IDS_IMAGE_BAD_SIZE = 61619;
 inline constexpr unsigned IDS_IMAGE_NO_VERSION = 61620;
 
+// Networks beyond one interface and agents other than the usual.
+inline constexpr unsigned IDS_COLUMN_INTERFACE = 61650;
+inline constexpr unsigned IDS_NO_ANSWER_WRONG_PASSWORD = 61651;
+inline constexpr unsigned IDS_TFTP_PEER_ERROR = 61652;
+
 // The list's firmware column, and the status bar: what is waited for, and what a command did.
 // Texts with fields ({1}, ...) are filled by FormatString.
-inline constexpr unsigned IDS_COLUMN_FIRMWARE = 61640;
-inline constexpr unsigned IDS_STATUS_WAIT_ANSWER = 61641;  // address, attempt, attempts
-inline constexpr unsigned IDS_STATUS_WAIT_RESTART = 61642; // address
-inline constexpr unsigned IDS_STATUS_CANCELLED = 61643;
-inline constexpr unsigned IDS_STATUS_CANCELLED_PART = 61644;
-inline constexpr unsigned IDS_STATUS_SETTINGS_DONE = 61645; // address
-inline constexpr unsigned IDS_STATUS_RESTART_DONE = 61646;  // address
-inline constexpr unsigned IDS_STATUS_PASSWORD_DONE = 61647; // address
-inline constexpr unsigned IDS_STATUS_DEFAULTS_DONE = 61648; // address
-inline constexpr unsigned IDS_STATUS_OPEN_AGAIN = 61649;
-inline constexpr unsigned IDS_STATUS_NOT_OPEN_AGAIN = 61650;
-inline constexpr unsigned IDS_STATUS_REOPEN_CANCELLED = 61651;
-inline constexpr unsigned IDS_STATUS_OPENED = 61652;        // address
-inline constexpr unsigned IDS_PASSWORD_PROMPT_TEXT = 61653; // the access point
-inline constexpr unsigned IDS_STATUS_MUST_OPEN_AGAIN = 61654;
+inline constexpr unsigned IDS_COLUMN_FIRMWARE = 61660;
+inline constexpr unsigned IDS_STATUS_WAIT_ANSWER = 61661;  // address, attempt, attempts
+inline constexpr unsigned IDS_STATUS_WAIT_RESTART = 61662; // address
+inline constexpr unsigned IDS_STATUS_CANCELLED = 61663;
+inline constexpr unsigned IDS_STATUS_CANCELLED_PART = 61664;
+inline constexpr unsigned IDS_STATUS_SETTINGS_DONE = 61665; // address
+inline constexpr unsigned IDS_STATUS_RESTART_DONE = 61666;  // address
+inline constexpr unsigned IDS_STATUS_PASSWORD_DONE = 61667; // address
+inline constexpr unsigned IDS_STATUS_DEFAULTS_DONE = 61668; // address
+inline constexpr unsigned IDS_STATUS_OPEN_AGAIN = 61669;
+inline constexpr unsigned IDS_STATUS_NOT_OPEN_AGAIN = 61670;
+inline constexpr unsigned IDS_STATUS_REOPEN_CANCELLED = 61671;
+inline constexpr unsigned IDS_STATUS_OPENED = 61672;        // address
+inline constexpr unsigned IDS_PASSWORD_PROMPT_TEXT = 61673; // the access point
+inline constexpr unsigned IDS_STATUS_MUST_OPEN_AGAIN = 61674;
 
 } // namespace orvan

@@ -75,6 +75,8 @@ CNetworkSettings NetworkSettingsFromStore(const CStoredNetworkValues& values) {
     auto discoveryCommunity = CommunityOf(values.strDiscoveryCommunity);
     if (discoveryCommunity && !discoveryCommunity->empty())
         network.strDiscoveryCommunity = std::move(*discoveryCommunity);
+    if (values.strInterfaces)
+        SplitInterfaceNames(*values.strInterfaces, network.discoveryInterfaces);
     return network;
 }
 

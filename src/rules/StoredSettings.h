@@ -20,11 +20,14 @@ struct CStoredNetworkValues {
     std::optional<std::string> strDiscoveryAddress;
     std::optional<std::string> strDefaultCommunity;
     std::optional<std::string> strDiscoveryCommunity;
+    // Interface names separated by commas or blanks.
+    std::optional<std::string> strInterfaces;
 };
 
 // The settings the stored values give; a missing or unusable value keeps its default.
 // A community is an access point's password: printable Latin-1 under the password rule.
-// The discovery community is never empty.
+// The discovery community is never empty. The interfaces are names the kernel could give
+// (IsInterfaceName); a list with one that is not keeps the default, every interface.
 CNetworkSettings NetworkSettingsFromStore(const CStoredNetworkValues& values);
 
 // True for a port number 1 to 65535.

@@ -68,6 +68,15 @@ CSnmpVarBind AddressValue(const std::string& strText) {
     return var;
 }
 
+// The lab's addresses: the ranges set aside for documentation and benchmarks, which no
+// real network routes, and neither the network's nor the broadcast address of a /24.
+bool IsLabAddress(const std::array<uint8_t, 4>& bytes) {
+    const bool bRange = (bytes[0] == 198 && bytes[1] == 51 && bytes[2] == 100) ||
+                        (bytes[0] == 203 && bytes[1] == 0 && bytes[2] == 113) ||
+                        (bytes[0] == 198 && (bytes[1] == 18 || bytes[1] == 19));
+    return bRange && bytes[3] != 0 && bytes[3] != 255;
+}
+
 bool ParseMac(const std::string& strText, CMacAddress& mac) {
     unsigned v[6];
     char cTail = 0;
@@ -97,15 +106,20 @@ uint16_t Word(const std::vector<uint8_t>& bytes, std::size_t nOffset) {
 
 // --- access point specifications ---------------------------------------------------------
 
-bool ParseApSpec(const std::string& strSpec, CSimApConfig& config, std::string& strError) {
+bool ParseApSpec(const std::string& strSpec, CSimApConfig& config, std::string& strError,
+                 bool bLabAddress) {
     std::stringstream stream(strSpec);
     std::string strPart;
     bool bFirst = true;
     while (std::getline(stream, strPart, ',')) {
         if (bFirst) {
             std::array<uint8_t, 4> bytes{};
-            if (!ParseAddress(strPart, bytes) || bytes[0] != 127) {
-                strError = "\"" + strPart + "\" is not an address in 127.0.0.0/8";
+            const bool bParsed = ParseAddress(strPart, bytes);
+            if (!bParsed || (bytes[0] != 127 && !(bLabAddress && IsLabAddress(bytes)))) {
+                strError = "\"" + strPart + "\" is not an address in 127.0.0.0/8" +
+                           std::string(bLabAddress ? " or in the documentation and benchmark "
+                                                     "ranges (RFC 5737, RFC 2544)"
+                                                   : "");
                 return false;
             }
             config.strAddress = strPart;
@@ -220,6 +234,12 @@ std::string CSimCatalogue::NameOf(const std::vector<uint32_t>& oid) const {
 std::vector<uint32_t> CSimCatalogue::OidOf(const std::string& strName) const {
     auto it = m_oids.find(strName);
     return it == m_oids.end() ? std::vector<uint32_t>() : it->second;
+}
+
+std::vector<std::pair<std::vector<uint32_t>, std::string>>
+CSimCatalogue::After(const std::vector<uint32_t>& oid) const {
+    // The map's order of OID vectors is the OID order of a walk.
+    return {m_names.upper_bound(oid), m_names.end()};
 }
 
 // --- the agent ---------------------------------------------------------------------------
@@ -435,9 +455,46 @@ void CSimAccessPoint::ApplySet(const std::string& strName, CSnmpVarBind& var,
     }
 }
 
+void CSimAccessPoint::AnswerRead(const CSnmpPdu& request, bool bOwner, CSnmpPdu& response) const {
+    response.vars.clear();
+    for (std::size_t i = 0; i < request.vars.size(); ++i) {
+        const std::vector<uint32_t>& oid = request.vars[i].oid;
+        CSnmpVarBind answer;
+        std::string strName;
+        if (request.nType == PDU_GETNEXT) {
+            for (const auto& [nextOid, strNext] : m_catalogue.After(oid)) {
+                if (HasObject(strNext) && GetValue(strNext, answer)) {
+                    answer.oid = nextOid;
+                    strName = strNext;
+                    break;
+                }
+            }
+            // Past the last object: SNMPv1 says noSuchName, with the request's variables.
+            if (strName.empty()) {
+                response.vars = request.vars;
+                response.nErrorStatus = SNMP_NO_SUCH_NAME;
+                response.nErrorIndex = static_cast<long>(i + 1);
+                return;
+            }
+        } else {
+            strName = m_catalogue.NameOf(oid);
+            // Objects this access point lacks are left out of the answer.
+            if (!HasObject(strName) || !GetValue(strName, answer))
+                continue;
+            answer.oid = oid;
+        }
+        if (!bOwner && IsSecretObject(strName)) {
+            const std::vector<uint32_t> answerOid = answer.oid;
+            answer = OctetsValue({});
+            answer.oid = answerOid;
+        }
+        response.vars.push_back(std::move(answer));
+    }
+}
+
 std::optional<CSnmpPdu> CSimAccessPoint::HandleRequest(const CSnmpPdu& request,
                                                        CSimEffects& effects) {
-    if (request.nType != PDU_GET && request.nType != PDU_SET)
+    if (request.nType != PDU_GET && request.nType != PDU_GETNEXT && request.nType != PDU_SET)
         return std::nullopt;
     CSnmpPdu response;
     response.nType = PDU_RESPONSE;
@@ -446,25 +503,18 @@ std::optional<CSnmpPdu> CSimAccessPoint::HandleRequest(const CSnmpPdu& request,
     response.vars = request.vars;
 
     const bool bOwner = request.strCommunity == m_config.strPassword;
-    const bool bReader = bOwner || request.strCommunity == "public";
-    if ((request.nType == PDU_GET && !bReader) || (request.nType == PDU_SET && !bOwner)) {
+    const bool bReader = bOwner || (m_config.bPublicReads && request.strCommunity == "public");
+    const bool bRead = request.nType == PDU_GET || request.nType == PDU_GETNEXT;
+    if ((bRead && !bReader) || (!bRead && !bOwner)) {
+        // A community the agent does not know at all: many agents say nothing.
+        if (!bReader && m_config.bDropUnknownCommunity)
+            return std::nullopt;
         response.nErrorStatus = SNMP_AUTHORIZATION_ERROR;
         return response;
     }
 
-    if (request.nType == PDU_GET) {
-        response.vars.clear();
-        for (const auto& var : request.vars) {
-            const std::string strName = m_catalogue.NameOf(var.oid);
-            CSnmpVarBind answer;
-            // Objects this access point lacks are left out of the answer.
-            if (!HasObject(strName) || !GetValue(strName, answer))
-                continue;
-            if (!bOwner && IsSecretObject(strName))
-                answer = OctetsValue({});
-            answer.oid = var.oid;
-            response.vars.push_back(std::move(answer));
-        }
+    if (bRead) {
+        AnswerRead(request, bOwner, response);
         return response;
     }
 

@@ -46,11 +46,18 @@ struct CSimApConfig {
                                              std::vector<uint8_t>(5, 0)};
     int nMacEnable = 2;
     std::vector<CMacAddress> macTable;
+    // What the agent does with communities, as real agents differ: whether "public" reads,
+    // and whether a community it does not know is answered (authorizationError) or dropped.
+    bool bPublicReads = true;
+    bool bDropUnknownCommunity = false;
 };
 
 // Parses
 // "ADDR[,firmware=VER][,password=TEXT][,name=TEXT][,mac=..][,domain=CODE][,channel=N][,ssid=TEXT]".
-bool ParseApSpec(const std::string& strSpec, CSimApConfig& config, std::string& strError);
+// ADDR is in 127.0.0.0/8, or with bLabAddress (the lab, in a network namespace of its own)
+// also in the documentation and benchmark ranges (RFC 5737, RFC 2544).
+bool ParseApSpec(const std::string& strSpec, CSimApConfig& config, std::string& strError,
+                 bool bLabAddress = false);
 // The three access points the simulator runs when none is given.
 std::vector<CSimApConfig> DefaultAccessPoints();
 // N access points from 127.0.0.2 on.
@@ -63,6 +70,9 @@ public:
     // The name of an instance OID, or empty.
     std::string NameOf(const std::vector<uint32_t>& oid) const;
     std::vector<uint32_t> OidOf(const std::string& strName) const;
+    // The instance OIDs after oid, in OID order (what a get-next walks through).
+    std::vector<std::pair<std::vector<uint32_t>, std::string>>
+    After(const std::vector<uint32_t>& oid) const;
 
 private:
     std::map<std::vector<uint32_t>, std::string> m_names;
@@ -95,6 +105,9 @@ public:
     bool IsNewFirmware() const;
 
 private:
+    // The answer of a get or a get-next: each variable's value, or, for a get-next past the
+    // last object, noSuchName at its index.
+    void AnswerRead(const CSnmpPdu& request, bool bOwner, CSnmpPdu& response) const;
     bool HasObject(const std::string& strName) const;
     bool GetValue(const std::string& strName, CSnmpVarBind& var) const;
     // 0 when the value can be stored, else the SNMP error status.

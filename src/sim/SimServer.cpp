@@ -1,5 +1,6 @@
 #include "sim/SimServer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -8,7 +9,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "common/NetworkSettings.h"
+#include "firmware/TftpSocket.h"
 #include "sim/SimFirmware.h"
+#include "sim/SimLab.h"
+#include "snmp/NetInterfaces.h"
 #include "snmp/SnmpComponent.h"
 
 namespace orvan::sim {
@@ -40,8 +45,8 @@ CSimServer::~CSimServer() {
         if (slot->nTftpSocket >= 0)
             close(slot->nTftpSocket);
     }
-    if (m_nBroadcastSocket >= 0)
-        close(m_nBroadcastSocket);
+    for (const int nSocket : m_broadcastSockets)
+        close(nSocket);
 }
 
 bool CSimServer::BindSocket(const std::string& strAddress, int nPort, bool bReuse, int& nSocket,
@@ -50,7 +55,7 @@ bool CSimServer::BindSocket(const std::string& strAddress, int nPort, bool bReus
     local.sin_family = AF_INET;
     local.sin_port = htons(static_cast<uint16_t>(nPort));
     if (inet_pton(AF_INET, strAddress.c_str(), &local.sin_addr) != 1 ||
-        (ntohl(local.sin_addr.s_addr) >> 24) != 127) {
+        ((ntohl(local.sin_addr.s_addr) >> 24) != 127 && !m_options.bLab)) {
         strError = strAddress + " is not a loopback address";
         return false;
     }
@@ -72,13 +77,52 @@ bool CSimServer::BindSocket(const std::string& strAddress, int nPort, bool bReus
     return true;
 }
 
+bool CSimServer::PrepareLab(std::vector<std::string>& broadcasts, std::string& strError) {
+    broadcasts = {LIMITED_BROADCAST_ADDRESS};
+    const std::vector<CNetInterface> interfaces = ListNetInterfaces();
+    for (CSimApConfig& config : m_options.accessPoints) {
+        in_addr address{};
+        inet_pton(AF_INET, config.strAddress.c_str(), &address);
+        const uint32_t nAddress = ntohl(address.s_addr);
+        const auto it =
+            std::find_if(interfaces.begin(), interfaces.end(),
+                         [&](const CNetInterface& item) { return item.m_nAddress == nAddress; });
+        if (it == interfaces.end()) {
+            strError =
+                "no interface of this network namespace has the address " + config.strAddress;
+            return false;
+        }
+        config.strIpMask = DottedAddress(it->m_nMask);
+        // The first host of the subnet stands in for its router.
+        config.strGateway = DottedAddress((nAddress & it->m_nMask) | 1);
+        const std::string strBroadcast = DottedAddress(it->DirectedBroadcast());
+        if (std::find(broadcasts.begin(), broadcasts.end(), strBroadcast) == broadcasts.end())
+            broadcasts.push_back(strBroadcast);
+    }
+    return true;
+}
+
 bool CSimServer::Start(std::string& strError) {
     const std::string strMib = m_options.strMibPath.empty() ? FindMibFile() : m_options.strMibPath;
     if (!m_catalogue.Load(strMib, strError))
         return false;
-    if (!BindSocket(m_options.strBroadcast, m_options.nSnmpPort, true, m_nBroadcastSocket,
-                    strError))
-        return false;
+    std::vector<std::string> broadcasts{m_options.strBroadcast};
+    if (m_options.bLab) {
+        // Checked here too, so that no caller binds a real network's broadcast by mistake.
+        std::string strWhy;
+        if (!InLabNamespace(strWhy)) {
+            strError = "--lab refuses to start: " + strWhy;
+            return false;
+        }
+        if (!PrepareLab(broadcasts, strError))
+            return false;
+    }
+    for (const std::string& strBroadcast : broadcasts) {
+        int nSocket = -1;
+        if (!BindSocket(strBroadcast, m_options.nSnmpPort, true, nSocket, strError))
+            return false;
+        m_broadcastSockets.push_back(nSocket);
+    }
     for (const auto& config : m_options.accessPoints) {
         auto slot = std::make_unique<CApSlot>();
         slot->pAp = std::make_unique<CSimAccessPoint>(config, m_catalogue);
@@ -102,9 +146,10 @@ void CSimServer::SendFrom(int nSocket, const std::string& strAddress, int nPort,
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(static_cast<uint16_t>(nPort));
-    // The simulator answers only on loopback, whoever asks.
+    // The simulator answers only on loopback, whoever asks; the lab's namespace has no
+    // other way out than its own links.
     if (inet_pton(AF_INET, strAddress.c_str(), &peer.sin_addr) != 1 ||
-        (ntohl(peer.sin_addr.s_addr) >> 24) != 127)
+        ((ntohl(peer.sin_addr.s_addr) >> 24) != 127 && !m_options.bLab))
         return;
     sendto(nSocket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&peer),
            sizeof(peer));
@@ -165,6 +210,12 @@ void CSimServer::OnTftpDatagram(CApSlot& slot) {
     char szPeer[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &peer.sin_addr, szPeer, sizeof(szPeer));
     const int nPeerPort = ntohs(peer.sin_port);
+    if (m_options.bPlainTftp) {
+        RefuseAsPlainTftp(slot,
+                          std::span<const uint8_t>(buffer, static_cast<std::size_t>(nReceived)),
+                          szPeer, nPeerPort);
+        return;
+    }
     const auto replies = slot.receiver.OnDatagram(
         szPeer, nPeerPort, std::span<const uint8_t>(buffer, static_cast<std::size_t>(nReceived)));
     for (const auto& reply : replies)
@@ -175,6 +226,24 @@ void CSimServer::OnTftpDatagram(CApSlot& slot) {
         slot.pAp->Restart(Clock::now() + std::chrono::milliseconds(m_options.nRestartMs));
         slot.bRestarting = true;
     }
+}
+
+void CSimServer::RefuseAsPlainTftp(CApSlot& slot, std::span<const uint8_t> datagram,
+                                   const std::string& strPeer, int nPeerPort) {
+    // A plain server takes requests only, and answers each from a new port: ours carries a
+    // byte 1 before "octet", a mode no plain server knows.
+    if (datagram.size() < 2 || datagram[1] != TFTP_WRQ)
+        return;
+    int nSocket = -1;
+    std::string strError;
+    if (!BindSocket(slot.strBound, 0, false, nSocket, strError))
+        return;
+    std::vector<uint8_t> refusal = {0, TFTP_ERROR, 0, 4};
+    for (const char c : std::string("Unknown mode"))
+        refusal.push_back(static_cast<uint8_t>(c));
+    refusal.push_back(0);
+    SendFrom(nSocket, strPeer, nPeerPort, refusal);
+    close(nSocket);
 }
 
 void CSimServer::FinishRestarts(Clock::time_point now) {
@@ -218,7 +287,8 @@ int CSimServer::Run(const volatile std::sig_atomic_t* pStop) {
         }
 
         fds.clear();
-        fds.push_back({m_nBroadcastSocket, POLLIN, 0});
+        for (const int nSocket : m_broadcastSockets)
+            fds.push_back({nSocket, POLLIN, 0});
         for (const auto& slot : m_aps) {
             fds.push_back({slot->nSnmpSocket, POLLIN, 0});
             fds.push_back({slot->nTftpSocket, POLLIN, 0});
@@ -234,12 +304,14 @@ int CSimServer::Run(const volatile std::sig_atomic_t* pStop) {
             return 1;
         if (nReady <= 0)
             continue;
-        if (fds[0].revents & POLLIN)
-            OnSnmpDatagram(m_nBroadcastSocket, true);
+        const std::size_t nFirstAp = m_broadcastSockets.size();
+        for (std::size_t i = 0; i < nFirstAp; ++i)
+            if (fds[i].revents & POLLIN)
+                OnSnmpDatagram(m_broadcastSockets[i], true);
         for (std::size_t i = 0; i < m_aps.size(); ++i) {
-            if (fds[1 + 2 * i].revents & POLLIN)
+            if (fds[nFirstAp + 2 * i].revents & POLLIN)
                 OnSnmpDatagram(m_aps[i]->nSnmpSocket, false);
-            if (fds[2 + 2 * i].revents & POLLIN)
+            if (fds[nFirstAp + 1 + 2 * i].revents & POLLIN)
                 OnTftpDatagram(*m_aps[i]);
         }
     }

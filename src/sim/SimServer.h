@@ -4,13 +4,16 @@
 #include <deque>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "sim/SimAccessPoint.h"
 
 // The simulator's sockets: each access point answers SNMP from its own loopback
-// address; one socket on the broadcast address hears discovery for all of them.
+// address; one socket on the broadcast address hears discovery for all of them. In the
+// lab (a network namespace of its own) the access points have documentation addresses,
+// and discovery is heard on the limited broadcast and on each subnet's broadcast address.
 
 namespace orvan::sim {
 
@@ -26,6 +29,11 @@ struct CSimOptions {
     double dTftpLoss = 0; // fraction of firmware datagrams dropped on receipt
     unsigned nSeed = 1;
     std::string strMibPath;
+    // Addresses beyond loopback, in a network namespace other than the machine's own.
+    bool bLab = false;
+    // The firmware port behaves as a plain TFTP server does with our request: it refuses
+    // it from a port of its own (ERROR 4 "Unknown mode").
+    bool bPlainTftp = false;
 };
 
 class CSimServer {
@@ -48,6 +56,11 @@ private:
 
     bool BindSocket(const std::string& strAddress, int nPort, bool bReuse, int& nSocket,
                     std::string& strError);
+    // The lab's access points take their masks from the interfaces that hold their
+    // addresses; the broadcast addresses to listen on follow from them.
+    bool PrepareLab(std::vector<std::string>& broadcasts, std::string& strError);
+    void RefuseAsPlainTftp(CApSlot& slot, std::span<const uint8_t> datagram,
+                           const std::string& strPeer, int nPeerPort);
     void OnSnmpDatagram(int nReceiver, bool bBroadcast);
     void OnTftpDatagram(CApSlot& slot);
     void SendFrom(int nSocket, const std::string& strAddress, int nPort,
@@ -60,7 +73,7 @@ private:
     CSimOptions m_options;
     CSimCatalogue m_catalogue;
     std::vector<std::unique_ptr<CApSlot>> m_aps;
-    int m_nBroadcastSocket = -1;
+    std::vector<int> m_broadcastSockets;
     std::deque<CDelayed> m_delayed;
     std::mt19937 m_random;
 };

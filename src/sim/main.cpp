@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "sim/SimFirmware.h"
+#include "sim/SimLab.h"
 #include "sim/SimServer.h"
 
 namespace {
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
     using namespace orvan::sim;
     CLI::App app{"orvanap-sim: simulated wireless access points on loopback addresses.\n"
                  "Without --ap or --count it runs three: 127.0.0.2 (firmware 1.3),\n"
-                 "127.0.0.3 (1.4b.2) and 127.0.0.4 (2.0), password \"vindle\"."};
+                 "127.0.0.3 (1.4b.2) and 127.0.0.4 (2.0), password \"vindle\".\n"
+                 "It answers get, get-next and set requests of SNMPv1."};
     CSimOptions options;
     std::vector<std::string> apSpecs;
     int nCount = 0;
@@ -52,6 +54,24 @@ int main(int argc, char** argv) {
     app.add_option("--tftp-loss", options.dTftpLoss, "Fraction of firmware datagrams dropped")
         ->check(CLI::Range(0.0, 1.0));
     app.add_option("--seed", options.nSeed, "Seed of the loss generator");
+    bool bNoPublic = false;
+    bool bDropBadCommunity = false;
+    app.add_flag("--no-public", bNoPublic,
+                 "The read community \"public\" is unknown, as on an access point whose operator "
+                 "removed it");
+    app.add_flag("--drop-bad-community", bDropBadCommunity,
+                 "Drop a request with an unknown community instead of answering "
+                 "authorizationError, as most SNMPv1 agents do");
+    app.add_flag("--plain-tftp", options.bPlainTftp,
+                 "The firmware port refuses an upgrade as a plain TFTP server does: ERROR "
+                 "\"Unknown mode\" from a new port");
+    CLI::Option* pLab = app.add_flag(
+        "--lab", options.bLab,
+        "Lab mode: access points given with --ap in the documentation and benchmark ranges "
+        "(RFC 5737, RFC 2544), discovery heard on the limited broadcast and each subnet's "
+        "broadcast address; refuses to start in the machine's initial network namespace");
+    app.get_option("--broadcast")->excludes(pLab);
+    app.get_option("--count")->excludes(pLab);
     app.add_option("--mib", options.strMibPath,
                    "MIB file (default: found beside the program or in ../share/orvanap)");
     app.add_option("--make-image", makeImage,
@@ -79,10 +99,23 @@ int main(int argc, char** argv) {
         std::cerr << "orvanap-sim: give either --ap or --count, not both\n";
         return 2;
     }
+    if (options.bLab) {
+        // Before anything is bound: outside a namespace of its own the lab could answer a
+        // real network.
+        std::string strWhy;
+        if (!InLabNamespace(strWhy)) {
+            std::cerr << "orvanap-sim: --lab refuses to start: " << strWhy << "\n";
+            return 1;
+        }
+        if (apSpecs.empty()) {
+            std::cerr << "orvanap-sim: --lab needs its access points given with --ap\n";
+            return 2;
+        }
+    }
     for (const auto& strSpec : apSpecs) {
         CSimApConfig config;
         std::string strError;
-        if (!ParseApSpec(strSpec, config, strError)) {
+        if (!ParseApSpec(strSpec, config, strError, options.bLab)) {
             std::cerr << "orvanap-sim: --ap " << strSpec << ": " << strError << "\n";
             return 2;
         }
@@ -92,6 +125,10 @@ int main(int argc, char** argv) {
         options.accessPoints = GeneratedAccessPoints(nCount);
     if (options.accessPoints.empty())
         options.accessPoints = DefaultAccessPoints();
+    for (CSimApConfig& config : options.accessPoints) {
+        config.bPublicReads = !bNoPublic;
+        config.bDropUnknownCommunity = bDropBadCommunity;
+    }
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -19,6 +19,8 @@ struct CAPEntry {
     std::string m_strSubnetMask;
     int32_t m_nVersionMajor = 0;
     int32_t m_nVersionMinor = 0;
+    // The interface its answer came in on; empty when not known (opened by address).
+    std::string m_strInterface;
 };
 
 // The list holds at most this many access points.

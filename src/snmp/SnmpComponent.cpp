@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -17,7 +16,9 @@
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
+#include "common/NetworkSettings.h"
 #include "common/Platform.h"
+#include "snmp/NetInterfaces.h"
 
 // Declared by no header, but it is how net-snmp counts the MIB modules it could not parse.
 extern "C" int gMibError;
@@ -42,8 +43,14 @@ bool ParseDottedAddress(const std::string& strText, uint32_t& nAddress) {
 }
 
 std::string FormatAddress(uint32_t nAddress) {
-    return std::to_string(nAddress >> 24) + "." + std::to_string((nAddress >> 16) & 0xFF) + "." +
-           std::to_string((nAddress >> 8) & 0xFF) + "." + std::to_string(nAddress & 0xFF);
+    return DottedAddress(nAddress);
+}
+
+std::string JoinedNames(const std::vector<std::string>& names) {
+    std::string strNames;
+    for (const std::string& strName : names)
+        strNames += (strNames.empty() ? "" : ", ") + strName;
+    return strNames;
 }
 
 } // namespace
@@ -269,6 +276,9 @@ void CSnmpManagerControl::Open() {
         close(nSocket);
         throw CSnmpException(SOURCE_MANAGER, "Cannot enable broadcasts: " + strError + ".");
     }
+    // Each answer says which interface it came in on: the list shows it. Without it the
+    // answers are still taken, only the interface stays unknown.
+    setsockopt(nSocket, IPPROTO_IP, IP_PKTINFO, &nOn, sizeof(nOn));
     m_nSocket = nSocket;
 }
 
@@ -288,23 +298,65 @@ int CSnmpManagerControl::LocalPort() const {
 }
 
 bool CSnmpManagerControl::IsBroadcast(uint32_t nAddress) const {
-    if (nAddress == 0xFFFFFFFFu)
+    if (nAddress == LIMITED_BROADCAST)
         return true;
     // A directed broadcast of one of this machine's networks (127.255.255.255 on loopback).
-    ifaddrs* pList = nullptr;
-    if (getifaddrs(&pList) != 0)
-        return false;
-    bool bBroadcast = false;
-    for (ifaddrs* p = pList; p && !bBroadcast; p = p->ifa_next) {
-        if (!p->ifa_addr || !p->ifa_netmask || p->ifa_addr->sa_family != AF_INET)
-            continue;
-        uint32_t nLocal = ntohl(reinterpret_cast<sockaddr_in*>(p->ifa_addr)->sin_addr.s_addr);
-        uint32_t nMask = ntohl(reinterpret_cast<sockaddr_in*>(p->ifa_netmask)->sin_addr.s_addr);
-        if (nMask != 0xFFFFFFFFu && (nLocal | ~nMask) == nAddress)
-            bBroadcast = true;
+    for (const CNetInterface& item : ListNetInterfaces())
+        if (item.m_nMask != 0xFFFFFFFFu && item.DirectedBroadcast() == nAddress)
+            return true;
+    return false;
+}
+
+void CSnmpManagerControl::SendLimitedBroadcast(const std::vector<uint8_t>& datagram,
+                                               const sockaddr_in& destination) {
+    const std::vector<CNetInterface> targets =
+        BroadcastInterfaces(ListNetInterfaces(), m_broadcastInterfaces);
+    if (targets.empty() && !m_broadcastInterfaces.empty())
+        throw CSnmpException(SOURCE_MANAGER, "No interface named " +
+                                                 JoinedNames(m_broadcastInterfaces) +
+                                                 " is up, can broadcast and has an IPv4 address.");
+    if (targets.empty()) {
+        // A machine without a broadcast interface: the kernel routes it as it can.
+        if (sendto(m_nSocket, datagram.data(), datagram.size(), 0,
+                   reinterpret_cast<const sockaddr*>(&destination), sizeof(destination)) < 0)
+            throw CSnmpException(SOURCE_MANAGER, std::string("Cannot send to ") +
+                                                     LIMITED_BROADCAST_ADDRESS + ": " +
+                                                     strerror(errno) + ".");
+        return;
     }
-    freeifaddrs(pList);
-    return bBroadcast;
+    int nSent = 0;
+    std::string strFailures;
+    for (const CNetInterface& target : targets) {
+        // The interface and its own address ride along with the datagram: the limited
+        // broadcast leaves by that interface, whatever the routes say.
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+        iovec part{const_cast<uint8_t*>(datagram.data()), datagram.size()};
+        msghdr message{};
+        message.msg_name = const_cast<sockaddr_in*>(&destination);
+        message.msg_namelen = sizeof(destination);
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof(control);
+        cmsghdr* pHeader = CMSG_FIRSTHDR(&message);
+        pHeader->cmsg_level = IPPROTO_IP;
+        pHeader->cmsg_type = IP_PKTINFO;
+        pHeader->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+        in_pktinfo info{};
+        info.ipi_ifindex = static_cast<int>(target.m_nIndex);
+        info.ipi_spec_dst.s_addr = htonl(target.m_nAddress);
+        std::memcpy(CMSG_DATA(pHeader), &info, sizeof(info));
+        if (sendmsg(m_nSocket, &message, 0) >= 0)
+            ++nSent;
+        else
+            strFailures +=
+                (strFailures.empty() ? "" : "; ") + target.m_strName + ": " + strerror(errno);
+    }
+    // One interface that took it is a search; the others may simply be down by now.
+    if (nSent == 0)
+        throw CSnmpException(SOURCE_MANAGER, std::string("Cannot send to ") +
+                                                 LIMITED_BROADCAST_ADDRESS + " (" + strFailures +
+                                                 ").");
 }
 
 void CSnmpManagerControl::Send() {
@@ -355,8 +407,10 @@ void CSnmpManagerControl::Send() {
     while (recv(m_nSocket, drain, sizeof(drain), MSG_DONTWAIT) >= 0)
         ++m_nDropped;
 
-    if (sendto(m_nSocket, datagram.data(), datagram.size(), 0,
-               reinterpret_cast<const sockaddr*>(&destination), sizeof(destination)) < 0)
+    if (nAddress == LIMITED_BROADCAST)
+        SendLimitedBroadcast(datagram, destination);
+    else if (sendto(m_nSocket, datagram.data(), datagram.size(), 0,
+                    reinterpret_cast<const sockaddr*>(&destination), sizeof(destination)) < 0)
         throw CSnmpException(SOURCE_MANAGER,
                              "Cannot send to " + strDestination + ": " + strerror(errno) + ".");
 
@@ -392,9 +446,16 @@ void CSnmpManagerControl::Send() {
         if (nReady <= 0)
             continue;
         sockaddr_in source{};
-        socklen_t nSourceLength = sizeof(source);
-        ssize_t nReceived = recvfrom(m_nSocket, buffer.data(), buffer.size(), 0,
-                                     reinterpret_cast<sockaddr*>(&source), &nSourceLength);
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+        iovec part{buffer.data(), buffer.size()};
+        msghdr message{};
+        message.msg_name = &source;
+        message.msg_namelen = sizeof(source);
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof(control);
+        ssize_t nReceived = recvmsg(m_nSocket, &message, 0);
         // An empty datagram is one too: dropped and counted below like any other.
         if (nReceived < 0)
             continue;
@@ -411,9 +472,19 @@ void CSnmpManagerControl::Send() {
         }
         m_message.FromPdu(response);
         m_strRemoteHost = FormatAddress(nSource);
+        m_strReceivingInterface.clear();
+        for (cmsghdr* pHeader = bBroadcast ? CMSG_FIRSTHDR(&message) : nullptr; pHeader;
+             pHeader = CMSG_NXTHDR(&message, pHeader)) {
+            if (pHeader->cmsg_level == IPPROTO_IP && pHeader->cmsg_type == IP_PKTINFO) {
+                in_pktinfo info{};
+                std::memcpy(&info, CMSG_DATA(pHeader), sizeof(info));
+                m_strReceivingInterface = InterfaceNameOf(static_cast<unsigned>(info.ipi_ifindex));
+            }
+        }
         if (m_pEvents)
             m_pEvents->OnResponse();
         m_strRemoteHost = strDestination;
+        m_strReceivingInterface.clear();
         if (!bBroadcast)
             return;
     }

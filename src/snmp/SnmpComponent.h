@@ -8,6 +8,8 @@
 
 #include "snmp/SnmpCodec.h"
 
+struct sockaddr_in;
+
 // The SNMP component: a manager that sends one message and delivers the answers as
 // events, the message with its variables, and the MIB that turns names into OIDs.
 // A failure is thrown as CSnmpException with a source and a description; the
@@ -152,6 +154,13 @@ public:
     const std::string& GetRemoteHost() const { return m_strRemoteHost; }
     void SetRemotePort(int nPort) { m_nRemotePort = nPort; }
     int GetRemotePort() const { return m_nRemotePort; }
+    // The interfaces a message to the limited broadcast goes out of, one
+    // datagram each; empty: every up interface that can broadcast, loopback never.
+    void SetBroadcastInterfaces(std::vector<std::string> names) {
+        m_broadcastInterfaces = std::move(names);
+    }
+    // While an answer is delivered, the interface it came in on (empty if unknown).
+    const std::string& GetReceivingInterface() const { return m_strReceivingInterface; }
     // SNMP_CONTROL_SENDING while a message is out, else SNMP_CONTROL_IDLE.
     int GetState() const { return m_nState; }
     CSnmpMessage& Message() { return m_message; }
@@ -161,8 +170,10 @@ public:
 
     // Sends the message and waits. To one agent: returns after its answer (event
     // Response) or after the time-out (event Error 10060). To a broadcast address:
-    // delivers every answer that arrives within the time-out, then Error 10060. A wait
-    // the cancel check ends gives Error 10004 instead.
+    // delivers every answer that arrives within the time-out, then Error 10060. The
+    // limited broadcast goes out of each broadcast interface; when interfaces are named and
+    // none of them can broadcast, nothing is sent and the failure names them. A wait the
+    // cancel check ends gives Error 10004 instead.
     void Send();
 
     // Datagrams dropped because they were malformed or did not answer our request.
@@ -172,6 +183,8 @@ public:
 
 private:
     bool IsBroadcast(uint32_t nAddress) const;
+    // Sends the datagram to the limited broadcast once per broadcast interface.
+    void SendLimitedBroadcast(const std::vector<uint8_t>& datagram, const sockaddr_in& destination);
 
     ISnmpControlEvents* m_pEvents = nullptr;
     std::function<void()> m_fnKeepAlive;
@@ -182,6 +195,8 @@ private:
     std::string m_strRemoteHost;
     std::string m_strDestination;
     int m_nRemotePort = 161;
+    std::vector<std::string> m_broadcastInterfaces;
+    std::string m_strReceivingInterface;
     int m_nState = SNMP_CONTROL_IDLE;
     int m_nDropped = 0;
     CSnmpMessage m_message;

@@ -59,6 +59,7 @@ CSnmpManager::CSnmpManager(IFrontEnd& frontEnd, const CNetworkSettings& settings
     m_pControl->Advise(this);
     m_pControl->SetKeepAlive([this] { m_frontEnd.KeepAlive(); }, m_timings.nKeepAliveIntervalMs);
     m_pControl->SetCancelCheck([this] { return m_frontEnd.IsCancelRequested(); });
+    m_pControl->SetBroadcastInterfaces(m_settings.discoveryInterfaces);
 
     if (!bLibrary) {
         ShowMessage(LoadString(IDS_SNMP_MIB_CREATE_FAILED), m_strCaption, MB_ICONERROR);

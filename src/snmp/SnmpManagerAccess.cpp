@@ -113,6 +113,7 @@ void CSnmpManager::OnDiscoveryResponse() {
         return;
     CAPEntry entry;
     entry.m_strIpAddress = strAddress;
+    entry.m_strInterface = m_pControl->GetReceivingInterface();
     try {
         const CFirmwareVersion firmware = ParseFirmwareVersion(ExtractVersion(VarText(1)));
         entry.m_nVersionMajor = firmware.m_nMajor;

@@ -35,7 +35,8 @@ constexpr std::array<CColumn, COrvanAPView::COLUMN_COUNT> kColumns{{{IDS_COLUMN_
                                                                     {IDS_COLUMN_IP_ADDRESS, 150},
                                                                     {IDS_COLUMN_SUBNET_MASK, 150},
                                                                     {IDS_COLUMN_FIRMWARE, 80},
-                                                                    {IDS_COLUMN_STATUS, 180}}};
+                                                                    {IDS_COLUMN_STATUS, 180},
+                                                                    {IDS_COLUMN_INTERFACE, 100}}};
 // Status texts longer than this are cut.
 constexpr int MAX_STATUS_LENGTH = 31;
 // Where a row keeps its table slot, and the firmware column its two numbers.
@@ -142,7 +143,8 @@ void COrvanAPView::OnInitialUpdate() {
 // --- rows ----------------------------------------------------------------------------------
 
 void COrvanAPView::InsertAccessPointRow(std::string strName, std::string strMac, std::string strIp,
-                                        std::string strMask, std::string strStatus, int nSlot) {
+                                        std::string strMask, std::string strStatus, int nSlot,
+                                        std::string strInterface) {
     auto* pItem = new CAccessPointItem;
     pItem->setData(0, ROLE_SLOT, nSlot);
     for (int i = 0; i < COLUMN_COUNT; ++i)
@@ -154,6 +156,7 @@ void COrvanAPView::InsertAccessPointRow(std::string strName, std::string strMac,
     entry.m_strMacAddress = std::move(strMac);
     entry.m_strIpAddress = std::move(strIp);
     entry.m_strSubnetMask = std::move(strMask);
+    entry.m_strInterface = std::move(strInterface);
     ShowEntry(*pItem, entry);
     pItem->setText(COLUMN_STATUS, ShownDeviceText(strStatus));
     // Added whole: a sorted list puts the row in its place at once.
@@ -170,6 +173,7 @@ void COrvanAPView::ShowEntry(QTreeWidgetItem& item, const CAPEntry& entry) const
                                       entry.m_nVersionMajor, entry.m_nVersionMinor)));
     item.setData(COLUMN_FIRMWARE, ROLE_MAJOR, entry.m_nVersionMajor);
     item.setData(COLUMN_FIRMWARE, ROLE_MINOR, entry.m_nVersionMinor);
+    item.setText(COLUMN_INTERFACE, ShownDeviceText(entry.m_strInterface));
 }
 
 int COrvanAPView::SlotOfRow(int nRow) const {

@@ -27,14 +27,16 @@ public:
     static constexpr int TIMER_DISCOVERY = 101;
     static constexpr int TIMER_FIRST_DISCOVERY = 102;
 
-    // The columns, in order; the status column stretches with the window.
+    // The columns, in order; the last stretches with the window.
     static constexpr int COLUMN_NAME = 0;
     static constexpr int COLUMN_MAC = 1;
     static constexpr int COLUMN_IP = 2;
     static constexpr int COLUMN_MASK = 3;
     static constexpr int COLUMN_FIRMWARE = 4;
     static constexpr int COLUMN_STATUS = 5;
-    static constexpr int COLUMN_COUNT = 6;
+    // Where the access point's answer came in: on a machine with several networks, which one.
+    static constexpr int COLUMN_INTERFACE = 6;
+    static constexpr int COLUMN_COUNT = 7;
 
     // Row states of the status column.
     static constexpr int STATE_NONE = -1;
@@ -57,9 +59,11 @@ public:
 
     // --- the list and its rows (OrvanAPView.cpp) ---
     // Rows may be sorted by any column (a click on its header); each row keeps the table
-    // slot it shows, so row numbers are good only until the list changes.
+    // slot it shows, so row numbers are good only until the list changes. strInterface: the
+    // interface the access point answered on, when it was found by a search.
     void InsertAccessPointRow(std::string strName, std::string strMac, std::string strIp,
-                              std::string strMask, std::string strStatus, int nSlot);
+                              std::string strMask, std::string strStatus, int nSlot,
+                              std::string strInterface = {});
     void SetRowStatus(int nRow, int nState);
     void OpenAccessPoint();
     void AddOrSelectOpenedRow(std::string strName, std::string strMac, std::string strIp,

@@ -97,7 +97,7 @@ void COrvanAPView::OnAccessPointFound(const CAPEntry& entry) {
     if (nSlot < 0 || nSlot >= MAX_AP_ENTRIES)
         return;
     InsertAccessPointRow(entry.m_strName, entry.m_strMacAddress, entry.m_strIpAddress,
-                         entry.m_strSubnetMask, std::string(), nSlot);
+                         entry.m_strSubnetMask, std::string(), nSlot, entry.m_strInterface);
     ShowSearchStatus();
 }
 

@@ -25,6 +25,19 @@ TEST(CliProgram, SilentAccessPointWithTheFastTimings) {
         RunCliProgram({"--port", std::to_string(FreeUdpPort()), "show", "127.0.0.99"},
                       {{"ORVANAP_FAST_TIMINGS", "1"}, {"ORVANAP_PASSWORD", "vindle"}}, 20000);
     EXPECT_EQ(result.nStatus, cli::EXIT_NO_ANSWER) << result.strErr;
+    EXPECT_EQ(
+        result.strErr,
+        "orvanap-cli: The access point at 127.0.0.99 did not answer. Some access points do not "
+        "answer a wrong password at all: check the password too.\n");
+}
+
+// No password to be had: a silent address is still reported as silent, not as one that
+// needs its password.
+TEST(CliProgram, SilentAccessPointWithoutAPassword) {
+    const CCliResult result =
+        RunCliProgram({"--port", std::to_string(FreeUdpPort()), "show", "127.0.0.99"},
+                      {{"ORVANAP_FAST_TIMINGS", "1"}}, 20000);
+    EXPECT_EQ(result.nStatus, cli::EXIT_NO_ANSWER) << result.strErr;
     EXPECT_EQ(result.strErr, "orvanap-cli: The access point at 127.0.0.99 did not answer.\n");
 }
 

@@ -18,20 +18,20 @@ TEST_F(CliRead, DiscoverListsTheThreeAccessPoints) {
     ASSERT_EQ(json.nStatus, 0) << json.strErr;
     const nlohmann::json expected = nlohmann::json::parse(R"([
         {"name": "", "mac": "00:90:D1:00:00:02", "ip": "127.0.0.2", "mask": "255.0.0.0",
-         "firmware": "1.3"},
+         "firmware": "1.3", "interface": "lo"},
         {"name": "AP-3", "mac": "00:90:D1:00:00:03", "ip": "127.0.0.3", "mask": "255.0.0.0",
-         "firmware": "1.4"},
+         "firmware": "1.4", "interface": "lo"},
         {"name": "AP-4", "mac": "00:90:D1:00:00:04", "ip": "127.0.0.4", "mask": "255.0.0.0",
-         "firmware": "2.0"}])");
+         "firmware": "2.0", "interface": "lo"}])");
     EXPECT_EQ(nlohmann::json::parse(json.strOut), expected);
 
     const CCliResult table =
         Cli({"--discovery-address", "127.255.255.255", "discover", "--polls", "2"});
     ASSERT_EQ(table.nStatus, 0) << table.strErr;
-    EXPECT_EQ(table.strOut, "Name  MAC                IP         Mask       Firmware\n"
-                            "      00:90:D1:00:00:02  127.0.0.2  255.0.0.0  1.3\n"
-                            "AP-3  00:90:D1:00:00:03  127.0.0.3  255.0.0.0  1.4\n"
-                            "AP-4  00:90:D1:00:00:04  127.0.0.4  255.0.0.0  2.0\n");
+    EXPECT_EQ(table.strOut, "Name  MAC                IP         Mask       Firmware  Interface\n"
+                            "      00:90:D1:00:00:02  127.0.0.2  255.0.0.0  1.3       lo\n"
+                            "AP-3  00:90:D1:00:00:03  127.0.0.3  255.0.0.0  1.4       lo\n"
+                            "AP-4  00:90:D1:00:00:04  127.0.0.4  255.0.0.0  2.0       lo\n");
 }
 
 TEST_F(CliRead, DiscoverWithNobodyAnsweringListsNothing) {
@@ -110,7 +110,8 @@ TEST_F(CliRead, ARefusedPasswordExitsWithStatus3) {
 }
 
 TEST_F(CliRead, ASilentAccessPointExitsWithStatus4WithinTheRetrySchedule) {
-    // Four attempts of 100, 200, 300 and 400 ms with the test timings.
+    // Four attempts of 100, 200, 300 and 400 ms with the test timings, once with the read
+    // community and once more with the password: an agent may just not know "public".
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"show", "127.0.0.99"},
           std::vector<std::string>{"set", "127.0.0.99", "--ssid", "x"}}) {
@@ -118,9 +119,12 @@ TEST_F(CliRead, ASilentAccessPointExitsWithStatus4WithinTheRetrySchedule) {
         const CCliResult result = Cli(args);
         const auto elapsed = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(result.nStatus, cli::EXIT_NO_ANSWER) << result.strErr;
-        EXPECT_EQ(result.strErr, "orvanap-cli: The access point at 127.0.0.99 did not answer.\n");
-        EXPECT_GE(elapsed, std::chrono::milliseconds(900));
-        EXPECT_LT(elapsed, std::chrono::seconds(5));
+        EXPECT_EQ(
+            result.strErr,
+            "orvanap-cli: The access point at 127.0.0.99 did not answer. Some access points do not "
+            "answer a wrong password at all: check the password too.\n");
+        EXPECT_GE(elapsed, std::chrono::milliseconds(1800));
+        EXPECT_LT(elapsed, std::chrono::seconds(7));
     }
 }
 

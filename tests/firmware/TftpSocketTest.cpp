@@ -605,3 +605,64 @@ TEST_F(TftpSocketTest, SurvivesArbitraryInput) {
 }
 
 } // namespace
+
+// A plain TFTP server refuses our write request from a port of its own.
+TEST_F(TftpSocketTest, RefusalOfTheRequestFromTheHostsOtherPortEndsAtOnce) {
+    std::vector<std::uint8_t> refusal = {0, TFTP_ERROR, 0, 4};
+    for (const char c : std::string("Unknown mode"))
+        refusal.push_back(static_cast<std::uint8_t>(c));
+    refusal.push_back(0);
+
+    Load(1000);
+    Start();
+    engine.OnReceive("127.0.0.3", 40000, refusal); // someone else: still dropped
+    EXPECT_EQ(LastStatus(), "Invalid Packet");
+    EXPECT_TRUE(host.ends.empty());
+
+    engine.OnReceive(kHost, 40000, refusal);
+    EXPECT_EQ(host.ends, std::vector<ETftpOutcome>{ETftpOutcome::PeerError});
+    EXPECT_EQ(engine.PeerErrorText(), "Unknown mode");
+    EXPECT_EQ(LastStatus(), Text(IDS_TFTP_PEER_ERROR) + " \"Unknown mode\".");
+    EXPECT_TRUE(host.timers.empty());
+    EXPECT_EQ(host.sent.size(), 1u); // the request went out once, never again
+
+    // Once the data flows, only the agreed port steers the transfer.
+    host = CFakeHost();
+    StartAndAckRequest(1000);
+    engine.OnReceive(kHost, 40000, refusal);
+    EXPECT_EQ(LastStatus(), "Invalid Packet");
+    EXPECT_TRUE(host.ends.empty());
+    EXPECT_EQ(engine.Phase(), CTftpSocket::PHASE_DATA);
+}
+
+TEST_F(TftpSocketTest, PeerErrorTextIsShownPrintableAndBounded) {
+    struct Case {
+        std::string strSent;
+        std::string strKept;
+        std::string strShown;
+    };
+    const std::string strLong(400, 'x');
+    const Case cases[] = {
+        {"Disk \x1b[2Jfull\\", "Disk \x1b[2Jfull\\", "Disk \\x1B[2Jfull\\x5C"},
+        {"caf\xe9", "caf\xe9", "caf\\xE9"},
+        {strLong, strLong.substr(0, kTftpMaxErrorText), strLong.substr(0, kTftpMaxErrorText)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strShown.substr(0, 20));
+        host = CFakeHost();
+        Load(1000);
+        Start();
+        std::vector<std::uint8_t> packet = {0, TFTP_ERROR, 0, 0};
+        for (const char ch : c.strSent)
+            packet.push_back(static_cast<std::uint8_t>(ch));
+        packet.push_back(0);
+        engine.OnReceive(kHost, kPort, packet);
+        EXPECT_EQ(engine.PeerErrorText(), c.strKept);
+        EXPECT_EQ(LastStatus(), Text(IDS_TFTP_PEER_ERROR) + " \"" + c.strShown + "\".");
+    }
+    // A new transfer forgets the last one's text.
+    host = CFakeHost();
+    Load(1000);
+    Start();
+    EXPECT_EQ(engine.PeerErrorText(), "");
+}

@@ -99,13 +99,18 @@ TEST_F(AppTest, NetworkSettingsComeFromTheStoreAndTheCommandLineWins) {
         EXPECT_EQ(defaults.strDiscoveryAddress, CNetworkSettings().strDiscoveryAddress);
         EXPECT_EQ(defaults.strDefaultCommunity, "vindle");
         EXPECT_EQ(defaults.strDiscoveryCommunity, "public");
+        EXPECT_TRUE(defaults.discoveryInterfaces.empty());
 
         settings.setValue(QStringLiteral("Network/AgentPort"), 1161);
         settings.setValue(QStringLiteral("Network/TftpPort"), 1069);
         settings.setValue(QStringLiteral("Network/DiscoveryAddress"), "127.255.255.255");
         settings.setValue(QStringLiteral("Network/DefaultCommunity"), "other");
         settings.setValue(QStringLiteral("Network/DiscoveryCommunity"), "reader");
+        // What an INI file's "Interfaces=eth0, eth1" reads as: a list of two texts.
+        settings.setValue(QStringLiteral("Network/Interfaces"),
+                          QStringList{QStringLiteral("eth0"), QStringLiteral(" eth1")});
         const CNetworkSettings stored = ReadNetworkSettings(settings);
+        EXPECT_EQ(stored.discoveryInterfaces, (std::vector<std::string>{"eth0", "eth1"}));
         EXPECT_EQ(stored.nAgentPort, 1161);
         EXPECT_EQ(stored.nTftpPort, 1069);
         EXPECT_EQ(stored.strDiscoveryAddress, "127.255.255.255");
@@ -116,6 +121,7 @@ TEST_F(AppTest, NetworkSettingsComeFromTheStoreAndTheCommandLineWins) {
         settings.setValue(QStringLiteral("Network/AgentPort"), 70000);
         settings.setValue(QStringLiteral("Network/TftpPort"), 0);
         settings.setValue(QStringLiteral("Network/DiscoveryAddress"), "everyone");
+        settings.setValue(QStringLiteral("Network/Interfaces"), "eth0, eth/1");
         // A community is a password: Latin-1, as the password dialogs take it.
         settings.setValue(QStringLiteral("Network/DefaultCommunity"), QStringLiteral("5 \u20AC"));
         settings.setValue(QStringLiteral("Network/DiscoveryCommunity"),
@@ -126,6 +132,7 @@ TEST_F(AppTest, NetworkSettingsComeFromTheStoreAndTheCommandLineWins) {
         EXPECT_EQ(bad.strDiscoveryAddress, CNetworkSettings().strDiscoveryAddress);
         EXPECT_EQ(bad.strDefaultCommunity, "vindle");
         EXPECT_EQ(bad.strDiscoveryCommunity, "caf\xE9");
+        EXPECT_TRUE(bad.discoveryInterfaces.empty());
         settings.setValue(QStringLiteral("Network/DiscoveryAddress"), "127.255.255.255");
         settings.setValue(QStringLiteral("Network/DefaultCommunity"), "other");
         settings.setValue(QStringLiteral("Network/DiscoveryCommunity"), "reader");

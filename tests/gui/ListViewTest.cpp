@@ -55,19 +55,21 @@ protected:
 } // namespace
 
 TEST_F(ListViewTest, ColumnsAndStartState) {
-    const char* const szHeaders[] = {"Name",        "MAC Address", "IP Address",
-                                     "Subnet Mask", "Firmware",    "Status"};
-    const int nWidths[] = {80, 150, 150, 150, 80};
-    ASSERT_EQ(View().columnCount(), 6);
-    for (int i = 0; i < 6; ++i) {
+    const char* const szHeaders[] = {"Name",     "MAC Address", "IP Address", "Subnet Mask",
+                                     "Firmware", "Status",      "Interface"};
+    const int nWidths[] = {80, 150, 150, 150, 80, 180};
+    ASSERT_EQ(View().columnCount(), 7);
+    for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(View().headerItem()->text(i).toStdString(), szHeaders[i]);
         // The last column takes what the window leaves.
-        if (i < 5) {
+        if (i < 6) {
             EXPECT_EQ(View().columnWidth(i), nWidths[i]);
         }
         EXPECT_EQ(Item(0)->textAlignment(i), Qt::AlignCenter);
     }
     EXPECT_TRUE(View().header()->stretchLastSection());
+    // The search went to 127.255.255.255: the answers came in on loopback.
+    EXPECT_EQ(Item(0)->text(COrvanAPView::COLUMN_INTERFACE).toStdString(), "lo");
     EXPECT_EQ(Frame().StatusText().toStdString(), "Search finished: 3 found");
     EXPECT_EQ(Frame().windowTitle().toStdString(), "OrvanAP");
     EXPECT_EQ(View().OpenedAddress(), LoadString(IDS_NO_ACCESS_POINT_OPEN));
@@ -297,12 +299,14 @@ TEST_F(ListViewTest, OpenByAddress) {
     EXPECT_EQ(View().Entry(3).m_nVersionMajor, bNew ? 2 : 1);
     ExpectGroups(true, bNew);
 
-    // Nobody at the address: a message, nothing open, and no password was asked for.
+    // Nobody at the address: the password is tried (an agent may just not know the read
+    // community), then a message that says it may be wrong, and nothing open.
     ClickEmptySpace();
     AnswerAddress("127.0.0.9");
+    AnswerPassword("vindle");
     View().OnCommand(ID_OPEN_ACCESS_POINT);
-    EXPECT_EQ(m_frontEnd.m_shownDialogs.back(), "orvan::COpenAddressDlg");
-    EXPECT_EQ(CountMessages(LoadString(IDS_CONNECT_FAILED)), 1);
+    EXPECT_EQ(m_frontEnd.m_shownDialogs.back(), "orvan::CPasswordPromptDlg");
+    EXPECT_EQ(CountMessages(LoadString(IDS_NO_ANSWER_WRONG_PASSWORD)), 1);
     EXPECT_EQ(View().OpenedAddress(), LoadString(IDS_NO_ACCESS_POINT_OPEN));
     ExpectGroups(false, false);
 

@@ -42,6 +42,8 @@ public:
             return std::nullopt;
         return m_answers[m_asked.size() - 1];
     }
+    // A source without answers is one that has no password at all (no file, no terminal).
+    bool CanGivePassword() const override { return !m_answers.empty(); }
     std::vector<std::optional<std::string>> m_answers;
     std::vector<std::string> m_asked;
 };
@@ -150,8 +152,24 @@ INSTANTIATE_TEST_SUITE_P(
         // The default community refused: its password was set, whatever the firmware says.
         COpenCase{
             "OldFirmwareWithAPasswordAsksForIt", "127.0.0.5", {"secret"}, true, 0, 0, 1, true},
-        COpenCase{
-            "SilentAddress", "127.0.0.99", {}, false, IDS_NO_ANSWER, SNMP_RESULT_TIMEOUT, 0, false},
+        // Silence to the read community may be an agent without it: the password is tried.
+        COpenCase{"SilentAddress",
+                  "127.0.0.99",
+                  {"vindle"},
+                  false,
+                  IDS_NO_ANSWER_WRONG_PASSWORD,
+                  SNMP_RESULT_TIMEOUT,
+                  1,
+                  true},
+        // With no password to be had the silence stays the outcome, and nobody is asked.
+        COpenCase{"SilentAddressWithoutAPassword",
+                  "127.0.0.99",
+                  {},
+                  false,
+                  IDS_NO_ANSWER,
+                  SNMP_RESULT_TIMEOUT,
+                  0,
+                  false},
         COpenCase{"NotAnAccessPointAddress",
                   "127.0.0.255",
                   {},
@@ -163,6 +181,65 @@ INSTANTIATE_TEST_SUITE_P(
         COpenCase{
             "NotAnAddressAtAll", "ap.example", {}, false, IDS_INVALID_AP_ADDRESS, 0, 0, false}),
     [](const ::testing::TestParamInfo<COpenCase>& param) { return param.param.pszName; });
+
+// Agents as many real ones are set up: "public" removed, or a community they do not know
+// dropped without an answer.
+class StrictAgents : public ::testing::Test {
+protected:
+    void Begin(const std::vector<std::string>& flags) {
+        std::vector<std::string> args{"--duration", "120",
+                                      "--ap",       "127.0.0.2,firmware=2.0",
+                                      "--ap",       "127.0.0.3,firmware=1.3",
+                                      "--ap",       "127.0.0.4,firmware=1.3,password=secret"};
+        args.insert(args.end(), flags.begin(), flags.end());
+        ASSERT_TRUE(m_sim.Start(args, m_nPort, FreeUdpPort()));
+        CNetworkSettings settings;
+        settings.nAgentPort = m_nPort;
+        m_pSession = std::make_unique<CSession>(m_frontEnd, settings, FastTimings(), TestMibPath());
+        ASSERT_TRUE(m_pSession->IsReady());
+    }
+
+    int m_nPort = FreeUdpPort();
+    CSimProcess m_sim;
+    CRecordingFrontEnd m_frontEnd;
+    std::unique_ptr<CSession> m_pSession;
+};
+
+TEST_F(StrictAgents, WithoutPublicThePasswordOpensAndAWrongOneMayGoUnanswered) {
+    Begin({"--no-public", "--drop-bad-community"});
+    struct Case {
+        const char* pszName;
+        const char* pszAddress;
+        const char* pszPassword;
+        unsigned nErrorId;
+    };
+    const Case cases[] = {
+        {"new firmware", "127.0.0.2", "vindle", 0},
+        {"old firmware", "127.0.0.3", "vindle", 0},
+        {"old firmware with a password", "127.0.0.4", "secret", 0},
+        {"wrong password", "127.0.0.2", "wrong", IDS_NO_ANSWER_WRONG_PASSWORD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CScriptedPasswords passwords({c.pszPassword});
+        const COpenOutcome outcome = OpenAccessPoint(
+            *m_pSession, {c.pszAddress, EAccess::Write, std::nullopt, {}}, passwords);
+        EXPECT_EQ(outcome.m_bOk, c.nErrorId == 0);
+        EXPECT_EQ(outcome.m_nErrorId, c.nErrorId);
+        EXPECT_EQ(passwords.m_asked.size(), 1u);
+        EXPECT_EQ(m_pSession->IsOpen(), c.nErrorId == 0);
+        EXPECT_EQ(outcome.m_nSnmpError, c.nErrorId != 0 ? SNMP_RESULT_TIMEOUT : 0);
+    }
+}
+
+TEST_F(StrictAgents, OldFirmwareThatDropsTheDefaultCommunityAsksForItsPassword) {
+    Begin({"--drop-bad-community"});
+    CScriptedPasswords passwords({"secret"});
+    const COpenOutcome outcome =
+        OpenAccessPoint(*m_pSession, {"127.0.0.4", EAccess::Write, std::nullopt, {}}, passwords);
+    EXPECT_TRUE(outcome.m_bOk);
+    EXPECT_EQ(passwords.m_asked.size(), 1u);
+}
 
 TEST_F(Operations, AListedFirmwareNeedsNoProbeAndACheckComesBeforeThePassword) {
     CScriptedPasswords passwords({"vindle"});

@@ -36,7 +36,7 @@ expect() {
     fi
 }
 
-global="-h --help --port --tftp-port --discovery-address --json --password-file"
+global="-h --help --port --tftp-port --discovery-address --interface --json --password-file"
 expect "orvanap-cli " "discover show set wep mac passwd reset defaults backup restore upgrade"
 expect "orvanap-cli re" "reset restore"
 expect "orvanap-cli --port 16100 --json s" "show set"

@@ -24,6 +24,10 @@ namespace {
 
 const std::string AP = "127.0.0.4";
 const std::string NO_ANSWER = "The access point at 127.0.0.4 did not answer.";
+// Opening one that is silent from the start: the password was tried too.
+const std::string NO_ANSWER_TO_PASSWORD = NO_ANSWER + " Some access points do not answer a "
+                                                      "wrong password at all: check the password "
+                                                      "too.";
 constexpr double ONE_REQUEST_SECONDS = 1.0;
 // What a loaded machine may add to a schedule.
 constexpr double SLACK_SECONDS = 2.5;
@@ -102,9 +106,10 @@ TEST_F(SilentAccessPoint, EveryCommandEndsWithStatus4AndOneMessage) {
     for (const auto& args : commands) {
         SCOPED_TRACE(args[0]);
         const CTimedResult result = CliViaTap(args);
-        ExpectOneMessage(result, cli::EXIT_NO_ANSWER, NO_ANSWER);
-        EXPECT_GE(result.dSeconds, 0.9 * ONE_REQUEST_SECONDS);
-        EXPECT_LT(result.dSeconds, ONE_REQUEST_SECONDS + SLACK_SECONDS);
+        // The read community, then the password: two schedules.
+        ExpectOneMessage(result, cli::EXIT_NO_ANSWER, NO_ANSWER_TO_PASSWORD);
+        EXPECT_GE(result.dSeconds, 1.8 * ONE_REQUEST_SECONDS);
+        EXPECT_LT(result.dSeconds, 2 * ONE_REQUEST_SECONDS + SLACK_SECONDS);
     }
     EXPECT_EQ(ReadWholeFile(strOld), "a good old backup\r\n");
     EXPECT_EQ(FolderEntries(m_strFolder),

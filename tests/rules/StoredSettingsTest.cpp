@@ -70,5 +70,29 @@ TEST(StoredSettings, EveryValueIsCheckedOnItsOwn) {
     }
 }
 
+// The interfaces of the limited broadcast: a list of names, all or nothing.
+TEST(StoredSettings, DiscoveryInterfacesAreNamesOrTheDefault) {
+    struct Case {
+        const char* pszText;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"eth0", {"eth0"}},
+        {" eth0, wlan0 ,,veth-lab.2 ", {"eth0", "wlan0", "veth-lab.2"}},
+        {"", {}},
+        {"eth0,../x", {}},             // "/" is in no interface name
+        {"eth0,sixteen-chars-xx", {}}, // the kernel's limit is fifteen
+        {"eth0:1", {}},                // an alias, not an interface
+        {"..", {}},
+        {"caf\xC3\xA9", {}},
+    };
+    for (const Case& c : cases) {
+        CStoredNetworkValues values;
+        values.strInterfaces = c.pszText;
+        EXPECT_EQ(NetworkSettingsFromStore(values).discoveryInterfaces, c.names) << c.pszText;
+    }
+    EXPECT_TRUE(NetworkSettingsFromStore({}).discoveryInterfaces.empty());
+}
+
 } // namespace
 } // namespace orvan

@@ -1,8 +1,10 @@
 // The simulator: its agent logic in process, and the real program against
 // net-snmp's own command-line tools and our manager.
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,81 @@ TEST(SimAgent, CommunitiesAreChecked) {
     EXPECT_TRUE(response->vars[0].bytes.empty());
 }
 
+// Agents as their operators set them up: "public" removed, unknown communities dropped.
+TEST(SimAgent, CommunityBehavioursOfOtherAgents) {
+    struct Case {
+        bool bPublicReads;
+        bool bDrop;
+        uint8_t nType;
+        const char* pszCommunity;
+        std::optional<long> status; // nothing: dropped without an answer
+    };
+    const Case cases[] = {
+        {false, false, PDU_GET, "public", SNMP_AUTHORIZATION_ERROR},
+        {false, true, PDU_GET, "public", std::nullopt},
+        {false, true, PDU_GETNEXT, "public", std::nullopt},
+        {false, true, PDU_GET, "vindle", 0},
+        {true, true, PDU_GET, "wrong", std::nullopt},
+        {true, true, PDU_GET, "public", 0},
+        // A reader it knows that may not write is still told so.
+        {true, true, PDU_SET, "public", SNMP_AUTHORIZATION_ERROR},
+        {true, true, PDU_SET, "wrong", std::nullopt},
+        {true, true, PDU_SET, "vindle", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pszCommunity) + " type " + std::to_string(c.nType) +
+                     (c.bPublicReads ? " public" : "") + (c.bDrop ? " drop" : ""));
+        CSimApConfig config = DefaultAccessPoints()[2];
+        config.bPublicReads = c.bPublicReads;
+        config.bDropUnknownCommunity = c.bDrop;
+        CSimAccessPoint ap(config, Catalogue());
+        CSimEffects effects;
+        const auto response = ap.HandleRequest(
+            Request(c.nType, c.pszCommunity, {IntVar(ObjectOid("operChannelID"), 3)}), effects);
+        ASSERT_EQ(response.has_value(), c.status.has_value());
+        if (response) {
+            EXPECT_EQ(response->nErrorStatus, *c.status);
+        }
+    }
+}
+
+TEST(SimAgent, GetNextWalksTheObjectsInOidOrder) {
+    for (std::size_t nAp : {0u, 2u}) {
+        SCOPED_TRACE(nAp);
+        CSimAccessPoint ap(DefaultAccessPoints()[nAp], Catalogue());
+        CSimEffects effects;
+        std::vector<uint32_t> oid{1, 3, 6, 1, 4, 1, 32473};
+        std::vector<std::vector<uint32_t>> walked;
+        std::optional<CSnmpPdu> response;
+        for (int i = 0; i < 200; ++i) {
+            CSnmpVarBind var;
+            var.oid = oid;
+            response = ap.HandleRequest(Request(PDU_GETNEXT, "public", {var}), effects);
+            ASSERT_TRUE(response);
+            if (response->nErrorStatus != 0)
+                break;
+            ASSERT_EQ(response->vars.size(), 1u);
+            ASSERT_GT(response->vars[0].oid, oid);
+            oid = response->vars[0].oid;
+            walked.push_back(oid);
+            // Secrets stay hidden from the read community on a walk too.
+            if (oid == ObjectOid("defaultWEPKey1")) {
+                EXPECT_TRUE(response->vars[0].bytes.empty());
+            }
+        }
+        // The end of the MIB: noSuchName at the variable's index, the request's variables back.
+        EXPECT_EQ(response->nErrorStatus, SNMP_NO_SUCH_NAME);
+        EXPECT_EQ(response->nErrorIndex, 1);
+        EXPECT_EQ(response->vars[0].oid, oid);
+        ASSERT_FALSE(walked.empty());
+        EXPECT_EQ(walked.front(), ObjectOid("sysDescr"));
+        // Old firmware has no name object: the walk passes it by.
+        const bool bHasName = std::find(walked.begin(), walked.end(),
+                                        ObjectOid("operAccessPointName")) != walked.end();
+        EXPECT_EQ(bHasName, nAp != 0);
+    }
+}
+
 TEST(SimAgent, SetStoresEchoesAndIsAllOrNothing) {
     CSimAccessPoint ap(DefaultAccessPoints()[2], Catalogue());
     CSimEffects effects;
@@ -158,6 +235,19 @@ TEST(SimAgent, AccessPointSpecifications) {
         CSimApConfig other;
         EXPECT_FALSE(ParseApSpec(szBad, other, strError)) << szBad;
     }
+    // The lab's ranges only for the lab, and never a private one or a subnet's own address.
+    struct Case {
+        const char* pszAddress;
+        bool bLab;
+    };
+    const Case lab[] = {{"198.51.100.20", true},   {"203.0.113.7", true},  {"198.19.4.2", true},
+                        {"198.51.100.255", false}, {"203.0.113.0", false}, {"192.168.1.2", false},
+                        {"10.1.2.3", false},       {"8.8.8.8", false},     {"198.20.0.1", false}};
+    for (const Case& c : lab) {
+        CSimApConfig other;
+        EXPECT_FALSE(ParseApSpec(c.pszAddress, other, strError)) << c.pszAddress;
+        EXPECT_EQ(ParseApSpec(c.pszAddress, other, strError, true), c.bLab) << c.pszAddress;
+    }
 }
 
 struct SimProcessTest : ::testing::Test {
@@ -186,6 +276,22 @@ TEST_F(SimProcessTest, AnswersNetSnmpCommandLineTools) {
     strOutput =
         RunCommand("snmpget -v1 -c vindle -r 1 -t 2 " + Target("127.0.0.4") + " " + strChannel);
     EXPECT_NE(strOutput.find("INTEGER: 3"), std::string::npos) << strOutput;
+
+    // A walk of the private MIB ends at its last object, without a loop or an error.
+    strOutput = RunCommand("snmpwalk -v1 -c public -r 1 -t 2 -On " + Target("127.0.0.4") +
+                           " 1.3.6.1.4.1.32473");
+    EXPECT_EQ(strOutput.find(".1.3.6.1.4.1.32473.1.1.0 = STRING: \"11Mbps"), 0u) << strOutput;
+    EXPECT_NE(strOutput.find(".1.3.6.1.4.1.32473.2.1.0 = INTEGER: 3"), std::string::npos);
+    EXPECT_EQ(strOutput.find("rror"), std::string::npos) << strOutput;
+}
+
+// Outside a network namespace of its own the lab mode binds nothing.
+TEST(SimProgram, LabModeRefusesTheMachinesOwnNetwork) {
+    const std::string strOutput = RunCommand("{ " + std::string(ORVANAP_SIM_PATH) +
+                                             " --lab --ap 198.51.100.20 --duration 1; echo status "
+                                             "$?; }");
+    EXPECT_NE(strOutput.find("--lab refuses to start"), std::string::npos) << strOutput;
+    EXPECT_NE(strOutput.find("status 1"), std::string::npos) << strOutput;
 }
 
 TEST_F(SimProcessTest, ManagerConnectsToEachGeneration) {
