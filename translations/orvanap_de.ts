@@ -458,6 +458,36 @@
         <extracomment>String 61620</extracomment>
         <translation>Dies ist kein Firmware-Image für diese Access Points: Es enthält keine Angabe der Firmware-Version.</translation>
     </message>
+    <message>
+        <source>Interface</source>
+        <extracomment>String 61660</extracomment>
+        <translation>Schnittstelle</translation>
+    </message>
+    <message>
+        <source>The access point did not answer. Some access points do not answer a wrong password at all: check the password, then that the access point is switched on and that the address is right.</source>
+        <extracomment>String 61661</extracomment>
+        <translation>Der Access Point hat nicht geantwortet. Manche Access Points beantworten ein falsches Kennwort überhaupt nicht: Prüfen Sie das Kennwort, dann ob der Access Point eingeschaltet und die Adresse richtig ist.</translation>
+    </message>
+    <message>
+        <source>The access point refused the transfer:</source>
+        <extracomment>String 61662</extracomment>
+        <translation>Der Access Point hat die Übertragung abgelehnt:</translation>
+    </message>
+    <message>
+        <source>Unexpected Error on </source>
+        <extracomment>String 61670</extracomment>
+        <translation>Unerwarteter Fehler bei </translation>
+    </message>
+    <message>
+        <source>Initialize SNMP library failed! </source>
+        <extracomment>String 61671</extracomment>
+        <translation>Die SNMP-Bibliothek konnte nicht initialisiert werden! </translation>
+    </message>
+    <message>
+        <source>Invalid Packet</source>
+        <extracomment>String 61672</extracomment>
+        <translation>Ungültiges Paket</translation>
+    </message>
 </context>
 <context>
     <name>orvan::CAPSettingsDlg</name>

@@ -204,6 +204,9 @@ constexpr std::array kStrings{
                  "password at all: check the password, then that the access point is switched "
                  "on and that the address is right."},
     CStringEntry{IDS_TFTP_PEER_ERROR, "The access point refused the transfer:"},
+    CStringEntry{IDS_UNEXPECTED_ERROR_ON, "Unexpected Error on "},
+    CStringEntry{IDS_SNMP_INIT_FAILED, "Initialize SNMP library failed! "},
+    CStringEntry{IDS_INVALID_PACKET, "Invalid Packet"},
 };
 
 static_assert(std::ranges::is_sorted(kStrings, {}, &CStringEntry::nId) &&

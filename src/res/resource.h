@@ -180,8 +180,13 @@ inline constexpr unsigned IDS_IMAGE_BAD_SIZE = 61619;
 inline constexpr unsigned IDS_IMAGE_NO_VERSION = 61620;
 
 // Networks beyond one interface and agents other than the usual.
-inline constexpr unsigned IDS_COLUMN_INTERFACE = 61650;
-inline constexpr unsigned IDS_NO_ANSWER_WRONG_PASSWORD = 61651;
-inline constexpr unsigned IDS_TFTP_PEER_ERROR = 61652;
+inline constexpr unsigned IDS_COLUMN_INTERFACE = 61660;
+inline constexpr unsigned IDS_NO_ANSWER_WRONG_PASSWORD = 61661;
+inline constexpr unsigned IDS_TFTP_PEER_ERROR = 61662;
+
+// Faults of the exchange itself, shown as they are (the step's name is appended).
+inline constexpr unsigned IDS_UNEXPECTED_ERROR_ON = 61670;
+inline constexpr unsigned IDS_SNMP_INIT_FAILED = 61671; // the library's reason is appended
+inline constexpr unsigned IDS_INVALID_PACKET = 61672;
 
 } // namespace orvan
