@@ -1,5 +1,7 @@
 // orvanap: the desktop program that finds and manages wireless access points.
 
+#include <optional>
+
 #include <QApplication>
 
 #include "app/AppSettings.h"
@@ -13,6 +15,11 @@ int main(int argc, char** argv) {
     orvan::KeepSecretsOutOfCoreDumps();
     // A kill during a backup leaves no temporary file beside the backup.
     orvan::RemoveBackupFileOnSignals();
+    // Help, the version and a wrong option need no window: they are answered before Qt
+    // looks for a display, so that they work without one.
+    if (const std::optional<int> nStatus =
+            orvan::CommandLineExitStatus(orvan::ArgumentsOf(argc, argv)))
+        return *nStatus;
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(orvan::SETTINGS_COMPANY));
     QApplication::setApplicationName(QString::fromLatin1(orvan::SETTINGS_APPLICATION));

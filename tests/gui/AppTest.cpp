@@ -274,6 +274,42 @@ TEST_F(AppTest, UnusableCommandLineStopsTheStart) {
     }
 }
 
+// Without any display (and Qt left to look for its usual one) the answers that need no
+// window still come, with their status; nothing aborts.
+TEST(CommandLine, HelpVersionAndUsageErrorsNeedNoDisplay) {
+    struct {
+        QStringList args;
+        int nExitCode;
+        const char* szOut;
+        const char* szErr;
+    } const cases[] = {
+        {{"--help"}, 0, "Usage: orvanap [options]", ""},
+        {{"-h"}, 0, "--discovery-address <ADDRESS>", ""},
+        {{"--version"}, 0, "orvanap " ORVANAP_VERSION "\n", ""},
+        {{"--port", "0"}, 2, "", "--port takes a number from 1 to 65535"},
+        {{"--colour"}, 2, "", "Usage: orvanap [options]"},
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* szName : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(szName));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(ORVANAP_GUI_PATH), c.args);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), c.nExitCode);
+        const QString strOut = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString strErr = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_TRUE(strOut.contains(QLatin1String(c.szOut))) << strOut.toStdString();
+        EXPECT_TRUE(strErr.contains(QLatin1String(c.szErr))) << strErr.toStdString();
+        if (c.nExitCode == 0) {
+            EXPECT_TRUE(strErr.isEmpty()) << strErr.toStdString();
+        }
+    }
+}
+
 // The real program: it lists the simulator's access points, pictures its window,
 // closes it and exits with status 0, leaving its placement behind.
 TEST_F(AppTest, ProgramRunsAgainstTheSimulatorAndExitsWithZero) {
