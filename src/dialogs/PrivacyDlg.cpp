@@ -429,7 +429,7 @@ void CPrivacyDlg::OnApply() {
         m_nChangeBits = 0;
         m_pApplyButton->setEnabled(false);
     }
-    ShowOutcome(m_session.FrontEnd(), outcome, MB_OK);
+    ShowFailure(m_session.FrontEnd(), outcome, IDS_CAPTION_APPLY_PRIVACY_FAILED);
 }
 
 void CPrivacyDlg::BeginRestartWait() {

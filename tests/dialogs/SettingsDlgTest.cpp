@@ -122,32 +122,49 @@ TEST_F(SettingsDlg, DhcpSwitchesTheAddressFields) {
         EXPECT_FALSE(Child<CIpAddressCtrl>(*pDialog, szField)->isEnabled()) << szField;
 }
 
-TEST_F(SettingsDlg, ChannelOutsideTheDomainBecomesItsNearestEnd) {
+// Typing is never interrupted ("11" begins with a "1" below a domain of 10-11); leaving the
+// field or Apply puts the nearest allowed channel in and says which channels are allowed.
+TEST_F(SettingsDlg, ChannelIsCheckedOnLeavingTheFieldAndOnApply) {
     struct CCase {
         int nDomain;
         const char* szTyped;
         int nExpected;
-        bool bMessage;
+        const char* szAllowed; // empty: no message
     } const cases[] = {
-        {0x10, "12", 11, true}, // FCC 1-11
-        {0x10, "7", 7, false},
-        {0x31, "1", 10, true},  // SPAIN 10-11: the first digit already is below
-        {0x40, "13", 14, true}, // MKK-14
+        {0x10, "12", 11, "1 to 11."},                          // FCC 1-11
+        {0x10, "7", 7, ""},           {0x31, "11", 11, ""},    // SPAIN 10-11
+        {0x31, "1", 10, "10 to 11."}, {0x40, "13", 14, "14."}, // MKK: one channel
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.szTyped);
-        m_frontEnd.m_messages.clear();
-        auto pDialog = Open(MakeConfig("2.0", c.nDomain));
-        auto* pChannel = Child<CUpDownEdit>(*pDialog, "channel");
-        m_frontEnd.m_messages.clear();
-        TypeInto(pChannel, c.szTyped);
-        EXPECT_EQ(pChannel->value(), c.nExpected);
-        EXPECT_EQ(pChannel->text().toInt(), c.nExpected);
-        ASSERT_EQ(m_frontEnd.m_messages.size(), c.bMessage ? 1u : 0u);
-        if (c.bMessage) {
-            EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_CHANNEL_OUT_OF_RANGE));
+        for (bool bApply : {false, true}) {
+            auto pDialog = Open(MakeConfig("2.0", c.nDomain));
+            auto* pChannel = Child<CUpDownEdit>(*pDialog, "channel");
+            m_frontEnd.m_messages.clear();
+            TypeInto(pChannel, c.szTyped);
+            EXPECT_TRUE(m_frontEnd.m_messages.empty());
+            if (bApply) {
+                // Nothing is open: a corrected channel stops Apply before it gets that far.
+                QTest::mouseClick(Child<QPushButton>(*pDialog, "applyButton"), Qt::LeftButton);
+            } else {
+                QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(pChannel, &focusOut);
+            }
+            EXPECT_EQ(pChannel->value(), c.nExpected);
+            EXPECT_EQ(pChannel->text().toInt(), c.nExpected);
+            if (*c.szAllowed == '\0') {
+                if (!bApply) {
+                    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+                }
+                continue;
+            }
+            ASSERT_GE(m_frontEnd.m_messages.size(), 1u);
+            EXPECT_EQ(m_frontEnd.m_messages[0].strText,
+                      LoadString(IDS_CHANNEL_OUT_OF_RANGE) + "\n\n" +
+                          LoadString(IDS_CHANNELS_ALLOWED_PREFIX) + c.szAllowed);
             EXPECT_EQ(m_frontEnd.m_messages[0].strCaption, LoadString(IDS_INVALID_ENTRY_CAPTION));
             EXPECT_EQ(m_frontEnd.m_messages[0].nStyle, MB_OK | MB_ICONERROR);
+            EXPECT_EQ(m_frontEnd.m_messages.size(), 1u);
         }
     }
 }
@@ -157,7 +174,8 @@ TEST_F(SettingsDlg, ChannelReadOutsideTheRangeIsCorrectedAtOpening) {
     config.m_nChannel = 3;
     auto pDialog = Open(config);
     EXPECT_EQ(Child<CUpDownEdit>(*pDialog, "channel")->value(), 10);
-    EXPECT_EQ(CountShown(IDS_CHANNEL_OUT_OF_RANGE), 1);
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_messages[0].strText.rfind(LoadString(IDS_CHANNEL_OUT_OF_RANGE), 0), 0u);
 }
 
 TEST_F(SettingsDlg, RtsFieldTakesDigitsOnlyAndStaysWithinItsRange) {
@@ -420,8 +438,10 @@ TEST_F(SettingsDlgSim, PasswordButtonChangesThePassword) {
     EXPECT_EQ(m_host.m_runDialogs, std::vector<std::string>{"orvan::CPasswordDlg"});
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
     CFixedPasswords old("vindle");
-    EXPECT_EQ(OpenAccessPoint(Session(), {"127.0.0.4", EAccess::Write, FirmwareVersionOf(2, 0), {}}, old).m_nErrorId,
-              IDS_PASSWORD_REFUSED);
+    EXPECT_EQ(
+        OpenAccessPoint(Session(), {"127.0.0.4", EAccess::Write, FirmwareVersionOf(2, 0), {}}, old)
+            .m_nErrorId,
+        IDS_PASSWORD_REFUSED);
     EXPECT_TRUE(Reconnect("127.0.0.4", "s3cret"));
 }
 
