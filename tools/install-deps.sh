@@ -15,6 +15,8 @@ packages=(
     qt6-base-dev libcli11-dev nlohmann-json3-dev
     # tests: GoogleTest, and net-snmp's command-line tools as an independent client
     libgtest-dev libgmock-dev snmp
+    # the Ansible collection's playbook test
+    ansible-core
     # screenshots and GUI runs without a display
     xvfb xauth
     # installation: icons drawn at build time, the .deb (make package) and its checks:

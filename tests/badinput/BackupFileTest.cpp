@@ -1,7 +1,7 @@
 // Bad backup files on disk, read the way a restore reads them: which keys the restore
 // reports as missing or invalid, and that every other key still comes back whole.
 
-#include "BadInputFolder.h"
+#include "support/TempFolder.h"
 
 #include "common/MacAddress.h"
 #include "files/BackupFormat.h"
@@ -38,21 +38,6 @@ const std::vector<std::string> kAllKeys = {"AP_Name",
 std::vector<std::string> KeysFrom(const std::string& strFirst) {
     auto it = std::find(kAllKeys.begin(), kAllKeys.end(), strFirst);
     return std::vector<std::string>(it, kAllKeys.end());
-}
-
-// The access point's settings before the restore: different in every field.
-CAPConfig CurrentConfig() {
-    CAPConfig config;
-    config.m_strApName = "current";
-    config.m_strEssid = "current-ssid";
-    config.m_nChannel = 11;
-    config.m_nRtsThreshold = 500;
-    config.m_strIpAddress = "127.0.0.9";
-    config.m_strIpMask = "255.255.0.0";
-    config.m_strGateway = "127.0.0.8";
-    config.m_bDhcp = true;
-    config.m_bSsidBroadcast = false;
-    return config;
 }
 
 const std::vector<CMacAddress> kTable = {{0x00, 0x90, 0xD1, 0x00, 0x01, 0x02},
@@ -143,7 +128,7 @@ void PrintTo(const CBadFileCase& c, std::ostream* pOut) {
 class BadBackupFile : public testing::TestWithParam<CBadFileCase> {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.IsValid()); }
-    CBadInputFolder m_folder;
+    test::CTempFolder m_folder;
 };
 
 // Every key the restore does not report comes back as it was saved; every key it reports
@@ -156,11 +141,12 @@ TEST_P(BadBackupFile, ReportsWhatItCannotReadAndRestoresTheRest) {
     EXPECT_EQ(file.GetError(),
               c.error == std::errc() ? std::error_code() : std::make_error_code(c.error));
 
-    const CRestorePlan plan = PlanRestore(file, CurrentConfig());
+    const CRestorePlan plan = PlanRestore(file, test::CurrentApConfig());
     EXPECT_EQ(plan.m_invalidKeys, c.invalidKeys);
 
-    const auto saved = Restored(PlanRestore(CConfigFile::FromText(SavedFile()), CurrentConfig()));
-    const auto current = Restored(PlanRestore(CConfigFile::FromText(""), CurrentConfig()));
+    const auto saved =
+        Restored(PlanRestore(CConfigFile::FromText(SavedFile()), test::CurrentApConfig()));
+    const auto current = Restored(PlanRestore(CConfigFile::FromText(""), test::CurrentApConfig()));
     auto expected = saved;
     for (const std::string& strKey : c.invalidKeys)
         expected[strKey] = current.at(strKey);

@@ -1,7 +1,7 @@
 // Bad MAC address import files on disk: what an import takes from them. Word lengths, bad
 // hexadecimal, 10000 words and files over the size limit are in tests/rules.
 
-#include "BadInputFolder.h"
+#include "support/TempFolder.h"
 
 #include "rules/MacList.h"
 
@@ -32,7 +32,7 @@ void PrintTo(const CImportCase& c, std::ostream* pOut) {
 class BadImportFile : public testing::TestWithParam<CImportCase> {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.IsValid()); }
-    CBadInputFolder m_folder;
+    test::CTempFolder m_folder;
 };
 
 // A file with one bad word adds nothing; the list keeps the rows it had.
@@ -104,7 +104,7 @@ CMacImportResult ImportWithin2Seconds(const std::filesystem::path& path, bool& b
 // Devices and named pipes are no address files: refused at once, nothing read from them
 // and nobody waited for.
 TEST(BadImportSource, DevicesAndPipesAreRefusedAtOnce) {
-    CBadInputFolder folder;
+    test::CTempFolder folder;
     ASSERT_TRUE(folder.IsValid());
     const std::filesystem::path pipe = folder.Folder() / "macs.txt";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);

@@ -2,7 +2,7 @@
 // breaks and non-ASCII characters, or are longer than the 99 characters the file dialogs
 // of the first version held.
 
-#include "BadInputFolder.h"
+#include "support/TempFolder.h"
 
 #include "files/BackupFormat.h"
 #include "files/BackupWriter.h"
@@ -48,7 +48,7 @@ std::string LongFolder() {
 class OddPaths : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.IsValid()); }
-    CBadInputFolder m_folder;
+    test::CTempFolder m_folder;
 };
 
 TEST_P(OddPaths, BackupRestoreAndImportWork) {
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OddPaths,
 
 // A file name the file system cannot hold fails clearly and leaves nothing behind.
 TEST(OddPath, NameTooLongForTheFileSystem) {
-    CBadInputFolder folder;
+    test::CTempFolder folder;
     ASSERT_TRUE(folder.IsValid());
     const std::string strPath = (folder.Folder() / (std::string(300, 'b') + ".txt")).string();
     CBackupWriter writer;

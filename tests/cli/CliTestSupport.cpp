@@ -111,21 +111,6 @@ CCliResult RunCliProgram(const std::vector<std::string>& args,
     return result;
 }
 
-CTempFile::CTempFile(const std::string& strContent, const std::string& strName) {
-    std::string strTemplate =
-        (std::filesystem::temp_directory_path() / "orvanap-cli-test-XXXXXX").string();
-    if (mkdtemp(strTemplate.data()) == nullptr)
-        throw std::runtime_error("no temporary folder");
-    m_strFolder = strTemplate;
-    m_strPath = m_strFolder + "/" + strName;
-    std::ofstream(m_strPath, std::ios::binary) << strContent;
-}
-
-CTempFile::~CTempFile() {
-    std::error_code error;
-    std::filesystem::remove_all(m_strFolder, error);
-}
-
 void CCliSimTest::StartSim(const std::vector<std::string>& extraArgs) {
     m_sim.Stop();
     m_nPort = FreeUdpPort();

@@ -9,6 +9,7 @@
 
 #include "cli/CliEnvironment.h"
 #include "snmp/ApTypes.h"
+#include "support/TempFolder.h"
 #include "support/TestSupport.h"
 
 // Running orvanap-cli against the simulator: in this process through RunCli (the same
@@ -36,21 +37,6 @@ CCliResult RunCliInProcess(const std::vector<std::string>& args,
 CCliResult RunCliProgram(const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& environment,
                          int nTimeoutMs = 60000);
-
-// A file in a fresh folder of its own, removed with the object.
-class CTempFile {
-public:
-    explicit CTempFile(const std::string& strContent, const std::string& strName = "file.txt");
-    ~CTempFile();
-    CTempFile(const CTempFile&) = delete;
-    CTempFile& operator=(const CTempFile&) = delete;
-    const std::string& Path() const { return m_strPath; }
-    std::string Folder() const { return m_strFolder; }
-
-private:
-    std::string m_strFolder;
-    std::string m_strPath;
-};
 
 // The simulator with its three default access points (127.0.0.2 firmware 1.3,
 // 127.0.0.3 1.4b.2 "AP-3", 127.0.0.4 2.0 "AP-4", password "vindle"), or the ones given,

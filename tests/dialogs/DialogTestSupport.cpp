@@ -95,19 +95,4 @@ void SaveScreenshot(QWidget& dialog, const std::string& strFileName) {
     EXPECT_TRUE(dialog.grab().save(QString::fromStdString(path.string()))) << path;
 }
 
-CTempFile::CTempFile(const std::string& strName, const std::string& strContent) {
-    std::string strTemplate =
-        (std::filesystem::temp_directory_path() / "orvanap-dialogs-XXXXXX").string();
-    if (!mkdtemp(strTemplate.data()))
-        throw std::runtime_error("no temporary folder");
-    m_strFolder = strTemplate;
-    m_strPath = (std::filesystem::path(m_strFolder) / strName).string();
-    std::ofstream(m_strPath, std::ios::binary) << strContent;
-}
-
-CTempFile::~CTempFile() {
-    std::error_code error;
-    std::filesystem::remove_all(m_strFolder, error);
-}
-
 } // namespace orvan::test

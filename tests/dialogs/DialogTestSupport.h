@@ -11,6 +11,7 @@
 #include "dialogs/DialogHost.h"
 #include "operations/SessionAccess.h"
 #include "snmp/ApTypes.h"
+#include "support/TempFolder.h"
 #include "support/TestSupport.h"
 #include "support/qt/ScriptedFileChooser.h"
 #include "support/qt/SessionSupport.h"
@@ -74,19 +75,5 @@ void Choose(QComboBox* pCombo, int nIndex);
 
 // With ORVANAP_SCREENSHOT_DIR set, shows the dialog and saves a picture of it there.
 void SaveScreenshot(QWidget& dialog, const std::string& strFileName);
-
-// A file of this content in a fresh temporary folder; removed with the object.
-class CTempFile {
-public:
-    CTempFile(const std::string& strName, const std::string& strContent);
-    ~CTempFile();
-    CTempFile(const CTempFile&) = delete;
-    CTempFile& operator=(const CTempFile&) = delete;
-    const std::string& Path() const { return m_strPath; }
-
-private:
-    std::string m_strFolder;
-    std::string m_strPath;
-};
 
 } // namespace orvan::test

@@ -135,7 +135,7 @@ TEST_F(MacAccessDlg, ImportAddsUpToTheListsRoom) {
                           Typed(0x81).toStdString() + "\t" + Typed(0x82).toStdString() + "\n";
     for (int i = 0x83; i < 0x89; ++i)
         strFile += Typed(i).toStdString() + "\n";
-    CTempFile file("stations.txt", strFile);
+    CTempFile file(strFile, "stations.txt");
     m_host.m_pChooser->m_answers = {file.Path()};
     Button(*pDialog, "importButton")->click();
     EXPECT_EQ(List(*pDialog)->topLevelItemCount(), 63);
@@ -152,7 +152,7 @@ TEST_F(MacAccessDlg, ImportOfABadFileAddsNothing) {
     auto pDialog = OpenOn();
     Add(*pDialog, "000000000001");
 
-    CTempFile badWord("stations.txt", "0090D1000001\n0090D100002\n");
+    CTempFile badWord("0090D1000001\n0090D100002\n", "stations.txt");
     m_host.m_pChooser->m_answers = {badWord.Path()};
     Button(*pDialog, "importButton")->click();
     EXPECT_EQ(CountShown(IDS_MAC_FILE_BAD_WORD), 1);
@@ -173,7 +173,7 @@ TEST_F(MacAccessDlg, ImportOfABadFileAddsNothing) {
 // (Should the dialog wait, a writer comes after three seconds, so the test still ends.)
 TEST_F(MacAccessDlg, ImportOfAPipeIsRefusedAtOnce) {
     auto pDialog = OpenOn();
-    CTempFile folder("unused.txt", "");
+    CTempFile folder("", "unused.txt");
     const std::string strPipe = folder.Path() + ".pipe";
     ASSERT_EQ(::mkfifo(strPipe.c_str(), 0600), 0);
     std::atomic<bool> bDone{false};

@@ -26,7 +26,7 @@ namespace {
 
 // A valid image file as the simulator makes it.
 std::string MakeImage(const std::string& strVersion, int nSize) {
-    CTempFile probe("probe", "");
+    CTempFile probe("", "probe");
     QProcess maker;
     const std::string strPath = probe.Path() + ".rom";
     maker.start(QStringLiteral(ORVANAP_SIM_PATH),
@@ -77,14 +77,14 @@ struct UpgradeDlg : DialogFixture {
 TEST_F(UpgradeDlg, StartIsOfferedOnlyForACheckedFirmwareImage) {
     const std::string strImage = MakeImage("2.1", 3000);
     ASSERT_EQ(strImage.size(), 3002u); // and the trailer
-    CTempFile good("good.rom", strImage);
-    CTempFile config("settings.cfg", strImage);
-    CTempFile noVersion("blank.rom", WithTrailer(std::string(1000, '\0')));
+    CTempFile good(strImage, "good.rom");
+    CTempFile config(strImage, "settings.cfg");
+    CTempFile noVersion(WithTrailer(std::string(1000, '\0')), "blank.rom");
     std::string strBadSum = strImage;
     strBadSum.back() = static_cast<char>(strBadSum.back() ^ 0x5A);
-    CTempFile badSum("badsum.rom", strBadSum);
-    CTempFile empty("empty.rom", "");
-    CTempFile huge("huge.rom", std::string(kMaxImageFileSize + 1, '\0'));
+    CTempFile badSum(strBadSum, "badsum.rom");
+    CTempFile empty("", "empty.rom");
+    CTempFile huge(std::string(kMaxImageFileSize + 1, '\0'), "huge.rom");
 
     auto pDialog = Open("2.0", FreeUdpPort());
     QPushButton* pStart = Button(*pDialog, "startButton");
@@ -139,7 +139,7 @@ TEST_F(UpgradeDlg, StartIsOfferedOnlyForACheckedFirmwareImage) {
     auto pOld = Open("1.3", FreeUdpPort());
     ChooseFile(*pOld, good.Path());
     EXPECT_TRUE(Button(*pOld, "startButton")->isEnabled());
-    CTempFile later("later.rom", MakeImage("1.4", 2000));
+    CTempFile later(MakeImage("1.4", 2000), "later.rom");
     ChooseFile(*pOld, later.Path());
     EXPECT_FALSE(Button(*pOld, "startButton")->isEnabled());
     EXPECT_EQ(Status(*pOld), LoadQString(IDS_IMAGE_VERSION_REFUSED));
@@ -147,7 +147,7 @@ TEST_F(UpgradeDlg, StartIsOfferedOnlyForACheckedFirmwareImage) {
 
 TEST_F(UpgradeDlg, ButtonsWaitForTheTransferToAnswer) {
     m_timings.nTftpRetryMs = 30;
-    CTempFile image("good.rom", MakeImage("2.1", 1500));
+    CTempFile image(MakeImage("2.1", 1500), "good.rom");
     // Nobody listens on this port: the request goes unanswered.
     auto pDialog = Open("2.0", FreeUdpPort(), "127.0.0.2");
     ChooseFile(*pDialog, image.Path());
@@ -206,7 +206,7 @@ struct UpgradeDlgSim : SimFixture {};
 } // namespace
 
 TEST_F(UpgradeDlgSim, UpgradesTheAccessPoint) {
-    CTempFile image("orvan-2.1.rom", MakeImage("2.1", 5000));
+    CTempFile image(MakeImage("2.1", 5000), "orvan-2.1.rom");
     CUpgradeDlg dialog(Session(), m_host.Host());
     dialog.SetAccessPoint("127.0.0.4", "2.0");
     dialog.InitDialog();

@@ -16,6 +16,7 @@
 #include "sim/SimFirmware.h"
 #include "snmp/MacTable.h"
 #include "snmp/SnmpManager.h"
+#include "support/TempFolder.h"
 #include "support/TestSupport.h"
 
 using namespace orvan;
@@ -37,6 +38,7 @@ struct EndToEnd : ::testing::Test {
     CRecordingFrontEnd m_frontEnd;
     std::unique_ptr<CSession> m_pSession;
     CSnmpManager* m_pManager = nullptr;
+    CTempFolder m_folder;
     std::string m_strDir;
 
     virtual int RestartMs() const { return 300; }
@@ -50,11 +52,9 @@ struct EndToEnd : ::testing::Test {
         settings.strDiscoveryAddress = "127.255.255.255";
         m_pSession = std::make_unique<CSession>(m_frontEnd, settings, FastTimings(), TestMibPath());
         m_pManager = &CSessionAccess::Manager(*m_pSession);
-        m_strDir = ::testing::TempDir() + "/orvanap-e2e-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::create_directories(m_strDir);
+        ASSERT_TRUE(m_folder.IsValid());
+        m_strDir = m_folder.Folder().string();
     }
-    void TearDown() override { std::filesystem::remove_all(m_strDir); }
 
     // Opens the access point as the front ends do, trying again while it restarts.
     bool Open(const std::string& strAddress, const std::string& strPassword = "vindle") {

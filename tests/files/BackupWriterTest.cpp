@@ -1,8 +1,8 @@
 #include "files/BackupWriter.h"
 #include "files/BackupFormat.h"
 
-#include "TempFolder.h"
 #include "support/BackupSample.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,37 +15,24 @@
 #include <unistd.h>
 
 using namespace orvan;
+using orvan::test::CTempFolder;
 
 namespace {
-
-CAPConfig SampleConfig() {
-    CAPConfig config;
-    config.m_strApName = "Lobby";
-    config.m_strEssid = "office";
-    config.m_nChannel = 11;
-    config.m_nRtsThreshold = 2346;
-    config.m_strIpAddress = "192.0.2.10";
-    config.m_strIpMask = "255.255.255.0";
-    config.m_strGateway = "192.0.2.1";
-    config.m_bDhcp = false;
-    config.m_bSsidBroadcast = true;
-    return config;
-}
 
 // The whole file as a backup writes it, from the header to the community.
 TEST(BackupWriter, WritesTheFileByteForByte) {
     CBackupWriter writer;
     ASSERT_TRUE(test::WriteBackupLines(
-        writer, SampleConfig(), SNMP_TRUE,
+        writer, test::SampleBackupConfig(), SNMP_TRUE,
         {{0x00, 0x90, 0xD1, 0x0A, 0x0B, 0x0C}, {0xFF, 0xEE, 0x01, 0x02, 0x03, 0x04}}, "vindle"));
     EXPECT_EQ(writer.Text(), "[Brisca Backup Configuration]\r\n"
                              "AP_Name = \"Lobby\"\r\n"
-                             "SSID = \"office\"\r\n"
-                             "Channel = \"11\"\r\n"
+                             "SSID = \"orvan-office\"\r\n"
+                             "Channel = \"6\"\r\n"
                              "RTS_Threshold = \"2346\"\r\n"
-                             "IP_Address = \"192.0.2.10\"\r\n"
-                             "Subnet_Mask = \"255.255.255.0\"\r\n"
-                             "Default_Gateway = \"192.0.2.1\"\r\n"
+                             "IP_Address = \"127.0.0.2\"\r\n"
+                             "Subnet_Mask = \"255.0.0.0\"\r\n"
+                             "Default_Gateway = \"127.0.0.1\"\r\n"
                              "DHCP = \"Disable\"\r\n"
                              "Accept_SSID_Broadcast = \"YES\"\r\n"
                              "MAC_Filter = \"Enable\"\r\n"
@@ -56,7 +43,7 @@ TEST(BackupWriter, WritesTheFileByteForByte) {
 }
 
 TEST(BackupWriter, SwitchValuesAndTheirOpposites) {
-    CAPConfig config = SampleConfig();
+    CAPConfig config = test::SampleBackupConfig();
     config.m_bDhcp = true;
     config.m_bSsidBroadcast = false;
     CBackupWriter writer;
@@ -69,7 +56,7 @@ TEST(BackupWriter, SwitchValuesAndTheirOpposites) {
 }
 
 TEST(BackupWriter, RefusesValuesTheFileCannotHold) {
-    CAPConfig config = SampleConfig();
+    CAPConfig config = test::SampleBackupConfig();
     config.m_strEssid = "two\r\nlines";
     CBackupWriter writer;
     std::string strBadKey;

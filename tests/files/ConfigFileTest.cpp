@@ -1,6 +1,6 @@
 #include "files/ConfigFile.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 using namespace orvan;
+using orvan::test::CTempFolder;
 
 namespace {
 

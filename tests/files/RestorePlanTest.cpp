@@ -11,22 +11,6 @@ namespace {
 
 const std::string kHeader = "[Brisca Backup Configuration]\r\n";
 
-CAPConfig CurrentConfig() {
-    CAPConfig config;
-    config.m_strApName = "current-name";
-    config.m_strEssid = "current-ssid";
-    config.m_nChannel = 1;
-    config.m_nRtsThreshold = 100;
-    config.m_strIpAddress = "192.0.2.99";
-    config.m_strIpMask = "255.0.0.0";
-    config.m_strGateway = "192.0.2.254";
-    config.m_bDhcp = true;
-    config.m_bSsidBroadcast = false;
-    config.m_strMacAddress = "00:90:D1:01:02:03";
-    config.m_nWepMode = WEP_MODE_64;
-    return config;
-}
-
 // A complete file in writing order; a test overrides or drops single keys.
 using CKeyList = std::vector<std::pair<std::string, std::string>>;
 
@@ -69,7 +53,7 @@ CKeyList Without(CKeyList keys, const std::string& strKey) {
 }
 
 CRestorePlan Plan(const CKeyList& keys) {
-    return PlanRestore(CConfigFile::FromText(FileText(keys)), CurrentConfig());
+    return PlanRestore(CConfigFile::FromText(FileText(keys)), test::CurrentApConfig());
 }
 
 TEST(RestorePlan, ACompleteFileSetsEverything) {
@@ -153,7 +137,7 @@ TEST_P(RestorePlanBadKeys, KeepTheCurrentValue) {
     const CRestorePlan plan = Plan(c.keys);
     EXPECT_EQ(plan.m_invalidKeys, c.invalidKeys);
     EXPECT_FALSE(plan.IsComplete());
-    const auto nothing = Summary(PlanRestore(CConfigFile::FromText(""), CurrentConfig()));
+    const auto nothing = Summary(PlanRestore(CConfigFile::FromText(""), test::CurrentApConfig()));
     auto expected = Summary(Plan(CompleteKeys()));
     for (const std::string& strKey : c.invalidKeys) {
         const std::string strField = expected.count(strKey) ? strKey : "MAC_Table_Number";
@@ -217,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The channel is checked against the access point's own regulatory domain.
 TEST(RestorePlan, ChannelMustLieInTheAccessPointsDomain) {
-    CAPConfig current = CurrentConfig();
+    CAPConfig current = test::CurrentApConfig();
     current.m_nRegDomain = 0x40; // MKK-14: channel 14 only
     const CKeyList keys = With(CompleteKeys(), "Channel", "11");
     const CRestorePlan plan = PlanRestore(CConfigFile::FromText(FileText(keys)), current);
@@ -248,7 +232,7 @@ TEST(RestorePlan, TableSizeZeroBeforeAnLfOnlyEndKeepsTheTable) {
         FileText(With(Without(Without(CompleteKeys(), "1"), "2"), "MAC_Table_Number", "0"));
     const std::string strLine = "MAC_Table_Number = \"0\"\r\n";
     strText.replace(strText.find(strLine), strLine.size(), "MAC_Table_Number = \"0\"\n");
-    const CRestorePlan plan = PlanRestore(CConfigFile::FromText(strText), CurrentConfig());
+    const CRestorePlan plan = PlanRestore(CConfigFile::FromText(strText), test::CurrentApConfig());
     EXPECT_EQ(plan.m_macTable.m_eAction, EMacTableAction::Keep);
     EXPECT_EQ(plan.m_invalidKeys, std::vector<std::string>{"Community_String"});
     EXPECT_FALSE(plan.m_strPassword);
@@ -274,13 +258,13 @@ TEST(RestorePlan, TwoSsidLinesRestoreTheFirst) {
 
 TEST(RestorePlan, UnreadableFileMakesEveryKeyMissing) {
     const CConfigFile file(std::string("/nonexistent-orvanap-dir/backup.txt"));
-    const CRestorePlan plan = PlanRestore(file, CurrentConfig());
+    const CRestorePlan plan = PlanRestore(file, test::CurrentApConfig());
     EXPECT_EQ(
         plan.m_invalidKeys,
         (std::vector<std::string>{"AP_Name", "SSID", "Channel", "RTS_Threshold", "IP_Address",
                                   "Subnet_Mask", "Default_Gateway", "DHCP", "Accept_SSID_Broadcast",
                                   "MAC_Filter", "MAC_Table_Number", "Community_String"}));
-    EXPECT_EQ(plan.m_config.m_strEssid, CurrentConfig().m_strEssid);
+    EXPECT_EQ(plan.m_config.m_strEssid, test::CurrentApConfig().m_strEssid);
     EXPECT_FALSE(plan.m_nMacTableEnable);
     EXPECT_EQ(plan.m_macTable.m_eAction, EMacTableAction::Missing);
     EXPECT_FALSE(plan.m_strPassword);
@@ -302,7 +286,8 @@ TEST(RestorePlan, BackupLinesRoundTrip) {
     const std::string strPassword = "2222222222222222";
     ASSERT_TRUE(test::WriteBackupLines(writer, config, SNMP_FALSE, {}, strPassword));
 
-    const CRestorePlan plan = PlanRestore(CConfigFile::FromText(writer.Text()), CurrentConfig());
+    const CRestorePlan plan =
+        PlanRestore(CConfigFile::FromText(writer.Text()), test::CurrentApConfig());
     EXPECT_TRUE(plan.IsComplete());
     EXPECT_EQ(plan.m_config.m_strApName, config.m_strApName);
     EXPECT_EQ(plan.m_config.m_strEssid, config.m_strEssid);

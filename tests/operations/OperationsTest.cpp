@@ -19,6 +19,7 @@
 #include "operations/Settings.h"
 #include "res/resource.h"
 #include "sim/SimFirmware.h"
+#include "support/TempFolder.h"
 #include "support/TestSupport.h"
 
 namespace orvan::test {
@@ -59,11 +60,9 @@ protected:
         settings.strDiscoveryAddress = "127.255.255.255";
         m_pSession = std::make_unique<CSession>(m_frontEnd, settings, FastTimings(), TestMibPath());
         ASSERT_TRUE(m_pSession->IsReady());
-        m_strDir = ::testing::TempDir() + "/orvanap-ops-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::create_directories(m_strDir);
+        ASSERT_TRUE(m_folder.IsValid());
+        m_strDir = m_folder.Folder().string();
     }
-    void TearDown() override { std::filesystem::remove_all(m_strDir); }
 
     CSession& Session() { return *m_pSession; }
     long Requests() { return CSessionAccess::Manager(Session()).GetNextRequestId(); }
@@ -93,6 +92,7 @@ protected:
     CSimProcess m_sim;
     CRecordingFrontEnd m_frontEnd;
     std::unique_ptr<CSession> m_pSession;
+    CTempFolder m_folder;
     std::string m_strDir;
 };
 
@@ -166,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Operations, AListedFirmwareNeedsNoProbeAndACheckComesBeforeThePassword) {
     CScriptedPasswords passwords({"vindle"});
-    COpenOutcome outcome =
-        OpenAccessPoint(Session(), {"127.0.0.4", EAccess::Write, FirmwareVersionOf(2, 0), {}}, passwords);
+    COpenOutcome outcome = OpenAccessPoint(
+        Session(), {"127.0.0.4", EAccess::Write, FirmwareVersionOf(2, 0), {}}, passwords);
     ASSERT_TRUE(outcome.m_bOk);
     EXPECT_FALSE(outcome.WasDone(EStep::Probe));
     EXPECT_TRUE(outcome.WasConfirmed(EStep::Connect));
@@ -327,8 +327,9 @@ TEST_F(Operations, ApplyPrivacyGivesUpWhenTheAccessPointStaysSilent) {
     timings.nPrivacyPollIntervalMs = 20;
     CSession session(m_frontEnd, Session().Settings(), timings, TestMibPath());
     CScriptedPasswords passwords({"vindle"});
-    ASSERT_TRUE(
-        OpenAccessPoint(session, {"127.0.0.4", EAccess::Write, FirmwareVersionOf(2, 0), {}}, passwords).m_bOk);
+    ASSERT_TRUE(OpenAccessPoint(session, {"127.0.0.4", EAccess::Write, FirmwareVersionOf(2, 0), {}},
+                                passwords)
+                    .m_bOk);
     CPrivacyRequest request;
     request.m_nModeIndex = WEP_INDEX_64;
     request.m_bPassPhraseMode = true;

@@ -21,6 +21,22 @@ CAPConfig SampleBackupConfig() {
     return config;
 }
 
+CAPConfig CurrentApConfig() {
+    CAPConfig config;
+    config.m_strApName = "current-name";
+    config.m_strEssid = "current-ssid";
+    config.m_nChannel = 1;
+    config.m_nRtsThreshold = 100;
+    config.m_strIpAddress = "192.0.2.99";
+    config.m_strIpMask = "255.255.0.0";
+    config.m_strGateway = "192.0.2.254";
+    config.m_bDhcp = true;
+    config.m_bSsidBroadcast = false;
+    config.m_strMacAddress = "00:90:D1:01:02:03";
+    config.m_nWepMode = WEP_MODE_64;
+    return config;
+}
+
 bool WriteBackupLines(CBackupWriter& writer, const CAPConfig& config, int nMacTableEnable,
                       const std::vector<CMacAddress>& table, const std::string& strPassword) {
     writer.WriteHeader();

@@ -18,6 +18,10 @@ namespace orvan::test {
 // Typical saved settings: "Lobby" on "orvan-office", channel 6, a fixed loopback address.
 CAPConfig SampleBackupConfig();
 
+// An access point's settings before a restore: different from the sample in every field the
+// file holds; its MAC address and WEP mode are fields no backup holds.
+CAPConfig CurrentApConfig();
+
 // A whole backup in the order the program writes one: the header, the settings, the MAC
 // filter switch, the MAC table and the scrambled community. False when a line cannot be
 // written (a value the file cannot hold, or too many table entries).

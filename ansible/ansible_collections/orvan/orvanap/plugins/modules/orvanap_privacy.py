@@ -1,0 +1,181 @@
+#!/usr/bin/python
+# -*- coding: utf-8 -*-
+
+from __future__ import absolute_import, division, print_function
+
+__metaclass__ = type
+
+DOCUMENTATION = r"""
+module: orvanap_privacy
+short_description: Set an OrvanAP access point's WEP privacy
+description:
+  - Switches WEP off, or on with 64-bit or 128-bit keys generated from a pass phrase or
+    given in hexadecimal, and chooses the default key (C(orvanap-cli wep)). The access
+    point restarts and the module waits until it answers again.
+  - What is compared - orvanap-cli reads the WEP mode and the default key back
+    (C(orvanap-cli show)) but never hands out the keys, so the module cannot tell whether
+    the keys on the access point are the ones given. It writes when the mode differs, when
+    I(default_key) is given and differs (for 128-bit, when the default key is not 1), or on
+    every run with I(update_keys=always). With the default I(update_keys=on_change), a new
+    pass phrase or new keys alone are not written; use I(update_keys=always) for a run that
+    must put them on the access point.
+  - The pass phrase and the keys are never logged, returned or shown in a diff; the diff
+    shows the mode and the default key only.
+version_added: 0.1.0
+author: OrvanAP developers
+extends_documentation_fragment: orvan.orvanap.orvanap
+options:
+  mode:
+    description:
+      - C(off), C(64) (64-bit keys) or C(128) (a 128-bit key, firmware 1.4 and later).
+    type: str
+    required: true
+    choices: ["off", "64", "128"]
+  passphrase:
+    description:
+      - The pass phrase the keys are generated from (1 to 32 printable Latin-1 characters).
+      - One of I(passphrase) and I(keys) is needed for C(64) and C(128); neither is taken
+        for C(off).
+    type: str
+  keys:
+    description:
+      - The keys in hexadecimal; for C(64) one to four keys of 10 digits, for C(128) one key
+        of 26 digits.
+    type: list
+    elements: str
+  default_key:
+    description:
+      - The key used to send, 1 to 4 (64-bit; without it the access point keeps its current
+        one). 128-bit WEP always sends with key 1.
+    type: int
+    choices: [1, 2, 3, 4]
+  update_keys:
+    description:
+      - C(on_change) writes the keys only when the mode or the default key must change.
+      - C(always) writes them on every run (the task is then always changed).
+    type: str
+    choices: [on_change, always]
+    default: on_change
+attributes:
+  check_mode:
+    support: full
+  diff_mode:
+    support: full
+"""
+
+EXAMPLES = r"""
+- name: 64-bit WEP from a pass phrase, sending with key 2
+  orvan.orvanap.orvanap_privacy:
+    address: 198.51.100.20
+    password: "{{ vault_ap_password }}"
+    mode: "64"
+    passphrase: "{{ vault_wep_phrase }}"
+    default_key: 2
+
+- name: New 128-bit key, written whatever the access point has
+  orvan.orvanap.orvanap_privacy:
+    address: 198.51.100.20
+    password: "{{ vault_ap_password }}"
+    mode: "128"
+    keys: ["{{ vault_wep_key }}"]
+    update_keys: always
+
+- name: WEP off
+  orvan.orvanap.orvanap_privacy:
+    address: 198.51.100.20
+    password: "{{ vault_ap_password }}"
+    mode: "off"
+"""
+
+RETURN = r"""
+wep:
+  description: The WEP mode after the task (C(off), C(64) or C(128)).
+  returned: always
+  type: str
+  sample: "64"
+default_key:
+  description: The default key after the task.
+  returned: always
+  type: int
+  sample: 2
+keys_written:
+  description:
+    - Whether keys were written (in check mode, would be written). The keys themselves are
+      never returned.
+  returned: always
+  type: bool
+"""
+
+from ansible.module_utils.basic import AnsibleModule
+from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
+    ArgumentSpec,
+    COrvanCli,
+    PrivacyAfter,
+    PrivacyNeedsWrite,
+)
+
+
+def WepArguments(cli, strAddress, params):
+    args = ["wep", strAddress, params["mode"]]
+    if params["mode"] == "off":
+        return args
+    if params["passphrase"] is not None:
+        args += ["--passphrase-file", cli.SecretFile(params["passphrase"])]
+    else:
+        args += ["--keys-file", cli.SecretFile("\n".join(params["keys"]))]
+    if params["mode"] == "64" and params["default_key"] is not None:
+        args += ["--default-key", str(params["default_key"])]
+    return args
+
+
+ARGUMENT_SPEC = ArgumentSpec(
+    mode=dict(type="str", required=True, choices=["off", "64", "128"]),
+    passphrase=dict(type="str", no_log=True),
+    keys=dict(type="list", elements="str", no_log=True),
+    default_key=dict(type="int", choices=[1, 2, 3, 4]),
+    update_keys=dict(type="str", choices=["on_change", "always"], default="on_change"),
+)
+
+
+def main():
+    module = AnsibleModule(
+        argument_spec=ARGUMENT_SPEC,
+        mutually_exclusive=[("password", "password_file"), ("passphrase", "keys")],
+        required_if=[
+            ("mode", "64", ("passphrase", "keys"), True),
+            ("mode", "128", ("passphrase", "keys"), True),
+        ],
+        supports_check_mode=True,
+    )
+    params = module.params
+    strAddress = params["address"]
+    strMode = params["mode"]
+    nDefaultKey = params["default_key"]
+    if strMode == "off" and (
+        params["passphrase"] is not None or params["keys"] is not None or nDefaultKey is not None
+    ):
+        module.fail_json(msg="WEP off takes no pass phrase, keys or default key.", status="usage")
+    if strMode == "128" and nDefaultKey not in (None, 1):
+        module.fail_json(
+            msg="128-bit WEP always sends with key 1: default_key is for 64-bit.", status="usage"
+        )
+
+    with COrvanCli(module) as cli:
+        current = cli.ShowOrFail(strAddress)
+        bWrite = PrivacyNeedsWrite(current, strMode, nDefaultKey, params["update_keys"])
+        before = {"wep": current.get("wep"), "default_key": current.get("default_key")}
+        after = PrivacyAfter(current, strMode, nDefaultKey) if bWrite else dict(before)
+        if bWrite and not module.check_mode:
+            written = cli.RunOrFail(WepArguments(cli, strAddress, params))
+            after = {"wep": written.get("wep"), "default_key": written.get("default_key")}
+        module.exit_json(
+            changed=bWrite,
+            wep=after["wep"],
+            default_key=after["default_key"],
+            keys_written=bWrite and strMode != "off",
+            diff=dict(before=before, after=after),
+        )
+
+
+if __name__ == "__main__":
+    main()

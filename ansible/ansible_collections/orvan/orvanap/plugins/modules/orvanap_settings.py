@@ -1,0 +1,183 @@
+#!/usr/bin/python
+# -*- coding: utf-8 -*-
+
+from __future__ import absolute_import, division, print_function
+
+__metaclass__ = type
+
+DOCUMENTATION = r"""
+module: orvanap_settings
+short_description: Set an OrvanAP access point's name, SSID, channel, addresses and switches
+description:
+  - Reads the access point's settings (C(orvanap-cli show)) and writes only the ones that
+    differ from the options given (C(orvanap-cli set)); the access point then restarts so
+    that they take effect. When every option given already has its value, nothing is
+    written and the task is not changed.
+  - Options left out keep the access point's values.
+  - orvanap-cli checks the values as the desktop program's settings dialog does (SSID 1 to
+    31 characters, name at most 30, a channel of the access point's regulatory domain, RTS
+    threshold 0 to 2346, address octet ranges) and refuses the whole change when one is not
+    valid. In check mode the values are compared but not checked.
+  - A setting that the firmware does not have (name, gateway, DHCP and SSID broadcasting
+    before firmware 1.4) fails the task, in check mode too. Some builds of firmware 1.4
+    cannot switch SSID broadcasting either; only orvanap-cli knows them, so there check
+    mode reports the change that the real run refuses.
+version_added: 0.1.0
+author: OrvanAP developers
+extends_documentation_fragment: orvan.orvanap.orvanap
+options:
+  name:
+    description: The access point's name (firmware 1.4 and later).
+    type: str
+  ssid:
+    description: The network name (SSID).
+    type: str
+  channel:
+    description: The radio channel, within the access point's regulatory domain.
+    type: int
+  rts_threshold:
+    description: The RTS threshold, 0 to 2346.
+    type: int
+    aliases: [rts]
+  ip:
+    description:
+      - The access point's IP address. After a change the access point answers on the new
+        address; later tasks must use it.
+    type: str
+  mask:
+    description: The subnet mask.
+    type: str
+  gateway:
+    description: The default gateway (firmware 1.4 and later).
+    type: str
+  dhcp:
+    description: Whether the access point takes its address by DHCP (firmware 1.4 and later).
+    type: bool
+  ssid_broadcast:
+    description: Whether the SSID is broadcast (firmware that can switch it).
+    type: bool
+attributes:
+  check_mode:
+    support: full
+  diff_mode:
+    support: full
+"""
+
+EXAMPLES = r"""
+- name: Office network on channel 6, SSID not broadcast
+  orvan.orvanap.orvanap_settings:
+    address: 198.51.100.20
+    password: "{{ vault_ap_password }}"
+    ssid: office
+    channel: 6
+    ssid_broadcast: false
+
+- name: A fixed address
+  orvan.orvanap.orvanap_settings:
+    address: 198.51.100.20
+    password_file: /etc/orvanap/hall.pass
+    dhcp: false
+    ip: 198.51.100.21
+    mask: 255.255.255.0
+    gateway: 198.51.100.1
+"""
+
+RETURN = r"""
+changed_settings:
+  description: The options whose values were written (in check mode, would be written).
+  returned: always
+  type: list
+  elements: str
+  sample: [ssid, channel]
+settings:
+  description: The settings after the task, under the names C(orvanap-cli show) uses.
+  returned: always
+  type: dict
+  sample:
+    name: AP-4
+    ssid: office
+    channel: 6
+    rts_threshold: 2346
+    ip: 198.51.100.20
+    mask: 255.255.255.0
+    gateway: 198.51.100.1
+    dhcp: false
+    ssid_broadcast: false
+address:
+  description:
+    - The address the access point answers on after the task (the new one after an I(ip)
+      change).
+  returned: always
+  type: str
+  sample: 198.51.100.20
+restarted:
+  description: Whether the access point was restarted for the change.
+  returned: always
+  type: bool
+"""
+
+from ansible.module_utils.basic import AnsibleModule
+from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
+    SETTINGS,
+    ArgumentSpec,
+    CanonicalAddress,
+    COrvanCli,
+    MissingSettings,
+    SetArguments,
+    SettingsChanges,
+)
+
+
+ARGUMENT_SPEC = ArgumentSpec(
+    name=dict(type="str"),
+    ssid=dict(type="str"),
+    channel=dict(type="int"),
+    rts_threshold=dict(type="int", aliases=["rts"]),
+    ip=dict(type="str"),
+    mask=dict(type="str"),
+    gateway=dict(type="str"),
+    dhcp=dict(type="bool"),
+    ssid_broadcast=dict(type="bool"),
+)
+
+
+def main():
+    module = AnsibleModule(
+        argument_spec=ARGUMENT_SPEC,
+        mutually_exclusive=[("password", "password_file")],
+        supports_check_mode=True,
+    )
+    strAddress = module.params["address"]
+    with COrvanCli(module) as cli:
+        current = cli.ShowOrFail(strAddress)
+        changes = SettingsChanges(current, module.params)
+        missing = MissingSettings(current, changes)
+        if missing:
+            module.fail_json(
+                msg="The access point at %s has firmware %s, which does not have %s."
+                % (strAddress, current.get("firmware"), ", ".join(missing)),
+                status="usage",
+            )
+
+        before = dict((strKey, current.get(strKey)) for _, strKey, _, _ in SETTINGS)
+        after = dict(before)
+        for _, strKey, _, value in changes:
+            after[strKey] = (
+                CanonicalAddress(value) if strKey in ("ip", "mask", "gateway") else value
+            )
+        bRestarted = False
+        if changes and not module.check_mode:
+            written = cli.RunOrFail(["set", strAddress] + SetArguments(changes))
+            bRestarted = bool(written.get("restarted"))
+        module.exit_json(
+            changed=bool(changes),
+            changed_settings=[strOption for strOption, _, _, _ in changes],
+            settings=after,
+            address=after["ip"] if any(change[0] == "ip" for change in changes) else strAddress,
+            restarted=bRestarted,
+            diff=dict(before=before, after=after),
+        )
+
+
+if __name__ == "__main__":
+    main()
