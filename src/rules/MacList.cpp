@@ -208,7 +208,7 @@ CMacImportResult CMacList::AddImported(std::span<const CMacAddress> entries) {
     // The cut comes before duplicates are skipped: later words never fill a gap.
     const std::size_t nLooked = std::min(entries.size(), MAC_LIST_MAX_ROWS - m_rows.size());
     CMacImportResult result;
-    result.m_bCut = nLooked < entries.size();
+    result.m_nLeftOut = entries.size() - nLooked;
     for (std::size_t i = 0; i < nLooked; ++i) {
         std::string strText = FormatMacListText(entries[i]);
         if (!Contains(strText)) {

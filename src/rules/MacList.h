@@ -83,8 +83,8 @@ CMacFileRead ReadMacImportFile(const std::filesystem::path& path);
 struct CMacImportResult {
     ERuleCheck m_eCheck = ERuleCheck::Ok; // MacListFull or a CMacFileRead outcome
     std::size_t m_nAdded = 0;
-    // The list filled up before the file's last addresses were looked at.
-    bool m_bCut = false;
+    // The file's addresses never looked at because the list filled up first.
+    std::size_t m_nLeftOut = 0;
 };
 
 class CMacList {

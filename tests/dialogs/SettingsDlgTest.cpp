@@ -1,10 +1,12 @@
 // The settings dialog: firmware gates, the field checks, Apply, and a write
 // against the simulator.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 
@@ -103,6 +105,31 @@ TEST_F(SettingsDlg, ShowsTheRecordAndItsDomain) {
     EXPECT_EQ(Child<QLineEdit>(*pUnknown, "regDomain")->text(), "");
     EXPECT_EQ(Child<CUpDownEdit>(*pUnknown, "channel")->maximum(), 14);
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
+}
+
+TEST_F(SettingsDlg, ShownFieldsLookReadOnlyAndMnemonicsReachTheAddresses) {
+    auto pDialog = Open(MakeConfig("2.0"));
+    for (const char* szName :
+         {"macAddress", "firmwareVersion", "regDomain", "associatedStations", "privacy"}) {
+        SCOPED_TRACE(szName);
+        auto* pField = Child<QLineEdit>(*pDialog, szName);
+        EXPECT_TRUE(pField->isReadOnly());
+        EXPECT_EQ(pField->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(pField->palette().color(QPalette::Base),
+                  pField->palette().color(QPalette::Window));
+    }
+    pDialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pDialog.get()));
+    const struct {
+        Qt::Key eKey;
+        const char* szField;
+    } mnemonics[] = {{Qt::Key_I, "ipAddress"}, {Qt::Key_M, "ipMask"}, {Qt::Key_G, "gateway"}};
+    for (const auto& m : mnemonics) {
+        SCOPED_TRACE(m.szField);
+        QTest::keyClick(pDialog.get(), m.eKey, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(),
+                  Child<CIpAddressCtrl>(*pDialog, m.szField)->Field(0));
+    }
 }
 
 TEST_F(SettingsDlg, DhcpSwitchesTheAddressFields) {

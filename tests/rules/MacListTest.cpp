@@ -186,7 +186,7 @@ TEST(MacList, ImportIsCutToTheRoomLeftBeforeDuplicatesAreSkipped) {
     CMacImportResult result = list.Import(file);
     EXPECT_EQ(result.m_eCheck, ERuleCheck::Ok);
     EXPECT_EQ(result.m_nAdded, 4u);
-    EXPECT_TRUE(result.m_bCut);
+    EXPECT_EQ(result.m_nLeftOut, 6u);
     EXPECT_EQ(list.Count(), 64u);
     EXPECT_TRUE(list.Contains(ListText(103)));
     EXPECT_FALSE(list.Contains(ListText(104)));
@@ -199,7 +199,7 @@ TEST(MacList, ImportIsCutToTheRoomLeftBeforeDuplicatesAreSkipped) {
     std::istringstream again(strFile);
     result = list.Import(again);
     EXPECT_EQ(result.m_nAdded, 2u);
-    EXPECT_TRUE(result.m_bCut);
+    EXPECT_EQ(result.m_nLeftOut, 6u);
     EXPECT_EQ(list.Count(), 62u);
 
     std::istringstream none(strFile);
@@ -213,7 +213,7 @@ TEST(MacList, ImportSkipsDuplicatesWithinTheFileAndSorts) {
     const CMacImportResult result = list.Import(file);
     EXPECT_EQ(result.m_eCheck, ERuleCheck::Ok);
     EXPECT_EQ(result.m_nAdded, 2u);
-    EXPECT_FALSE(result.m_bCut);
+    EXPECT_EQ(result.m_nLeftOut, 0u);
     EXPECT_EQ(list.Rows(), (std::vector<std::string>{"00-90-D1-00-00-01", "00-90-D1-00-00-02"}));
 }
 
