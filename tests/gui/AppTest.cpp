@@ -216,11 +216,11 @@ TEST_F(AppTest, EveryHelpTopicHasItsPageWithItsPicture) {
         const char* szPage;
         const char* szImage;
     } const cases[] = {
-        {IDH_MAC_ACCESS, "mac-access.html", "mac.png"},
-        {IDH_CHANGE_PASSWORD, "password.html", "password.png"},
-        {IDH_AP_SETTINGS, "settings.html", "settings.png"},
-        {IDH_PRIVACY, "privacy.html", "privacy.png"},
-        {IDH_FIRMWARE_UPGRADE, "upgrade.html", "upgrade.png"},
+        {IDH_MAC_ACCESS, "mac-access.html", "mac-1x.png"},
+        {IDH_CHANGE_PASSWORD, "password.html", "password-1x.png"},
+        {IDH_AP_SETTINGS, "settings.html", "settings-1x.png"},
+        {IDH_PRIVACY, "privacy.html", "privacy-1x.png"},
+        {IDH_FIRMWARE_UPGRADE, "upgrade.html", "upgrade-1x.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nTopic);
