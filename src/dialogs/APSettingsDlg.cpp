@@ -219,9 +219,8 @@ void CAPSettingsDlg::InitDialog() {
     for (QLineEdit* pShown :
          {m_pStationsEdit, m_pFirmwareEdit, m_pRegDomainEdit, m_pPrivacyEdit, m_pMacAddressEdit})
         FitFieldTo(pShown, pShown->text());
-    m_pMacAddressEdit->setMinimumWidth(
-        std::max(m_pMacAddressEdit->minimumWidth(),
-                 FieldWidthFor(m_pMacAddressEdit, MAC_ADDRESS_SAMPLE)));
+    m_pMacAddressEdit->setMinimumWidth(std::max(
+        m_pMacAddressEdit->minimumWidth(), FieldWidthFor(m_pMacAddressEdit, MAC_ADDRESS_SAMPLE)));
 
     m_pChannelSpin->setRange(m_nChannelMin, std::max(m_nChannelMin, m_nChannelMax));
     m_pRtsSpin->setRange(0, RTS_THRESHOLD_MAX);
@@ -279,7 +278,8 @@ void CAPSettingsDlg::OnDhcpChanged(int nIndex) {
 
 bool CAPSettingsDlg::CheckChannelField() {
     const CChannelRange range{m_nChannelMin, std::max(m_nChannelMin, m_nChannelMax)};
-    const CChannelCheck check = CheckChannelText(m_pChannelSpin->Edit()->text().toStdString(), range);
+    const CChannelCheck check =
+        CheckChannelText(m_pChannelSpin->Edit()->text().toStdString(), range);
     if (check.m_eCheck != ERuleCheck::ChannelOutOfRange || !check.m_nChannel)
         return true;
     // In place before the message: the field shows what it now holds, and leaving it

@@ -85,9 +85,9 @@ int FieldWidthFor(const QLineEdit* pEdit, const QString& strText) {
     QStyleOptionFrame option;
     option.initFrom(pEdit);
     option.rect = pEdit->rect();
-    option.lineWidth = pEdit->hasFrame()
-                           ? pEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, pEdit)
-                           : 0;
+    option.lineWidth = pEdit->hasFrame() ? pEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
+                                                                       &option, pEdit)
+                                         : 0;
     option.midLineWidth = 0;
     option.state |= QStyle::State_Sunken;
     if (pEdit->isReadOnly())
