@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 WERROR ?= ON
 SIM_PORT ?= 161
 
-.PHONY: all deps configure build test sim demo format clean package
+.PHONY: all deps configure build test sim demo format clean package translations
 
 all: build
 
@@ -22,6 +22,11 @@ build: configure
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# Brings translations/*.ts up to date with the desktop program's texts and the string
+# table: new texts come in unfinished, texts gone from the sources go (README: Translations).
+translations: configure
+	@cmake --build $(BUILD) --target update_translations
 
 # The simulator's default three access points on 127.0.0.2-4; Ctrl+C stops it.
 sim: build

@@ -13,6 +13,8 @@ packages=(
     libsnmp-dev libssl-dev
     # front ends
     qt6-base-dev libcli11-dev nlohmann-json3-dev
+    # translations: lupdate and lrelease with their CMake support, Qt's own German texts
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     # tests: GoogleTest, and net-snmp's command-line tools as an independent client
     libgtest-dev libgmock-dev snmp
     # the Ansible collection's playbook test

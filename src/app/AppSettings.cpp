@@ -32,32 +32,40 @@ namespace {
 
 // The options, one list for parsing and for --help.
 struct COptions {
-    QCommandLineOption port{QStringLiteral("port"),
-                            QStringLiteral("SNMP port of the access points (default 161)."),
-                            QStringLiteral("N")};
+    QCommandLineOption port{
+        QStringLiteral("port"),
+        QCoreApplication::translate("orvan::CCommandLine",
+                                    "SNMP port of the access points (default 161)."),
+        QStringLiteral("N")};
     QCommandLineOption tftpPort{
         QStringLiteral("tftp-port"),
-        QStringLiteral("Firmware transfer port of the access points (default 69)."),
+        QCoreApplication::translate("orvan::CCommandLine",
+                                    "Firmware transfer port of the access points (default 69)."),
         QStringLiteral("N")};
     QCommandLineOption discovery{
         QStringLiteral("discovery-address"),
-        QStringLiteral("Address the search for access points is sent to (default "
-                       "255.255.255.255)."),
-        QStringLiteral("ADDRESS")};
+        QCoreApplication::translate("orvan::CCommandLine",
+                                    "Address the search for access points is sent to (default "
+                                    "255.255.255.255)."),
+        QCoreApplication::translate("orvan::CCommandLine", "ADDRESS")};
     QCommandLineOption screenshot{
         QStringLiteral("screenshot"),
-        QStringLiteral("Save a picture of the main window to FILE once the first search has "
-                       "finished, then close."),
-        QStringLiteral("FILE")};
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            QStringLiteral("Show this help and exit.")};
-    QCommandLineOption version{QStringLiteral("version"),
-                               QStringLiteral("Show the version and exit.")};
+        QCoreApplication::translate(
+            "orvan::CCommandLine",
+            "Save a picture of the main window to FILE once the first search has "
+            "finished, then close."),
+        QCoreApplication::translate("orvan::CCommandLine", "FILE")};
+    QCommandLineOption help{
+        {QStringLiteral("h"), QStringLiteral("help")},
+        QCoreApplication::translate("orvan::CCommandLine", "Show this help and exit.")};
+    QCommandLineOption version{
+        QStringLiteral("version"),
+        QCoreApplication::translate("orvan::CCommandLine", "Show the version and exit.")};
 
     void AddTo(QCommandLineParser& parser) const {
-        parser.setApplicationDescription(
-            QStringLiteral("OrvanAP: finds and manages wireless access points over SNMP.\n"
-                           "The stored settings (section \"Network\") give the defaults."));
+        parser.setApplicationDescription(QCoreApplication::translate(
+            "orvan::CCommandLine", "OrvanAP: finds and manages wireless access points over SNMP.\n"
+                                   "The stored settings (section \"Network\") give the defaults."));
         parser.addOptions({port, tftpPort, discovery, screenshot, help, version});
     }
 };
@@ -70,7 +78,8 @@ bool ReadPortOption(const QCommandLineParser& parser, const QCommandLineOption& 
     bool bOk = false;
     const int nValue = parser.value(option).toInt(&bOk);
     if (!bOk || !IsValidPort(nValue)) {
-        strError = QStringLiteral("--%1 takes a number from 1 to 65535, not \"%2\".")
+        strError = QCoreApplication::translate("orvan::CCommandLine",
+                                               "--%1 takes a number from 1 to 65535, not \"%2\".")
                        .arg(option.names().constFirst(), parser.value(option));
         return false;
     }
@@ -89,7 +98,8 @@ bool ParseCommandLine(const QStringList& args, CCommandLine& commandLine, QStrin
         return false;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        strError = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments()[0]);
+        strError = QCoreApplication::translate("orvan::CCommandLine", "Unexpected argument: %1")
+                       .arg(parser.positionalArguments()[0]);
         return false;
     }
     commandLine.bHelp = parser.isSet(options.help);
@@ -100,9 +110,11 @@ bool ParseCommandLine(const QStringList& args, CCommandLine& commandLine, QStrin
     if (parser.isSet(options.discovery)) {
         const std::string strAddress = parser.value(options.discovery).toStdString();
         if (!IsValidIpv4(strAddress)) {
-            strError = QStringLiteral("--discovery-address takes a dotted IPv4 address, not "
-                                      "\"%1\".")
-                           .arg(parser.value(options.discovery));
+            strError =
+                QCoreApplication::translate("orvan::CCommandLine",
+                                            "--discovery-address takes a dotted IPv4 address, not "
+                                            "\"%1\".")
+                    .arg(parser.value(options.discovery));
             return false;
         }
         commandLine.strDiscoveryAddress = strAddress;
@@ -110,7 +122,8 @@ bool ParseCommandLine(const QStringList& args, CCommandLine& commandLine, QStrin
     if (parser.isSet(options.screenshot)) {
         commandLine.strScreenshot = parser.value(options.screenshot);
         if (commandLine.strScreenshot.isEmpty()) {
-            strError = QStringLiteral("--screenshot needs a file name.");
+            strError = QCoreApplication::translate("orvan::CCommandLine",
+                                                   "--screenshot needs a file name.");
             return false;
         }
     }

@@ -87,8 +87,9 @@ void COrvanAPApp::TakeScreenshot() {
     m_bScreenshotTaken = true;
     const QPixmap picture = m_pMainFrame->grab();
     if (picture.isNull() || !picture.save(m_strScreenshot, "PNG")) {
-        std::fprintf(stderr, "orvanap: the picture could not be saved to %s\n",
-                     qPrintable(m_strScreenshot));
+        std::fprintf(
+            stderr, "%s\n",
+            qPrintable(tr("orvanap: the picture could not be saved to %1").arg(m_strScreenshot)));
         m_nExitCode = EXIT_FAILURE_STATUS;
     }
     m_pMainFrame->close();

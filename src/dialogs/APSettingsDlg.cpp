@@ -289,7 +289,7 @@ bool CAPSettingsDlg::CheckChannelField() {
     std::string strText = LoadString(RuleMessageId(check.m_eCheck)) + "\n\n" +
                           LoadString(IDS_CHANNELS_ALLOWED_PREFIX) + std::to_string(range.m_nMin);
     if (range.m_nMax != range.m_nMin)
-        strText += " to " + std::to_string(range.m_nMax);
+        strText += "-" + std::to_string(range.m_nMax);
     m_session.FrontEnd().MessageBox(strText + ".", LoadString(IDS_INVALID_ENTRY_CAPTION),
                                     MB_OK | MB_ICONERROR);
     return false;

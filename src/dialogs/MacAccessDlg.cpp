@@ -273,9 +273,9 @@ void CMacAccessDlg::OnImport() {
         ShowImportProblem(m_session.FrontEnd(), LoadString(RuleMessageId(ERuleCheck::MacListFull)));
         return;
     }
-    const std::string strPath =
-        m_host.FileChooser().GetOpenFileName(this, tr("Import MAC Addresses").toStdString(),
-                                             "Text Files (*.txt);;All Files (*.*)", "txt");
+    const std::string strPath = m_host.FileChooser().GetOpenFileName(
+        this, tr("Import MAC Addresses").toStdString(),
+        tr("Text Files (*.txt);;All Files (*.*)").toStdString(), "txt");
     if (!strPath.empty()) {
         const CMacImportResult result = m_list.Import(std::filesystem::path(strPath));
         switch (result.m_eCheck) {

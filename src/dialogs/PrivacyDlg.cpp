@@ -79,7 +79,7 @@ void CPrivacyDlg::CreateControls() {
     m_pPassPhraseEdit->setEchoMode(QLineEdit::Password);
     m_pPassPhraseEdit->SetCutNotice([this](std::size_t nMaxChars) {
         m_session.FrontEnd().MessageBox(
-            LoadString(IDS_TEXT_CUT_PREFIX) + std::to_string(nMaxChars) + " characters.",
+            LoadString(IDS_TEXT_CUT_PREFIX) + std::to_string(nMaxChars) + ".",
             LoadString(IDS_CAPTION_TEXT_CUT), MB_OK | MB_ICONINFORMATION);
     });
     m_pPassPhraseLabel->setBuddy(m_pPassPhraseEdit);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace orvan {
 
@@ -197,7 +198,7 @@ constexpr std::array kStrings{
     CStringEntry{
         IDS_IMAGE_NO_VERSION,
         "This is no firmware image for these access points: it holds no firmware version text."},
-    // The caller appends "10 to 11.".
+    // The caller appends "10-11." (or "14." for one channel).
     CStringEntry{IDS_CHANNELS_ALLOWED_PREFIX, "Channels allowed in this regulatory domain: "},
     CStringEntry{IDS_MAC_TEXT_DIGITS, "A MAC address has exactly 12 hexadecimal digits."},
     // The caller appends the character, quoted.
@@ -213,14 +214,12 @@ constexpr std::array kStrings{
     CStringEntry{IDS_MAC_IMPORT_CUT_PREFIX,
                  "The list holds at most 64 MAC addresses, so the import stopped when it was "
                  "full. Addresses of the file left out: "},
-    // The caller appends "32 characters.".
-    CStringEntry{IDS_TEXT_CUT_PREFIX,
-                 "The text was longer than this field takes and has been cut to its first "},
+    // The caller appends the field's length and ".".
+    CStringEntry{IDS_TEXT_CUT_PREFIX, "The text was longer than this field takes and has been "
+                                      "cut. Characters the field takes: "},
     CStringEntry{IDS_CONFIRM_DOWNGRADE,
                  "The firmware in this image is older than the firmware the access point runs "
                  "now. Install the older firmware?"},
-    // The caller appends the access point's firmware version.
-    CStringEntry{IDS_AP_FIRMWARE_PREFIX, "Firmware of the access point: "},
     CStringEntry{IDS_CONFIRM_STOP_TRANSFER,
                  "The firmware is still being sent. Stopping now leaves the upgrade unfinished. "
                  "Stop the transfer?"},
@@ -241,6 +240,11 @@ static_assert(std::ranges::is_sorted(kStrings, {}, &CStringEntry::nId) &&
                   std::ranges::adjacent_find(kStrings, {}, &CStringEntry::nId) == kStrings.end(),
               "string table must be sorted by ID without duplicates");
 
+StringTranslator& Translator() {
+    static StringTranslator fnTranslate;
+    return fnTranslate;
+}
+
 } // namespace
 
 std::string LoadString(unsigned nId) {
@@ -248,7 +252,18 @@ std::string LoadString(unsigned nId) {
     if (it == kStrings.end() || it->nId != nId) {
         return {};
     }
+    if (const StringTranslator& fnTranslate = Translator())
+        return fnTranslate(nId, it->strText);
     return std::string(it->strText);
+}
+
+void SetStringTranslator(StringTranslator fnTranslate) {
+    Translator() = std::move(fnTranslate);
+}
+
+void ForEachString(const std::function<void(unsigned nId, std::string_view strEnglish)>& fnVisit) {
+    for (const CStringEntry& entry : kStrings)
+        fnVisit(entry.nId, entry.strText);
 }
 
 } // namespace orvan

@@ -1,12 +1,28 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace orvan {
 
-// The English text of string resource nId (an IDS_ constant of res/resource.h);
-// the empty text for an ID the table does not hold, so a missing string shows as
-// blank rather than failing. No text is a printf format.
+// The text of string resource nId (an IDS_ constant of res/resource.h): English,
+// or what the installed translator makes of it; the empty text for an ID the table
+// does not hold, so a missing string shows as blank rather than failing. No text is
+// a printf format.
 std::string LoadString(unsigned nId);
+
+// Maps a string resource (its ID and English text) to the text shown. The desktop
+// program installs one for the user's language; the command line never does, so its
+// messages stay English for scripts.
+using StringTranslator = std::function<std::string(unsigned nId, std::string_view strEnglish)>;
+
+// Installs fnTranslate for every later LoadString; an empty one goes back to English.
+// Install it at start-up, before the first text is loaded: the table is not locked.
+void SetStringTranslator(StringTranslator fnTranslate);
+
+// Calls fnVisit with every ID and English text of the table, in ID order: the tools
+// that keep the translations complete read the table through it.
+void ForEachString(const std::function<void(unsigned nId, std::string_view strEnglish)>& fnVisit);
 
 } // namespace orvan

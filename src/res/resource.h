@@ -180,15 +180,14 @@ inline constexpr unsigned IDS_IMAGE_BAD_SIZE = 61619;
 inline constexpr unsigned IDS_IMAGE_NO_VERSION = 61620;
 
 // The dialogs' own explanations; prefixes (ending in PREFIX) get their detail appended.
-inline constexpr unsigned IDS_CHANNELS_ALLOWED_PREFIX = 61700; // "10 to 11." is appended
+inline constexpr unsigned IDS_CHANNELS_ALLOWED_PREFIX = 61700; // "10-11." is appended
 inline constexpr unsigned IDS_MAC_TEXT_DIGITS = 61701;
 inline constexpr unsigned IDS_MAC_TEXT_CHARACTER_PREFIX = 61702; // the character is appended
 inline constexpr unsigned IDS_MAC_TEXT_SEPARATORS = 61703;
 inline constexpr unsigned IDS_MAC_TEXT_FORMS = 61704;
 inline constexpr unsigned IDS_MAC_IMPORT_CUT_PREFIX = 61705; // the number left out is appended
-inline constexpr unsigned IDS_TEXT_CUT_PREFIX = 61706;       // "32 characters." is appended
+inline constexpr unsigned IDS_TEXT_CUT_PREFIX = 61706;       // the length and "." are appended
 inline constexpr unsigned IDS_CONFIRM_DOWNGRADE = 61707;
-inline constexpr unsigned IDS_AP_FIRMWARE_PREFIX = 61708; // the version is appended
 inline constexpr unsigned IDS_CONFIRM_STOP_TRANSFER = 61709;
 
 // Titles of the dialogs' messages: what failed, or what is asked about.

@@ -278,7 +278,7 @@ void COrvanAPView::AddOrSelectOpenedRow(std::string strName, std::string strMac,
     entry.m_nVersionMajor = firmware.m_nMajor;
     entry.m_nVersionMinor = firmware.m_nMinor;
     m_apTable.push_back(entry);
-    InsertAccessPointRow(strName, strMac, strIp, strMask, "Connected", nSlot);
+    InsertAccessPointRow(strName, strMac, strIp, strMask, LoadString(IDS_STATE_CONNECTED), nSlot);
     const int nRow = topLevelItemCount() - 1;
     // Only one row shows a state.
     for (int i = 0; i < nRow; ++i)

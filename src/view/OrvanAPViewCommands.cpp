@@ -23,8 +23,10 @@ namespace orvan {
 namespace {
 
 // The backup file's filters: backup offers text files only, restore any file.
-constexpr const char* BACKUP_FILTER = "Configuration Files (*.txt)";
-constexpr const char* RESTORE_FILTER = "Configuration Files (*.txt);;All Files (*.*)";
+constexpr const char* BACKUP_FILTER =
+    QT_TRANSLATE_NOOP("orvan::COrvanAPView", "Configuration Files (*.txt)");
+constexpr const char* RESTORE_FILTER =
+    QT_TRANSLATE_NOOP("orvan::COrvanAPView", "Configuration Files (*.txt);;All Files (*.*)");
 constexpr const char* BACKUP_SUFFIX = "txt";
 
 // The process's current folder is put back when this ends: a dialog's file
@@ -326,9 +328,9 @@ std::string COrvanAPView::ChooseBackupFile(bool bToWrite) {
     const std::string strPath =
         bToWrite
             ? chooser.GetSaveFileName(window(), tr("Back Up Access Point Settings").toStdString(),
-                                      BACKUP_FILTER, BACKUP_SUFFIX)
+                                      tr(BACKUP_FILTER).toStdString(), BACKUP_SUFFIX)
             : chooser.GetOpenFileName(window(), tr("Restore Access Point Settings").toStdString(),
-                                      RESTORE_FILTER, BACKUP_SUFFIX);
+                                      tr(RESTORE_FILTER).toStdString(), BACKUP_SUFFIX);
     if (!strPath.empty())
         m_strFilePath = strPath;
     return strPath;

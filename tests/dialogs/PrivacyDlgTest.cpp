@@ -223,7 +223,7 @@ TEST_F(PrivacyDlg, APassPhraseLongerThanTheFieldIsCutAndSaysSo) {
     QTest::keyClicks(PassPhrase(*pDialog), strLong.mid(32, 1));
     EXPECT_EQ(PassPhrase(*pDialog)->text(), strLong.left(32));
     ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
-    EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_TEXT_CUT_PREFIX) + "32 characters.");
+    EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_TEXT_CUT_PREFIX) + "32.");
     EXPECT_EQ(m_frontEnd.m_messages[0].strCaption, LoadString(IDS_CAPTION_TEXT_CUT));
     // A longer text put in at once (a paste) is cut the same way.
     PassPhrase(*pDialog)->clear();

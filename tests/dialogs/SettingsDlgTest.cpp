@@ -158,9 +158,9 @@ TEST_F(SettingsDlg, ChannelIsCheckedOnLeavingTheFieldAndOnApply) {
         int nExpected;
         const char* szAllowed; // empty: no message
     } const cases[] = {
-        {0x10, "12", 11, "1 to 11."},                          // FCC 1-11
-        {0x10, "7", 7, ""},           {0x31, "11", 11, ""},    // SPAIN 10-11
-        {0x31, "1", 10, "10 to 11."}, {0x40, "13", 14, "14."}, // MKK: one channel
+        {0x10, "12", 11, "1-11."},                          // FCC 1-11
+        {0x10, "7", 7, ""},        {0x31, "11", 11, ""},    // SPAIN 10-11
+        {0x31, "1", 10, "10-11."}, {0x40, "13", 14, "14."}, // MKK: one channel
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.szTyped);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,6 @@ const std::vector<unsigned> kUsedStrings = {
     IDS_MAC_IMPORT_CUT_PREFIX,
     IDS_TEXT_CUT_PREFIX,
     IDS_CONFIRM_DOWNGRADE,
-    IDS_AP_FIRMWARE_PREFIX,
     IDS_CONFIRM_STOP_TRANSFER,
     IDS_CAPTION_APPLY_SETTINGS_FAILED,
     IDS_CAPTION_READ_PRIVACY_FAILED,
@@ -147,7 +147,34 @@ TEST(StringTable, PrefixesEndReadyForTheirSuffix) {
     EXPECT_EQ(LoadString(IDS_MAC_FILE_OPEN_FAILED).back(), ' ');
     EXPECT_EQ(LoadString(IDS_IMAGE_VERSION_PREFIX).back(), ' ');
     for (unsigned nId : {IDS_CHANNELS_ALLOWED_PREFIX, IDS_MAC_TEXT_CHARACTER_PREFIX,
-                         IDS_MAC_IMPORT_CUT_PREFIX, IDS_TEXT_CUT_PREFIX, IDS_AP_FIRMWARE_PREFIX}) {
+                         IDS_MAC_IMPORT_CUT_PREFIX, IDS_TEXT_CUT_PREFIX}) {
         EXPECT_EQ(LoadString(nId).back(), ' ') << nId;
     }
+}
+
+// The desktop program's translator changes what LoadString gives; taking it away
+// (as the command line never installs one) gives English again.
+TEST(StringTable, TranslatorShowsItsTextUntilRemoved) {
+    std::vector<unsigned> asked;
+    SetStringTranslator([&asked](unsigned nId, std::string_view strEnglish) {
+        asked.push_back(nId);
+        return "<" + std::string(strEnglish) + ">";
+    });
+    EXPECT_EQ(LoadString(IDS_COLUMN_NAME), "<Name>");
+    // An unknown ID stays empty: nothing to translate.
+    EXPECT_EQ(LoadString(1), "");
+    EXPECT_EQ(asked, std::vector<unsigned>{IDS_COLUMN_NAME});
+    SetStringTranslator({});
+    EXPECT_EQ(LoadString(IDS_COLUMN_NAME), "Name");
+}
+
+TEST(StringTable, ForEachStringVisitsEveryTextInIdOrder) {
+    std::vector<unsigned> ids;
+    ForEachString([&ids](unsigned nId, std::string_view strEnglish) {
+        ids.push_back(nId);
+        EXPECT_EQ(LoadString(nId), strEnglish);
+    });
+    for (unsigned nId : kUsedStrings)
+        EXPECT_NE(std::find(ids.begin(), ids.end(), nId), ids.end()) << nId;
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
 }

@@ -1,0 +1,1183 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>StringTable</name>
+    <message>
+        <source>The network could not be started, so no firmware can be sent.</source>
+        <extracomment>String 61446</extracomment>
+        <translation>Das Netzwerk konnte nicht gestartet werden, daher kann keine Firmware gesendet werden.</translation>
+    </message>
+    <message>
+        <source>OrvanAP</source>
+        <extracomment>String 61452</extracomment>
+        <translation>OrvanAP</translation>
+    </message>
+    <message>
+        <source>Enabled</source>
+        <extracomment>String 61453</extracomment>
+        <translation>Aktiviert</translation>
+    </message>
+    <message>
+        <source>Disabled</source>
+        <extracomment>String 61454</extracomment>
+        <translation>Deaktiviert</translation>
+    </message>
+    <message>
+        <source>128-bit WEP</source>
+        <extracomment>String 61455</extracomment>
+        <translation>128-Bit-WEP</translation>
+    </message>
+    <message>
+        <source>64-bit WEP</source>
+        <extracomment>String 61456</extracomment>
+        <translation>64-Bit-WEP</translation>
+    </message>
+    <message>
+        <source>This channel is not allowed in the access point&apos;s regulatory domain. The nearest allowed channel has been put in its place.</source>
+        <extracomment>String 61457</extracomment>
+        <translation>Dieser Kanal ist in der Regulierungsdomäne des Access Points nicht zulässig. Stattdessen wurde der nächstgelegene zulässige Kanal eingetragen.</translation>
+    </message>
+    <message>
+        <source>Invalid Entry</source>
+        <extracomment>String 61458</extracomment>
+        <translation>Ungültige Eingabe</translation>
+    </message>
+    <message>
+        <source>The new password could not be set on the access point.</source>
+        <extracomment>String 61459</extracomment>
+        <translation>Das neue Kennwort konnte auf dem Access Point nicht gesetzt werden.</translation>
+    </message>
+    <message>
+        <source>The RTS threshold may contain digits only (0 to 2346). The previous value has been restored.</source>
+        <extracomment>String 61460</extracomment>
+        <translation>Der RTS-Schwellenwert darf nur Ziffern enthalten (0 bis 2346). Der vorherige Wert wurde wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <extracomment>String 61461</extracomment>
+        <translation>Keiner</translation>
+    </message>
+    <message>
+        <source>Searching for access points...</source>
+        <extracomment>String 61462</extracomment>
+        <translation>Access Points werden gesucht...</translation>
+    </message>
+    <message>
+        <source>Could not connect to the access point at this address. Check the address and the password, and that the access point is switched on.</source>
+        <extracomment>String 61463</extracomment>
+        <translation>Keine Verbindung zum Access Point unter dieser Adresse. Prüfen Sie die Adresse und das Kennwort und ob der Access Point eingeschaltet ist.</translation>
+    </message>
+    <message>
+        <source>The settings of the access point could not be read. Open the access point again and retry.</source>
+        <extracomment>String 61464</extracomment>
+        <translation>Die Einstellungen des Access Points konnten nicht gelesen werden. Öffnen Sie den Access Point erneut und versuchen Sie es noch einmal.</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <extracomment>String 61465</extracomment>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <extracomment>String 61466</extracomment>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <extracomment>String 61467</extracomment>
+        <translation>Verbindung wird hergestellt...</translation>
+    </message>
+    <message>
+        <source>All settings of the access point will be replaced by its factory defaults, and it will restart. Do you want to continue?</source>
+        <extracomment>String 61468</extracomment>
+        <translation>Alle Einstellungen des Access Points werden durch seine Werkseinstellungen ersetzt, und er wird neu gestartet. Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>Please Confirm</source>
+        <extracomment>String 61469</extracomment>
+        <translation>Bitte bestätigen</translation>
+    </message>
+    <message>
+        <source>The access point did not accept the command to load its factory defaults.</source>
+        <extracomment>String 61470</extracomment>
+        <translation>Der Access Point hat den Befehl zum Laden der Werkseinstellungen nicht angenommen.</translation>
+    </message>
+    <message>
+        <source>The access point will restart, and its stations will lose their connection for a short time. Do you want to continue?</source>
+        <extracomment>String 61471</extracomment>
+        <translation>Der Access Point wird neu gestartet, und seine Stationen verlieren kurzzeitig die Verbindung. Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>The settings were written, but the access point could not be restarted. Restart it by hand for the new settings to take effect.</source>
+        <extracomment>String 61472</extracomment>
+        <translation>Die Einstellungen wurden geschrieben, aber der Access Point konnte nicht neu gestartet werden. Starten Sie ihn von Hand neu, damit die neuen Einstellungen wirksam werden.</translation>
+    </message>
+    <message>
+        <source>Search finished</source>
+        <extracomment>String 61473</extracomment>
+        <translation>Suche beendet</translation>
+    </message>
+    <message>
+        <source>The settings of the access point have been saved to the file.</source>
+        <extracomment>String 61474</extracomment>
+        <translation>Die Einstellungen des Access Points wurden in der Datei gespeichert.</translation>
+    </message>
+    <message>
+        <source>Some settings in the file are missing or not valid; those keep their current values. Choose OK to write the other settings to the access point, or Cancel to stop.</source>
+        <extracomment>String 61475</extracomment>
+        <translation>Einige Einstellungen fehlen in der Datei oder sind ungültig; diese behalten ihre aktuellen Werte. Wählen Sie OK, um die übrigen Einstellungen auf den Access Point zu schreiben, oder Abbrechen, um den Vorgang zu beenden.</translation>
+    </message>
+    <message>
+        <source>The settings could not be written to the access point.</source>
+        <extracomment>String 61476</extracomment>
+        <translation>Die Einstellungen konnten nicht auf den Access Point geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The restore is finished. The list of access points will now be refreshed.</source>
+        <extracomment>String 61477</extracomment>
+        <translation>Die Wiederherstellung ist abgeschlossen. Die Liste der Access Points wird jetzt aktualisiert.</translation>
+    </message>
+    <message>
+        <source>An entry of the MAC access control table could not be written to the access point.</source>
+        <extracomment>String 61478</extracomment>
+        <translation>Ein Eintrag der MAC-Zugriffstabelle konnte nicht auf den Access Point geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The two passwords are not the same. Type the new password again to confirm it.</source>
+        <extracomment>String 61479</extracomment>
+        <translation>Die beiden Kennwörter stimmen nicht überein. Geben Sie das neue Kennwort zur Bestätigung erneut ein.</translation>
+    </message>
+    <message>
+        <source>Change Password</source>
+        <extracomment>String 61480</extracomment>
+        <translation>Kennwort ändern</translation>
+    </message>
+    <message>
+        <source>The password cannot be empty. Type a new password.</source>
+        <extracomment>String 61481</extracomment>
+        <translation>Das Kennwort darf nicht leer sein. Geben Sie ein neues Kennwort ein.</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <extracomment>String 61484</extracomment>
+        <translation>MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <extracomment>String 61485</extracomment>
+        <translation>Nr.</translation>
+    </message>
+    <message>
+        <source>The list already holds 64 MAC addresses, the most it can hold. Remove an address before adding another.</source>
+        <extracomment>String 61486</extracomment>
+        <translation>Die Liste enthält bereits 64 MAC-Adressen, mehr passen nicht hinein. Entfernen Sie eine Adresse, bevor Sie eine weitere hinzufügen.</translation>
+    </message>
+    <message>
+        <source>The MAC address file could not be opened: </source>
+        <extracomment>String 61487</extracomment>
+        <translation>Die MAC-Adressdatei konnte nicht geöffnet werden: </translation>
+    </message>
+    <message>
+        <source>The file holds an entry that is not a MAC address of 12 hexadecimal digits. No addresses were added.</source>
+        <extracomment>String 61488</extracomment>
+        <translation>Die Datei enthält einen Eintrag, der keine MAC-Adresse aus 12 Hexadezimalziffern ist. Es wurden keine Adressen hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>The MAC filter switch could not be written to the access point.</source>
+        <extracomment>String 61489</extracomment>
+        <translation>Die Einstellung des MAC-Filters konnte nicht auf den Access Point geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The MAC address list is empty: with filtering on, no station will be able to connect. Write the empty list to the access point?</source>
+        <extracomment>String 61490</extracomment>
+        <translation>Die MAC-Adressliste ist leer: Bei eingeschaltetem Filter kann sich keine Station verbinden. Die leere Liste trotzdem auf den Access Point schreiben?</translation>
+    </message>
+    <message>
+        <source>The SNMP manager could not be created. Access points cannot be managed.</source>
+        <extracomment>String 61491</extracomment>
+        <translation>Der SNMP-Manager konnte nicht erstellt werden. Access Points können nicht verwaltet werden.</translation>
+    </message>
+    <message>
+        <source>The MIB could not be created. Access points cannot be managed.</source>
+        <extracomment>String 61492</extracomment>
+        <translation>Die MIB konnte nicht erstellt werden. Access Points können nicht verwaltet werden.</translation>
+    </message>
+    <message>
+        <source>The access point refused the password. Check the password and try again.</source>
+        <extracomment>String 61493</extracomment>
+        <translation>Der Access Point hat das Kennwort abgelehnt. Prüfen Sie das Kennwort und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Wrong Password</source>
+        <extracomment>String 61494</extracomment>
+        <translation>Falsches Kennwort</translation>
+    </message>
+    <message>
+        <source>WEP key 1 read from the access point does not have a valid length.</source>
+        <extracomment>String 61496</extracomment>
+        <translation>Der vom Access Point gelesene WEP-Schlüssel 1 hat keine gültige Länge.</translation>
+    </message>
+    <message>
+        <source>WEP key 2 read from the access point does not have a valid length.</source>
+        <extracomment>String 61497</extracomment>
+        <translation>Der vom Access Point gelesene WEP-Schlüssel 2 hat keine gültige Länge.</translation>
+    </message>
+    <message>
+        <source>WEP key 3 read from the access point does not have a valid length.</source>
+        <extracomment>String 61498</extracomment>
+        <translation>Der vom Access Point gelesene WEP-Schlüssel 3 hat keine gültige Länge.</translation>
+    </message>
+    <message>
+        <source>WEP key 4 read from the access point does not have a valid length.</source>
+        <extracomment>String 61499</extracomment>
+        <translation>Der vom Access Point gelesene WEP-Schlüssel 4 hat keine gültige Länge.</translation>
+    </message>
+    <message>
+        <source>The default WEP key number read from the access point is not between 1 and 4.</source>
+        <extracomment>String 61500</extracomment>
+        <translation>Die vom Access Point gelesene Nummer des Standard-WEP-Schlüssels liegt nicht zwischen 1 und 4.</translation>
+    </message>
+    <message>
+        <source>Image sent. Waiting for the access point to write it...</source>
+        <extracomment>String 61501</extracomment>
+        <translation>Image gesendet. Warten, bis der Access Point es geschrieben hat...</translation>
+    </message>
+    <message>
+        <source>The access point accepted the upgrade. Sending...</source>
+        <extracomment>String 61502</extracomment>
+        <translation>Der Access Point hat das Update angenommen. Wird gesendet...</translation>
+    </message>
+    <message>
+        <source>Unexpected acknowledgement from the access point; no transfer is running.</source>
+        <extracomment>String 61503</extracomment>
+        <translation>Unerwartete Bestätigung vom Access Point; es läuft keine Übertragung.</translation>
+    </message>
+    <message>
+        <source>The transfer failed. Check the access point and start again.</source>
+        <extracomment>String 61504</extracomment>
+        <translation>Die Übertragung ist fehlgeschlagen. Prüfen Sie den Access Point und starten Sie erneut.</translation>
+    </message>
+    <message>
+        <source>No access point address is given.</source>
+        <extracomment>String 61505</extracomment>
+        <translation>Es ist keine Adresse eines Access Points angegeben.</translation>
+    </message>
+    <message>
+        <source>Choose a firmware image file first.</source>
+        <extracomment>String 61506</extracomment>
+        <translation>Wählen Sie zuerst eine Firmware-Image-Datei.</translation>
+    </message>
+    <message>
+        <source>The access point did not answer the upgrade request. Check that it is switched on and reachable, then start again.</source>
+        <extracomment>String 61507</extracomment>
+        <translation>Der Access Point hat auf die Update-Anfrage nicht geantwortet. Prüfen Sie, ob er eingeschaltet und erreichbar ist, und starten Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>Firmware upgrade finished.</source>
+        <extracomment>String 61508</extracomment>
+        <translation>Firmware-Update beendet.</translation>
+    </message>
+    <message>
+        <source>This image cannot be loaded onto the access point&apos;s current firmware. Choose an image of an earlier version.</source>
+        <extracomment>String 61509</extracomment>
+        <translation>Dieses Image kann nicht auf die aktuelle Firmware des Access Points geladen werden. Wählen Sie ein Image einer früheren Version.</translation>
+    </message>
+    <message>
+        <source>Firmware image version </source>
+        <extracomment>String 61510</extracomment>
+        <translation>Firmware-Image-Version </translation>
+    </message>
+    <message>
+        <source>The file is empty or damaged (its checksum does not match). Choose another image file.</source>
+        <extracomment>String 61511</extracomment>
+        <translation>Die Datei ist leer oder beschädigt (ihre Prüfsumme stimmt nicht). Wählen Sie eine andere Image-Datei.</translation>
+    </message>
+    <message>
+        <source>The network socket for the transfer could not be created.</source>
+        <extracomment>String 61512</extracomment>
+        <translation>Der Netzwerk-Socket für die Übertragung konnte nicht erstellt werden.</translation>
+    </message>
+    <message>
+        <source>The firmware upgrade is complete. The access point restarts with the new firmware.</source>
+        <extracomment>String 61513</extracomment>
+        <translation>Das Firmware-Update ist abgeschlossen. Der Access Point startet mit der neuen Firmware neu.</translation>
+    </message>
+    <message>
+        <source>The privacy settings have changed but have not been applied. Apply them to the access point now?</source>
+        <extracomment>String 61514</extracomment>
+        <translation>Die Verschlüsselungseinstellungen wurden geändert, aber noch nicht übernommen. Jetzt auf den Access Point übernehmen?</translation>
+    </message>
+    <message>
+        <source>Unapplied Changes</source>
+        <extracomment>String 61515</extracomment>
+        <translation>Nicht übernommene Änderungen</translation>
+    </message>
+    <message>
+        <source>The privacy settings could not be applied: the access point did not accept them or did not answer after restarting.</source>
+        <extracomment>String 61516</extracomment>
+        <translation>Die Verschlüsselungseinstellungen konnten nicht übernommen werden: Der Access Point hat sie nicht angenommen oder nach dem Neustart nicht geantwortet.</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <extracomment>String 61517</extracomment>
+        <translation>IP-Adresse</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <extracomment>String 61518</extracomment>
+        <translation>Subnetzmaske</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <extracomment>String 61519</extracomment>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <extracomment>String 61520</extracomment>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>The SSID cannot be empty. Type the network name (SSID).</source>
+        <extracomment>String 61521</extracomment>
+        <translation>Die SSID darf nicht leer sein. Geben Sie den Netzwerknamen (SSID) ein.</translation>
+    </message>
+    <message>
+        <source>The privacy settings could not be read from the access point.</source>
+        <extracomment>String 61522</extracomment>
+        <translation>Die Verschlüsselungseinstellungen konnten nicht vom Access Point gelesen werden.</translation>
+    </message>
+    <message>
+        <source>A WEP key may contain only the hexadecimal digits 0-9 and A-F. Each invalid character has been replaced by 0.</source>
+        <extracomment>String 61523</extracomment>
+        <translation>Ein WEP-Schlüssel darf nur die Hexadezimalziffern 0-9 und A-F enthalten. Jedes ungültige Zeichen wurde durch 0 ersetzt.</translation>
+    </message>
+    <message>
+        <source>This file holds none of the settings of a backup configuration file (or its lines do not end in CR LF, as a backup&apos;s lines do). Nothing was written.</source>
+        <extracomment>String 61600</extracomment>
+        <translation>Diese Datei enthält keine der Einstellungen einer Sicherungsdatei (oder ihre Zeilen enden nicht wie die einer Sicherung auf CR LF). Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>No access point is open. Open one from the list first.</source>
+        <extracomment>String 61601</extracomment>
+        <translation>Es ist kein Access Point geöffnet. Öffnen Sie zuerst einen aus der Liste.</translation>
+    </message>
+    <message>
+        <source>Another request to the access point is still running. Try again when it has ended.</source>
+        <extracomment>String 61602</extracomment>
+        <translation>Eine andere Anfrage an den Access Point läuft noch. Versuchen Sie es erneut, wenn sie beendet ist.</translation>
+    </message>
+    <message>
+        <source>This is not an access point address: type a dotted IPv4 address such as 192.0.2.20 (no network, broadcast or multicast address).</source>
+        <extracomment>String 61603</extracomment>
+        <translation>Dies ist keine Adresse eines Access Points: Geben Sie eine IPv4-Adresse in Punktschreibweise ein, etwa 192.0.2.20 (keine Netz-, Broadcast- oder Multicast-Adresse).</translation>
+    </message>
+    <message>
+        <source>The access point did not answer. Check that it is switched on and that the address is right.</source>
+        <extracomment>String 61604</extracomment>
+        <translation>Der Access Point hat nicht geantwortet. Prüfen Sie, ob er eingeschaltet und die Adresse richtig ist.</translation>
+    </message>
+    <message>
+        <source>Input password is not valid.</source>
+        <extracomment>String 61605</extracomment>
+        <translation>Das eingegebene Kennwort ist ungültig.</translation>
+    </message>
+    <message>
+        <source>Invalid Password</source>
+        <extracomment>String 61606</extracomment>
+        <translation>Ungültiges Kennwort</translation>
+    </message>
+    <message>
+        <source>The firmware of this access point cannot do this.</source>
+        <extracomment>String 61607</extracomment>
+        <translation>Die Firmware dieses Access Points unterstützt das nicht.</translation>
+    </message>
+    <message>
+        <source>The settings hold a value the access point cannot take; nothing was written.</source>
+        <extracomment>String 61608</extracomment>
+        <translation>Die Einstellungen enthalten einen Wert, den der Access Point nicht annehmen kann; es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The password may have at most 16 characters.</source>
+        <extracomment>String 61609</extracomment>
+        <translation>Das Kennwort darf höchstens 16 Zeichen lang sein.</translation>
+    </message>
+    <message>
+        <source>The password may hold printable characters only (Latin-1, no control characters).</source>
+        <extracomment>String 61610</extracomment>
+        <translation>Das Kennwort darf nur druckbare Zeichen enthalten (Latin-1, keine Steuerzeichen).</translation>
+    </message>
+    <message>
+        <source>The MAC filter switch could not be read from the access point.</source>
+        <extracomment>String 61611</extracomment>
+        <translation>Die Einstellung des MAC-Filters konnte nicht vom Access Point gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The MAC access control table could not be read from the access point.</source>
+        <extracomment>String 61612</extracomment>
+        <translation>Die MAC-Zugriffstabelle konnte nicht vom Access Point gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The backup cannot be written there: that name is not a file (a folder, a device, a pipe or a loop of links). Nothing was written.</source>
+        <extracomment>String 61613</extracomment>
+        <translation>Die Sicherung kann dort nicht geschrieben werden: Dieser Name ist keine Datei (sondern ein Ordner, ein Gerät, eine Pipe oder eine Schleife von Verknüpfungen). Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The backup file could not be written. A file of that name that was there before is unchanged.</source>
+        <extracomment>String 61614</extracomment>
+        <translation>Die Sicherungsdatei konnte nicht geschrieben werden. Eine bereits vorhandene Datei dieses Namens ist unverändert.</translation>
+    </message>
+    <message>
+        <source>The backup was not saved: a value of the access point is longer than a backup file can hold, or holds a line break. A file of that name that was there before is unchanged.</source>
+        <extracomment>String 61615</extracomment>
+        <translation>Die Sicherung wurde nicht gespeichert: Ein Wert des Access Points ist länger, als eine Sicherungsdatei aufnehmen kann, oder enthält einen Zeilenumbruch. Eine bereits vorhandene Datei dieses Namens ist unverändert.</translation>
+    </message>
+    <message>
+        <source>The settings were restored, but the access point did not confirm every part of the backup (the MAC filter, the MAC table or the password).</source>
+        <extracomment>String 61616</extracomment>
+        <translation>Die Einstellungen wurden wiederhergestellt, aber der Access Point hat nicht jeden Teil der Sicherung bestätigt (den MAC-Filter, die MAC-Tabelle oder das Kennwort).</translation>
+    </message>
+    <message>
+        <source>This is a configuration file (*.cfg): it can be checked, but it is never sent as firmware.</source>
+        <extracomment>String 61617</extracomment>
+        <translation>Dies ist eine Konfigurationsdatei (*.cfg): Sie kann geprüft, aber niemals als Firmware gesendet werden.</translation>
+    </message>
+    <message>
+        <source>The image file could not be read.</source>
+        <extracomment>String 61618</extracomment>
+        <translation>Die Image-Datei konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>This is no firmware image: an image file has 2 to 188420 bytes.</source>
+        <extracomment>String 61619</extracomment>
+        <translation>Dies ist kein Firmware-Image: Eine Image-Datei hat 2 bis 188420 Bytes.</translation>
+    </message>
+    <message>
+        <source>This is no firmware image for these access points: it holds no firmware version text.</source>
+        <extracomment>String 61620</extracomment>
+        <translation>Dies ist kein Firmware-Image für diese Access Points: Es enthält keine Angabe der Firmware-Version.</translation>
+    </message>
+    <message>
+        <source>Channels allowed in this regulatory domain: </source>
+        <extracomment>String 61700</extracomment>
+        <translation>In dieser Regulierungsdomäne erlaubte Kanäle: </translation>
+    </message>
+    <message>
+        <source>A MAC address has exactly 12 hexadecimal digits.</source>
+        <extracomment>String 61701</extracomment>
+        <translation>Eine MAC-Adresse hat genau 12 Hexadezimalziffern.</translation>
+    </message>
+    <message>
+        <source>A MAC address holds hexadecimal digits (0-9, A-F) and, between its pairs, &quot;-&quot; or &quot;:&quot;; it cannot hold </source>
+        <extracomment>String 61702</extracomment>
+        <translation>Eine MAC-Adresse enthält Hexadezimalziffern (0-9, A-F) und zwischen ihren Paaren &quot;-&quot; oder &quot;:&quot;; sie kann nicht enthalten: </translation>
+    </message>
+    <message>
+        <source>The pairs of a MAC address are separated all by &quot;-&quot; or all by &quot;:&quot;, or not at all.</source>
+        <extracomment>String 61703</extracomment>
+        <translation>Die Paare einer MAC-Adresse werden alle durch &quot;-&quot; oder alle durch &quot;:&quot; getrennt, oder gar nicht.</translation>
+    </message>
+    <message>
+        <source>Type it as 0090D1000102, 00-90-D1-00-01-02 or 00:90:D1:00:01:02.</source>
+        <extracomment>String 61704</extracomment>
+        <translation>Geben Sie sie als 0090D1000102, 00-90-D1-00-01-02 oder 00:90:D1:00:01:02 ein.</translation>
+    </message>
+    <message>
+        <source>The list holds at most 64 MAC addresses, so the import stopped when it was full. Addresses of the file left out: </source>
+        <extracomment>String 61705</extracomment>
+        <translation>Die Liste fasst höchstens 64 MAC-Adressen, daher endete der Import, als sie voll war. Ausgelassene Adressen der Datei: </translation>
+    </message>
+    <message>
+        <source>The text was longer than this field takes and has been cut. Characters the field takes: </source>
+        <extracomment>String 61706</extracomment>
+        <translation>Der Text war länger, als dieses Feld fasst, und wurde gekürzt. Zeichen, die das Feld fasst: </translation>
+    </message>
+    <message>
+        <source>The firmware in this image is older than the firmware the access point runs now. Install the older firmware?</source>
+        <extracomment>String 61707</extracomment>
+        <translation>Die Firmware in diesem Image ist älter als die Firmware, mit der der Access Point jetzt läuft. Die ältere Firmware installieren?</translation>
+    </message>
+    <message>
+        <source>The firmware is still being sent. Stopping now leaves the upgrade unfinished. Stop the transfer?</source>
+        <extracomment>String 61709</extracomment>
+        <translation>Die Firmware wird noch gesendet. Ein Abbruch jetzt lässt das Upgrade unvollendet. Die Übertragung abbrechen?</translation>
+    </message>
+    <message>
+        <source>Settings Not Applied</source>
+        <extracomment>String 61720</extracomment>
+        <translation>Einstellungen nicht übernommen</translation>
+    </message>
+    <message>
+        <source>Privacy Settings Not Read</source>
+        <extracomment>String 61721</extracomment>
+        <translation>Verschlüsselungseinstellungen nicht gelesen</translation>
+    </message>
+    <message>
+        <source>Privacy Settings Not Applied</source>
+        <extracomment>String 61722</extracomment>
+        <translation>Verschlüsselungseinstellungen nicht übernommen</translation>
+    </message>
+    <message>
+        <source>Password Not Changed</source>
+        <extracomment>String 61723</extracomment>
+        <translation>Kennwort nicht geändert</translation>
+    </message>
+    <message>
+        <source>MAC Access Control Not Read</source>
+        <extracomment>String 61724</extracomment>
+        <translation>MAC-Zugriffskontrolle nicht gelesen</translation>
+    </message>
+    <message>
+        <source>MAC Access Control Not Written</source>
+        <extracomment>String 61725</extracomment>
+        <translation>MAC-Zugriffskontrolle nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>MAC Address Not Added</source>
+        <extracomment>String 61726</extracomment>
+        <translation>MAC-Adresse nicht hinzugefügt</translation>
+    </message>
+    <message>
+        <source>MAC Addresses Not Imported</source>
+        <extracomment>String 61727</extracomment>
+        <translation>MAC-Adressen nicht importiert</translation>
+    </message>
+    <message>
+        <source>MAC Addresses Left Out</source>
+        <extracomment>String 61728</extracomment>
+        <translation>MAC-Adressen ausgelassen</translation>
+    </message>
+    <message>
+        <source>Text Cut</source>
+        <extracomment>String 61729</extracomment>
+        <translation>Text gekürzt</translation>
+    </message>
+    <message>
+        <source>Firmware Upgrade</source>
+        <extracomment>String 61730</extracomment>
+        <translation>Firmware-Update</translation>
+    </message>
+</context>
+<context>
+    <name>orvan::CAPSettingsDlg</name>
+    <message>
+        <source>Access Point Settings</source>
+        <translation>Einstellungen des Access Points</translation>
+    </message>
+    <message>
+        <source>Access point</source>
+        <translation>Access Point</translation>
+    </message>
+    <message>
+        <source>&amp;Name:</source>
+        <translation>&amp;Name:</translation>
+    </message>
+    <message>
+        <source>MAC address:</source>
+        <translation>MAC-Adresse:</translation>
+    </message>
+    <message>
+        <source>Firmware version:</source>
+        <translation>Firmware-Version:</translation>
+    </message>
+    <message>
+        <source>Regulatory domain:</source>
+        <translation>Regulierungsdomäne:</translation>
+    </message>
+    <message>
+        <source>Associated stations:</source>
+        <translation>Angemeldete Stationen:</translation>
+    </message>
+    <message>
+        <source>Privacy:</source>
+        <translation>Verschlüsselung:</translation>
+    </message>
+    <message>
+        <source>Wireless</source>
+        <translation>Funk</translation>
+    </message>
+    <message>
+        <source>&amp;SSID:</source>
+        <translation>&amp;SSID:</translation>
+    </message>
+    <message>
+        <source>&amp;Broadcast the SSID</source>
+        <translation>SSID &amp;aussenden</translation>
+    </message>
+    <message>
+        <source>&amp;Channel:</source>
+        <translation>&amp;Kanal:</translation>
+    </message>
+    <message>
+        <source>&amp;RTS threshold:</source>
+        <translation>&amp;RTS-Schwellenwert:</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>Netzwerk</translation>
+    </message>
+    <message>
+        <source>&amp;DHCP:</source>
+        <translation>&amp;DHCP:</translation>
+    </message>
+    <message>
+        <source>&amp;IP address:</source>
+        <translation>&amp;IP-Adresse:</translation>
+    </message>
+    <message>
+        <source>Subnet &amp;mask:</source>
+        <translation>Subnetz&amp;maske:</translation>
+    </message>
+    <message>
+        <source>&amp;Gateway:</source>
+        <translation>&amp;Gateway:</translation>
+    </message>
+    <message>
+        <source>&amp;Privacy...</source>
+        <translation>&amp;Verschlüsselung...</translation>
+    </message>
+    <message>
+        <source>Change Pass&amp;word...</source>
+        <translation>Kenn&amp;wort ändern...</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>&amp;Übernehmen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>orvan::CAboutDlg</name>
+    <message>
+        <source>About %1</source>
+        <translation>Über %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;%1&lt;/b&gt; version %2&lt;br&gt;&lt;br&gt;Finds the wireless access points on the network and manages them over SNMP.</source>
+        <translation>&lt;b&gt;%1&lt;/b&gt; Version %2&lt;br&gt;&lt;br&gt;Findet die Funk-Access-Points im Netzwerk und verwaltet sie über SNMP.</translation>
+    </message>
+</context>
+<context>
+    <name>orvan::CCommandLine</name>
+    <message>
+        <source>SNMP port of the access points (default 161).</source>
+        <translation>SNMP-Port der Access Points (Standard 161).</translation>
+    </message>
+    <message>
+        <source>Firmware transfer port of the access points (default 69).</source>
+        <translation>Port der Access Points für die Firmware-Übertragung (Standard 69).</translation>
+    </message>
+    <message>
+        <source>Address the search for access points is sent to (default 255.255.255.255).</source>
+        <translation>Adresse, an die die Suche nach Access Points gesendet wird (Standard 255.255.255.255).</translation>
+    </message>
+    <message>
+        <source>ADDRESS</source>
+        <translation>ADRESSE</translation>
+    </message>
+    <message>
+        <source>Save a picture of the main window to FILE once the first search has finished, then close.</source>
+        <translation>Nach der ersten Suche ein Bild des Hauptfensters in DATEI speichern, dann beenden.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>DATEI</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Diese Hilfe anzeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>Die Version anzeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>OrvanAP: finds and manages wireless access points over SNMP.
+The stored settings (section &quot;Network&quot;) give the defaults.</source>
+        <translation>OrvanAP: findet und verwaltet Funk-Access-Points über SNMP.
+Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standardwerte vor.</translation>
+    </message>
+    <message>
+        <source>--%1 takes a number from 1 to 65535, not &quot;%2&quot;.</source>
+        <translation>--%1 erwartet eine Zahl von 1 bis 65535, nicht &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument: %1</source>
+        <translation>Unerwartetes Argument: %1</translation>
+    </message>
+    <message>
+        <source>--discovery-address takes a dotted IPv4 address, not &quot;%1&quot;.</source>
+        <translation>--discovery-address erwartet eine IPv4-Adresse in Punktschreibweise, nicht &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>--screenshot needs a file name.</source>
+        <translation>--screenshot braucht einen Dateinamen.</translation>
+    </message>
+</context>
+<context>
+    <name>orvan::CHelpWindow</name>
+    <message>
+        <source> Help</source>
+        <translation> Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Contents</source>
+        <translation>&amp;Inhalt</translation>
+    </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation>&amp;Zurück</translation>
+    </message>
+    <message>
+        <source>&amp;Forward</source>
+        <translation>&amp;Vor</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;The manual is not installed. It was looked for in:&lt;/p&gt;&lt;ul&gt;</source>
+        <translation>&lt;p&gt;Das Handbuch ist nicht installiert. Es wurde hier gesucht:&lt;/p&gt;&lt;ul&gt;</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>orvan::CMacAccessDlg</name>
+    <message>
+        <source>MAC Access Control</source>
+        <translation>MAC-Zugriffskontrolle</translation>
+    </message>
+    <message>
+        <source>MAC address &amp;filter:</source>
+        <translation>MAC-Adress&amp;filter:</translation>
+    </message>
+    <message>
+        <source>Acce&amp;pted stations:</source>
+        <translation>&amp;Zugelassene Stationen:</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation>Hi&amp;nzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>Remove A&amp;ll</source>
+        <translation>&amp;Alle entfernen</translation>
+    </message>
+    <message>
+        <source>&amp;Import...</source>
+        <translation>&amp;Importieren...</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Import MAC Addresses</source>
+        <translation>MAC-Adressen importieren</translation>
+    </message>
+    <message>
+        <source>Text Files (*.txt);;All Files (*.*)</source>
+        <translation>Textdateien (*.txt);;Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>MAC a&amp;ddress:</source>
+        <translation>MAC-A&amp;dresse:</translation>
+    </message>
+</context>
+<context>
+    <name>orvan::CMainFrame</name>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Neu</translation>
+    </message>
+    <message>
+        <source>New list</source>
+        <translation>Neue Liste</translation>
+    </message>
+    <message>
+        <source>Empty the list of access points</source>
+        <translation>Die Liste der Access Points leeren</translation>
+    </message>
+    <message>
+        <source>&amp;Clear List</source>
+        <translation>Liste &amp;leeren</translation>
+    </message>
+    <message>
+        <source>Clear the list</source>
+        <translation>Liste leeren</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Search again</source>
+        <translation>Erneut suchen</translation>
+    </message>
+    <message>
+        <source>Search the network for access points again</source>
+        <translation>Das Netzwerk erneut nach Access Points durchsuchen</translation>
+    </message>
+    <message>
+        <source>&amp;Open Access Point...</source>
+        <translation>Access Point ö&amp;ffnen...</translation>
+    </message>
+    <message>
+        <source>Open the access point</source>
+        <translation>Access Point öffnen</translation>
+    </message>
+    <message>
+        <source>Open the selected access point, or one at an address you type</source>
+        <translation>Den ausgewählten Access Point öffnen oder einen unter einer eingegebenen Adresse</translation>
+    </message>
+    <message>
+        <source>&amp;Settings...</source>
+        <translation>&amp;Einstellungen...</translation>
+    </message>
+    <message>
+        <source>Access point settings</source>
+        <translation>Einstellungen des Access Points</translation>
+    </message>
+    <message>
+        <source>Show and change the settings of the opened access point</source>
+        <translation>Die Einstellungen des geöffneten Access Points anzeigen und ändern</translation>
+    </message>
+    <message>
+        <source>&amp;Firmware Upgrade...</source>
+        <translation>Firm&amp;ware-Update...</translation>
+    </message>
+    <message>
+        <source>Upgrade the firmware</source>
+        <translation>Firmware aktualisieren</translation>
+    </message>
+    <message>
+        <source>Send a new firmware image to the opened access point</source>
+        <translation>Ein neues Firmware-Image an den geöffneten Access Point senden</translation>
+    </message>
+    <message>
+        <source>&amp;MAC Access Control...</source>
+        <translation>&amp;MAC-Zugriffskontrolle...</translation>
+    </message>
+    <message>
+        <source>MAC access control</source>
+        <translation>MAC-Zugriffskontrolle</translation>
+    </message>
+    <message>
+        <source>Choose the stations the opened access point accepts</source>
+        <translation>Die Stationen wählen, die der geöffnete Access Point zulässt</translation>
+    </message>
+    <message>
+        <source>Change &amp;Password...</source>
+        <translation>&amp;Kennwort ändern...</translation>
+    </message>
+    <message>
+        <source>Change the password</source>
+        <translation>Kennwort ändern</translation>
+    </message>
+    <message>
+        <source>Give the opened access point a new password</source>
+        <translation>Dem geöffneten Access Point ein neues Kennwort geben</translation>
+    </message>
+    <message>
+        <source>&amp;Back Up Settings...</source>
+        <translation>Einstellungen &amp;sichern...</translation>
+    </message>
+    <message>
+        <source>Back up the settings</source>
+        <translation>Einstellungen sichern</translation>
+    </message>
+    <message>
+        <source>Save the settings of the opened access point to a file</source>
+        <translation>Die Einstellungen des geöffneten Access Points in einer Datei speichern</translation>
+    </message>
+    <message>
+        <source>Res&amp;tore Settings...</source>
+        <translation>Einstellungen wie&amp;derherstellen...</translation>
+    </message>
+    <message>
+        <source>Restore the settings</source>
+        <translation>Einstellungen wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Write settings saved in a file back to the opened access point</source>
+        <translation>In einer Datei gespeicherte Einstellungen zurück auf den geöffneten Access Point schreiben</translation>
+    </message>
+    <message>
+        <source>Load &amp;Defaults...</source>
+        <translation>Werkseinstellungen &amp;laden...</translation>
+    </message>
+    <message>
+        <source>Load factory defaults</source>
+        <translation>Werkseinstellungen laden</translation>
+    </message>
+    <message>
+        <source>Replace every setting of the opened access point by its factory default</source>
+        <translation>Alle Einstellungen des geöffneten Access Points durch die Werkseinstellungen ersetzen</translation>
+    </message>
+    <message>
+        <source>R&amp;eset Access Point...</source>
+        <translation>Access Point neu s&amp;tarten...</translation>
+    </message>
+    <message>
+        <source>Reset the access point</source>
+        <translation>Access Point neu starten</translation>
+    </message>
+    <message>
+        <source>Restart the opened access point</source>
+        <translation>Den geöffneten Access Point neu starten</translation>
+    </message>
+    <message>
+        <source>&amp;Help Topics</source>
+        <translation>&amp;Hilfethemen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Open the manual</source>
+        <translation>Das Handbuch öffnen</translation>
+    </message>
+    <message>
+        <source>&amp;About OrvanAP...</source>
+        <translation>&amp;Über OrvanAP...</translation>
+    </message>
+    <message>
+        <source>About OrvanAP</source>
+        <translation>Über OrvanAP</translation>
+    </message>
+    <message>
+        <source>Show the program&apos;s version</source>
+        <translation>Die Version des Programms anzeigen</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Access Point</source>
+        <translation>A&amp;ccess Point</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>Toolbar</source>
+        <translation>Symbolleiste</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Close the program</source>
+        <translation>Das Programm beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar</source>
+        <translation>&amp;Symbolleiste</translation>
+    </message>
+    <message>
+        <source>Show or hide the toolbar</source>
+        <translation>Die Symbolleiste ein- oder ausblenden</translation>
+    </message>
+</context>
+<context>
+    <name>orvan::COpenAddressDlg</name>
+    <message>
+        <source>Open Access Point</source>
+        <translation>Access Point öffnen</translation>
+    </message>
+    <message>
+        <source>&amp;IP address of the access point:</source>
+        <translation>&amp;IP-Adresse des Access Points:</translation>
+    </message>
+</context>
+<context>
+    <name>orvan::COrvanAPApp</name>
+    <message>
+        <source>orvanap: the picture could not be saved to %1</source>
+        <translation>orvanap: Das Bild konnte nicht in %1 gespeichert werden</translation>
+    </message>
+</context>
+<context>
+    <name>orvan::COrvanAPView</name>
+    <message>
+        <source>Configuration Files (*.txt)</source>
+        <translation>Konfigurationsdateien (*.txt)</translation>
+    </message>
+    <message>
+        <source>Configuration Files (*.txt);;All Files (*.*)</source>
+        <translation>Konfigurationsdateien (*.txt);;Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>Back Up Access Point Settings</source>
+        <translation>Einstellungen des Access Points sichern</translation>
+    </message>
+    <message>
+        <source>Restore Access Point Settings</source>
+        <translation>Einstellungen des Access Points wiederherstellen</translation>
+    </message>
+</context>
+<context>
+    <name>orvan::CPasswordDlg</name>
+    <message>
+        <source>&amp;New password:</source>
+        <translation>&amp;Neues Kennwort:</translation>
+    </message>
+    <message>
+        <source>&amp;Confirm new password:</source>
+        <translation>Neues Kennwort &amp;bestätigen:</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>orvan::CPasswordPromptDlg</name>
+    <message>
+        <source>Access Point Password</source>
+        <translation>Kennwort des Access Points</translation>
+    </message>
+    <message>
+        <source>This access point is protected by a password.</source>
+        <translation>Dieser Access Point ist durch ein Kennwort geschützt.</translation>
+    </message>
+    <message>
+        <source>&amp;Password:</source>
+        <translation>&amp;Kennwort:</translation>
+    </message>
+</context>
+<context>
+    <name>orvan::CPrivacyDlg</name>
+    <message>
+        <source>Privacy (WEP)</source>
+        <translation>Verschlüsselung (WEP)</translation>
+    </message>
+    <message>
+        <source>&amp;WEP:</source>
+        <translation>&amp;WEP:</translation>
+    </message>
+    <message>
+        <source>&amp;Default key:</source>
+        <translation>&amp;Standardschlüssel:</translation>
+    </message>
+    <message>
+        <source>Keys from a &amp;pass phrase</source>
+        <translation>Schlüssel aus einer &amp;Passphrase</translation>
+    </message>
+    <message>
+        <source>Pass ph&amp;rase:</source>
+        <translation>Passph&amp;rase:</translation>
+    </message>
+    <message>
+        <source>&amp;Manual key entry</source>
+        <translation>&amp;Manuelle Schlüsseleingabe</translation>
+    </message>
+    <message>
+        <source>Key &amp;%1:</source>
+        <translation>Schlüssel &amp;%1:</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>&amp;Übernehmen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>orvan::CUpgradeDlg</name>
+    <message>
+        <source>Firmware Upgrade</source>
+        <translation>Firmware-Update</translation>
+    </message>
+    <message>
+        <source>Access point:</source>
+        <translation>Access Point:</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>&amp;Durchsuchen...</translation>
+    </message>
+    <message>
+        <source>Image &amp;file:</source>
+        <translation>Image-Da&amp;tei:</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>Sent:</source>
+        <translation>Gesendet:</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Start</source>
+        <translation>&amp;Starten</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Choose Firmware Image</source>
+        <translation>Firmware-Image wählen</translation>
+    </message>
+    <message>
+        <source>Current firmware:</source>
+        <translation>Aktuelle Firmware:</translation>
+    </message>
+    <message>
+        <source>Image firmware:</source>
+        <translation>Firmware im Image:</translation>
+    </message>
+    <message>
+        <source>Firmware images (*.rom);;All files (*)</source>
+        <translation>Firmware-Images (*.rom);;Alle Dateien (*)</translation>
+    </message>
+</context>
+</TS>
