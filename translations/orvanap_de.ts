@@ -487,6 +487,104 @@
         <source>Invalid Packet</source>
         <extracomment>String 61672</extracomment>
         <translation>Ungültiges Paket</translation>
+        <source>Channels allowed in this regulatory domain: </source>
+        <extracomment>String 61700</extracomment>
+        <translation>In dieser Regulierungsdomäne erlaubte Kanäle: </translation>
+    </message>
+    <message>
+        <source>A MAC address has exactly 12 hexadecimal digits.</source>
+        <extracomment>String 61701</extracomment>
+        <translation>Eine MAC-Adresse hat genau 12 Hexadezimalziffern.</translation>
+    </message>
+    <message>
+        <source>A MAC address holds hexadecimal digits (0-9, A-F) and, between its pairs, &quot;-&quot; or &quot;:&quot;; it cannot hold </source>
+        <extracomment>String 61702</extracomment>
+        <translation>Eine MAC-Adresse enthält Hexadezimalziffern (0-9, A-F) und zwischen ihren Paaren &quot;-&quot; oder &quot;:&quot;; sie kann nicht enthalten: </translation>
+    </message>
+    <message>
+        <source>The pairs of a MAC address are separated all by &quot;-&quot; or all by &quot;:&quot;, or not at all.</source>
+        <extracomment>String 61703</extracomment>
+        <translation>Die Paare einer MAC-Adresse werden alle durch &quot;-&quot; oder alle durch &quot;:&quot; getrennt, oder gar nicht.</translation>
+    </message>
+    <message>
+        <source>Type it as 0090D1000102, 00-90-D1-00-01-02 or 00:90:D1:00:01:02.</source>
+        <extracomment>String 61704</extracomment>
+        <translation>Geben Sie sie als 0090D1000102, 00-90-D1-00-01-02 oder 00:90:D1:00:01:02 ein.</translation>
+    </message>
+    <message>
+        <source>The list holds at most 64 MAC addresses, so the import stopped when it was full. Addresses of the file left out: </source>
+        <extracomment>String 61705</extracomment>
+        <translation>Die Liste fasst höchstens 64 MAC-Adressen, daher endete der Import, als sie voll war. Ausgelassene Adressen der Datei: </translation>
+    </message>
+    <message>
+        <source>The text was longer than this field takes and has been cut. Characters the field takes: </source>
+        <extracomment>String 61706</extracomment>
+        <translation>Der Text war länger, als dieses Feld fasst, und wurde gekürzt. Zeichen, die das Feld fasst: </translation>
+    </message>
+    <message>
+        <source>The firmware in this image is older than the firmware the access point runs now. Install the older firmware?</source>
+        <extracomment>String 61707</extracomment>
+        <translation>Die Firmware in diesem Image ist älter als die Firmware, mit der der Access Point jetzt läuft. Die ältere Firmware installieren?</translation>
+    </message>
+    <message>
+        <source>The firmware is still being sent. Stopping now leaves the upgrade unfinished. Stop the transfer?</source>
+        <extracomment>String 61709</extracomment>
+        <translation>Die Firmware wird noch gesendet. Ein Abbruch jetzt lässt das Upgrade unvollendet. Die Übertragung abbrechen?</translation>
+    </message>
+    <message>
+        <source>Settings Not Applied</source>
+        <extracomment>String 61720</extracomment>
+        <translation>Einstellungen nicht übernommen</translation>
+    </message>
+    <message>
+        <source>Privacy Settings Not Read</source>
+        <extracomment>String 61721</extracomment>
+        <translation>Verschlüsselungseinstellungen nicht gelesen</translation>
+    </message>
+    <message>
+        <source>Privacy Settings Not Applied</source>
+        <extracomment>String 61722</extracomment>
+        <translation>Verschlüsselungseinstellungen nicht übernommen</translation>
+    </message>
+    <message>
+        <source>Password Not Changed</source>
+        <extracomment>String 61723</extracomment>
+        <translation>Kennwort nicht geändert</translation>
+    </message>
+    <message>
+        <source>MAC Access Control Not Read</source>
+        <extracomment>String 61724</extracomment>
+        <translation>MAC-Zugriffskontrolle nicht gelesen</translation>
+    </message>
+    <message>
+        <source>MAC Access Control Not Written</source>
+        <extracomment>String 61725</extracomment>
+        <translation>MAC-Zugriffskontrolle nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>MAC Address Not Added</source>
+        <extracomment>String 61726</extracomment>
+        <translation>MAC-Adresse nicht hinzugefügt</translation>
+    </message>
+    <message>
+        <source>MAC Addresses Not Imported</source>
+        <extracomment>String 61727</extracomment>
+        <translation>MAC-Adressen nicht importiert</translation>
+    </message>
+    <message>
+        <source>MAC Addresses Left Out</source>
+        <extracomment>String 61728</extracomment>
+        <translation>MAC-Adressen ausgelassen</translation>
+    </message>
+    <message>
+        <source>Text Cut</source>
+        <extracomment>String 61729</extracomment>
+        <translation>Text gekürzt</translation>
+    </message>
+    <message>
+        <source>Firmware Upgrade</source>
+        <extracomment>String 61730</extracomment>
+        <translation>Firmware-Update</translation>
     </message>
 </context>
 <context>
@@ -674,6 +772,10 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
         <source>&lt;p&gt;The manual is not installed. It was looked for in:&lt;/p&gt;&lt;ul&gt;</source>
         <translation>&lt;p&gt;Das Handbuch ist nicht installiert. Es wurde hier gesucht:&lt;/p&gt;&lt;ul&gt;</translation>
     </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
 </context>
 <context>
     <name>orvan::CMacAccessDlg</name>
@@ -688,10 +790,6 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
     <message>
         <source>Acce&amp;pted stations:</source>
         <translation>&amp;Zugelassene Stationen:</translation>
-    </message>
-    <message>
-        <source>MAC a&amp;ddress (12 hex digits):</source>
-        <translation>MAC-A&amp;dresse (12 Hexadezimalziffern):</translation>
     </message>
     <message>
         <source>&amp;Add</source>
@@ -728,6 +826,10 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
     <message>
         <source>Text Files (*.txt);;All Files (*.*)</source>
         <translation>Textdateien (*.txt);;Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>MAC a&amp;ddress:</source>
+        <translation>MAC-A&amp;dresse:</translation>
     </message>
 </context>
 <context>
@@ -1094,8 +1196,16 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
         <translation>Firmware-Image wählen</translation>
     </message>
     <message>
-        <source>Image Files (*.rom);;All Files (*.*)</source>
-        <translation>Image-Dateien (*.rom);;Alle Dateien (*.*)</translation>
+        <source>Current firmware:</source>
+        <translation>Aktuelle Firmware:</translation>
+    </message>
+    <message>
+        <source>Image firmware:</source>
+        <translation>Firmware im Image:</translation>
+    </message>
+    <message>
+        <source>Firmware images (*.rom);;All files (*)</source>
+        <translation>Firmware-Images (*.rom);;Alle Dateien (*)</translation>
     </message>
 </context>
 </TS>

@@ -59,9 +59,9 @@ inline constexpr unsigned IDH_PRIVACY = 2006;
 inline constexpr unsigned IDH_FIRMWARE_UPGRADE = 2007;
 
 // --- Strings -------------------------------------------------------------------------
-// None of these is a printf format: callers show them as they stand, and the two
-// prefixes (IDS_MAC_FILE_OPEN_FAILED, IDS_IMAGE_VERSION_PREFIX) get their detail
-// appended.
+// None of these is a printf format: callers show them as they stand, and the
+// prefixes (IDS_MAC_FILE_OPEN_FAILED and those whose name ends in PREFIX) get their
+// detail appended.
 
 inline constexpr unsigned IDS_SOCKETS_INIT_FAILED = 61446;
 inline constexpr unsigned IDS_APP_TITLE = 61452;
@@ -188,5 +188,29 @@ inline constexpr unsigned IDS_TFTP_PEER_ERROR = 61662;
 inline constexpr unsigned IDS_UNEXPECTED_ERROR_ON = 61670;
 inline constexpr unsigned IDS_SNMP_INIT_FAILED = 61671; // the library's reason is appended
 inline constexpr unsigned IDS_INVALID_PACKET = 61672;
+
+// The dialogs' own explanations; prefixes (ending in PREFIX) get their detail appended.
+inline constexpr unsigned IDS_CHANNELS_ALLOWED_PREFIX = 61700; // "10-11." is appended
+inline constexpr unsigned IDS_MAC_TEXT_DIGITS = 61701;
+inline constexpr unsigned IDS_MAC_TEXT_CHARACTER_PREFIX = 61702; // the character is appended
+inline constexpr unsigned IDS_MAC_TEXT_SEPARATORS = 61703;
+inline constexpr unsigned IDS_MAC_TEXT_FORMS = 61704;
+inline constexpr unsigned IDS_MAC_IMPORT_CUT_PREFIX = 61705; // the number left out is appended
+inline constexpr unsigned IDS_TEXT_CUT_PREFIX = 61706;       // the length and "." are appended
+inline constexpr unsigned IDS_CONFIRM_DOWNGRADE = 61707;
+inline constexpr unsigned IDS_CONFIRM_STOP_TRANSFER = 61709;
+
+// Titles of the dialogs' messages: what failed, or what is asked about.
+inline constexpr unsigned IDS_CAPTION_APPLY_SETTINGS_FAILED = 61720;
+inline constexpr unsigned IDS_CAPTION_READ_PRIVACY_FAILED = 61721;
+inline constexpr unsigned IDS_CAPTION_APPLY_PRIVACY_FAILED = 61722;
+inline constexpr unsigned IDS_CAPTION_CHANGE_PASSWORD_FAILED = 61723;
+inline constexpr unsigned IDS_CAPTION_READ_MAC_FAILED = 61724;
+inline constexpr unsigned IDS_CAPTION_WRITE_MAC_FAILED = 61725;
+inline constexpr unsigned IDS_CAPTION_MAC_NOT_ADDED = 61726;
+inline constexpr unsigned IDS_CAPTION_MAC_IMPORT_FAILED = 61727;
+inline constexpr unsigned IDS_CAPTION_MAC_IMPORT_CUT = 61728;
+inline constexpr unsigned IDS_CAPTION_TEXT_CUT = 61729;
+inline constexpr unsigned IDS_CAPTION_FIRMWARE_UPGRADE = 61730;
 
 } // namespace orvan

@@ -83,6 +83,26 @@ const std::vector<unsigned> kUsedStrings = {
     IDS_SSID_EMPTY,
     IDS_READ_PRIVACY_FAILED,
     IDS_INVALID_KEY_CHARACTER,
+    IDS_CHANNELS_ALLOWED_PREFIX,
+    IDS_MAC_TEXT_DIGITS,
+    IDS_MAC_TEXT_CHARACTER_PREFIX,
+    IDS_MAC_TEXT_SEPARATORS,
+    IDS_MAC_TEXT_FORMS,
+    IDS_MAC_IMPORT_CUT_PREFIX,
+    IDS_TEXT_CUT_PREFIX,
+    IDS_CONFIRM_DOWNGRADE,
+    IDS_CONFIRM_STOP_TRANSFER,
+    IDS_CAPTION_APPLY_SETTINGS_FAILED,
+    IDS_CAPTION_READ_PRIVACY_FAILED,
+    IDS_CAPTION_APPLY_PRIVACY_FAILED,
+    IDS_CAPTION_CHANGE_PASSWORD_FAILED,
+    IDS_CAPTION_READ_MAC_FAILED,
+    IDS_CAPTION_WRITE_MAC_FAILED,
+    IDS_CAPTION_MAC_NOT_ADDED,
+    IDS_CAPTION_MAC_IMPORT_FAILED,
+    IDS_CAPTION_MAC_IMPORT_CUT,
+    IDS_CAPTION_TEXT_CUT,
+    IDS_CAPTION_FIRMWARE_UPGRADE,
 };
 
 } // namespace
@@ -126,6 +146,10 @@ TEST(StringTable, PrefixesEndReadyForTheirSuffix) {
     // The file path and the image version are appended directly.
     EXPECT_EQ(LoadString(IDS_MAC_FILE_OPEN_FAILED).back(), ' ');
     EXPECT_EQ(LoadString(IDS_IMAGE_VERSION_PREFIX).back(), ' ');
+    for (unsigned nId : {IDS_CHANNELS_ALLOWED_PREFIX, IDS_MAC_TEXT_CHARACTER_PREFIX,
+                         IDS_MAC_IMPORT_CUT_PREFIX, IDS_TEXT_CUT_PREFIX}) {
+        EXPECT_EQ(LoadString(nId).back(), ' ') << nId;
+    }
 }
 
 // The desktop program's translator changes what LoadString gives; taking it away
