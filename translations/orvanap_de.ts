@@ -484,9 +484,6 @@
         <translation>Die SNMP-Bibliothek konnte nicht initialisiert werden! </translation>
     </message>
     <message>
-        <source>Invalid Packet</source>
-        <extracomment>String 61672</extracomment>
-        <translation>Ungültiges Paket</translation>
         <source>Channels allowed in this regulatory domain: </source>
         <extracomment>String 61700</extracomment>
         <translation>In dieser Regulierungsdomäne erlaubte Kanäle: </translation>
@@ -585,6 +582,11 @@
         <source>Firmware Upgrade</source>
         <extracomment>String 61730</extracomment>
         <translation>Firmware-Update</translation>
+    </message>
+    <message>
+        <source>Invalid Packet</source>
+        <extracomment>String 61672</extracomment>
+        <translation>Ungültiges Paket</translation>
     </message>
 </context>
 <context>
