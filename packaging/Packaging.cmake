@@ -27,8 +27,11 @@ foreach(page index main-window settings privacy mac-access password upgrade back
 endforeach()
 list(APPEND ORVANAP_MANUAL_PAGES ${CMAKE_SOURCE_DIR}/docs/manual/manual.css)
 set(ORVANAP_MANUAL_IMAGES)
+# Each picture at scale 1.0 (the pages show it) and 2.0 (tools/screenshots.sh makes both).
 foreach(image main-window settings privacy mac password upgrade)
-    list(APPEND ORVANAP_MANUAL_IMAGES ${CMAKE_SOURCE_DIR}/docs/images/${image}.png)
+    foreach(scale 1x 2x)
+        list(APPEND ORVANAP_MANUAL_IMAGES ${CMAKE_SOURCE_DIR}/docs/images/${image}-${scale}.png)
+    endforeach()
 endforeach()
 install(FILES ${ORVANAP_MANUAL_PAGES} DESTINATION ${ORVANAP_SHARE_DIR}/manual)
 install(FILES ${ORVANAP_MANUAL_IMAGES} DESTINATION ${ORVANAP_SHARE_DIR}/images)

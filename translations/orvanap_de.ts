@@ -449,6 +449,136 @@
         <translation>Dies ist kein Firmware-Image für diese Access Points: Es enthält keine Angabe der Firmware-Version.</translation>
     </message>
     <message>
+        <source>Interface</source>
+        <extracomment>String 61660</extracomment>
+        <translation>Schnittstelle</translation>
+    </message>
+    <message>
+        <source>The access point did not answer. Some access points do not answer a wrong password at all: check the password, then that the access point is switched on and that the address is right.</source>
+        <extracomment>String 61661</extracomment>
+        <translation>Der Access Point hat nicht geantwortet. Manche Access Points beantworten ein falsches Kennwort überhaupt nicht: Prüfen Sie das Kennwort, dann ob der Access Point eingeschaltet und die Adresse richtig ist.</translation>
+    </message>
+    <message>
+        <source>The access point refused the transfer:</source>
+        <extracomment>String 61662</extracomment>
+        <translation>Der Access Point hat die Übertragung abgelehnt:</translation>
+    </message>
+    <message>
+        <source>Unexpected Error on </source>
+        <extracomment>String 61670</extracomment>
+        <translation>Unerwarteter Fehler bei </translation>
+    </message>
+    <message>
+        <source>Initialize SNMP library failed! </source>
+        <extracomment>String 61671</extracomment>
+        <translation>Die SNMP-Bibliothek konnte nicht initialisiert werden! </translation>
+    </message>
+    <message>
+        <source>Channels allowed in this regulatory domain: </source>
+        <extracomment>String 61700</extracomment>
+        <translation>In dieser Regulierungsdomäne erlaubte Kanäle: </translation>
+    </message>
+    <message>
+        <source>A MAC address has exactly 12 hexadecimal digits.</source>
+        <extracomment>String 61701</extracomment>
+        <translation>Eine MAC-Adresse hat genau 12 Hexadezimalziffern.</translation>
+    </message>
+    <message>
+        <source>A MAC address holds hexadecimal digits (0-9, A-F) and, between its pairs, &quot;-&quot; or &quot;:&quot;; it cannot hold </source>
+        <extracomment>String 61702</extracomment>
+        <translation>Eine MAC-Adresse enthält Hexadezimalziffern (0-9, A-F) und zwischen ihren Paaren &quot;-&quot; oder &quot;:&quot;; sie kann nicht enthalten: </translation>
+    </message>
+    <message>
+        <source>The pairs of a MAC address are separated all by &quot;-&quot; or all by &quot;:&quot;, or not at all.</source>
+        <extracomment>String 61703</extracomment>
+        <translation>Die Paare einer MAC-Adresse werden alle durch &quot;-&quot; oder alle durch &quot;:&quot; getrennt, oder gar nicht.</translation>
+    </message>
+    <message>
+        <source>Type it as 0090D1000102, 00-90-D1-00-01-02 or 00:90:D1:00:01:02.</source>
+        <extracomment>String 61704</extracomment>
+        <translation>Geben Sie sie als 0090D1000102, 00-90-D1-00-01-02 oder 00:90:D1:00:01:02 ein.</translation>
+    </message>
+    <message>
+        <source>The list holds at most 64 MAC addresses, so the import stopped when it was full. Addresses of the file left out: </source>
+        <extracomment>String 61705</extracomment>
+        <translation>Die Liste fasst höchstens 64 MAC-Adressen, daher endete der Import, als sie voll war. Ausgelassene Adressen der Datei: </translation>
+    </message>
+    <message>
+        <source>The text was longer than this field takes and has been cut. Characters the field takes: </source>
+        <extracomment>String 61706</extracomment>
+        <translation>Der Text war länger, als dieses Feld fasst, und wurde gekürzt. Zeichen, die das Feld fasst: </translation>
+    </message>
+    <message>
+        <source>The firmware in this image is older than the firmware the access point runs now. Install the older firmware?</source>
+        <extracomment>String 61707</extracomment>
+        <translation>Die Firmware in diesem Image ist älter als die Firmware, mit der der Access Point jetzt läuft. Die ältere Firmware installieren?</translation>
+    </message>
+    <message>
+        <source>The firmware is still being sent. Stopping now leaves the upgrade unfinished. Stop the transfer?</source>
+        <extracomment>String 61709</extracomment>
+        <translation>Die Firmware wird noch gesendet. Ein Abbruch jetzt lässt das Upgrade unvollendet. Die Übertragung abbrechen?</translation>
+    </message>
+    <message>
+        <source>Settings Not Applied</source>
+        <extracomment>String 61720</extracomment>
+        <translation>Einstellungen nicht übernommen</translation>
+    </message>
+    <message>
+        <source>Privacy Settings Not Read</source>
+        <extracomment>String 61721</extracomment>
+        <translation>Verschlüsselungseinstellungen nicht gelesen</translation>
+    </message>
+    <message>
+        <source>Privacy Settings Not Applied</source>
+        <extracomment>String 61722</extracomment>
+        <translation>Verschlüsselungseinstellungen nicht übernommen</translation>
+    </message>
+    <message>
+        <source>Password Not Changed</source>
+        <extracomment>String 61723</extracomment>
+        <translation>Kennwort nicht geändert</translation>
+    </message>
+    <message>
+        <source>MAC Access Control Not Read</source>
+        <extracomment>String 61724</extracomment>
+        <translation>MAC-Zugriffskontrolle nicht gelesen</translation>
+    </message>
+    <message>
+        <source>MAC Access Control Not Written</source>
+        <extracomment>String 61725</extracomment>
+        <translation>MAC-Zugriffskontrolle nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>MAC Address Not Added</source>
+        <extracomment>String 61726</extracomment>
+        <translation>MAC-Adresse nicht hinzugefügt</translation>
+    </message>
+    <message>
+        <source>MAC Addresses Not Imported</source>
+        <extracomment>String 61727</extracomment>
+        <translation>MAC-Adressen nicht importiert</translation>
+    </message>
+    <message>
+        <source>MAC Addresses Left Out</source>
+        <extracomment>String 61728</extracomment>
+        <translation>MAC-Adressen ausgelassen</translation>
+    </message>
+    <message>
+        <source>Text Cut</source>
+        <extracomment>String 61729</extracomment>
+        <translation>Text gekürzt</translation>
+    </message>
+    <message>
+        <source>Firmware Upgrade</source>
+        <extracomment>String 61730</extracomment>
+        <translation>Firmware-Update</translation>
+    </message>
+    <message>
+        <source>Invalid Packet</source>
+        <extracomment>String 61672</extracomment>
+        <translation>Ungültiges Paket</translation>
+    </message>
+    <message>
         <source>Searching... {1} found</source>
         <extracomment>String 61462</extracomment>
         <translation>Suche läuft... {1} gefunden</translation>
@@ -460,93 +590,78 @@
     </message>
     <message>
         <source>Firmware</source>
-        <extracomment>String 61660</extracomment>
+        <extracomment>String 61630</extracomment>
         <translation>Firmware</translation>
     </message>
     <message>
         <source>Waiting for {1} to answer (attempt {2} of {3}). Press Esc to cancel.</source>
-        <extracomment>String 61661</extracomment>
+        <extracomment>String 61631</extracomment>
         <translation>Warten auf Antwort von {1} (Versuch {2} von {3}). Esc bricht ab.</translation>
     </message>
     <message>
         <source>Waiting for {1} to restart...</source>
-        <extracomment>String 61662</extracomment>
+        <extracomment>String 61632</extracomment>
         <translation>Warten auf den Neustart von {1}...</translation>
     </message>
     <message>
         <source>Cancelled.</source>
-        <extracomment>String 61663</extracomment>
+        <extracomment>String 61633</extracomment>
         <translation>Abgebrochen.</translation>
     </message>
     <message>
         <source>Cancelled. The access point may have taken part of the change: check it.</source>
-        <extracomment>String 61664</extracomment>
+        <extracomment>String 61634</extracomment>
         <translation>Abgebrochen. Der Access Point hat die Änderung vielleicht zum Teil übernommen: Bitte prüfen.</translation>
     </message>
     <message>
         <source>The settings were written and {1} restarted with them.</source>
-        <extracomment>String 61665</extracomment>
+        <extracomment>String 61635</extracomment>
         <translation>Die Einstellungen wurden geschrieben, und {1} wurde mit ihnen neu gestartet.</translation>
     </message>
     <message>
         <source>{1} restarted.</source>
-        <extracomment>String 61666</extracomment>
+        <extracomment>String 61636</extracomment>
         <translation>{1} wurde neu gestartet.</translation>
     </message>
     <message>
         <source>The password of {1} was changed; it stays open.</source>
-        <extracomment>String 61667</extracomment>
+        <extracomment>String 61637</extracomment>
         <translation>Das Kennwort von {1} wurde geändert; der Access Point bleibt geöffnet.</translation>
     </message>
     <message>
         <source>{1} loaded its factory defaults and restarted.</source>
-        <extracomment>String 61668</extracomment>
+        <extracomment>String 61638</extracomment>
         <translation>{1} hat die Werkseinstellungen geladen und wurde neu gestartet.</translation>
     </message>
     <message>
         <source>It is open again.</source>
-        <extracomment>String 61669</extracomment>
+        <extracomment>String 61639</extracomment>
         <translation>Er ist wieder geöffnet.</translation>
     </message>
     <message>
         <source>It did not answer again with the same password: open it again once it is back.</source>
-        <extracomment>String 61670</extracomment>
+        <extracomment>String 61640</extracomment>
         <translation>Er hat mit demselben Kennwort nicht wieder geantwortet: Öffnen Sie ihn erneut, sobald er wieder erreichbar ist.</translation>
     </message>
     <message>
         <source>Waiting for it was cancelled: open it again to go on.</source>
-        <extracomment>String 61671</extracomment>
+        <extracomment>String 61641</extracomment>
         <translation>Das Warten auf ihn wurde abgebrochen: Öffnen Sie ihn erneut, um fortzufahren.</translation>
     </message>
     <message>
         <source>{1} is open.</source>
-        <extracomment>String 61672</extracomment>
+        <extracomment>String 61642</extracomment>
         <translation>{1} ist geöffnet.</translation>
     </message>
     <message>
         <source>The access point {1} is protected by a password.</source>
-        <extracomment>String 61673</extracomment>
+        <extracomment>String 61643</extracomment>
         <translation>Der Access Point {1} ist durch ein Kennwort geschützt.</translation>
     </message>
     <message>
         <source>Its password and addresses are the factory ones now: refresh the list and open it again.</source>
-        <extracomment>String 61674</extracomment>
+        <extracomment>String 61644</extracomment>
         <translation>Kennwort und Adressen sind jetzt die der Werkseinstellungen: Aktualisieren Sie die Liste und öffnen Sie ihn erneut.</translation>
-    </message>
-    <message>
-        <source>Interface</source>
-        <extracomment>String 61650</extracomment>
-        <translation>Schnittstelle</translation>
-    </message>
-    <message>
-        <source>The access point did not answer. Some access points do not answer a wrong password at all: check the password, then that the access point is switched on and that the address is right.</source>
-        <extracomment>String 61651</extracomment>
-        <translation>Der Access Point hat nicht geantwortet. Manche Access Points beantworten ein falsches Kennwort überhaupt nicht: Prüfen Sie das Kennwort, dann ob der Access Point eingeschaltet und die Adresse richtig ist.</translation>
-    </message>
-    <message>
-        <source>The access point refused the transfer:</source>
-        <extracomment>String 61652</extracomment>
-        <translation>Der Access Point hat die Übertragung abgelehnt:</translation>
     </message>
 </context>
 <context>
@@ -734,6 +849,10 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
         <source>&lt;p&gt;The manual is not installed. It was looked for in:&lt;/p&gt;&lt;ul&gt;</source>
         <translation>&lt;p&gt;Das Handbuch ist nicht installiert. Es wurde hier gesucht:&lt;/p&gt;&lt;ul&gt;</translation>
     </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
 </context>
 <context>
     <name>orvan::CMacAccessDlg</name>
@@ -748,10 +867,6 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
     <message>
         <source>Acce&amp;pted stations:</source>
         <translation>&amp;Zugelassene Stationen:</translation>
-    </message>
-    <message>
-        <source>MAC a&amp;ddress (12 hex digits):</source>
-        <translation>MAC-A&amp;dresse (12 Hexadezimalziffern):</translation>
     </message>
     <message>
         <source>&amp;Add</source>
@@ -788,6 +903,10 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
     <message>
         <source>Text Files (*.txt);;All Files (*.*)</source>
         <translation>Textdateien (*.txt);;Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>MAC a&amp;ddress:</source>
+        <translation>MAC-A&amp;dresse:</translation>
     </message>
 </context>
 <context>
@@ -1162,8 +1281,16 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
         <translation>Firmware-Image wählen</translation>
     </message>
     <message>
-        <source>Image Files (*.rom);;All Files (*.*)</source>
-        <translation>Image-Dateien (*.rom);;Alle Dateien (*.*)</translation>
+        <source>Current firmware:</source>
+        <translation>Aktuelle Firmware:</translation>
+    </message>
+    <message>
+        <source>Image firmware:</source>
+        <translation>Firmware im Image:</translation>
+    </message>
+    <message>
+        <source>Firmware images (*.rom);;All files (*)</source>
+        <translation>Firmware-Images (*.rom);;Alle Dateien (*)</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "app/AppSettings.h"
 
+#include <cstdio>
 #include <optional>
 
 #include <QCommandLineParser>
@@ -137,7 +138,38 @@ QString CommandLineHelp() {
     QCommandLineParser parser;
     const COptions options;
     options.AddTo(parser);
-    return parser.helpText();
+    // Without an application object Qt has no name for the program, and with one it
+    // names the path it was started by: the usage line names the program either way.
+    QString strHelp = parser.helpText();
+    const qsizetype nLineEnd = strHelp.indexOf(QLatin1Char('\n'));
+    return QStringLiteral("Usage: orvanap [options]") +
+           (nLineEnd < 0 ? QStringLiteral("\n") : strHelp.mid(nLineEnd));
+}
+
+QStringList ArgumentsOf(int argc, char** argv) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    return args;
+}
+
+std::optional<int> CommandLineExitStatus(const QStringList& args) {
+    CCommandLine commandLine;
+    QString strError;
+    if (!ParseCommandLine(args, commandLine, strError)) {
+        std::fprintf(stderr, "orvanap: %s\n\n%s", qPrintable(strError),
+                     qPrintable(CommandLineHelp()));
+        return EXIT_USAGE;
+    }
+    if (commandLine.bHelp) {
+        std::fputs(qPrintable(CommandLineHelp()), stdout);
+        return 0;
+    }
+    if (commandLine.bVersion) {
+        std::printf("orvanap %s\n", ORVANAP_VERSION);
+        return 0;
+    }
+    return std::nullopt;
 }
 
 void ApplyCommandLine(const CCommandLine& commandLine, CNetworkSettings& settings) {

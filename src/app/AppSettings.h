@@ -31,6 +31,9 @@ inline constexpr const char* VALUE_INTERFACES = "Interfaces";
 // keeps its default (NetworkSettingsFromStore checks them).
 CNetworkSettings ReadNetworkSettings(QSettings& settings);
 
+// Exit status for a command line that cannot be used.
+inline constexpr int EXIT_USAGE = 2;
+
 // The program's own command-line options.
 struct CCommandLine {
     std::optional<int> nPort;
@@ -45,7 +48,17 @@ struct CCommandLine {
 // Parses the arguments (the program name first). False with a message in
 // strError for an unknown option or an unusable value.
 bool ParseCommandLine(const QStringList& args, CCommandLine& commandLine, QString& strError);
+// The options, with "orvanap" as the program's name whatever it was started as.
 QString CommandLineHelp();
+
+// The arguments of main() as Qt text, before any application object exists.
+QStringList ArgumentsOf(int argc, char** argv);
+
+// --help, --version and a command line that cannot be used need no window: their text is
+// printed (help and version on stdout, the error on stderr) and the status the program
+// ends with is returned. nullopt when the program is to start. Needs no application
+// object, so that it answers without a display.
+std::optional<int> CommandLineExitStatus(const QStringList& args);
 
 // Options given on the command line win over the stored settings.
 void ApplyCommandLine(const CCommandLine& commandLine, CNetworkSettings& settings);

@@ -24,8 +24,7 @@ namespace {
 constexpr int SCREENSHOT_LIMIT_MS = 60000;
 // Time for the filled list to be painted before the picture.
 constexpr int SCREENSHOT_SETTLE_MS = 300;
-// Exit status for a command line that cannot be used, and for a failed picture.
-constexpr int EXIT_USAGE = 2;
+// Exit status for a failed picture.
 constexpr int EXIT_FAILURE_STATUS = 1;
 } // namespace
 
@@ -35,24 +34,13 @@ COrvanAPApp::COrvanAPApp(CGuiFrontEnd& frontEnd, const CTimings& timings, std::s
 COrvanAPApp::~COrvanAPApp() = default;
 
 bool COrvanAPApp::InitInstance(const QStringList& args) {
+    if (const std::optional<int> nStatus = CommandLineExitStatus(args)) {
+        m_nExitCode = *nStatus;
+        return false;
+    }
     CCommandLine commandLine;
     QString strError;
-    if (!ParseCommandLine(args, commandLine, strError)) {
-        std::fprintf(stderr, "orvanap: %s\n\n%s", qPrintable(strError),
-                     qPrintable(CommandLineHelp()));
-        m_nExitCode = EXIT_USAGE;
-        return false;
-    }
-    if (commandLine.bHelp) {
-        std::fputs(qPrintable(CommandLineHelp()), stdout);
-        m_nExitCode = 0;
-        return false;
-    }
-    if (commandLine.bVersion) {
-        std::printf("orvanap %s\n", ORVANAP_VERSION);
-        m_nExitCode = 0;
-        return false;
-    }
+    ParseCommandLine(args, commandLine, strError);
 
     QSettings settings(QString::fromLatin1(SETTINGS_COMPANY),
                        QString::fromLatin1(SETTINGS_APPLICATION));

@@ -1,6 +1,9 @@
 // orvanap: the desktop program that finds and manages wireless access points.
 
+#include <optional>
+
 #include <QApplication>
+#include <QCoreApplication>
 
 #include "app/AppSettings.h"
 #include "app/GuiFrontEnd.h"
@@ -14,6 +17,15 @@ int main(int argc, char** argv) {
     orvan::KeepSecretsOutOfCoreDumps();
     // A kill during a backup leaves no temporary file beside the backup.
     orvan::RemoveBackupFileOnSignals();
+    // Help, the version and a wrong option need no window: they are answered, in the
+    // user's language, before Qt looks for a display, so that they work without one.
+    {
+        const QCoreApplication noDisplay(argc, argv);
+        orvan::InstallTranslations();
+        if (const std::optional<int> nStatus =
+                orvan::CommandLineExitStatus(orvan::ArgumentsOf(argc, argv)))
+            return *nStatus;
+    }
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(orvan::SETTINGS_COMPANY));
     QApplication::setApplicationName(QString::fromLatin1(orvan::SETTINGS_APPLICATION));

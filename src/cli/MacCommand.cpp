@@ -65,17 +65,8 @@ void PrintState(CCliContext& context, const std::string& strAddress, int nEnable
 } // namespace
 
 std::optional<CMacAddress> ParseMacArgument(std::string_view strText) {
-    if (auto address = ParseMacDigits(strText))
-        return address;
-    // The pairs joined by one separator throughout: a mistyped number of 17 digits is
-    // no address.
-    const std::size_t nListed = FormatMacListText(CMacAddress{}).size();
-    if (strText.size() != nListed || (strText[2] != '-' && strText[2] != ':'))
-        return std::nullopt;
-    for (std::size_t i = 2; i < nListed; i += 3)
-        if (strText[i] != strText[2])
-            return std::nullopt;
-    return ParseMacListText(strText);
+    // The forms the desktop program's MAC field takes too.
+    return ReadMacText(strText).m_address;
 }
 
 CLI::App* CMacCommand::Register(CLI::App& app) {

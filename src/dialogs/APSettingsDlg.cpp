@@ -34,14 +34,8 @@ namespace {
 constexpr int DHCP_ITEM_OFF = 0;
 constexpr int DHCP_ITEM_ON = 1;
 
-QLineEdit* MakeShownField(QWidget* pParent, const char* szName) {
-    auto* pEdit = new QLineEdit(pParent);
-    pEdit->setObjectName(QLatin1String(szName));
-    pEdit->setReadOnly(true);
-    // A value that is only shown never takes the focus.
-    pEdit->setFocusPolicy(Qt::NoFocus);
-    return pEdit;
-}
+// The longest text the MAC address field is meant for.
+const QString MAC_ADDRESS_SAMPLE = QStringLiteral("00:00:00:00:00:00");
 
 void SetAddressRanges(CIpAddressCtrl* pControl, EAddressField eField) {
     const std::array<COctetRange, 4> ranges = OctetRangesOf(eField);
@@ -87,15 +81,15 @@ void CAPSettingsDlg::CreateControls() {
     auto* pNameLabel = new QLabel(tr("&Name:"), pGeneralBox);
     pNameLabel->setBuddy(m_pApNameEdit);
     pGeneral->addRow(pNameLabel, m_pApNameEdit);
-    m_pMacAddressEdit = MakeShownField(pGeneralBox, "macAddress");
+    m_pMacAddressEdit = MakeReadOnlyField(pGeneralBox, "macAddress");
     pGeneral->addRow(tr("MAC address:"), m_pMacAddressEdit);
-    m_pFirmwareEdit = MakeShownField(pGeneralBox, "firmwareVersion");
+    m_pFirmwareEdit = MakeReadOnlyField(pGeneralBox, "firmwareVersion");
     pGeneral->addRow(tr("Firmware version:"), m_pFirmwareEdit);
-    m_pRegDomainEdit = MakeShownField(pGeneralBox, "regDomain");
+    m_pRegDomainEdit = MakeReadOnlyField(pGeneralBox, "regDomain");
     pGeneral->addRow(tr("Regulatory domain:"), m_pRegDomainEdit);
-    m_pStationsEdit = MakeShownField(pGeneralBox, "associatedStations");
+    m_pStationsEdit = MakeReadOnlyField(pGeneralBox, "associatedStations");
     pGeneral->addRow(tr("Associated stations:"), m_pStationsEdit);
-    m_pPrivacyEdit = MakeShownField(pGeneralBox, "privacy");
+    m_pPrivacyEdit = MakeReadOnlyField(pGeneralBox, "privacy");
     pGeneral->addRow(tr("Privacy:"), m_pPrivacyEdit);
     pColumns->addWidget(pGeneralBox);
 
@@ -141,17 +135,18 @@ void CAPSettingsDlg::CreateControls() {
     m_ctlIpAddress = new CIpAddressCtrl(pNetworkBox);
     m_ctlIpAddress->setObjectName(QStringLiteral("ipAddress"));
     auto* pIpLabel = new QLabel(tr("&IP address:"), pNetworkBox);
-    pIpLabel->setBuddy(m_ctlIpAddress);
+    // A label's shortcut moves the focus only to a buddy that takes it: the first part.
+    pIpLabel->setBuddy(m_ctlIpAddress->Field(0));
     pNetwork->addRow(pIpLabel, m_ctlIpAddress);
     m_ctlIpMask = new CIpAddressCtrl(pNetworkBox);
     m_ctlIpMask->setObjectName(QStringLiteral("ipMask"));
     auto* pMaskLabel = new QLabel(tr("Subnet &mask:"), pNetworkBox);
-    pMaskLabel->setBuddy(m_ctlIpMask);
+    pMaskLabel->setBuddy(m_ctlIpMask->Field(0));
     pNetwork->addRow(pMaskLabel, m_ctlIpMask);
     m_ctlGateway = new CIpAddressCtrl(pNetworkBox);
     m_ctlGateway->setObjectName(QStringLiteral("gateway"));
     auto* pGatewayLabel = new QLabel(tr("&Gateway:"), pNetworkBox);
-    pGatewayLabel->setBuddy(m_ctlGateway);
+    pGatewayLabel->setBuddy(m_ctlGateway->Field(0));
     pNetwork->addRow(pGatewayLabel, m_ctlGateway);
     pRightColumn->addWidget(pNetworkBox);
     pRightColumn->addStretch(1);
@@ -220,17 +215,25 @@ void CAPSettingsDlg::InitDialog() {
     m_pEssidEdit->SetDeviceText(m_strEssid);
     m_pPrivacyEdit->setText(QString::fromStdString(m_strPrivacy));
     m_pApNameEdit->SetDeviceText(m_strApName);
+    // Shown whole, at any scale.
+    for (QLineEdit* pShown :
+         {m_pStationsEdit, m_pFirmwareEdit, m_pRegDomainEdit, m_pPrivacyEdit, m_pMacAddressEdit})
+        FitFieldTo(pShown, pShown->text());
+    m_pMacAddressEdit->setMinimumWidth(std::max(
+        m_pMacAddressEdit->minimumWidth(), FieldWidthFor(m_pMacAddressEdit, MAC_ADDRESS_SAMPLE)));
 
     m_pChannelSpin->setRange(m_nChannelMin, std::max(m_nChannelMin, m_nChannelMax));
     m_pRtsSpin->setRange(0, RTS_THRESHOLD_MAX);
     m_pRtsSpin->SetMaxChars(static_cast<int>(RTS_FIELD_MAX_CHARS));
     m_pRtsSpin->setValue(ClampRtsThreshold(m_nRtsThreshold));
     m_nRtsThreshold = m_pRtsSpin->value();
-    connect(m_pChannelSpin->Edit(), &QLineEdit::textChanged, this,
-            &CAPSettingsDlg::OnChannelChanged);
     connect(m_pRtsSpin->Edit(), &QLineEdit::textChanged, this, &CAPSettingsDlg::OnRtsChanged);
+    // Checked when the field is left, not on each keystroke: "11" in a domain of channels
+    // 10 and 11 begins with a "1".
+    m_pChannelSpin->SetLeaveCheck([this] { return CheckChannelField(); });
     // Shown as read: a channel outside the domain's range is answered by the check.
     m_pChannelSpin->Edit()->setText(QString::number(m_nChannel));
+    CheckChannelField();
 
     SetAddressRanges(m_ctlIpAddress, EAddressField::IpAddress);
     SetAddressRanges(m_ctlIpMask, EAddressField::SubnetMask);
@@ -273,13 +276,23 @@ void CAPSettingsDlg::OnDhcpChanged(int nIndex) {
     m_ctlGateway->setEnabled(bManual);
 }
 
-void CAPSettingsDlg::OnChannelChanged(const QString& strText) {
+bool CAPSettingsDlg::CheckChannelField() {
+    const CChannelRange range{m_nChannelMin, std::max(m_nChannelMin, m_nChannelMax)};
     const CChannelCheck check =
-        CheckChannelText(strText.toStdString(), CChannelRange{m_nChannelMin, m_nChannelMax});
+        CheckChannelText(m_pChannelSpin->Edit()->text().toStdString(), range);
     if (check.m_eCheck != ERuleCheck::ChannelOutOfRange || !check.m_nChannel)
-        return;
-    Message(RuleMessageId(check.m_eCheck), IDS_INVALID_ENTRY_CAPTION, MB_OK | MB_ICONERROR);
+        return true;
+    // In place before the message: the field shows what it now holds, and leaving it
+    // does not put the old value back.
     m_pChannelSpin->setValue(*check.m_nChannel);
+    m_pChannelSpin->Edit()->setText(QString::number(*check.m_nChannel));
+    std::string strText = LoadString(RuleMessageId(check.m_eCheck)) + "\n\n" +
+                          LoadString(IDS_CHANNELS_ALLOWED_PREFIX) + std::to_string(range.m_nMin);
+    if (range.m_nMax != range.m_nMin)
+        strText += "-" + std::to_string(range.m_nMax);
+    m_session.FrontEnd().MessageBox(strText + ".", LoadString(IDS_INVALID_ENTRY_CAPTION),
+                                    MB_OK | MB_ICONERROR);
+    return false;
 }
 
 void CAPSettingsDlg::OnRtsChanged(const QString& strText) {
@@ -303,6 +316,11 @@ void CAPSettingsDlg::TakeControlValues() {
 }
 
 void CAPSettingsDlg::OnApply() {
+    // A channel that had to be corrected is shown first, not written unseen.
+    if (!CheckChannelField()) {
+        m_pChannelSpin->setFocus();
+        return;
+    }
     TakeControlValues();
 
     // Only what the dialog edits is written; the domain tells the channels allowed.
@@ -338,7 +356,7 @@ void CAPSettingsDlg::OnApply() {
             pField->setFocus();
         return;
     }
-    ShowOutcome(m_session.FrontEnd(), outcome, MB_OK);
+    ShowFailure(m_session.FrontEnd(), outcome, IDS_CAPTION_APPLY_SETTINGS_FAILED);
     // Once something was sent the caller refreshes the list, whatever became of it.
     if (outcome.m_bOk || !outcome.m_done.empty())
         done(QDialog::Accepted);
@@ -374,7 +392,7 @@ QWidget* CAPSettingsDlg::FieldOf(ERuleCheck eCheck) const {
 void CAPSettingsDlg::OnPrivacy() {
     const CPrivacyReadOutcome read = ReadPrivacy(m_session);
     if (!read.m_bOk) {
-        ShowOutcome(m_session.FrontEnd(), read, MB_OK);
+        ShowFailure(m_session.FrontEnd(), read, IDS_CAPTION_READ_PRIVACY_FAILED);
         return;
     }
     CPrivacyDlg dialog(m_session, m_host, this);
@@ -392,7 +410,7 @@ void CAPSettingsDlg::OnChangePassword() {
         return;
     const COutcome outcome =
         ChangePassword(m_session, dialog.ConfirmedPassword(), dialog.ConfirmedPassword());
-    ShowOutcome(m_session.FrontEnd(), outcome, MB_OK);
+    ShowFailure(m_session.FrontEnd(), outcome, IDS_CAPTION_CHANGE_PASSWORD_FAILED);
 }
 
 } // namespace orvan

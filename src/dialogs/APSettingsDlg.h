@@ -59,7 +59,9 @@ private:
     void OnApply();
     void OnPrivacy();
     void OnChangePassword();
-    void OnChannelChanged(const QString& strText);
+    // The channel typed against the domain's range: outside it, the nearest allowed
+    // channel takes its place and a message says which are allowed. False then.
+    bool CheckChannelField();
     void OnDhcpChanged(int nIndex);
     void OnRtsChanged(const QString& strText);
     void TakeControlValues();

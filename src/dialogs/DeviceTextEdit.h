@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 
 namespace orvan {
 
+class CDeviceTextValidator;
+
 class CDeviceTextEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -25,8 +28,16 @@ public:
     // The field's text as Latin-1 bytes.
     std::string DeviceText() const;
 
+    // A text longer than the field takes (typed or pasted) is cut to its length and
+    // fnNotice is told the length, instead of the edit refusing or cutting it unseen.
+    void SetCutNotice(std::function<void(std::size_t nMaxChars)> fnNotice);
+
 private:
+    void OnTextChanged(const QString& strText);
+
     EDeviceTextField m_eField;
+    CDeviceTextValidator* m_pValidator = nullptr;
+    std::function<void(std::size_t)> m_fnCutNotice;
     std::string m_strRead;
     QString m_strShown;
 };

@@ -4,8 +4,11 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "operations/Outcome.h"
 #include "operations/Session.h"
@@ -32,10 +35,9 @@ int ShowMessageId(IFrontEnd& frontEnd, unsigned nTextId, unsigned nCaptionId, un
 }
 
 void ShowOutcome(IFrontEnd& frontEnd, const COutcome& outcome, unsigned nStyle,
-                 const std::string& strDetail) {
+                 const std::string& strDetail, unsigned nCaptionId) {
     if (outcome.m_bOk || outcome.m_bCancelled || outcome.m_nErrorId == 0)
         return;
-    unsigned nCaptionId = 0;
     if (outcome.m_nErrorId == IDS_PASSWORD_REFUSED)
         nCaptionId = IDS_PASSWORD_REFUSED_CAPTION;
     else if (outcome.m_nErrorId == IDS_WRITE_ACCESS_REFUSED)
@@ -44,6 +46,11 @@ void ShowOutcome(IFrontEnd& frontEnd, const COutcome& outcome, unsigned nStyle,
     if (!strDetail.empty())
         strText += "\n\n" + strDetail;
     frontEnd.MessageBox(strText, nCaptionId ? LoadString(nCaptionId) : "", nStyle);
+}
+
+void ShowFailure(IFrontEnd& frontEnd, const COutcome& outcome, unsigned nCaptionId,
+                 const std::string& strDetail) {
+    ShowOutcome(frontEnd, outcome, MB_OK | MB_ICONEXCLAMATION, strDetail, nCaptionId);
 }
 
 QString AccessPointTitle(const QString& strTitle, const std::string& strAddress) {
@@ -55,6 +62,45 @@ QString AccessPointTitle(const QString& strTitle, const std::string& strAddress)
 bool NewFirmwareCommandsAllowed(const CSession& session) {
     return session.IsOpen() && session.PasswordEntered() && SupportsPassword(session.Firmware()) &&
            SupportsMacAccessControl(session.Firmware());
+}
+
+QLineEdit* MakeReadOnlyField(QWidget* pParent, const char* pszObjectName) {
+    auto* pEdit = new QLineEdit(pParent);
+    pEdit->setObjectName(QString::fromLatin1(pszObjectName));
+    pEdit->setReadOnly(true);
+    pEdit->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = pEdit->palette();
+    for (QPalette::ColorGroup eGroup : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setBrush(eGroup, QPalette::Base, palette.brush(eGroup, QPalette::Window));
+    pEdit->setPalette(palette);
+    return pEdit;
+}
+
+int FieldWidthFor(const QLineEdit* pEdit, const QString& strText) {
+    // What QLineEdit adds around its text: the text margins, the two pixels it keeps on
+    // each side, and the frame the style draws.
+    const QMargins margins = pEdit->textMargins();
+    const int nText = pEdit->fontMetrics().horizontalAdvance(strText) + margins.left() +
+                      margins.right() + 2 * 2 + 1;
+    QStyleOptionFrame option;
+    option.initFrom(pEdit);
+    option.rect = pEdit->rect();
+    option.lineWidth = pEdit->hasFrame() ? pEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
+                                                                       &option, pEdit)
+                                         : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (pEdit->isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    return pEdit->style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option,
+                           QSize(nText, pEdit->fontMetrics().height()), pEdit)
+        .width();
+}
+
+void FitFieldTo(QLineEdit* pEdit, const QString& strSample) {
+    pEdit->setMinimumWidth(FieldWidthFor(pEdit, strSample));
 }
 
 QPushButton* MakeButton(QWidget* pParent, const QString& strText, const char* pszObjectName) {

@@ -38,9 +38,12 @@ QString ShownDeviceText(const std::string& strText, std::size_t nMaxChars = DISP
 int ShowMessageId(IFrontEnd& frontEnd, unsigned nTextId, unsigned nCaptionId, unsigned nStyle);
 
 // What went wrong in an outcome (its string ID; the refusals of a password with their own
-// caption), with strDetail after the text when there is one. Nothing for an outcome that
-// went through or was cancelled.
+// caption, any other with nCaptionId, or the program's title for 0), with strDetail after
+// the text when there is one. Nothing for an outcome that went through or was cancelled.
 void ShowOutcome(IFrontEnd& frontEnd, const COutcome& outcome, unsigned nStyle,
+                 const std::string& strDetail = {}, unsigned nCaptionId = 0);
+// The same as an error message (the warning icon) titled with what failed (nCaptionId).
+void ShowFailure(IFrontEnd& frontEnd, const COutcome& outcome, unsigned nCaptionId,
                  const std::string& strDetail = {});
 
 // A dialog's title with the access point it works on: "Title - 192.0.2.4".
@@ -53,6 +56,16 @@ bool NewFirmwareCommandsAllowed(const CSession& session);
 // The help button and F1 both open help topic nTopic.
 void InstallHelp(QWidget* pDialog, QAbstractButton* pButton, const CDialogHost& host,
                  unsigned nTopic);
+
+// A field that only shows a value: read-only, out of the tab order, and painted in the
+// window's colour, so that it does not look like one to type in.
+QLineEdit* MakeReadOnlyField(QWidget* pParent, const char* pszObjectName);
+
+// Wide enough for strSample in its own font, frame and margins included (the longest text
+// the field is meant to show), whatever the scale the window is drawn at.
+void FitFieldTo(QLineEdit* pEdit, const QString& strSample);
+// The width a line edit needs to show strText whole.
+int FieldWidthFor(const QLineEdit* pEdit, const QString& strText);
 
 // A push button named for tests to find; strText comes translated from the caller.
 QPushButton* MakeButton(QWidget* pParent, const QString& strText, const char* pszObjectName);

@@ -14,13 +14,45 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/FrontEnd.h"
 #include "dialogs/DialogSupport.h"
 #include "operations/MacAccess.h"
 #include "operations/Session.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+#include "rules/MacList.h"
 
 namespace orvan {
+
+namespace {
+
+// The longest form of an address the field takes.
+const QString MAC_TEXT_SAMPLE = QStringLiteral("00:00:00:00:00:00");
+
+// Why a typed address is refused, and the forms that are taken.
+std::string MacTextRefusal(const CMacTextRead& read) {
+    std::string strWhy;
+    switch (read.m_eFault) {
+    case EMacTextFault::Character:
+        strWhy = LoadString(IDS_MAC_TEXT_CHARACTER_PREFIX) + "\"" + read.m_cRefused + "\".";
+        break;
+    case EMacTextFault::Separators:
+        strWhy = LoadString(IDS_MAC_TEXT_SEPARATORS);
+        break;
+    case EMacTextFault::Digits:
+    case EMacTextFault::None:
+        strWhy = LoadString(IDS_MAC_TEXT_DIGITS);
+        break;
+    }
+    return strWhy + "\n\n" + LoadString(IDS_MAC_TEXT_FORMS);
+}
+
+void ShowImportProblem(IFrontEnd& frontEnd, const std::string& strText) {
+    frontEnd.MessageBox(strText, LoadString(IDS_CAPTION_MAC_IMPORT_FAILED),
+                        MB_OK | MB_ICONEXCLAMATION);
+}
+
+} // namespace
 
 CMacAccessDlg::CMacAccessDlg(CSession& session, CDialogHost host, QWidget* pParent)
     : QDialog(pParent), m_session(session), m_host(std::move(host)) {
@@ -63,10 +95,13 @@ void CMacAccessDlg::CreateControls() {
     pBody->addWidget(pListLabel, 0, 0);
     pBody->addWidget(m_pListMac, 1, 0, 6, 1);
 
-    auto* pMacLabel = new QLabel(tr("MAC a&ddress (12 hex digits):"), this);
+    auto* pMacLabel = new QLabel(tr("MAC a&ddress:"), this);
     m_pMacEdit = new QLineEdit(this);
     m_pMacEdit->setObjectName(QStringLiteral("macEdit"));
-    m_pMacEdit->setMaxLength(static_cast<int>(MAC_TYPED_DIGITS));
+    // Bare hex, or the pairs as the list and the settings show them.
+    m_pMacEdit->setMaxLength(static_cast<int>(MAC_TEXT_SAMPLE.size()));
+    m_pMacEdit->setPlaceholderText(QStringLiteral("00:90:D1:00:01:02"));
+    FitFieldTo(m_pMacEdit, MAC_TEXT_SAMPLE);
     pMacLabel->setBuddy(m_pMacEdit);
     m_pAddButton = MakeButton(this, tr("&Add"), "addButton");
     m_pRemoveButton = MakeButton(this, tr("&Remove"), "removeButton");
@@ -157,7 +192,7 @@ void CMacAccessDlg::ShowTable(const CMacAccessOutcome& read) {
     else
         m_list.Clear();
     ShowRows();
-    ShowOutcome(m_session.FrontEnd(), read, MB_OK);
+    ShowFailure(m_session.FrontEnd(), read, IDS_CAPTION_READ_MAC_FAILED);
 }
 
 void CMacAccessDlg::ShowRows() {
@@ -202,9 +237,13 @@ void CMacAccessDlg::OnAdd() {
     const ERuleCheck eCheck = m_list.Add(m_strMac);
     switch (eCheck) {
     case ERuleCheck::MacListFull:
-        ShowMessageId(m_session.FrontEnd(), RuleMessageId(eCheck), 0, MB_OK);
+        ShowMessageId(m_session.FrontEnd(), RuleMessageId(eCheck), IDS_CAPTION_MAC_NOT_ADDED,
+                      MB_OK | MB_ICONEXCLAMATION);
         return;
     case ERuleCheck::MacAddressInvalid:
+        m_session.FrontEnd().MessageBox(MacTextRefusal(ReadMacText(m_strMac)),
+                                        LoadString(IDS_CAPTION_MAC_NOT_ADDED),
+                                        MB_OK | MB_ICONEXCLAMATION);
         FocusAndSelect(m_pMacEdit);
         return;
     default:
@@ -231,7 +270,7 @@ void CMacAccessDlg::OnRemoveAll() {
 
 void CMacAccessDlg::OnImport() {
     if (m_list.IsFull()) {
-        ShowMessageId(m_session.FrontEnd(), RuleMessageId(ERuleCheck::MacListFull), 0, MB_OK);
+        ShowImportProblem(m_session.FrontEnd(), LoadString(RuleMessageId(ERuleCheck::MacListFull)));
         return;
     }
     const std::string strPath = m_host.FileChooser().GetOpenFileName(
@@ -241,15 +280,19 @@ void CMacAccessDlg::OnImport() {
         const CMacImportResult result = m_list.Import(std::filesystem::path(strPath));
         switch (result.m_eCheck) {
         case ERuleCheck::Ok:
+            // The list filled up: what was left out is said, not dropped unseen.
+            if (result.m_nLeftOut > 0)
+                m_session.FrontEnd().MessageBox(
+                    LoadString(IDS_MAC_IMPORT_CUT_PREFIX) + std::to_string(result.m_nLeftOut) + ".",
+                    LoadString(IDS_CAPTION_MAC_IMPORT_CUT), MB_OK | MB_ICONEXCLAMATION);
             break;
         case ERuleCheck::MacFileBadWord:
         case ERuleCheck::MacListFull:
-            ShowMessageId(m_session.FrontEnd(), RuleMessageId(result.m_eCheck), 0, MB_OK);
+            ShowImportProblem(m_session.FrontEnd(), LoadString(RuleMessageId(result.m_eCheck)));
             break;
         default:
             // The file could not be read (or is far too large to be an address file).
-            m_session.FrontEnd().MessageBox(LoadString(IDS_MAC_FILE_OPEN_FAILED) + strPath, "",
-                                            MB_OK);
+            ShowImportProblem(m_session.FrontEnd(), LoadString(IDS_MAC_FILE_OPEN_FAILED) + strPath);
             break;
         }
     }
@@ -265,14 +308,16 @@ void CMacAccessDlg::accept() {
     const CMacWriteOutcome outcome = ApplyMacAccess(m_session, m_nMacTableEnable, table);
     // No to the empty table, or the switch refused: nothing was written, the dialog stays.
     if (outcome.m_bCancelled || !outcome.WasConfirmed(EStep::WriteMacSwitch)) {
-        ShowOutcome(m_session.FrontEnd(), outcome, MB_OK);
+        ShowFailure(m_session.FrontEnd(), outcome, IDS_CAPTION_WRITE_MAC_FAILED);
         return;
     }
     // One message per entry that did not go through; the others were still written.
     for (std::size_t i = 0; i < outcome.m_failedEntries.size(); ++i)
-        ShowMessageId(m_session.FrontEnd(), IDS_WRITE_MAC_ENTRY_FAILED, 0, MB_OK);
+        ShowMessageId(m_session.FrontEnd(), IDS_WRITE_MAC_ENTRY_FAILED,
+                      IDS_CAPTION_WRITE_MAC_FAILED, MB_OK | MB_ICONEXCLAMATION);
     if (!outcome.WasConfirmed(EStep::Restart))
-        ShowMessageId(m_session.FrontEnd(), IDS_RESET_FAILED, 0, MB_OK);
+        ShowMessageId(m_session.FrontEnd(), IDS_RESET_FAILED, IDS_CAPTION_WRITE_MAC_FAILED,
+                      MB_OK | MB_ICONEXCLAMATION);
     QDialog::accept();
 }
 

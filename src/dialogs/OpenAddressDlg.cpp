@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,7 +23,8 @@ COpenAddressDlg::COpenAddressDlg(QWidget* pParent) : QDialog(pParent) {
     m_ctlAddress->SetFieldRange(1, 0, 255);
     m_ctlAddress->SetFieldRange(2, 0, 255);
     m_ctlAddress->SetFieldRange(3, 0, 254);
-    pLabel->setBuddy(m_ctlAddress);
+    // A label's shortcut moves the focus only to a buddy that takes it: the first part.
+    pLabel->setBuddy(m_ctlAddress->Field(0));
     pLayout->addWidget(m_ctlAddress);
 
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -25,6 +25,18 @@ namespace orvan {
 
 namespace {
 
+// The layout keeps the widget's room while it is hidden, so that showing it (the restart
+// animation, the 64-bit key rows) after Apply does not make the dialog grow.
+void RetainRoomWhenHidden(QWidget* pWidget) {
+    QSizePolicy policy = pWidget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    pWidget->setSizePolicy(policy);
+}
+
+} // namespace
+
+namespace {
+
 const QString KEY_FIELD_MASK = QString::fromLatin1(
     WEP_KEY_FIELD_MASK.data(), static_cast<qsizetype>(WEP_KEY_FIELD_MASK.size()));
 
@@ -65,6 +77,11 @@ void CPrivacyDlg::CreateControls() {
     m_pPassPhraseEdit->setObjectName(QStringLiteral("passPhrase"));
     // A pass phrase is as secret as the keys it makes.
     m_pPassPhraseEdit->setEchoMode(QLineEdit::Password);
+    m_pPassPhraseEdit->SetCutNotice([this](std::size_t nMaxChars) {
+        m_session.FrontEnd().MessageBox(
+            LoadString(IDS_TEXT_CUT_PREFIX) + std::to_string(nMaxChars) + ".",
+            LoadString(IDS_CAPTION_TEXT_CUT), MB_OK | MB_ICONINFORMATION);
+    });
     m_pPassPhraseLabel->setBuddy(m_pPassPhraseEdit);
     m_pManualRadio = new QRadioButton(tr("&Manual key entry"), this);
     m_pManualRadio->setObjectName(QStringLiteral("manualRadio"));
@@ -84,6 +101,7 @@ void CPrivacyDlg::CreateControls() {
         auto* pLabel = new QLabel(tr("Key &%1:").arg(nKey + 1), this);
         pLabel->setObjectName(QStringLiteral("keyLabel%1").arg(nKey + 1));
         m_pKeyLabels[static_cast<std::size_t>(nKey)] = pLabel;
+        RetainRoomWhenHidden(pLabel);
         pKeys->addWidget(pLabel, nKey, 0);
         for (int nPart = 0; nPart < WEP_FIELDS_PER_KEY; ++nPart) {
             const int nField = nKey * WEP_FIELDS_PER_KEY + nPart;
@@ -92,6 +110,7 @@ void CPrivacyDlg::CreateControls() {
             pEdit->setMaxLength(2);
             pEdit->setFixedWidth(nFieldWidth);
             pEdit->setAlignment(Qt::AlignCenter);
+            RetainRoomWhenHidden(pEdit);
             connect(pEdit, &QLineEdit::textChanged, this,
                     [this, nField] { OnKeyFieldChanged(nField); });
             m_pKeyEdits[static_cast<std::size_t>(nField)] = pEdit;
@@ -109,6 +128,7 @@ void CPrivacyDlg::CreateControls() {
     m_pAnimation->setTextVisible(false);
     m_pAnimation->setRange(0, 0);
     m_pAnimation->setVisible(false);
+    RetainRoomWhenHidden(m_pAnimation);
     auto* pAnimationRow = new QHBoxLayout;
     pAnimationRow->addWidget(m_pAnimation);
     pLayout->addLayout(pAnimationRow);
@@ -429,7 +449,7 @@ void CPrivacyDlg::OnApply() {
         m_nChangeBits = 0;
         m_pApplyButton->setEnabled(false);
     }
-    ShowOutcome(m_session.FrontEnd(), outcome, MB_OK);
+    ShowFailure(m_session.FrontEnd(), outcome, IDS_CAPTION_APPLY_PRIVACY_FAILED);
 }
 
 void CPrivacyDlg::BeginRestartWait() {

@@ -1,5 +1,6 @@
 #include "dialogs/UpDownEdit.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace orvan {
@@ -21,6 +22,22 @@ void CUpDownEdit::stepBy(int nSteps) {
     }
     setValue(m_fnStep(value(), nSteps));
     selectAll();
+}
+
+void CUpDownEdit::focusOutEvent(QFocusEvent* pEvent) {
+    if (m_fnLeaveCheck)
+        m_fnLeaveCheck();
+    QSpinBox::focusOutEvent(pEvent);
+}
+
+void CUpDownEdit::keyPressEvent(QKeyEvent* pEvent) {
+    const bool bEnter = pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter;
+    if (bEnter && m_fnLeaveCheck && !m_fnLeaveCheck()) {
+        // The corrected value is for the user to see before it goes anywhere.
+        pEvent->accept();
+        return;
+    }
+    QSpinBox::keyPressEvent(pEvent);
 }
 
 QValidator::State CUpDownEdit::validate(QString& strInput, int&) const {

@@ -35,14 +35,21 @@ public:
         m_fnFixup = std::move(fnFixup);
     }
 
+    // The owner's check of what was typed, run as the field is left and on Enter, before the
+    // field reads its text; false when the check corrected it (Enter then goes no further).
+    void SetLeaveCheck(std::function<bool()> fnCheck) { m_fnLeaveCheck = std::move(fnCheck); }
+
     void stepBy(int nSteps) override;
 
 protected:
     QValidator::State validate(QString& strInput, int& nPos) const override;
     void fixup(QString& strInput) const override;
+    void focusOutEvent(QFocusEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
     bool m_bDigitsOnly = true;
+    std::function<bool()> m_fnLeaveCheck;
     std::function<int(int, int)> m_fnStep;
     std::function<std::optional<int>(const QString&)> m_fnFixup;
 };

@@ -18,17 +18,6 @@
 
 namespace orvan {
 
-namespace {
-
-QLineEdit* MakeShownField(QWidget* pParent, const char* szName) {
-    auto* pEdit = new QLineEdit(pParent);
-    pEdit->setObjectName(QLatin1String(szName));
-    pEdit->setReadOnly(true);
-    return pEdit;
-}
-
-} // namespace
-
 CUpgradeDlg::CUpgradeDlg(CSession& session, CDialogHost host, QWidget* pParent)
     : QDialog(pParent), m_session(session), m_host(std::move(host)) {
     setObjectName(QStringLiteral("UpgradeDlg"));
@@ -38,19 +27,30 @@ CUpgradeDlg::CUpgradeDlg(CSession& session, CDialogHost host, QWidget* pParent)
     auto* pLayout = new QVBoxLayout(this);
     auto* pForm = new QFormLayout;
     // The access point opened in the list: the image goes nowhere else.
-    m_pAddressEdit = MakeShownField(this, "address");
+    m_pAddressEdit = MakeReadOnlyField(this, "address");
     pForm->addRow(tr("Access point:"), m_pAddressEdit);
+    // What runs now beside what the image holds: a downgrade is seen before Start.
+    m_pApFirmwareEdit = MakeReadOnlyField(this, "apFirmware");
+    pForm->addRow(tr("Current firmware:"), m_pApFirmwareEdit);
     auto* pFileRow = new QHBoxLayout;
-    m_pFileEdit = MakeShownField(this, "imageFile");
+    m_pFileEdit = MakeReadOnlyField(this, "imageFile");
     m_pBrowseButton = MakeButton(this, tr("&Browse..."), "browseButton");
     pFileRow->addWidget(m_pFileEdit, 1);
     pFileRow->addWidget(m_pBrowseButton);
     auto* pFileLabel = new QLabel(tr("Image &file:"), this);
     pFileLabel->setBuddy(m_pBrowseButton);
     pForm->addRow(pFileLabel, pFileRow);
-    m_pStatusEdit = MakeShownField(this, "status");
-    m_pStatusEdit->setFocusPolicy(Qt::NoFocus);
-    pForm->addRow(tr("Status:"), m_pStatusEdit);
+    m_pImageVersionEdit = MakeReadOnlyField(this, "imageVersion");
+    pForm->addRow(tr("Image firmware:"), m_pImageVersionEdit);
+    // Every reason whole: a line edit showed only the end of a long one.
+    m_pStatusLabel = new QLabel(this);
+    m_pStatusLabel->setObjectName(QStringLiteral("status"));
+    m_pStatusLabel->setWordWrap(true);
+    m_pStatusLabel->setTextFormat(Qt::PlainText);
+    m_pStatusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pStatusLabel->setMinimumHeight(2 * m_pStatusLabel->fontMetrics().lineSpacing());
+    m_pStatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pForm->addRow(tr("Status:"), m_pStatusLabel);
     m_pProgress = new QProgressBar(this);
     m_pProgress->setObjectName(QStringLiteral("progress"));
     m_pProgress->setRange(0, 1);
@@ -86,6 +86,7 @@ void CUpgradeDlg::SetAccessPoint(const std::string& strAddress, const std::strin
     m_strAddress = strAddress;
     m_strApVersion = strApVersion;
     m_pAddressEdit->setText(QString::fromStdString(m_strAddress));
+    m_pApFirmwareEdit->setText(QString::fromStdString(m_strApVersion));
     setWindowTitle(AccessPointTitle(tr("Firmware Upgrade"), m_strAddress));
 }
 
@@ -105,7 +106,7 @@ void CUpgradeDlg::InitDialog() {
 }
 
 void CUpgradeDlg::SetStatus(const QString& strText) {
-    m_pStatusEdit->setText(strText);
+    m_pStatusLabel->setText(strText);
 }
 
 bool CUpgradeDlg::CanStart() const {
@@ -117,27 +118,27 @@ void CUpgradeDlg::OnChooseFile() {
         m_pTransfer->Engine().IsTransferRunning()) {
         return;
     }
-    SetStatus(QString());
     const std::string strPath = m_host.FileChooser().GetOpenFileName(
         this, tr("Choose Firmware Image").toStdString(),
-        tr("Image Files (*.rom);;All Files (*.*)").toStdString(), "prj");
+        tr("Firmware images (*.rom);;All files (*)").toStdString(), "rom");
     // Cancelled: the image loaded before stays.
     if (strPath.empty())
         return;
+    SetStatus(QString());
     m_pFileEdit->setText(QString::fromStdString(strPath));
-    const CImageOutcome image = LoadFirmwareImage(strPath, m_strApVersion);
-    if (image.WasConfirmed(EStep::ReadFile)) {
-        // The engine takes what was read and says in the status line what its check found.
-        const bool bAccepted = m_pTransfer->Engine().LoadImage(image.m_file, m_strApVersion);
-        m_bImageSendable = bAccepted && image.m_bOk;
-    } else {
-        // Never read (a configuration file, a pipe, a folder, a file gone): the image
-        // loaded before goes too, and the status line says why.
+    m_image = LoadFirmwareImage(strPath, m_strApVersion);
+    m_pImageVersionEdit->setText(QString::fromStdString(ImageVersionText(m_image)));
+    // The engine holds only what passed the check; an image refused here takes the one
+    // loaded before away too.
+    const bool bAccepted =
+        m_image.m_bOk && m_pTransfer->Engine().LoadImage(m_image.m_file, m_strApVersion);
+    if (!m_image.m_bOk)
         m_pTransfer->Engine().LoadImage({}, m_strApVersion);
-        m_bImageSendable = false;
-        std::string strWhy = LoadString(image.m_nErrorId);
-        if (image.m_fileError)
-            strWhy += " (" + image.m_fileError.message() + ")";
+    m_bImageSendable = bAccepted;
+    if (!m_image.m_bOk) {
+        std::string strWhy = LoadString(m_image.m_nErrorId);
+        if (m_image.m_fileError)
+            strWhy += " (" + m_image.m_fileError.message() + ")";
         SetStatus(QString::fromStdString(strWhy));
     }
     m_pProgress->setRange(0, 1);
@@ -151,6 +152,13 @@ void CUpgradeDlg::OnStart() {
     if (!m_bImageSendable) {
         // No image, or one that was refused: nothing is sent.
         SetStatus(LoadQString(IDS_TFTP_NO_IMAGE));
+        m_pCancelButton->setEnabled(true);
+        return;
+    }
+    if (IsFirmwareDowngrade(m_image, m_strApVersion) &&
+        ShowMessageId(m_session.FrontEnd(), IDS_CONFIRM_DOWNGRADE, IDS_CAPTION_FIRMWARE_UPGRADE,
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        m_pStartButton->setEnabled(CanStart());
         m_pCancelButton->setEnabled(true);
         return;
     }
@@ -168,9 +176,16 @@ void CUpgradeDlg::OnTimerHandled() {
 }
 
 void CUpgradeDlg::OnTransferEnded(int nOutcome) {
-    // The engine's status line already tells a failure.
     const CUpgradeOutcome outcome =
         UpgradeOutcomeOf(static_cast<ETftpOutcome>(nOutcome), /*bDeadlineExpired=*/false);
+    if (!outcome.m_bOk && outcome.m_nErrorId != 0) {
+        // The outcome's reason, and the engine's last word when it says more.
+        QString strWhy = LoadQString(outcome.m_nErrorId);
+        const QString strEngine = m_pStatusLabel->text();
+        if (!strEngine.isEmpty() && strEngine != strWhy)
+            strWhy += QLatin1Char('\n') + strEngine;
+        SetStatus(strWhy);
+    }
     if (outcome.m_bOk) {
         ShowMessageId(m_session.FrontEnd(), IDS_UPGRADE_COMPLETE, IDS_APP_TITLE,
                       MB_OK | MB_ICONINFORMATION);
@@ -185,6 +200,14 @@ void CUpgradeDlg::reject() {
     // Escape and the window's close follow the Cancel button.
     if (!m_pCancelButton->isEnabled())
         return;
+    if (m_pTransfer->Engine().IsTransferRunning()) {
+        const int nAnswer =
+            ShowMessageId(m_session.FrontEnd(), IDS_CONFIRM_STOP_TRANSFER,
+                          IDS_CAPTION_FIRMWARE_UPGRADE, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        // The transfer may have ended while the question was up: its end has been told.
+        if (nAnswer != IDYES || !m_pTransfer->Engine().IsTransferRunning())
+            return;
+    }
     m_pTransfer->Engine().CancelTransfer();
     QDialog::reject();
 }

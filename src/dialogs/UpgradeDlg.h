@@ -5,7 +5,9 @@
 #include <QDialog>
 
 #include "dialogs/DialogHost.h"
+#include "operations/Firmware.h"
 
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -17,10 +19,12 @@ class CSession;
 
 // Sends a firmware image to the opened access point. The user picks an image
 // file (LoadFirmwareImage reads and checks it); Start is offered only for an image
-// that passed its check (a configuration file, "...cfg", never). The transfer runs
-// in the dialog's event loop, to the session's firmware port. The dialog ends with
-// QDialog::Accepted after a completed transfer, with QDialog::Rejected on Cancel; a
-// failed transfer only shows in the status line and can be started again.
+// that passed its check (a configuration file, "...cfg", never), and the status line
+// says in full why any other is refused. An image older than the access point's firmware
+// is sent only when the user says so. The transfer runs in the dialog's event loop, to
+// the session's firmware port. The dialog ends with QDialog::Accepted after a completed
+// transfer, with QDialog::Rejected on Cancel (asked first while a transfer runs); a
+// failed transfer shows why in the status line and can be started again.
 class CUpgradeDlg : public QDialog {
     Q_OBJECT
 public:
@@ -36,7 +40,7 @@ public:
     CQtTftpHost& Transfer() { return *m_pTransfer; }
 
 public slots:
-    // Cancel; refused while a transfer runs with Cancel disabled.
+    // Cancel; refused while Cancel is disabled, asked first while a transfer runs.
     void reject() override;
 
 protected:
@@ -58,11 +62,14 @@ private:
     std::string m_strAddress;
     // The loaded image passed its check and its file is not a configuration file.
     bool m_bImageSendable = false;
+    CImageOutcome m_image;
 
     CQtTftpHost* m_pTransfer = nullptr;
     QLineEdit* m_pAddressEdit = nullptr;
     QLineEdit* m_pFileEdit = nullptr;
-    QLineEdit* m_pStatusEdit = nullptr;
+    QLineEdit* m_pApFirmwareEdit = nullptr;
+    QLineEdit* m_pImageVersionEdit = nullptr;
+    QLabel* m_pStatusLabel = nullptr;
     QProgressBar* m_pProgress = nullptr;
     QPushButton* m_pBrowseButton = nullptr;
     QPushButton* m_pStartButton = nullptr;

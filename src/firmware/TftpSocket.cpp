@@ -213,7 +213,7 @@ void CTftpSocket::OnReceive(const std::string& strAddress, int nPort,
                                   m_nPhase == PHASE_REQUEST && datagram.size() >= 4 &&
                                   datagram[1] == TFTP_ERROR;
     if ((strAddress != m_strHost || nPort != m_nPort) && !bRefusalFromHost) {
-        SetStatus("Invalid Packet");
+        SetStatus(LoadString(IDS_INVALID_PACKET));
         return;
     }
     // Acknowledgements and errors both carry an opcode and a block or error number.

@@ -1,7 +1,9 @@
 #include "operations/Firmware.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "common/FirmwareVersion.h"
 #include "common/RegularFile.h"
 #include "firmware/TftpPollDriver.h"
 #include "operations/SessionAccess.h"
@@ -57,6 +59,20 @@ CImageOutcome LoadFirmwareImage(const std::string& strPath, const std::string& s
     }
     outcome.Succeed();
     return outcome;
+}
+
+bool IsFirmwareDowngrade(const CImageOutcome& image, const std::string& strApFirmware) {
+    const CFirmwareVersion ap = ParseFirmwareVersion(strApFirmware);
+    if (!image.m_version || !ap.m_bHasNumbers)
+        return false;
+    return std::pair(image.m_version->nMajor, image.m_version->nMinor) <
+           std::pair(ap.m_nMajor, ap.m_nMinor);
+}
+
+std::string ImageVersionText(const CImageOutcome& image) {
+    if (!image.m_version)
+        return {};
+    return std::to_string(image.m_version->nMajor) + "." + std::to_string(image.m_version->nMinor);
 }
 
 CUpgradeOutcome UpgradeOutcomeOf(std::optional<ETftpOutcome> eTransfer, bool bDeadlineExpired) {

@@ -27,6 +27,13 @@ struct CImageOutcome : COutcome {
 // configuration file (*.cfg) is never sent: IDS_IMAGE_IS_CONFIGURATION.
 CImageOutcome LoadFirmwareImage(const std::string& strPath, const std::string& strApFirmware);
 
+// The image holds older firmware than the access point runs (its two numbers, compared in
+// order): the user is asked before it is sent. False when either version is unknown.
+bool IsFirmwareDowngrade(const CImageOutcome& image, const std::string& strApFirmware);
+
+// The image's version as the dialogs show it, "2.1"; empty when none was found.
+std::string ImageVersionText(const CImageOutcome& image);
+
 struct CUpgradeOutcome : COutcome {
     std::optional<ETftpOutcome> m_eTransfer; // how the engine ended, if it did
     std::uint32_t m_nImageBytes = 0;

@@ -198,12 +198,6 @@ constexpr std::array kStrings{
     CStringEntry{
         IDS_IMAGE_NO_VERSION,
         "This is no firmware image for these access points: it holds no firmware version text."},
-    CStringEntry{IDS_COLUMN_INTERFACE, "Interface"},
-    CStringEntry{IDS_NO_ANSWER_WRONG_PASSWORD,
-                 "The access point did not answer. Some access points do not answer a wrong "
-                 "password at all: check the password, then that the access point is switched "
-                 "on and that the address is right."},
-    CStringEntry{IDS_TFTP_PEER_ERROR, "The access point refused the transfer:"},
     CStringEntry{IDS_COLUMN_FIRMWARE, "Firmware"},
     CStringEntry{IDS_STATUS_WAIT_ANSWER,
                  "Waiting for {1} to answer (attempt {2} of {3}). Press Esc to cancel."},
@@ -227,6 +221,51 @@ constexpr std::array kStrings{
     CStringEntry{IDS_STATUS_MUST_OPEN_AGAIN,
                  "Its password and addresses are the factory ones now: refresh the list and "
                  "open it again."},
+    CStringEntry{IDS_COLUMN_INTERFACE, "Interface"},
+    CStringEntry{IDS_NO_ANSWER_WRONG_PASSWORD,
+                 "The access point did not answer. Some access points do not answer a wrong "
+                 "password at all: check the password, then that the access point is switched "
+                 "on and that the address is right."},
+    CStringEntry{IDS_TFTP_PEER_ERROR, "The access point refused the transfer:"},
+    CStringEntry{IDS_UNEXPECTED_ERROR_ON, "Unexpected Error on "},
+    CStringEntry{IDS_SNMP_INIT_FAILED, "Initialize SNMP library failed! "},
+    CStringEntry{IDS_INVALID_PACKET, "Invalid Packet"},
+    // The caller appends "10-11." (or "14." for one channel).
+    CStringEntry{IDS_CHANNELS_ALLOWED_PREFIX, "Channels allowed in this regulatory domain: "},
+    CStringEntry{IDS_MAC_TEXT_DIGITS, "A MAC address has exactly 12 hexadecimal digits."},
+    // The caller appends the character, quoted.
+    CStringEntry{IDS_MAC_TEXT_CHARACTER_PREFIX,
+                 "A MAC address holds hexadecimal digits (0-9, A-F) and, between its pairs, "
+                 "\"-\" or \":\"; it cannot hold "},
+    CStringEntry{IDS_MAC_TEXT_SEPARATORS,
+                 "The pairs of a MAC address are separated all by \"-\" or all by \":\", or not "
+                 "at all."},
+    CStringEntry{IDS_MAC_TEXT_FORMS,
+                 "Type it as 0090D1000102, 00-90-D1-00-01-02 or 00:90:D1:00:01:02."},
+    // The caller appends the number of addresses left out.
+    CStringEntry{IDS_MAC_IMPORT_CUT_PREFIX,
+                 "The list holds at most 64 MAC addresses, so the import stopped when it was "
+                 "full. Addresses of the file left out: "},
+    // The caller appends the field's length and ".".
+    CStringEntry{IDS_TEXT_CUT_PREFIX, "The text was longer than this field takes and has been "
+                                      "cut. Characters the field takes: "},
+    CStringEntry{IDS_CONFIRM_DOWNGRADE,
+                 "The firmware in this image is older than the firmware the access point runs "
+                 "now. Install the older firmware?"},
+    CStringEntry{IDS_CONFIRM_STOP_TRANSFER,
+                 "The firmware is still being sent. Stopping now leaves the upgrade unfinished. "
+                 "Stop the transfer?"},
+    CStringEntry{IDS_CAPTION_APPLY_SETTINGS_FAILED, "Settings Not Applied"},
+    CStringEntry{IDS_CAPTION_READ_PRIVACY_FAILED, "Privacy Settings Not Read"},
+    CStringEntry{IDS_CAPTION_APPLY_PRIVACY_FAILED, "Privacy Settings Not Applied"},
+    CStringEntry{IDS_CAPTION_CHANGE_PASSWORD_FAILED, "Password Not Changed"},
+    CStringEntry{IDS_CAPTION_READ_MAC_FAILED, "MAC Access Control Not Read"},
+    CStringEntry{IDS_CAPTION_WRITE_MAC_FAILED, "MAC Access Control Not Written"},
+    CStringEntry{IDS_CAPTION_MAC_NOT_ADDED, "MAC Address Not Added"},
+    CStringEntry{IDS_CAPTION_MAC_IMPORT_FAILED, "MAC Addresses Not Imported"},
+    CStringEntry{IDS_CAPTION_MAC_IMPORT_CUT, "MAC Addresses Left Out"},
+    CStringEntry{IDS_CAPTION_TEXT_CUT, "Text Cut"},
+    CStringEntry{IDS_CAPTION_FIRMWARE_UPGRADE, "Firmware Upgrade"},
 };
 
 static_assert(std::ranges::is_sorted(kStrings, {}, &CStringEntry::nId) &&

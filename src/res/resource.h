@@ -59,9 +59,9 @@ inline constexpr unsigned IDH_PRIVACY = 2006;
 inline constexpr unsigned IDH_FIRMWARE_UPGRADE = 2007;
 
 // --- Strings -------------------------------------------------------------------------
-// None of these is a printf format: callers show them as they stand, the two prefixes
-// (IDS_MAC_FILE_OPEN_FAILED, IDS_IMAGE_VERSION_PREFIX) get their detail appended, and
-// texts with numbered fields ({1}, {2}, ...) get them filled by FormatString.
+// None of these is a printf format: callers show them as they stand, the prefixes
+// (IDS_MAC_FILE_OPEN_FAILED and those whose name ends in PREFIX) get their detail appended,
+// and texts with numbered fields ({1}, {2}, ...) get them filled by FormatString.
 
 inline constexpr unsigned IDS_SOCKETS_INIT_FAILED = 61446;
 inline constexpr unsigned IDS_APP_TITLE = 61452;
@@ -81,7 +81,7 @@ inline constexpr unsigned IDS_RTS_NOT_NUMERIC = 61460;
 
 // Access point list.
 inline constexpr unsigned IDS_NO_ACCESS_POINT_OPEN = 61461;
-inline constexpr unsigned IDS_STATUS_SEARCHING = 61462; // how many found
+inline constexpr unsigned IDS_STATUS_SEARCHING = 61462;
 inline constexpr unsigned IDS_CONNECT_FAILED = 61463;
 inline constexpr unsigned IDS_READ_CONFIG_FAILED = 61464;
 inline constexpr unsigned IDS_STATE_FAILED = 61465;
@@ -92,7 +92,7 @@ inline constexpr unsigned IDS_CONFIRM_CAPTION = 61469;
 inline constexpr unsigned IDS_LOAD_DEFAULTS_FAILED = 61470;
 inline constexpr unsigned IDS_CONFIRM_RESET = 61471;
 inline constexpr unsigned IDS_RESET_FAILED = 61472;
-inline constexpr unsigned IDS_STATUS_SEARCH_DONE = 61473; // how many found
+inline constexpr unsigned IDS_STATUS_SEARCH_DONE = 61473;
 
 // Backup and restore.
 inline constexpr unsigned IDS_BACKUP_DONE = 61474;
@@ -179,27 +179,56 @@ inline constexpr unsigned IDS_IMAGE_FILE_UNREADABLE = 61618;
 inline constexpr unsigned IDS_IMAGE_BAD_SIZE = 61619;
 inline constexpr unsigned IDS_IMAGE_NO_VERSION = 61620;
 
-// Networks beyond one interface and agents other than the usual.
-inline constexpr unsigned IDS_COLUMN_INTERFACE = 61650;
-inline constexpr unsigned IDS_NO_ANSWER_WRONG_PASSWORD = 61651;
-inline constexpr unsigned IDS_TFTP_PEER_ERROR = 61652;
-
 // The list's firmware column, and the status bar: what is waited for, and what a command did.
 // Texts with fields ({1}, ...) are filled by FormatString.
-inline constexpr unsigned IDS_COLUMN_FIRMWARE = 61660;
-inline constexpr unsigned IDS_STATUS_WAIT_ANSWER = 61661;  // address, attempt, attempts
-inline constexpr unsigned IDS_STATUS_WAIT_RESTART = 61662; // address
-inline constexpr unsigned IDS_STATUS_CANCELLED = 61663;
-inline constexpr unsigned IDS_STATUS_CANCELLED_PART = 61664;
-inline constexpr unsigned IDS_STATUS_SETTINGS_DONE = 61665; // address
-inline constexpr unsigned IDS_STATUS_RESTART_DONE = 61666;  // address
-inline constexpr unsigned IDS_STATUS_PASSWORD_DONE = 61667; // address
-inline constexpr unsigned IDS_STATUS_DEFAULTS_DONE = 61668; // address
-inline constexpr unsigned IDS_STATUS_OPEN_AGAIN = 61669;
-inline constexpr unsigned IDS_STATUS_NOT_OPEN_AGAIN = 61670;
-inline constexpr unsigned IDS_STATUS_REOPEN_CANCELLED = 61671;
-inline constexpr unsigned IDS_STATUS_OPENED = 61672;        // address
-inline constexpr unsigned IDS_PASSWORD_PROMPT_TEXT = 61673; // the access point
-inline constexpr unsigned IDS_STATUS_MUST_OPEN_AGAIN = 61674;
+inline constexpr unsigned IDS_COLUMN_FIRMWARE = 61630;
+inline constexpr unsigned IDS_STATUS_WAIT_ANSWER = 61631;  // address, attempt, attempts
+inline constexpr unsigned IDS_STATUS_WAIT_RESTART = 61632; // address
+inline constexpr unsigned IDS_STATUS_CANCELLED = 61633;
+inline constexpr unsigned IDS_STATUS_CANCELLED_PART = 61634;
+inline constexpr unsigned IDS_STATUS_SETTINGS_DONE = 61635; // address
+inline constexpr unsigned IDS_STATUS_RESTART_DONE = 61636;  // address
+inline constexpr unsigned IDS_STATUS_PASSWORD_DONE = 61637; // address
+inline constexpr unsigned IDS_STATUS_DEFAULTS_DONE = 61638; // address
+inline constexpr unsigned IDS_STATUS_OPEN_AGAIN = 61639;
+inline constexpr unsigned IDS_STATUS_NOT_OPEN_AGAIN = 61640;
+inline constexpr unsigned IDS_STATUS_REOPEN_CANCELLED = 61641;
+inline constexpr unsigned IDS_STATUS_OPENED = 61642;        // address
+inline constexpr unsigned IDS_PASSWORD_PROMPT_TEXT = 61643; // the access point
+inline constexpr unsigned IDS_STATUS_MUST_OPEN_AGAIN = 61644;
+
+// Networks beyond one interface and agents other than the usual.
+inline constexpr unsigned IDS_COLUMN_INTERFACE = 61660;
+inline constexpr unsigned IDS_NO_ANSWER_WRONG_PASSWORD = 61661;
+inline constexpr unsigned IDS_TFTP_PEER_ERROR = 61662;
+
+// Faults of the exchange itself, shown as they are (the step's name is appended).
+inline constexpr unsigned IDS_UNEXPECTED_ERROR_ON = 61670;
+inline constexpr unsigned IDS_SNMP_INIT_FAILED = 61671; // the library's reason is appended
+inline constexpr unsigned IDS_INVALID_PACKET = 61672;
+
+// The dialogs' own explanations; prefixes (ending in PREFIX) get their detail appended.
+inline constexpr unsigned IDS_CHANNELS_ALLOWED_PREFIX = 61700; // "10-11." is appended
+inline constexpr unsigned IDS_MAC_TEXT_DIGITS = 61701;
+inline constexpr unsigned IDS_MAC_TEXT_CHARACTER_PREFIX = 61702; // the character is appended
+inline constexpr unsigned IDS_MAC_TEXT_SEPARATORS = 61703;
+inline constexpr unsigned IDS_MAC_TEXT_FORMS = 61704;
+inline constexpr unsigned IDS_MAC_IMPORT_CUT_PREFIX = 61705; // the number left out is appended
+inline constexpr unsigned IDS_TEXT_CUT_PREFIX = 61706;       // the length and "." are appended
+inline constexpr unsigned IDS_CONFIRM_DOWNGRADE = 61707;
+inline constexpr unsigned IDS_CONFIRM_STOP_TRANSFER = 61709;
+
+// Titles of the dialogs' messages: what failed, or what is asked about.
+inline constexpr unsigned IDS_CAPTION_APPLY_SETTINGS_FAILED = 61720;
+inline constexpr unsigned IDS_CAPTION_READ_PRIVACY_FAILED = 61721;
+inline constexpr unsigned IDS_CAPTION_APPLY_PRIVACY_FAILED = 61722;
+inline constexpr unsigned IDS_CAPTION_CHANGE_PASSWORD_FAILED = 61723;
+inline constexpr unsigned IDS_CAPTION_READ_MAC_FAILED = 61724;
+inline constexpr unsigned IDS_CAPTION_WRITE_MAC_FAILED = 61725;
+inline constexpr unsigned IDS_CAPTION_MAC_NOT_ADDED = 61726;
+inline constexpr unsigned IDS_CAPTION_MAC_IMPORT_FAILED = 61727;
+inline constexpr unsigned IDS_CAPTION_MAC_IMPORT_CUT = 61728;
+inline constexpr unsigned IDS_CAPTION_TEXT_CUT = 61729;
+inline constexpr unsigned IDS_CAPTION_FIRMWARE_UPGRADE = 61730;
 
 } // namespace orvan

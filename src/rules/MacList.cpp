@@ -38,6 +38,43 @@ std::optional<CMacAddress> ParseMacDigits(std::string_view strText) {
     return ParseMacPairs(strText, 2);
 }
 
+CMacTextRead ReadMacText(std::string_view strText) {
+    const auto isHex = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
+    const auto isSeparator = [](char c) { return c == '-' || c == ':'; };
+    CMacTextRead read;
+    std::size_t nDigits = 0;
+    for (char c : strText) {
+        if (isHex(c)) {
+            ++nDigits;
+        } else if (!isSeparator(c)) {
+            read.m_eFault = EMacTextFault::Character;
+            read.m_cRefused = c;
+            return read;
+        }
+    }
+    if (nDigits != MAC_TYPED_DIGITS) {
+        read.m_eFault = EMacTextFault::Digits;
+        return read;
+    }
+    if (strText.size() == MAC_TYPED_DIGITS) {
+        read.m_address = ParseMacPairs(strText, 2);
+        return read;
+    }
+    // The pairs joined by one separator throughout.
+    const std::size_t nListed = FormatMacListText(CMacAddress{}).size();
+    bool bJoined = strText.size() == nListed && isSeparator(strText[2]);
+    for (std::size_t i = 2; bJoined && i < nListed; i += 3)
+        bJoined = strText[i] == strText[2];
+    if (!bJoined) {
+        read.m_eFault = EMacTextFault::Separators;
+        return read;
+    }
+    read.m_address = ParseMacListText(strText);
+    return read;
+}
+
 bool SameMacText(std::string_view strA, std::string_view strB) {
     return std::ranges::equal(strA, strB,
                               [](char a, char b) { return UpperAscii(a) == UpperAscii(b); });
@@ -118,7 +155,7 @@ ERuleCheck CMacList::Add(std::string_view strTyped) {
     if (IsFull()) {
         return ERuleCheck::MacListFull;
     }
-    const std::optional<CMacAddress> address = ParseMacDigits(strTyped);
+    const std::optional<CMacAddress> address = ReadMacText(strTyped).m_address;
     if (!address) {
         return ERuleCheck::MacAddressInvalid;
     }
@@ -171,6 +208,7 @@ CMacImportResult CMacList::AddImported(std::span<const CMacAddress> entries) {
     // The cut comes before duplicates are skipped: later words never fill a gap.
     const std::size_t nLooked = std::min(entries.size(), MAC_LIST_MAX_ROWS - m_rows.size());
     CMacImportResult result;
+    result.m_nLeftOut = entries.size() - nLooked;
     for (std::size_t i = 0; i < nLooked; ++i) {
         std::string strText = FormatMacListText(entries[i]);
         if (!Contains(strText)) {

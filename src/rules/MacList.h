@@ -35,6 +35,26 @@ inline constexpr std::uintmax_t MAC_IMPORT_MAX_BYTES = 1024 * 1024;
 // Exactly 12 hexadecimal digits, either case, no separators; nullopt otherwise.
 std::optional<CMacAddress> ParseMacDigits(std::string_view strText);
 
+// Why a typed MAC address is refused.
+enum class EMacTextFault {
+    None,
+    Digits,     // not 12 hexadecimal digits
+    Character,  // a character that is neither a hexadecimal digit nor "-" or ":"
+    Separators, // 12 digits, but not six pairs joined all by "-" or all by ":"
+};
+
+struct CMacTextRead {
+    std::optional<CMacAddress> m_address;
+    EMacTextFault m_eFault = EMacTextFault::None;
+    // Character: the first such character.
+    char m_cRefused = 0;
+};
+
+// A MAC address in each form the programs show one: 12 hexadecimal digits (0090D1000102),
+// or six pairs joined throughout by "-" (00-90-D1-00-01-02, the list's form) or ":"
+// (00:90:D1:00:01:02, the settings' form); either case, nothing around it. Otherwise why not.
+CMacTextRead ReadMacText(std::string_view strText);
+
 // The list's form, "00-90-D1-00-01-02", is FormatMacListText and ParseMacListText
 // (common/MacAddress.h), shared with the backup file.
 
@@ -63,6 +83,8 @@ CMacFileRead ReadMacImportFile(const std::filesystem::path& path);
 struct CMacImportResult {
     ERuleCheck m_eCheck = ERuleCheck::Ok; // MacListFull or a CMacFileRead outcome
     std::size_t m_nAdded = 0;
+    // The file's addresses never looked at because the list filled up first.
+    std::size_t m_nLeftOut = 0;
 };
 
 class CMacList {
@@ -79,7 +101,7 @@ public:
     bool Contains(std::string_view strMacText) const;
 
     // The typed address: MacListFull when the list holds 64 rows or more;
-    // MacAddressInvalid when the text is not 12 hexadecimal digits; MacDuplicate (the
+    // MacAddressInvalid when ReadMacText refuses the text; MacDuplicate (the
     // address is dropped silently) when a row holds it already; Ok when it was added,
     // the rows sorted again.
     ERuleCheck Add(std::string_view strTyped);

@@ -53,7 +53,7 @@ CSnmpManager::CSnmpManager(IFrontEnd& frontEnd, const CNetworkSettings& settings
     std::string strError;
     const bool bLibrary = StartSnmpLibrary(strError);
     if (!bLibrary)
-        ShowMessage("Initialize SNMP library failed! " + strError, m_strCaption, MB_ICONERROR);
+        ShowMessage(LoadString(IDS_SNMP_INIT_FAILED) + strError, m_strCaption, MB_ICONERROR);
 
     m_pControl = std::make_unique<CSnmpManagerControl>();
     m_pControl->Advise(this);

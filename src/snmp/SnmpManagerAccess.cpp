@@ -197,7 +197,7 @@ void CSnmpManager::ValidateAuthorizedSetValue() {
         if (Response().GetErrorStatus() != SNMP_NO_ERROR)
             m_nLastError = SNMP_RESULT_UNACCEPTABLE;
     } catch (const CSnmpException&) {
-        ShowMessage("Unexpected Error on ValidateAuthorizedSetValue");
+        ShowMessage(LoadString(IDS_UNEXPECTED_ERROR_ON) + "ValidateAuthorizedSetValue");
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;
     }
 }

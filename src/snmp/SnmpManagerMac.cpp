@@ -43,7 +43,7 @@ void CSnmpManager::GetAuthorizationTableEnableValues() {
             Response().GetErrorStatus() != SNMP_NO_ERROR)
             m_nLastError = SNMP_RESULT_UNACCEPTABLE;
     } catch (const CSnmpException&) {
-        ShowMessage("Unexpected Error on GetAuthorizationTableEnableValues");
+        ShowMessage(LoadString(IDS_UNEXPECTED_ERROR_ON) + "GetAuthorizationTableEnableValues");
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;
     }
 }

@@ -4,6 +4,8 @@
 // attempts with their growing time-outs, one request of an attempt, and the runners of
 // the configuration reads and the MAC exchanges. Only the manager's own files include it.
 
+#include "res/StringTable.h"
+#include "res/resource.h"
 #include "snmp/SnmpManager.h"
 
 namespace orvan {
@@ -59,7 +61,7 @@ void CSnmpManager::ReadConfigurationAnswer(const char* pszContinuation, Fn fnRea
     try {
         fnRead();
     } catch (const CSnmpException&) {
-        ShowMessage(std::string("Unexpected Error on ") + pszContinuation, m_strCaption);
+        ShowMessage(LoadString(IDS_UNEXPECTED_ERROR_ON) + pszContinuation, m_strCaption);
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;
         return;
     }

@@ -144,7 +144,7 @@ bool CSnmpManager::SetConfiguration(const CAPConfig& config) {
 void CSnmpManager::ValidateConfigurationSetValues() {
     if (Response().GetErrorStatus() != SNMP_NO_ERROR) {
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;
-        ShowMessage("Unexpected Error on setting configuration values");
+        ShowMessage(LoadString(IDS_UNEXPECTED_ERROR_ON) + "setting configuration values");
     }
 }
 
@@ -195,12 +195,12 @@ void CSnmpManager::GetPrivacySettingsValues() {
             return fail(nId);
         privacy.m_nWepMode = static_cast<int>(VarNumber(6));
     } catch (const CSnmpException&) {
-        ShowMessage("Unexpected Error on GetPrivacySettingsValues");
+        ShowMessage(LoadString(IDS_UNEXPECTED_ERROR_ON) + "GetPrivacySettingsValues");
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;
         return;
     }
     if (Response().GetErrorStatus() != SNMP_NO_ERROR) {
-        ShowMessage("Unexpected Error on GetPrivacySettingsValues");
+        ShowMessage(LoadString(IDS_UNEXPECTED_ERROR_ON) + "GetPrivacySettingsValues");
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;
     }
 }
@@ -236,7 +236,7 @@ bool CSnmpManager::SetPrivacySettings(const CPrivacySettings& privacy) {
 void CSnmpManager::ValidatePrivacySetValues() {
     if (Response().GetErrorStatus() != SNMP_NO_ERROR) {
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;
-        ShowMessage("Unexpected Error on setting privacy values");
+        ShowMessage(LoadString(IDS_UNEXPECTED_ERROR_ON) + "setting privacy values");
     }
 }
 
@@ -290,9 +290,9 @@ void CSnmpManager::ValidateResetAPValue() {
             return;
         }
         if (Response().GetErrorStatus() != SNMP_NO_ERROR)
-            ShowMessage("Unexpected Error on validate Reset AP value");
+            ShowMessage(LoadString(IDS_UNEXPECTED_ERROR_ON) + "validate Reset AP value");
     } catch (const CSnmpException&) {
-        ShowMessage("Unexpected Error on validate Reset AP value");
+        ShowMessage(LoadString(IDS_UNEXPECTED_ERROR_ON) + "validate Reset AP value");
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;
     }
 }

@@ -62,7 +62,7 @@ struct MacAccessDlg : DialogFixture {
 
 } // namespace
 
-TEST_F(MacAccessDlg, AddTakesTwelveHexDigits) {
+TEST_F(MacAccessDlg, AddTakesTheShownFormsAndSaysWhyATextIsRefused) {
     auto pDialog = OpenOn();
     QPushButton* pAdd = Button(*pDialog, "addButton");
     EXPECT_FALSE(pAdd->isEnabled());
@@ -72,9 +72,33 @@ TEST_F(MacAccessDlg, AddTakesTwelveHexDigits) {
     EXPECT_TRUE(pAdd->isEnabled());
     pAdd->click();
     EXPECT_EQ(List(*pDialog)->topLevelItemCount(), 0);
-    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+    const std::string strForms = "\n\n" + LoadString(IDS_MAC_TEXT_FORMS);
+    EXPECT_EQ(m_frontEnd.m_messages[0].strText,
+              LoadString(IDS_MAC_TEXT_CHARACTER_PREFIX) + "\"G\"." + strForms);
+    EXPECT_EQ(m_frontEnd.m_messages[0].strCaption, LoadString(IDS_CAPTION_MAC_NOT_ADDED));
+    EXPECT_EQ(m_frontEnd.m_messages[0].nStyle, MB_OK | MB_ICONEXCLAMATION);
     EXPECT_EQ(pDialog->focusWidget(), Edit(*pDialog));
     EXPECT_EQ(Edit(*pDialog)->selectedText(), "0090D10001G2");
+
+    struct CRefusal {
+        const char* pszTyped;
+        unsigned nWhy;
+    } const refusals[] = {{"00-90-D1-00-01", IDS_MAC_TEXT_DIGITS},
+                          {"00-90:D1-00-01-02", IDS_MAC_TEXT_SEPARATORS}};
+    for (const CRefusal& c : refusals) {
+        m_frontEnd.m_messages.clear();
+        Add(*pDialog, c.pszTyped);
+        ASSERT_EQ(m_frontEnd.m_messages.size(), 1u) << c.pszTyped;
+        EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(c.nWhy) + strForms);
+    }
+
+    // The forms the list and the settings show are taken whole.
+    m_frontEnd.m_messages.clear();
+    Add(*pDialog, "00:90:D1:00:01:02");
+    Add(*pDialog, "00-90-d1-00-01-03");
+    EXPECT_EQ(Column(*pDialog, 1), (QStringList{"00-90-D1-00-01-02", "00-90-D1-00-01-03"}));
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
 }
 
 TEST_F(MacAccessDlg, AddedAddressesAreSortedNumberedAndNotRepeated) {
@@ -142,7 +166,11 @@ TEST_F(MacAccessDlg, ImportAddsUpToTheListsRoom) {
     EXPECT_TRUE(Column(*pDialog, 1).contains("00-90-D1-00-00-82"));
     EXPECT_FALSE(Column(*pDialog, 1).contains("00-90-D1-00-00-83"));
     EXPECT_EQ(Column(*pDialog, 0).back(), "63");
-    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+    // The six words after the list filled up are said to be left out.
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_MAC_IMPORT_CUT_PREFIX) + "6.");
+    EXPECT_EQ(m_frontEnd.m_messages[0].strCaption, LoadString(IDS_CAPTION_MAC_IMPORT_CUT));
+    EXPECT_EQ(m_frontEnd.m_messages[0].nStyle, MB_OK | MB_ICONEXCLAMATION);
     ASSERT_EQ(m_host.m_pChooser->m_requests.size(), 1u);
     EXPECT_EQ(m_host.m_pChooser->m_requests[0].strFilter, "Text Files (*.txt);;All Files (*.*)");
     EXPECT_EQ(m_host.m_pChooser->m_requests[0].strDefaultSuffix, "txt");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -214,6 +215,23 @@ TEST_F(PrivacyDlg, ApplyWithNothingOpenSaysSo) {
     EXPECT_FALSE(pDialog->IsWaitingForRestart());
 }
 
+TEST_F(PrivacyDlg, APassPhraseLongerThanTheFieldIsCutAndSaysSo) {
+    auto pDialog = Open("2.0", WEP_MODE_64);
+    const QString strLong = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    QTest::keyClicks(PassPhrase(*pDialog), strLong.left(32));
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+    QTest::keyClicks(PassPhrase(*pDialog), strLong.mid(32, 1));
+    EXPECT_EQ(PassPhrase(*pDialog)->text(), strLong.left(32));
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_TEXT_CUT_PREFIX) + "32.");
+    EXPECT_EQ(m_frontEnd.m_messages[0].strCaption, LoadString(IDS_CAPTION_TEXT_CUT));
+    // A longer text put in at once (a paste) is cut the same way.
+    PassPhrase(*pDialog)->clear();
+    PassPhrase(*pDialog)->insert(strLong);
+    EXPECT_EQ(PassPhrase(*pDialog)->text(), strLong.left(32));
+    EXPECT_EQ(m_frontEnd.m_messages.size(), 2u);
+}
+
 TEST_F(PrivacyDlgApply, ManualEntryIn128BitLayoutMakesKey1OfThe26Digits) {
     auto pDialog = Open("2.0", WEP_MODE_64);
     Choose(Mode(*pDialog), WEP_INDEX_128);
@@ -248,7 +266,13 @@ TEST_F(PrivacyDlgApply, PassPhraseMakesTheKeysApplyWrites) {
     auto p64 = Open("2.0", WEP_MODE_OFF);
     Choose(Mode(*p64), WEP_INDEX_64);
     PassPhrase(*p64)->setText("orvan lab");
+    // Apply shows the restart's animation and the keys: the dialog keeps its size.
+    p64->show();
+    QApplication::processEvents();
+    const QSize shown = p64->size();
     Apply(*p64)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(p64->size(), shown);
     const auto keys = *Generate64BitKeys("orvan lab");
     for (std::size_t k = 0; k < WEP_KEY_COUNT; ++k)
         EXPECT_EQ(p64->Privacy().m_strKey[k], keys[k]);

@@ -1,10 +1,12 @@
 // The settings dialog: firmware gates, the field checks, Apply, and a write
 // against the simulator.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 
@@ -105,6 +107,31 @@ TEST_F(SettingsDlg, ShowsTheRecordAndItsDomain) {
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
 }
 
+TEST_F(SettingsDlg, ShownFieldsLookReadOnlyAndMnemonicsReachTheAddresses) {
+    auto pDialog = Open(MakeConfig("2.0"));
+    for (const char* szName :
+         {"macAddress", "firmwareVersion", "regDomain", "associatedStations", "privacy"}) {
+        SCOPED_TRACE(szName);
+        auto* pField = Child<QLineEdit>(*pDialog, szName);
+        EXPECT_TRUE(pField->isReadOnly());
+        EXPECT_EQ(pField->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(pField->palette().color(QPalette::Base),
+                  pField->palette().color(QPalette::Window));
+    }
+    pDialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pDialog.get()));
+    const struct {
+        Qt::Key eKey;
+        const char* szField;
+    } mnemonics[] = {{Qt::Key_I, "ipAddress"}, {Qt::Key_M, "ipMask"}, {Qt::Key_G, "gateway"}};
+    for (const auto& m : mnemonics) {
+        SCOPED_TRACE(m.szField);
+        QTest::keyClick(pDialog.get(), m.eKey, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(),
+                  Child<CIpAddressCtrl>(*pDialog, m.szField)->Field(0));
+    }
+}
+
 TEST_F(SettingsDlg, DhcpSwitchesTheAddressFields) {
     CAPConfig config = MakeConfig("2.0");
     config.m_bDhcp = true;
@@ -122,32 +149,49 @@ TEST_F(SettingsDlg, DhcpSwitchesTheAddressFields) {
         EXPECT_FALSE(Child<CIpAddressCtrl>(*pDialog, szField)->isEnabled()) << szField;
 }
 
-TEST_F(SettingsDlg, ChannelOutsideTheDomainBecomesItsNearestEnd) {
+// Typing is never interrupted ("11" begins with a "1" below a domain of 10-11); leaving the
+// field or Apply puts the nearest allowed channel in and says which channels are allowed.
+TEST_F(SettingsDlg, ChannelIsCheckedOnLeavingTheFieldAndOnApply) {
     struct CCase {
         int nDomain;
         const char* szTyped;
         int nExpected;
-        bool bMessage;
+        const char* szAllowed; // empty: no message
     } const cases[] = {
-        {0x10, "12", 11, true}, // FCC 1-11
-        {0x10, "7", 7, false},
-        {0x31, "1", 10, true},  // SPAIN 10-11: the first digit already is below
-        {0x40, "13", 14, true}, // MKK-14
+        {0x10, "12", 11, "1-11."},                          // FCC 1-11
+        {0x10, "7", 7, ""},        {0x31, "11", 11, ""},    // SPAIN 10-11
+        {0x31, "1", 10, "10-11."}, {0x40, "13", 14, "14."}, // MKK: one channel
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.szTyped);
-        m_frontEnd.m_messages.clear();
-        auto pDialog = Open(MakeConfig("2.0", c.nDomain));
-        auto* pChannel = Child<CUpDownEdit>(*pDialog, "channel");
-        m_frontEnd.m_messages.clear();
-        TypeInto(pChannel, c.szTyped);
-        EXPECT_EQ(pChannel->value(), c.nExpected);
-        EXPECT_EQ(pChannel->text().toInt(), c.nExpected);
-        ASSERT_EQ(m_frontEnd.m_messages.size(), c.bMessage ? 1u : 0u);
-        if (c.bMessage) {
-            EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_CHANNEL_OUT_OF_RANGE));
+        for (bool bApply : {false, true}) {
+            auto pDialog = Open(MakeConfig("2.0", c.nDomain));
+            auto* pChannel = Child<CUpDownEdit>(*pDialog, "channel");
+            m_frontEnd.m_messages.clear();
+            TypeInto(pChannel, c.szTyped);
+            EXPECT_TRUE(m_frontEnd.m_messages.empty());
+            if (bApply) {
+                // Nothing is open: a corrected channel stops Apply before it gets that far.
+                QTest::mouseClick(Child<QPushButton>(*pDialog, "applyButton"), Qt::LeftButton);
+            } else {
+                QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(pChannel, &focusOut);
+            }
+            EXPECT_EQ(pChannel->value(), c.nExpected);
+            EXPECT_EQ(pChannel->text().toInt(), c.nExpected);
+            if (*c.szAllowed == '\0') {
+                if (!bApply) {
+                    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+                }
+                continue;
+            }
+            ASSERT_GE(m_frontEnd.m_messages.size(), 1u);
+            EXPECT_EQ(m_frontEnd.m_messages[0].strText,
+                      LoadString(IDS_CHANNEL_OUT_OF_RANGE) + "\n\n" +
+                          LoadString(IDS_CHANNELS_ALLOWED_PREFIX) + c.szAllowed);
             EXPECT_EQ(m_frontEnd.m_messages[0].strCaption, LoadString(IDS_INVALID_ENTRY_CAPTION));
             EXPECT_EQ(m_frontEnd.m_messages[0].nStyle, MB_OK | MB_ICONERROR);
+            EXPECT_EQ(m_frontEnd.m_messages.size(), 1u);
         }
     }
 }
@@ -157,7 +201,8 @@ TEST_F(SettingsDlg, ChannelReadOutsideTheRangeIsCorrectedAtOpening) {
     config.m_nChannel = 3;
     auto pDialog = Open(config);
     EXPECT_EQ(Child<CUpDownEdit>(*pDialog, "channel")->value(), 10);
-    EXPECT_EQ(CountShown(IDS_CHANNEL_OUT_OF_RANGE), 1);
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_messages[0].strText.rfind(LoadString(IDS_CHANNEL_OUT_OF_RANGE), 0), 0u);
 }
 
 TEST_F(SettingsDlg, RtsFieldTakesDigitsOnlyAndStaysWithinItsRange) {

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sys/stat.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -67,8 +68,9 @@ struct UpgradeDlg : DialogFixture {
     static QPushButton* Button(QWidget& dialog, const char* szName) {
         return dialog.findChild<QPushButton*>(szName);
     }
-    static QString Status(QWidget& dialog) {
-        return dialog.findChild<QLineEdit*>("status")->text();
+    static QString Status(QWidget& dialog) { return dialog.findChild<QLabel*>("status")->text(); }
+    static QString Field(QWidget& dialog, const char* szName) {
+        return dialog.findChild<QLineEdit*>(szName)->text();
     }
 };
 
@@ -95,8 +97,13 @@ TEST_F(UpgradeDlg, StartIsOfferedOnlyForACheckedFirmwareImage) {
     EXPECT_TRUE(pStart->isEnabled());
     EXPECT_EQ(Status(*pDialog), strVersionText);
     EXPECT_EQ(pDialog->findChild<QLineEdit*>("imageFile")->text().toStdString(), good.Path());
+    // The access point's firmware beside the image's.
+    EXPECT_EQ(Field(*pDialog, "apFirmware"), "2.0");
+    EXPECT_EQ(Field(*pDialog, "imageVersion"), "2.1");
     ASSERT_EQ(m_host.m_pChooser->m_requests.size(), 1u);
-    EXPECT_EQ(m_host.m_pChooser->m_requests[0].strFilter, "Image Files (*.rom);;All Files (*.*)");
+    EXPECT_EQ(m_host.m_pChooser->m_requests[0].strFilter, "Firmware images (*.rom);;All files (*)");
+    // The reasons are shown whole, on as many lines as they need.
+    EXPECT_TRUE(pDialog->findChild<QLabel*>("status")->wordWrap());
 
     // Cancelling the choice keeps the image.
     Button(*pDialog, "browseButton")->click();
@@ -108,6 +115,7 @@ TEST_F(UpgradeDlg, StartIsOfferedOnlyForACheckedFirmwareImage) {
     ChooseFile(*pDialog, config.Path());
     EXPECT_FALSE(pStart->isEnabled());
     EXPECT_EQ(Status(*pDialog), LoadQString(IDS_IMAGE_IS_CONFIGURATION));
+    EXPECT_EQ(Field(*pDialog, "imageVersion"), "");
     EXPECT_FALSE(pDialog->Transfer().Engine().HasAcceptedImage());
 
     // Nor is what is no regular file: a named pipe is refused at once, never waited on.
@@ -122,7 +130,7 @@ TEST_F(UpgradeDlg, StartIsOfferedOnlyForACheckedFirmwareImage) {
 
     ChooseFile(*pDialog, noVersion.Path());
     EXPECT_FALSE(pStart->isEnabled());
-    EXPECT_EQ(Status(*pDialog), "");
+    EXPECT_EQ(Status(*pDialog), LoadQString(IDS_IMAGE_NO_VERSION));
 
     ChooseFile(*pDialog, badSum.Path());
     EXPECT_FALSE(pStart->isEnabled());
@@ -132,7 +140,8 @@ TEST_F(UpgradeDlg, StartIsOfferedOnlyForACheckedFirmwareImage) {
         ChooseFile(*pDialog, good.Path());
         ChooseFile(*pDialog, pFile->Path());
         EXPECT_FALSE(pStart->isEnabled()) << pFile->Path();
-        EXPECT_EQ(Status(*pDialog), LoadQString(IDS_IMAGE_BAD_CHECKSUM));
+        EXPECT_EQ(Status(*pDialog), LoadQString(IDS_IMAGE_BAD_SIZE));
+        EXPECT_FALSE(pDialog->Transfer().Engine().HasAcceptedImage());
     }
 
     // Firmware before 1.4 takes no image of a later minor version.
@@ -189,6 +198,61 @@ TEST_F(UpgradeDlg, ButtonsWaitForTheTransferToAnswer) {
 
     pCancel->click();
     EXPECT_EQ(pDialog->result(), QDialog::Rejected);
+}
+
+TEST_F(UpgradeDlg, AnOlderImageIsAskedAboutAndNoLeavesItUnsent) {
+    CTempFile image(MakeImage("2.1", 1500), "older.rom");
+    auto pDialog = Open("2.2", FreeUdpPort(), "127.0.0.2");
+    ChooseFile(*pDialog, image.Path());
+    QPushButton* pStart = Button(*pDialog, "startButton");
+    ASSERT_TRUE(pStart->isEnabled());
+    pStart->click();
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_CONFIRM_DOWNGRADE));
+    EXPECT_EQ(m_frontEnd.m_messages[0].strCaption, LoadString(IDS_CAPTION_FIRMWARE_UPGRADE));
+    EXPECT_EQ(m_frontEnd.m_messages[0].nStyle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    EXPECT_FALSE(pDialog->Transfer().Engine().IsTransferRunning());
+    EXPECT_TRUE(pStart->isEnabled());
+    EXPECT_TRUE(Button(*pDialog, "cancelButton")->isEnabled());
+
+    m_frontEnd.m_answers = {IDYES};
+    pStart->click();
+    EXPECT_TRUE(pDialog->Transfer().Engine().IsTransferRunning());
+
+    // The same version, or a later one, is not asked about.
+    m_frontEnd.m_messages.clear();
+    auto pSame = Open("2.1", FreeUdpPort(), "127.0.0.2");
+    ChooseFile(*pSame, image.Path());
+    Button(*pSame, "startButton")->click();
+    EXPECT_TRUE(pSame->Transfer().Engine().IsTransferRunning());
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+}
+
+TEST_F(UpgradeDlg, CancelAsksBeforeItStopsARunningTransfer) {
+    m_timings.nTftpRetryMs = 2000;
+    CTempFile image(MakeImage("2.1", 1500), "good.rom");
+    // Nobody listens on this port: the transfer waits for its answer.
+    auto pDialog = Open("2.0", FreeUdpPort(), "127.0.0.2");
+    ChooseFile(*pDialog, image.Path());
+    QPushButton* pCancel = Button(*pDialog, "cancelButton");
+    Button(*pDialog, "startButton")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pCancel->isEnabled(); }, 5000));
+    ASSERT_TRUE(pDialog->Transfer().Engine().IsTransferRunning());
+    int nRejected = 0;
+    QObject::connect(pDialog.get(), &QDialog::rejected, [&] { ++nRejected; });
+
+    pCancel->click();
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_CONFIRM_STOP_TRANSFER));
+    EXPECT_EQ(m_frontEnd.m_messages[0].nStyle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    EXPECT_TRUE(pDialog->Transfer().Engine().IsTransferRunning());
+    EXPECT_EQ(nRejected, 0);
+
+    m_frontEnd.m_answers = {IDYES};
+    QTest::keyClick(pDialog.get(), Qt::Key_Escape);
+    EXPECT_EQ(m_frontEnd.m_messages.size(), 2u);
+    EXPECT_FALSE(pDialog->Transfer().Engine().IsTransferRunning());
+    EXPECT_EQ(nRejected, 1);
 }
 
 TEST_F(UpgradeDlg, HelpOpensItsTopic) {

@@ -223,11 +223,11 @@ TEST_F(AppTest, EveryHelpTopicHasItsPageWithItsPicture) {
         const char* szPage;
         const char* szImage;
     } const cases[] = {
-        {IDH_MAC_ACCESS, "mac-access.html", "mac.png"},
-        {IDH_CHANGE_PASSWORD, "password.html", "password.png"},
-        {IDH_AP_SETTINGS, "settings.html", "settings.png"},
-        {IDH_PRIVACY, "privacy.html", "privacy.png"},
-        {IDH_FIRMWARE_UPGRADE, "upgrade.html", "upgrade.png"},
+        {IDH_MAC_ACCESS, "mac-access.html", "mac-1x.png"},
+        {IDH_CHANGE_PASSWORD, "password.html", "password-1x.png"},
+        {IDH_AP_SETTINGS, "settings.html", "settings-1x.png"},
+        {IDH_PRIVACY, "privacy.html", "privacy-1x.png"},
+        {IDH_FIRMWARE_UPGRADE, "upgrade.html", "upgrade-1x.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nTopic);
@@ -278,6 +278,42 @@ TEST_F(AppTest, UnusableCommandLineStopsTheStart) {
         EXPECT_FALSE(app.InitInstance(QStringList{QStringLiteral("orvanap")} + c.args));
         EXPECT_EQ(app.ExitCode(), c.nExitCode);
         EXPECT_EQ(app.MainFrame(), nullptr);
+    }
+}
+
+// Without any display (and Qt left to look for its usual one) the answers that need no
+// window still come, with their status; nothing aborts.
+TEST(CommandLine, HelpVersionAndUsageErrorsNeedNoDisplay) {
+    struct {
+        QStringList args;
+        int nExitCode;
+        const char* szOut;
+        const char* szErr;
+    } const cases[] = {
+        {{"--help"}, 0, "Usage: orvanap [options]", ""},
+        {{"-h"}, 0, "--discovery-address <ADDRESS>", ""},
+        {{"--version"}, 0, "orvanap " ORVANAP_VERSION "\n", ""},
+        {{"--port", "0"}, 2, "", "--port takes a number from 1 to 65535"},
+        {{"--colour"}, 2, "", "Usage: orvanap [options]"},
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* szName : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(szName));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(ORVANAP_GUI_PATH), c.args);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), c.nExitCode);
+        const QString strOut = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString strErr = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_TRUE(strOut.contains(QLatin1String(c.szOut))) << strOut.toStdString();
+        EXPECT_TRUE(strErr.contains(QLatin1String(c.szErr))) << strErr.toStdString();
+        if (c.nExitCode == 0) {
+            EXPECT_TRUE(strErr.isEmpty()) << strErr.toStdString();
+        }
     }
 }
 

@@ -694,6 +694,19 @@ TEST_F(Operations, AnImageIsReadCheckedAndSent) {
         EXPECT_EQ(image.m_bOk, c.nErrorId == 0);
     }
 
+    // Older than what the access point runs is asked about; an unknown version never is.
+    struct CDowngradeCase {
+        const char* pszApFirmware;
+        bool bDowngrade;
+    } const downgrades[] = {{"2.0", false}, {"2.1", false}, {"2.2", true},
+                            {"3.0", true},  {"1.9", false}, {"", false}};
+    const CImageOutcome loaded = LoadFirmwareImage(strImage, "2.0");
+    EXPECT_EQ(ImageVersionText(loaded), "2.1");
+    for (const CDowngradeCase& c : downgrades)
+        EXPECT_EQ(IsFirmwareDowngrade(loaded, c.pszApFirmware), c.bDowngrade) << c.pszApFirmware;
+    EXPECT_FALSE(IsFirmwareDowngrade(LoadFirmwareImage(strText, "2.0"), "9.9"));
+    EXPECT_EQ(ImageVersionText(LoadFirmwareImage(strText, "2.0")), "");
+
     ASSERT_TRUE(Open("127.0.0.4").m_bOk);
     const CImageOutcome image = LoadFirmwareImage(strImage, Session().FirmwareVersion());
     ASSERT_TRUE(image.m_bOk);

@@ -75,7 +75,7 @@ expected=(
     usr/share/orvanap/KV93L204.mib
     usr/share/orvanap/manual/index.html
     usr/share/orvanap/manual/manual.css
-    usr/share/orvanap/images/settings.png
+    usr/share/orvanap/images/settings-1x.png
     usr/share/man/man1/orvanap-cli.1.gz
     usr/share/man/man1/orvanap-sim.1.gz
     usr/share/bash-completion/completions/orvanap-cli

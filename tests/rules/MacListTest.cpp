@@ -89,6 +89,40 @@ TEST(MacText, ParseAndFormat) {
     EXPECT_FALSE(SameMacText("00-90-D1-0A-0B-0C", "00-90-D1-0A-0B-0D"));
 }
 
+TEST(MacText, TheFormsTheProgramsShowAndWhyOthersAreRefused) {
+    const CMacAddress address{0x00, 0x90, 0xD1, 0x00, 0x01, 0x02};
+    struct {
+        const char* pszText;
+        EMacTextFault eFault;
+        char cRefused;
+    } const cases[] = {
+        {"0090D1000102", EMacTextFault::None, 0},
+        {"0090d1000102", EMacTextFault::None, 0},
+        {"00-90-D1-00-01-02", EMacTextFault::None, 0},
+        {"00:90:d1:00:01:02", EMacTextFault::None, 0},
+        {"", EMacTextFault::Digits, 0},
+        {"0090D100010", EMacTextFault::Digits, 0},
+        {"00-90-D1-00-01-0", EMacTextFault::Digits, 0},
+        {"00A90BD1C00D01E02", EMacTextFault::Digits, 0},
+        {"0090D100010G", EMacTextFault::Character, 'G'},
+        {"00 90 D1 00 01 02", EMacTextFault::Character, ' '},
+        {"00.90.D1.00.01.02", EMacTextFault::Character, '.'},
+        {"00-90:D1-00-01-02", EMacTextFault::Separators, 0},
+        {"0090-D1000102", EMacTextFault::Separators, 0},
+        {"009-0D1-000-102", EMacTextFault::Separators, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszText);
+        const CMacTextRead read = ReadMacText(c.pszText);
+        EXPECT_EQ(read.m_eFault, c.eFault);
+        EXPECT_EQ(read.m_cRefused, c.cRefused);
+        EXPECT_EQ(read.m_address.has_value(), c.eFault == EMacTextFault::None);
+        if (read.m_address) {
+            EXPECT_EQ(*read.m_address, address);
+        }
+    }
+}
+
 TEST(MacList, AddSortsAndDropsDuplicates) {
     CMacList list;
     EXPECT_EQ(list.Add("000000000002"), ERuleCheck::Ok);
@@ -100,7 +134,10 @@ TEST(MacList, AddSortsAndDropsDuplicates) {
     EXPECT_EQ(list.Add("0090d1000102"), ERuleCheck::MacDuplicate);
     EXPECT_EQ(list.Add("0090D100010G"), ERuleCheck::MacAddressInvalid);
     EXPECT_EQ(list.Add("0090D10001"), ERuleCheck::MacAddressInvalid);
-    EXPECT_EQ(list.Count(), 3u);
+    // As the settings show it, or as the list does: the same address.
+    EXPECT_EQ(list.Add("00:90:D1:00:01:02"), ERuleCheck::MacDuplicate);
+    EXPECT_EQ(list.Add("00-90-D1-00-01-03"), ERuleCheck::Ok);
+    EXPECT_EQ(list.Count(), 4u);
     EXPECT_TRUE(list.Contains("00-90-d1-00-01-02"));
 }
 
@@ -149,6 +186,7 @@ TEST(MacList, ImportIsCutToTheRoomLeftBeforeDuplicatesAreSkipped) {
     CMacImportResult result = list.Import(file);
     EXPECT_EQ(result.m_eCheck, ERuleCheck::Ok);
     EXPECT_EQ(result.m_nAdded, 4u);
+    EXPECT_EQ(result.m_nLeftOut, 6u);
     EXPECT_EQ(list.Count(), 64u);
     EXPECT_TRUE(list.Contains(ListText(103)));
     EXPECT_FALSE(list.Contains(ListText(104)));
@@ -161,6 +199,7 @@ TEST(MacList, ImportIsCutToTheRoomLeftBeforeDuplicatesAreSkipped) {
     std::istringstream again(strFile);
     result = list.Import(again);
     EXPECT_EQ(result.m_nAdded, 2u);
+    EXPECT_EQ(result.m_nLeftOut, 6u);
     EXPECT_EQ(list.Count(), 62u);
 
     std::istringstream none(strFile);
@@ -174,6 +213,7 @@ TEST(MacList, ImportSkipsDuplicatesWithinTheFileAndSorts) {
     const CMacImportResult result = list.Import(file);
     EXPECT_EQ(result.m_eCheck, ERuleCheck::Ok);
     EXPECT_EQ(result.m_nAdded, 2u);
+    EXPECT_EQ(result.m_nLeftOut, 0u);
     EXPECT_EQ(list.Rows(), (std::vector<std::string>{"00-90-D1-00-00-01", "00-90-D1-00-00-02"}));
 }
 

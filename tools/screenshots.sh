@@ -1,0 +1,57 @@
+#!/bin/sh
+# Pictures of the desktop program for the README and the manual, on a real X server
+# (Xvfb, Qt's xcb platform) at scale 1.0 and 2.0: the main window from orvanap itself
+# against the simulator, the dialogs from the dialog tests that drive them against it.
+# Writes docs/images/<name>-1x.png and -2x.png. Everything stays on 127.0.0.0/8.
+#
+#   tools/screenshots.sh [BUILD_DIR] [OUTPUT_DIR]
+set -eu
+
+build=${1:-build}
+out=${2:-docs/images}
+bin=$build/bin
+for program in orvanap orvanap-sim test_dialogs; do
+    [ -x "$bin/$program" ] || { echo "screenshots: $bin/$program is not built" >&2; exit 1; }
+done
+command -v xvfb-run >/dev/null || { echo "screenshots: xvfb-run is missing (tools/install-deps.sh)" >&2; exit 1; }
+mkdir -p "$out"
+
+work=$(mktemp -d)
+sim=
+cleanup() {
+    if [ -n "$sim" ]; then kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+# The simulator on the first of a few ports that is free; it ends by itself in any case.
+port=
+for candidate in 16261 16281 16301 16321; do
+    "$bin/orvanap-sim" --snmp-port "$candidate" --tftp-port $((candidate + 1)) --duration 120 \
+        >"$work/sim.log" 2>&1 &
+    sim=$!
+    sleep 1
+    if kill -0 "$sim" 2>/dev/null; then port=$candidate; break; fi
+    wait "$sim" 2>/dev/null || true
+    sim=
+done
+[ -n "$port" ] || { echo "screenshots: the simulator did not start" >&2; cat "$work/sim.log" >&2; exit 1; }
+
+for scale in 1 2; do
+    shots=$work/$scale
+    mkdir -p "$shots" "$work/config$scale"
+    # A throw-away settings folder: no user settings are read or written.
+    XDG_CONFIG_HOME=$work/config$scale QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale \
+        timeout 120 xvfb-run -a -s "-screen 0 2048x1536x24" \
+        "$bin/orvanap" --port "$port" --tftp-port $((port + 1)) \
+        --discovery-address 127.255.255.255 --screenshot "$out/main-window-${scale}x.png"
+    ORVANAP_SCREENSHOT_DIR=$shots QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale \
+        timeout 300 xvfb-run -a -s "-screen 0 2048x1536x24" \
+        "$bin/test_dialogs" --gtest_brief=1 \
+        --gtest_filter='SettingsDlgSim.*:PrivacyDlgSim.*:MacAccessDlgSim.*:UpgradeDlgSim.*'
+    for shot in "$shots"/*.png; do
+        name=$(basename "$shot" .png)
+        cp "$shot" "$out/$name-${scale}x.png"
+    done
+done
+ls -1 "$out"/*-1x.png "$out"/*-2x.png
