@@ -9,6 +9,8 @@
 # made here is removed at the end, also on failure.
 #   playbook_test.sh BIN_DIR SOURCE_DIR
 set -euo pipefail
+# shellcheck source=../support/start_sim.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/start_sim.sh"
 
 bin=$1
 source_dir=$2
@@ -45,29 +47,11 @@ wrong_password=Wrong-Pass-93
 wep_phrase="lab phrase Qx7"
 wep_keys=(0A1B2C3D4E 5F60718293)
 # Short restarts: the next task's first attempts find the access point back.
-port=""
-for attempt in 1 2 3 4 5; do
-    candidate=$((20000 + (RANDOM % 20000) * 2))
-    "$bin/orvanap-sim" --snmp-port "$candidate" --tftp-port $((candidate + 1)) \
-        --duration 280 --restart-ms 200 \
-        --ap "127.0.0.3,firmware=1.4b.2,password=$ap_password" \
-        --ap "127.0.0.4,firmware=2.0,password=$ap_password" \
-        --ap "127.0.0.5,firmware=2.0,password=$ap_password" \
-        >"$work/sim.log" 2>&1 &
-    sim_pid=$!
-    for _ in $(seq 1 50); do
-        grep -q '^ready' "$work/sim.log" && break
-        kill -0 "$sim_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if grep -q '^ready' "$work/sim.log"; then
-        port=$candidate
-        break
-    fi
-    kill "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
-    sim_pid=""
-done
+start_sim "$bin/orvanap-sim" "$work/sim.log" --duration 280 --restart-ms 200 \
+    --ap "127.0.0.3,firmware=1.4b.2,password=$ap_password" \
+    --ap "127.0.0.4,firmware=2.0,password=$ap_password" \
+    --ap "127.0.0.5,firmware=2.0,password=$ap_password" || true
+port=$sim_port
 [[ -n $port ]] || fail "orvanap-sim did not start: $(cat "$work/sim.log")"
 "$bin/orvanap-sim" --make-image 2.1 20000 "$work/firmware-2.1.rom" >/dev/null ||
     fail "orvanap-sim could not make a firmware image"

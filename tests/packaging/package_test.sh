@@ -7,6 +7,8 @@
 # Everything made here is removed at the end, also on failure.
 #   package_test.sh BUILD_DIR GUI(ON|OFF) APP_ID DATA_INSTALL_DIR
 set -euo pipefail
+# shellcheck source=../support/start_sim.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/start_sim.sh"
 
 build=$1
 gui=$2
@@ -127,26 +129,9 @@ fi
 # --- the unpacked programs run where they lie -----------------------------------------------
 
 bin=$root/usr/bin
-# The simulator on a port of its own: a random one, a few tries in case it is taken.
-port=""
-for attempt in 1 2 3 4 5; do
-    candidate=$((20000 + (RANDOM % 20000) * 2))
-    "$bin/orvanap-sim" --snmp-port "$candidate" --tftp-port $((candidate + 1)) --duration 60 \
-        >"$work/sim.log" 2>&1 &
-    sim_pid=$!
-    for _ in $(seq 1 50); do
-        grep -q '^ready' "$work/sim.log" && break
-        kill -0 "$sim_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if grep -q '^ready' "$work/sim.log"; then
-        port=$candidate
-        break
-    fi
-    kill "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
-    sim_pid=""
-done
+# The simulator on a port of its own.
+start_sim "$bin/orvanap-sim" "$work/sim.log" --duration 60 || true
+port=$sim_port
 [[ -n $port ]] || fail "the unpacked orvanap-sim did not start: $(cat "$work/sim.log")"
 
 cli=("$bin/orvanap-cli" --port "$port" --discovery-address 127.255.255.255)

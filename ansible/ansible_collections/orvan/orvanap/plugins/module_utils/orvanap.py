@@ -43,6 +43,19 @@ def ArgumentSpec(**extra):
     return spec
 
 
+def OrvanModule(argument_spec, mutually_exclusive=(), **kwargs):
+    """The module object every module of the collection starts from: check mode supported,
+    one password source at a time."""
+    from ansible.module_utils.basic import AnsibleModule
+
+    return AnsibleModule(
+        argument_spec=argument_spec,
+        mutually_exclusive=[("password", "password_file")] + list(mutually_exclusive),
+        supports_check_mode=True,
+        **kwargs
+    )
+
+
 class CCliError(Exception):
     """orvanap-cli ended with a status other than 0, or could not be run at all."""
 

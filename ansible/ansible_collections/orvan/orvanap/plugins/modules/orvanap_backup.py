@@ -65,9 +65,9 @@ import os
 import shutil
 import tempfile
 
-from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     ArgumentSpec,
+    OrvanModule,
     BackupDiffText,
     COrvanCli,
 )
@@ -85,11 +85,7 @@ ARGUMENT_SPEC = ArgumentSpec(dest=dict(type="path", required=True))
 
 
 def main():
-    module = AnsibleModule(
-        argument_spec=ARGUMENT_SPEC,
-        mutually_exclusive=[("password", "password_file")],
-        supports_check_mode=True,
-    )
+    module = OrvanModule(ARGUMENT_SPEC)
     strAddress = module.params["address"]
     strDest = os.path.abspath(module.params["dest"])
     strFolder = os.path.dirname(strDest)

@@ -97,9 +97,9 @@ ansible_facts:
           firmware: "2.0"
 """
 
-from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     ArgumentSpec,
+    OrvanModule,
     COrvanCli,
 )
 
@@ -111,11 +111,7 @@ ARGUMENT_SPEC = ArgumentSpec(
 
 
 def main():
-    module = AnsibleModule(
-        argument_spec=ARGUMENT_SPEC,
-        mutually_exclusive=[("password", "password_file")],
-        supports_check_mode=True,
-    )
+    module = OrvanModule(ARGUMENT_SPEC)
     strAddress = module.params["address"]
     with COrvanCli(module) as cli:
         if strAddress:

@@ -91,10 +91,10 @@ steps:
   sample: ["add 00-90-D1-00-01-03", "filter on"]
 """
 
-from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     MAC_TABLE_CAPACITY,
     ArgumentSpec,
+    OrvanModule,
     CanonicalMac,
     COrvanCli,
     MacStepArguments,
@@ -117,11 +117,7 @@ ARGUMENT_SPEC = ArgumentSpec(
 
 
 def main():
-    module = AnsibleModule(
-        argument_spec=ARGUMENT_SPEC,
-        mutually_exclusive=[("password", "password_file")],
-        supports_check_mode=True,
-    )
+    module = OrvanModule(ARGUMENT_SPEC)
     params = module.params
     strAddress = params["address"]
     entries = []

@@ -49,9 +49,9 @@ firmware:
   sample: "2.0"
 """
 
-from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     ArgumentSpec,
+    OrvanModule,
     CCliError,
     COrvanCli,
     HasOwnPassword,
@@ -64,11 +64,7 @@ ARGUMENT_SPEC = ArgumentSpec(new_password=dict(type="str", required=True, no_log
 
 
 def main():
-    module = AnsibleModule(
-        argument_spec=ARGUMENT_SPEC,
-        mutually_exclusive=[("password", "password_file")],
-        supports_check_mode=True,
-    )
+    module = OrvanModule(ARGUMENT_SPEC)
     strAddress = module.params["address"]
     strNewPassword = module.params["new_password"]
     with COrvanCli(module) as cli:

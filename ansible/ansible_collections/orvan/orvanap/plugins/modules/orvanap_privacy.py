@@ -106,9 +106,9 @@ keys_written:
   type: bool
 """
 
-from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     ArgumentSpec,
+    OrvanModule,
     COrvanCli,
     PrivacyAfter,
     PrivacyNeedsWrite,
@@ -138,14 +138,13 @@ ARGUMENT_SPEC = ArgumentSpec(
 
 
 def main():
-    module = AnsibleModule(
-        argument_spec=ARGUMENT_SPEC,
-        mutually_exclusive=[("password", "password_file"), ("passphrase", "keys")],
+    module = OrvanModule(
+        ARGUMENT_SPEC,
+        mutually_exclusive=[("passphrase", "keys")],
         required_if=[
             ("mode", "64", ("passphrase", "keys"), True),
             ("mode", "128", ("passphrase", "keys"), True),
         ],
-        supports_check_mode=True,
     )
     params = module.params
     strAddress = params["address"]

@@ -116,10 +116,10 @@ restarted:
   type: bool
 """
 
-from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     SETTINGS,
     ArgumentSpec,
+    OrvanModule,
     CanonicalAddress,
     COrvanCli,
     MissingSettings,
@@ -142,11 +142,7 @@ ARGUMENT_SPEC = ArgumentSpec(
 
 
 def main():
-    module = AnsibleModule(
-        argument_spec=ARGUMENT_SPEC,
-        mutually_exclusive=[("password", "password_file")],
-        supports_check_mode=True,
-    )
+    module = OrvanModule(ARGUMENT_SPEC)
     strAddress = module.params["address"]
     with COrvanCli(module) as cli:
         current = cli.ShowOrFail(strAddress)

@@ -62,9 +62,9 @@ bytes:
   sample: 180224
 """
 
-from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     ArgumentSpec,
+    OrvanModule,
     COrvanCli,
     FirmwareVersion,
     ImageVersion,
@@ -75,11 +75,7 @@ ARGUMENT_SPEC = ArgumentSpec(image=dict(type="path", required=True))
 
 
 def main():
-    module = AnsibleModule(
-        argument_spec=ARGUMENT_SPEC,
-        mutually_exclusive=[("password", "password_file")],
-        supports_check_mode=True,
-    )
+    module = OrvanModule(ARGUMENT_SPEC)
     strAddress = module.params["address"]
     strImage = module.params["image"]
     try:
