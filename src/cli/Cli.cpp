@@ -35,6 +35,10 @@ const char* const FOOTER =
     "3 the access point refused the password; 4 the access point did not answer (some\n"
     "access points do not answer a wrong password at all: then 4 may mean a wrong password).\n"
     "\n"
+    "Every command but discover takes several addresses joined by commas, or --all or\n"
+    "--inventory FILE in place of ADDR; the access points run in parallel (--jobs), each\n"
+    "with its own result, and the exit status is the highest of theirs.\n"
+    "\n"
     "For tests only: ORVANAP_FAST_TIMINGS=1 shortens every time-out and wait.";
 
 std::vector<std::unique_ptr<CCommand>> AllCommands(CCliContext& context) {

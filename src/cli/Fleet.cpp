@@ -625,6 +625,12 @@ bool IsFleetCommand(const std::string& strName) {
 }
 
 void RegisterFleetOptions(CLI::App& command, CFleetOptions& options) {
+    if (CLI::Option* pAddress = command.get_option_no_throw("ADDR"))
+        pAddress->description("The access point's IP address, or several joined by commas");
+    if (CLI::Option* pFile = command.get_option_no_throw("FILE"))
+        pFile->description(pFile->get_description() +
+                           "; for several access points a folder, with a file each named by its "
+                           "MAC address");
     CLI::Option* pAll = command.add_flag(
         "--all", options.bAll,
         "Every access point discovery finds (in place of ADDR; the discovery options apply)");
