@@ -79,6 +79,22 @@ TEST_F(FleetCli, ShowOnSeveralAddressesGivesOneResultEachAndTheHighestStatus) {
     EXPECT_TRUE(single.strOut.starts_with("Address:              127.0.0.3\n")) << single.strOut;
 }
 
+TEST_F(FleetCli, SetChangesEveryAccessPointNamed) {
+    const CCliResult result = Cli({"set", "127.0.0.3,127.0.0.4", "--ssid", "fleet", "--jobs", "2"});
+    EXPECT_EQ(result.nStatus, 0) << result.All();
+    // No MAC address: nobody told it, and set does not read it.
+    EXPECT_NE(result.strOut.find("127.0.0.3  -    The settings of 127.0.0.3 were written"),
+              std::string::npos)
+        << result.strOut;
+    for (const char* pszAddress : {"127.0.0.3", "127.0.0.4"}) {
+        std::map<std::string, std::string> shown;
+        for (int i = 0; i < 40 && (shown = Show(pszAddress))["ssid"] != "fleet"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(shown["ssid"], "fleet") << pszAddress;
+    }
+    EXPECT_EQ(Show("127.0.0.2")["ssid"], "orvan-2");
+}
+
 TEST_F(FleetCli, InventoriesInBothFormsAndTheirErrors) {
     const CCliResult discovered = Cli(Discovery({"--json", "discover", "--polls", "1"}));
     ASSERT_EQ(discovered.nStatus, 0) << discovered.All();
