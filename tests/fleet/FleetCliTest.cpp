@@ -95,6 +95,20 @@ TEST_F(FleetCli, SetChangesEveryAccessPointNamed) {
     EXPECT_EQ(Show("127.0.0.2")["ssid"], "orvan-2");
 }
 
+TEST_F(FleetCli, PasswdSetsTheNewPasswordOnEachAndPrintsNoSecret) {
+    const std::string strNew = Write("new", "n3w-Pass\n");
+    const CCliResult result =
+        Cli({"--json", "passwd", "127.0.0.3,127.0.0.4", "--new-password-file", strNew});
+    EXPECT_EQ(result.nStatus, 0) << result.All();
+    EXPECT_EQ(ByAddress(result).size(), 2u);
+    EXPECT_EQ(result.All().find("n3w-Pass"), std::string::npos);
+    EXPECT_EQ(result.All().find("vindle"), std::string::npos);
+    for (const char* pszAddress : {"127.0.0.3", "127.0.0.4"}) {
+        EXPECT_EQ(Show(pszAddress, "n3w-Pass")["address"], pszAddress);
+        EXPECT_EQ(Cli({"show", pszAddress}).nStatus, 3);
+    }
+}
+
 TEST_F(FleetCli, InventoriesInBothFormsAndTheirErrors) {
     const CCliResult discovered = Cli(Discovery({"--json", "discover", "--polls", "1"}));
     ASSERT_EQ(discovered.nStatus, 0) << discovered.All();
