@@ -105,6 +105,18 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= backup_file mac_import tftp_engine check_image version_rules snmp_decode \
 	manager_response snmp_receive text_output cli_input sim_request sim_firmware network_settings
 
+# ThreadSanitizer: the core, the command line, the simulator and the tests that run access
+# points in parallel (tests/fleet), built in their own folder and run there.
+TSAN_BUILD ?= build-tsan
+.PHONY: tsan
+tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANAP_TSAN=ON \
+		-DORVANAP_SANITIZE=OFF -DORVANAP_BUILD_GUI=OFF -DORVANAP_TEST_FOLDERS=fleet \
+		-DORVANAP_WERROR=$(WERROR) $(CMAKE_FLAGS)
+	@cmake --build $(TSAN_BUILD) --target orvanap-cli orvanap-sim test_fleet -j $(JOBS)
+	@cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+		ctest --output-on-failure -j $(JOBS) --timeout 300 -R '^Fleet'
+
 .PHONY: fuzz
 fuzz:
 	@tools/install-deps.sh fuzz

@@ -13,10 +13,13 @@ _orvanap_cli()
     # Options that take the next word as their value.
     local value_opts="--port|--tftp-port|--discovery-address|--interface|--password-file|--polls|\
 --name|--ssid|--channel|--rts|--ip|--mask|--gateway|--dhcp|--ssid-broadcast|\
---passphrase-file|--keys-file|--default-key|--new-password-file"
+--passphrase-file|--keys-file|--default-key|--new-password-file|--inventory|--jobs|--password-map"
+    # What every command on access points takes to run on several at once.
+    local fleet_opts="--all --inventory --jobs --password-map"
 
     case $prev in
-        --password-file | --passphrase-file | --keys-file | --new-password-file)
+        --password-file | --passphrase-file | --keys-file | --new-password-file | --inventory | \
+            --password-map)
             _filedir
             return
             ;;
@@ -29,7 +32,7 @@ _orvanap_cli()
             return
             ;;
         --port | --tftp-port | --discovery-address | --polls | --name | --ssid | \
-            --channel | --rts | --ip | --mask | --gateway | --default-key)
+            --channel | --rts | --ip | --mask | --gateway | --default-key | --jobs)
             return
             ;;
     esac
@@ -37,9 +40,10 @@ _orvanap_cli()
 
     # The command, and the arguments after it: every word that is neither an option
     # nor an option's value.
-    local command="" i
+    local command="" i listed=""
     local -a args=()
     for ((i = 1; i < cword; i++)); do
+        [[ ${words[i]} == --all || ${words[i]} == --inventory* ]] && listed=1
         if [[ ${words[i]} == -* ]]; then
             [[ ${words[i]} != *=* && ${words[i]} == @($value_opts) ]] && ((i++))
         elif [[ -z $command ]]; then
@@ -59,6 +63,13 @@ _orvanap_cli()
         wep) command_opts="--passphrase-file --keys-file --default-key" ;;
         mac | defaults | restore) command_opts="-y --yes" ;;
         passwd) command_opts="--new-password-file" ;;
+    esac
+    case $command in
+        show | set | wep | mac | passwd | reset | defaults | backup | restore | upgrade)
+            command_opts="$command_opts $fleet_opts"
+            # --all and --inventory stand in for the addresses.
+            [[ -n $listed ]] && args=(ADDR "${args[@]}")
+            ;;
     esac
 
     if [[ $cur == -* ]]; then

@@ -13,6 +13,7 @@
 #include "cli/DeviceCommands.h"
 #include "cli/DiscoverCommand.h"
 #include "cli/ExitStatus.h"
+#include "cli/Fleet.h"
 #include "cli/MacCommand.h"
 #include "cli/PasswdCommand.h"
 #include "cli/SetCommand.h"
@@ -33,6 +34,10 @@ const char* const FOOTER =
     "Exit status: 0 done; 1 the operation failed; 2 usage error (nothing was changed);\n"
     "3 the access point refused the password; 4 the access point did not answer (some\n"
     "access points do not answer a wrong password at all: then 4 may mean a wrong password).\n"
+    "\n"
+    "Every command but discover takes several addresses joined by commas, or --all or\n"
+    "--inventory FILE in place of ADDR; the access points run in parallel (--jobs), each\n"
+    "with its own result, and the exit status is the highest of theirs.\n"
     "\n"
     "For tests only: ORVANAP_FAST_TIMINGS=1 shortens every time-out and wait.";
 
@@ -201,11 +206,21 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
     std::vector<std::unique_ptr<CCommand>> commands = AllCommands(context);
     std::vector<std::pair<CLI::App*, CCommand*>> registered;
-    for (const auto& pCommand : commands)
-        registered.emplace_back(pCommand->Register(app), pCommand.get());
+    CFleetOptions fleetOptions;
+    for (const auto& pCommand : commands) {
+        CLI::App* pCommandApp = pCommand->Register(app);
+        if (IsFleetCommand(pCommandApp->get_name()))
+            RegisterFleetOptions(*pCommandApp, fleetOptions);
+        registered.emplace_back(pCommandApp, pCommand.get());
+    }
 
+    const std::vector<std::string> args =
+        WithFleetStandIn(std::vector<std::string>(argv, argv + std::max(argc, 0)));
+    std::vector<const char*> fleetArgv;
+    for (const std::string& strArg : args)
+        fleetArgv.push_back(strArg.c_str());
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(fleetArgv.size()), fleetArgv.data());
     } catch (const CLI::ParseError& e) {
         // Help is a success; every other parse error is a usage error.
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
@@ -214,9 +229,15 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
             << "Run orvanap-cli --help (or COMMAND --help) for the options.\n";
         return EXIT_USAGE;
     }
-    for (const auto& [pApp, pCommand] : registered)
-        if (pApp->parsed())
-            return pCommand->Execute(context);
+    for (const auto& [pApp, pCommand] : registered) {
+        if (!pApp->parsed())
+            continue;
+        if (IsFleetCommand(pApp->get_name()))
+            if (const std::optional<int> nFleetStatus =
+                    RunFleetCommand(context, args, *pApp, fleetOptions))
+                return *nFleetStatus;
+        return pCommand->Execute(context);
+    }
     return EXIT_USAGE;
 }
 

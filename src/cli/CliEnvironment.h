@@ -29,6 +29,12 @@ struct CCliEnvironment {
     // Reads a line after showing the prompt, with echo (answers to questions).
     std::function<std::optional<std::string>(const std::string& strPrompt)> fnReadLine;
 
+    // Set for the workers of a fleet command: a question goes here instead of to the
+    // terminal, so that it is asked once for every access point. Returns the answer and
+    // sets bDeclinedByDefault when No came only because nobody could be asked.
+    std::function<int(const std::string& strText, unsigned nStyle, bool& bDeclinedByDefault)>
+        fnAskQuestion;
+
     // The running process's environment and terminal.
     static CCliEnvironment FromProcess();
 };

@@ -51,6 +51,13 @@ int CTerminalFrontEnd::MessageBox(const std::string& strText, const std::string&
     const int nNo = nButtons == MB_YESNO ? IDNO : IDCANCEL;
     if (m_bAssumeYes)
         return nYes;
+    if (m_environment.fnAskQuestion) {
+        bool bDeclinedByDefault = false;
+        const int nAnswer =
+            m_environment.fnAskQuestion(Redact(strText), nStyle, bDeclinedByDefault);
+        m_bDeclinedByDefault = m_bDeclinedByDefault || bDeclinedByDefault;
+        return nAnswer;
+    }
     if (!m_environment.bTerminalInput || !m_environment.fnReadLine) {
         m_bDeclinedByDefault = true;
         return nNo;

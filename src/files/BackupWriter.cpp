@@ -2,6 +2,7 @@
 
 #include "files/ConfigFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -66,10 +67,18 @@ EBackupTargetError KindOf(mode_t nMode) {
     return EBackupTargetError::NotRegularFile;
 }
 
-// The temporary file being written, where a signal handler can find it: a fixed buffer
-// and a flag, since a handler may neither allocate nor take a lock.
-char g_szPendingFile[PATH_MAX];
-volatile std::sig_atomic_t g_bPendingFile = 0;
+// The temporary files being written, where a signal handler can find them: fixed buffers
+// and flags, since a handler may neither allocate nor take a lock. Several backups may be
+// written at once (the fleet commands), each in a slot of its own: a slot's path is written
+// while the slot is claimed and read by the handler only once it is published.
+constexpr int PENDING_SLOTS = 256;
+enum EPendingState : int { PENDING_FREE = 0, PENDING_CLAIMED = 1, PENDING_PUBLISHED = 2 };
+struct CPendingSlot {
+    std::atomic<int> m_nState{PENDING_FREE};
+    char m_szPath[PATH_MAX];
+};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler reads the slots");
+CPendingSlot g_pendingFiles[PENDING_SLOTS];
 
 // The signals that end the program and would leave the temporary file behind.
 constexpr int TERMINATING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -93,17 +102,26 @@ private:
     sigset_t m_previous{};
 };
 
-void RegisterPendingFile(const std::string& strPath) {
-    // A path the system took is shorter than PATH_MAX; anything else cannot be kept here.
-    if (strPath.size() >= sizeof g_szPendingFile)
-        return;
-    std::memcpy(g_szPendingFile, strPath.c_str(), strPath.size() + 1);
-    g_bPendingFile = 1;
+// The slot the path was published in; -1 when it could not be kept (all slots in use, or a
+// path longer than any the system takes).
+int RegisterPendingFile(const std::string& strPath) {
+    if (strPath.size() >= PATH_MAX)
+        return -1;
+    for (int nSlot = 0; nSlot < PENDING_SLOTS; ++nSlot) {
+        CPendingSlot& slot = g_pendingFiles[nSlot];
+        int nFree = PENDING_FREE;
+        if (!slot.m_nState.compare_exchange_strong(nFree, PENDING_CLAIMED))
+            continue;
+        std::memcpy(slot.m_szPath, strPath.c_str(), strPath.size() + 1);
+        slot.m_nState.store(PENDING_PUBLISHED, std::memory_order_release);
+        return nSlot;
+    }
+    return -1;
 }
 
-void UnregisterPendingFile(const std::string& strPath) {
-    if (g_bPendingFile && strPath == g_szPendingFile)
-        g_bPendingFile = 0;
+void UnregisterPendingFile(int nSlot) {
+    if (nSlot >= 0 && nSlot < PENDING_SLOTS)
+        g_pendingFiles[nSlot].m_nState.store(PENDING_FREE, std::memory_order_release);
 }
 
 extern "C" void RemoveBackupFileAndEnd(int nSignal) {
@@ -158,8 +176,9 @@ CBackupTarget ResolveBackupTarget(const std::string& strPath) {
 }
 
 void RemovePendingBackupFile() noexcept {
-    if (g_bPendingFile)
-        ::unlink(g_szPendingFile);
+    for (CPendingSlot& slot : g_pendingFiles)
+        if (slot.m_nState.load(std::memory_order_acquire) == PENDING_PUBLISHED)
+            ::unlink(slot.m_szPath);
 }
 
 void RemoveBackupFileOnSignals() {
@@ -188,7 +207,8 @@ void CBackupWriter::Discard() {
         m_fd = -1;
     }
     if (!m_strTempPath.empty()) {
-        UnregisterPendingFile(m_strTempPath);
+        UnregisterPendingFile(m_nPendingSlot);
+        m_nPendingSlot = -1;
         ::unlink(m_strTempPath.c_str());
         m_strTempPath.clear();
     }
@@ -230,7 +250,7 @@ bool CBackupWriter::Create(const std::string& strPath) {
         }
         m_fd = fd;
         m_strTempPath = strTemplate;
-        RegisterPendingFile(m_strTempPath);
+        m_nPendingSlot = RegisterPendingFile(m_strTempPath);
     }
     if (::fchmod(m_fd, S_IRUSR | S_IWUSR) != 0) {
         m_error = LastError();
@@ -284,7 +304,8 @@ bool CBackupWriter::Commit() {
         if (::rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0) {
             m_error = LastError();
         } else {
-            UnregisterPendingFile(m_strTempPath);
+            UnregisterPendingFile(m_nPendingSlot);
+            m_nPendingSlot = -1;
             m_strTempPath.clear();
         }
     }

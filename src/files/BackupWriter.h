@@ -90,6 +90,7 @@ private:
     std::string m_strText;
     std::string m_strPath;
     std::string m_strTempPath;
+    int m_nPendingSlot = -1; // where a signal handler finds m_strTempPath
     int m_fd = -1;
     std::error_code m_error;
     bool m_bTargetRefused = false;

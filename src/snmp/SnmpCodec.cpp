@@ -72,7 +72,13 @@ std::string FormatOid(const std::vector<uint32_t>& oid) {
     return strText;
 }
 
+std::recursive_mutex& SnmpLibraryMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 bool StartSnmpLibrary(std::string& strError) {
+    const std::lock_guard lock(SnmpLibraryMutex());
     static bool bStarted = false;
     if (bStarted)
         return true;
@@ -101,12 +107,14 @@ bool StartSnmpLibrary(std::string& strError) {
 }
 
 std::vector<std::string> TakeSnmpLog() {
+    const std::lock_guard lock(SnmpLibraryMutex());
     std::vector<std::string> lines;
     lines.swap(LogLines());
     return lines;
 }
 
 bool EncodeSnmpPdu(const CSnmpPdu& in, std::vector<uint8_t>& datagram, std::string& strError) {
+    const std::lock_guard lock(SnmpLibraryMutex());
     netsnmp_pdu* pPdu = snmp_pdu_create(in.nType);
     if (!pPdu) {
         strError = "out of memory";
@@ -189,6 +197,7 @@ bool DecodeSnmpPdu(const uint8_t* pData, std::size_t nLength, CSnmpPdu& out) {
         return false;
     // net-snmp's parser wants a writable buffer.
     std::vector<u_char> buffer(pData, pData + nLength);
+    const std::lock_guard lock(SnmpLibraryMutex());
     netsnmp_session session = MakeCodecSession();
     netsnmp_pdu* pPdu = snmp_pdu_create(0);
     if (!pPdu)
@@ -262,5 +271,7 @@ bool DecodeSnmpPdu(const uint8_t* pData, std::size_t nLength, CSnmpPdu& out) {
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libnetsnmp.so\nleak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
 #endif

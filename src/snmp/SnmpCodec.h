@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,11 @@ struct CSnmpPdu {
 // Dotted numbers, with or without a leading ".". False when it is not one.
 bool ParseOid(const std::string& strText, std::vector<uint32_t>& oid);
 std::string FormatOid(const std::vector<uint32_t>& oid);
+
+// net-snmp keeps process-wide state (its start-up, the MIB tree, counters, our log
+// buffer) and is not built reentrant: every call into it holds this lock, so that
+// sessions on several threads (the fleet commands) never touch it at once.
+std::recursive_mutex& SnmpLibraryMutex();
 
 // Starts net-snmp once: its log goes into a buffer (nothing is printed), it reads no
 // configuration and writes no file. False when it could not start; strError says why.

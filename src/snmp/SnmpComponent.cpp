@@ -519,6 +519,7 @@ void CSnmpMib::LoadMib(const std::string& strPath) {
         throw CSnmpException(SOURCE_MIB, std::string("Cannot find the MIB file ") + MIB_FILE_NAME +
                                              "; looked for " + strPlaces + ".");
     }
+    const std::lock_guard lock(SnmpLibraryMutex());
     std::string strError;
     if (!StartSnmpLibrary(strError))
         throw CSnmpException(SOURCE_MIB, strError);
@@ -556,6 +557,7 @@ void CSnmpMib::LoadMib(const std::string& strPath) {
 std::string CSnmpMib::NameToOid(const std::string& strName) const {
     if (!m_bLoaded)
         throw CSnmpException(SOURCE_MIB, "No MIB is loaded.");
+    const std::lock_guard lock(SnmpLibraryMutex());
     oid name[MAX_OID_LEN];
     size_t nLength = MAX_OID_LEN;
     if (strName.empty() || !get_node(strName.c_str(), name, &nLength)) {

@@ -37,23 +37,25 @@ expect() {
 }
 
 global="-h --help --port --tftp-port --discovery-address --interface --json --password-file"
+# Every command on access points takes several at once.
+fleet="--all --inventory --jobs --password-map"
 expect "orvanap-cli " "discover show set wep mac passwd reset defaults backup restore upgrade"
 expect "orvanap-cli re" "reset restore"
 expect "orvanap-cli --port 16100 --json s" "show set"
 expect "orvanap-cli -" "$global"
 expect "orvanap-cli discover -" "$global --polls"
 expect "orvanap-cli set 192.0.2.20 --ssid office -" \
-    "$global --name --ssid --channel --rts --ip --mask --gateway --dhcp --ssid-broadcast"
+    "$global $fleet --name --ssid --channel --rts --ip --mask --gateway --dhcp --ssid-broadcast"
 expect "orvanap-cli set 192.0.2.20 --dhcp " "on off"
 expect "orvanap-cli set 192.0.2.20 --ssid-broadcast o" "on off"
 expect "orvanap-cli set 192.0.2.20 --channel " ""
 expect "orvanap-cli wep 192.0.2.20 " "off 64 128"
-expect "orvanap-cli wep 192.0.2.20 64 -" "$global --passphrase-file --keys-file --default-key"
+expect "orvanap-cli wep 192.0.2.20 64 -" "$global $fleet --passphrase-file --keys-file --default-key"
 expect "orvanap-cli wep 192.0.2.20 64 --keys-file " "hall.cfg firmware.rom"
 expect "orvanap-cli mac 192.0.2.20 " "list filter add remove import clear"
 expect "orvanap-cli mac 192.0.2.20 filter " "on off"
 expect "orvanap-cli mac 192.0.2.20 import h" "hall.cfg"
-expect "orvanap-cli mac 192.0.2.20 clear -" "$global -y --yes"
+expect "orvanap-cli mac 192.0.2.20 clear -" "$global $fleet -y --yes"
 expect "orvanap-cli passwd 192.0.2.20 --new-password-file f" "firmware.rom"
 expect "orvanap-cli defaults 192.0.2.20 --y" "--yes"
 expect "orvanap-cli --password-file h" "hall.cfg"
@@ -64,6 +66,10 @@ expect "orvanap-cli upgrade 192.0.2.20 firmware.rom --t" "--tftp-port"
 # The address has no completion; nor has anything after a command's last argument.
 expect "orvanap-cli show " ""
 expect "orvanap-cli backup 192.0.2.20 hall.cfg " ""
+# --all and --inventory stand in for the addresses: the folder comes next.
+expect "orvanap-cli backup --all h" "hall.cfg"
+expect "orvanap-cli restore --inventory hall.cfg f" "firmware.rom"
+expect "orvanap-cli backup --all --password-map h" "hall.cfg"
 
 [[ $failures -eq 0 ]] || exit 1
 echo "bash completion: every case completes as expected"

@@ -117,8 +117,11 @@ TEST(Secrets, NoOptionTakesASecret) {
     for (const std::string& strName : names) {
         if (!std::regex_search(strName, secretWord))
             continue;
-        // A file that holds the secret, or the number of the key to send with.
-        EXPECT_TRUE(strName.ends_with("-file") || strName == "--default-key") << strName;
+        // A file that holds the secret (the password map is a file of them), or the number
+        // of the key to send with.
+        EXPECT_TRUE(strName.ends_with("-file") || strName == "--password-map" ||
+                    strName == "--default-key")
+            << strName;
     }
 
     // Nothing listens on this port: a command that sent anything would end with 4, not 2.

@@ -1,0 +1,315 @@
+// orvanap-cli on several access points at once against the simulator: results, exit
+// status, inventories, password maps, backups by MAC address, questions and --jobs.
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "CliTestSupport.h"
+
+namespace orvan::test {
+namespace {
+
+class FleetCli : public CCliSimTest {
+protected:
+    void SetUp() override {
+        CCliSimTest::SetUp();
+        ASSERT_TRUE(m_folder.IsValid());
+    }
+    std::string Write(const std::string& strName, const std::string& strText, mode_t nMode = 0600) {
+        const std::string strPath = m_folder.Write(strName, strText).string();
+        ::chmod(strPath.c_str(), nMode);
+        return strPath;
+    }
+    // The JSON array a fleet command printed, by address.
+    static std::map<std::string, nlohmann::json> ByAddress(const CCliResult& result) {
+        std::map<std::string, nlohmann::json> rows;
+        const nlohmann::json array = nlohmann::json::parse(result.strOut, nullptr, false);
+        EXPECT_TRUE(array.is_array()) << result.All();
+        if (array.is_array())
+            for (const nlohmann::json& row : array)
+                rows[row["address"].is_string() ? row["address"].get<std::string>() : "-"] = row;
+        return rows;
+    }
+    std::vector<std::string> Discovery(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--discovery-address", "127.255.255.255"});
+        return args;
+    }
+
+    CTempFolder m_folder;
+};
+
+TEST_F(FleetCli, ShowOnSeveralAddressesGivesOneResultEachAndTheHighestStatus) {
+    // Out of order and once twice: each once, in address order.
+    const CCliResult table = Cli({"show", "127.0.0.4,127.0.0.2,127.0.0.99,127.0.0.4"});
+    EXPECT_EQ(table.nStatus, 4) << table.All();
+    EXPECT_TRUE(table.strOut.starts_with("Address     MAC                Outcome  "))
+        << table.strOut;
+    const std::size_t nAp2 = table.strOut.find("127.0.0.2   00:90:D1:00:00:02  settings read");
+    const std::size_t nAp4 = table.strOut.find("127.0.0.4   00:90:D1:00:00:04  settings read");
+    const std::size_t nAp99 = table.strOut.find("127.0.0.99  -                  The access point "
+                                                "at 127.0.0.99 did not answer.");
+    EXPECT_TRUE(nAp2 < nAp4 && nAp4 < nAp99 && nAp99 != std::string::npos) << table.strOut;
+
+    const CCliResult json = Cli({"--json", "show", "127.0.0.3,127.0.0.4"});
+    EXPECT_EQ(json.nStatus, 0) << json.All();
+    std::map<std::string, nlohmann::json> rows = ByAddress(json);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows["127.0.0.3"]["mac"], "00:90:D1:00:00:03");
+    EXPECT_EQ(rows["127.0.0.3"]["status"], 0);
+    EXPECT_EQ(rows["127.0.0.3"]["name"], "AP-3");
+    EXPECT_EQ(rows["127.0.0.4"]["ssid"], "orvan-4");
+    EXPECT_EQ(rows["127.0.0.4"]["outcome"], "settings read");
+
+    // A wrong password on one: its own status, the others go on.
+    const CCliResult refused = Cli({"--json", "show", "127.0.0.2,127.0.0.3"}, "wrong-pass");
+    rows = ByAddress(refused);
+    EXPECT_EQ(refused.nStatus, 3) << refused.All();
+    EXPECT_EQ(rows["127.0.0.2"]["status"], 0); // firmware 1.3 takes no password
+    EXPECT_EQ(rows["127.0.0.3"]["status"], 3);
+
+    // One address prints what it always printed.
+    const CCliResult single = Cli({"show", "127.0.0.3"});
+    EXPECT_EQ(single.nStatus, 0);
+    EXPECT_TRUE(single.strOut.starts_with("Address:              127.0.0.3\n")) << single.strOut;
+}
+
+TEST_F(FleetCli, SetChangesEveryAccessPointNamed) {
+    const CCliResult result = Cli({"set", "127.0.0.3,127.0.0.4", "--ssid", "fleet", "--jobs", "2"});
+    EXPECT_EQ(result.nStatus, 0) << result.All();
+    // No MAC address: nobody told it, and set does not read it.
+    EXPECT_NE(result.strOut.find("127.0.0.3  -    The settings of 127.0.0.3 were written"),
+              std::string::npos)
+        << result.strOut;
+    for (const char* pszAddress : {"127.0.0.3", "127.0.0.4"}) {
+        std::map<std::string, std::string> shown;
+        for (int i = 0; i < 40 && (shown = Show(pszAddress))["ssid"] != "fleet"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(shown["ssid"], "fleet") << pszAddress;
+    }
+    EXPECT_EQ(Show("127.0.0.2")["ssid"], "orvan-2");
+}
+
+TEST_F(FleetCli, PasswdSetsTheNewPasswordOnEachAndPrintsNoSecret) {
+    const std::string strNew = Write("new", "n3w-Pass\n");
+    const CCliResult result =
+        Cli({"--json", "passwd", "127.0.0.3,127.0.0.4", "--new-password-file", strNew});
+    EXPECT_EQ(result.nStatus, 0) << result.All();
+    EXPECT_EQ(ByAddress(result).size(), 2u);
+    EXPECT_EQ(result.All().find("n3w-Pass"), std::string::npos);
+    EXPECT_EQ(result.All().find("vindle"), std::string::npos);
+    for (const char* pszAddress : {"127.0.0.3", "127.0.0.4"}) {
+        EXPECT_EQ(Show(pszAddress, "n3w-Pass")["address"], pszAddress);
+        EXPECT_EQ(Cli({"show", pszAddress}).nStatus, 3);
+    }
+}
+
+TEST_F(FleetCli, InventoriesInBothFormsAndTheirErrors) {
+    const CCliResult discovered = Cli(Discovery({"--json", "discover", "--polls", "1"}));
+    ASSERT_EQ(discovered.nStatus, 0) << discovered.All();
+    const std::string strJson = Write("aps.json", discovered.strOut);
+    const std::string strLines = Write("aps.txt", "# lab\n\n  127.0.0.4\n127.0.0.2\n");
+    const struct {
+        std::string strFile;
+        std::vector<std::string> addresses;
+    } cases[] = {{strJson, {"127.0.0.2", "127.0.0.3", "127.0.0.4"}},
+                 {strLines, {"127.0.0.2", "127.0.0.4"}}};
+    for (const auto& inventory : cases) {
+        const CCliResult result = Cli({"--json", "reset", "--inventory", inventory.strFile});
+        EXPECT_EQ(result.nStatus, 0) << result.All();
+        std::vector<std::string> addresses;
+        for (const auto& [strAddress, row] : ByAddress(result)) {
+            addresses.push_back(strAddress);
+            EXPECT_EQ(row["restarted"], true);
+        }
+        EXPECT_EQ(addresses, inventory.addresses);
+    }
+    // The JSON inventory brings the MAC addresses with it.
+    EXPECT_EQ(ByAddress(Cli({"--json", "reset", "--inventory=" + strJson}))["127.0.0.3"]["mac"],
+              "00:90:D1:00:00:03");
+
+    const struct {
+        std::string strText;
+        std::string strError;
+    } bad[] = {
+        {"127.0.0.2\n\n# fine\n127.0.0.300\n", "Line 4 of the inventory"},
+        {"127.0.0.2 127.0.0.3\n", "Line 1 of the inventory"},
+        {"[{\"ip\": \"127.0.0.2\"}, {\"mac\": \"00:90:D1:00:00:03\"}]", "Entry 2 of the inventory"},
+        {"[{\"ip\": \"127.0.0.2\"}", "not valid JSON"},
+        {"# nobody\n", "names no access point"}};
+    for (const auto& inventory : bad) {
+        const CCliResult result = Cli({"reset", "--inventory", Write("bad", inventory.strText)});
+        EXPECT_EQ(result.nStatus, 2) << inventory.strText;
+        EXPECT_NE(result.strErr.find(inventory.strError), std::string::npos) << result.strErr;
+        EXPECT_EQ(result.strOut, "");
+    }
+    const CCliResult both = Cli({"reset", "--all", "--inventory", strLines});
+    EXPECT_EQ(both.nStatus, 2) << both.All();
+    const CCliResult badAddress = Cli({"reset", "127.0.0.2,secret-word"});
+    EXPECT_EQ(badAddress.nStatus, 2);
+    EXPECT_NE(badAddress.strErr.find("Address 2 of ADDR"), std::string::npos);
+    EXPECT_EQ(badAddress.strErr.find("secret-word"), std::string::npos);
+}
+
+TEST_F(FleetCli, PasswordMapGivesEachAccessPointItsOwnPassword) {
+    StartSim({"--ap", "127.0.0.3,firmware=2.0", "--ap", "127.0.0.4,firmware=2.0,password=other",
+              "--ap", "127.0.0.5,firmware=2.0"});
+    const std::string strMap = Write("map", "# lab passwords\n"
+                                            "127.0.0.3 vindle\n"
+                                            "00-90-d1-00-00-04   other\n"
+                                            "127.0.0.5 not-its-password\n");
+    const std::vector<std::string> args = {"--json", "show", "127.0.0.3,127.0.0.4,127.0.0.5",
+                                           "--password-map", strMap};
+    CCliResult result = Cli(args, std::nullopt);
+    std::map<std::string, nlohmann::json> rows = ByAddress(result);
+    EXPECT_EQ(rows["127.0.0.3"]["status"], 0) << result.All();
+    // By MAC address only when the MAC is known beforehand: from discovery here.
+    EXPECT_EQ(rows["127.0.0.4"]["status"], 2) << result.All();
+    EXPECT_EQ(rows["127.0.0.5"]["status"], 3);
+    EXPECT_EQ(result.nStatus, 3);
+
+    // Discovery knows the MAC addresses; the common password serves whoever the map lacks.
+    const std::string strPartial = Write("partial", "00:90:D1:00:00:04 other\n");
+    result = Cli(Discovery({"--json", "show", "--all", "--password-map", strPartial}), "vindle");
+    rows = ByAddress(result);
+    EXPECT_EQ(result.nStatus, 0) << result.All();
+    EXPECT_EQ(rows.size(), 3u);
+
+    // A map its group or others may read is refused before anything is sent.
+    for (const mode_t nMode : {0640, 0604}) {
+        const CCliResult open = Cli({"reset", "127.0.0.3,127.0.0.5", "--password-map",
+                                     Write("open", "127.0.0.3 vindle\n", nMode)});
+        EXPECT_EQ(open.nStatus, 2) << nMode;
+        EXPECT_NE(open.strErr.find("group or others may read it"), std::string::npos);
+        EXPECT_EQ(open.strOut, "");
+    }
+    // Lines are named, never quoted: they hold passwords.
+    const CCliResult badLine = Cli({"reset", "127.0.0.3,127.0.0.5", "--password-map",
+                                    Write("bad", "127.0.0.3 vindle\nhush\n")});
+    EXPECT_EQ(badLine.nStatus, 2);
+    EXPECT_NE(badLine.strErr.find("Line 2 of the password map"), std::string::npos);
+    EXPECT_EQ(badLine.strErr.find("hush"), std::string::npos);
+
+    // One address takes its password from the map too, and prints as always.
+    const CCliResult single = Cli({"reset", "127.0.0.4", "--password-map", strPartial}, "vindle");
+    EXPECT_EQ(single.nStatus, 3) << single.All(); // its MAC is not known: the common password
+    const CCliResult byIp = Cli({"reset", "127.0.0.3", "--password-map", strMap}, std::nullopt);
+    EXPECT_EQ(byIp.nStatus, 0) << byIp.All();
+    EXPECT_EQ(byIp.strOut, "The access point at 127.0.0.3 restarts.\n");
+}
+
+TEST_F(FleetCli, BackupAllNamesFilesByMacAndRestoreAllMatchesThem) {
+    const std::string strDir = m_folder.Path("backups");
+    std::filesystem::create_directory(strDir);
+    CCliResult result = Cli(Discovery({"backup", "--all", strDir}));
+    ASSERT_EQ(result.nStatus, 0) << result.All();
+    for (const char* pszName : {"0090D1000002.cfg", "0090D1000003.cfg", "0090D1000004.cfg"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat((strDir + "/" + pszName).c_str(), &info), 0) << pszName;
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    // Several addresses: the MAC address is asked first; a silent one has its own row.
+    const std::string strOther = m_folder.Path("other");
+    std::filesystem::create_directory(strOther);
+    result = Cli({"--json", "backup", "127.0.0.4,127.0.0.99", strOther});
+    EXPECT_EQ(result.nStatus, 4) << result.All();
+    EXPECT_TRUE(std::filesystem::exists(strOther + "/0090D1000004.cfg"));
+    EXPECT_EQ(ByAddress(result)["127.0.0.4"]["file"], strOther + "/0090D1000004.cfg");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(strOther), {}), 1);
+
+    ASSERT_EQ(Cli({"set", "127.0.0.4", "--ssid", "changed"}).nStatus, 0);
+    ASSERT_EQ(Cli({"set", "127.0.0.3", "--ssid", "changed"}).nStatus, 0);
+    // A file for a MAC address nobody has, and one whose name holds none.
+    std::filesystem::copy_file(strDir + "/0090D1000004.cfg", strDir + "/0090D10000AA.cfg");
+    std::ofstream(strDir + "/notes.txt") << "not a backup\n";
+    // Firmware 1.3 keeps no MAC filter: its file lacks one, and --yes restores the rest.
+    result = Cli(Discovery({"--json", "restore", "--all", strDir, "--yes"}));
+    EXPECT_EQ(result.nStatus, 1) << result.All();
+    const nlohmann::json rows = nlohmann::json::parse(result.strOut);
+    ASSERT_EQ(rows.size(), 5u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(rows[i]["status"], 0) << rows[i];
+    EXPECT_EQ(rows[3]["file"], strDir + "/0090D10000AA.cfg");
+    EXPECT_EQ(rows[3]["address"], nullptr);
+    EXPECT_EQ(rows[3]["mac"], "00:90:D1:00:00:AA");
+    EXPECT_EQ(rows[4]["file"], strDir + "/notes.txt");
+    EXPECT_EQ(rows[4]["status"], 1);
+    for (const char* pszAddress : {"127.0.0.3", "127.0.0.4"}) {
+        std::map<std::string, std::string> shown;
+        for (int i = 0; i < 40 && (shown = Show(pszAddress)).empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(shown["ssid"], std::string("orvan-") + pszAddress[8]);
+    }
+
+    // FILE must be a folder for several access points.
+    result = Cli({"backup", "127.0.0.2,127.0.0.3", strDir + "/0090D1000002.cfg"});
+    EXPECT_EQ(result.nStatus, 2);
+    EXPECT_EQ(result.strOut, "");
+}
+
+TEST_F(FleetCli, QuestionsAreAskedOnceForTheFleet) {
+    std::vector<std::string> prompts;
+    cli::CCliEnvironment terminal;
+    terminal.oPassword = "vindle";
+    terminal.bTerminalInput = true;
+    terminal.fnReadLine = [&](const std::string& strPrompt) -> std::optional<std::string> {
+        prompts.push_back(strPrompt);
+        return "n";
+    };
+    CCliResult result = Cli({"defaults", "127.0.0.2,127.0.0.3,127.0.0.4"}, terminal);
+    EXPECT_EQ(result.nStatus, 1) << result.All();
+    EXPECT_EQ(prompts.size(), 1u);
+    EXPECT_NE(result.strOut.find("Nothing was changed"), std::string::npos);
+    EXPECT_EQ(Show("127.0.0.4")["name"], "AP-4");
+
+    // Without a terminal: No, with the hint; --yes answers for all.
+    result = Cli({"defaults", "127.0.0.3,127.0.0.4"});
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_NE(result.strOut.find("give --yes"), std::string::npos) << result.strOut;
+    result = Cli({"--json", "defaults", "127.0.0.3,127.0.0.4", "--yes"});
+    EXPECT_EQ(result.nStatus, 0) << result.All();
+    EXPECT_EQ(ByAddress(result)["127.0.0.4"]["defaults_loaded"], true);
+}
+
+TEST_F(FleetCli, WhatCannotGoToSeveralAccessPointsIsRefused) {
+    const struct {
+        std::vector<std::string> args;
+        std::string strError;
+    } cases[] = {
+        {{"set", "127.0.0.3,127.0.0.4", "--ip", "127.0.0.9"}, "--ip cannot be given"},
+        {{"passwd", "127.0.0.3,127.0.0.4"}, "--new-password-file"},
+        {{"show", "127.0.0.3", "--all"}, "Unexpected arguments"},
+        {{"show", "--jobs", "0", "127.0.0.3,127.0.0.4"}, "--jobs"},
+    };
+    for (const auto& refused : cases) {
+        const CCliResult result = Cli(refused.args);
+        EXPECT_EQ(result.nStatus, 2) << refused.args[0];
+        EXPECT_NE(result.strErr.find(refused.strError), std::string::npos) << result.strErr;
+        EXPECT_EQ(result.strOut, "");
+    }
+}
+
+TEST_F(FleetCli, JobsRunSilentAccessPointsSideBySide) {
+    using Clock = std::chrono::steady_clock;
+    auto secondsOf = [&](const std::vector<std::string>& args) {
+        const Clock::time_point start = Clock::now();
+        const CCliResult result = Cli(args);
+        EXPECT_EQ(result.nStatus, 4) << result.All();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    const std::string strEight =
+        "127.0.0.90,127.0.0.91,127.0.0.92,127.0.0.93,127.0.0.94,127.0.0.95,127.0.0.96,127.0.0.97";
+    const double dOne = secondsOf({"show", "127.0.0.90"});
+    const double dEightAtOnce = secondsOf({"show", strEight, "--jobs", "8"});
+    const double dFourByTwo = secondsOf({"show", strEight.substr(0, 43), "--jobs", "2"});
+    EXPECT_LT(dEightAtOnce, dOne * 2.5) << dOne;
+    EXPECT_GT(dFourByTwo, dOne * 1.6) << dOne;
+}
+
+} // namespace
+} // namespace orvan::test
