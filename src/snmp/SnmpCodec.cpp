@@ -1,6 +1,5 @@
 #include "snmp/SnmpCodec.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,116 +34,6 @@ netsnmp_session MakeCodecSession() {
     session.version = SNMP_VERSION_1;
     return session;
 }
-
-// A BER writer that fills a buffer from its end towards its start, so that each length
-// is written after the contents it measures. Finish moves the message to the front.
-class CBerWriter {
-public:
-    explicit CBerWriter(std::vector<uint8_t>& out) : m_out(out) {
-        m_out.resize(kInitialSize);
-        m_nStart = m_out.size();
-    }
-    // Bytes written so far.
-    std::size_t Size() const { return m_out.size() - m_nStart; }
-    void PutByte(uint8_t nByte) {
-        if (m_nStart == 0)
-            Grow(1);
-        m_out[--m_nStart] = nByte;
-    }
-    void PutBytes(const uint8_t* pData, std::size_t nLength) {
-        if (m_nStart < nLength)
-            Grow(nLength);
-        m_nStart -= nLength;
-        if (nLength > 0)
-            std::memcpy(m_out.data() + m_nStart, pData, nLength);
-    }
-    // Tag and length of contents already written.
-    void PutHeader(uint8_t nTag, std::size_t nLength) {
-        if (nLength < 0x80) {
-            PutByte(static_cast<uint8_t>(nLength));
-        } else {
-            uint8_t nCount = 0;
-            for (std::size_t n = nLength; n > 0; n >>= 8, ++nCount)
-                PutByte(static_cast<uint8_t>(n));
-            PutByte(static_cast<uint8_t>(0x80 | nCount));
-        }
-        PutByte(nTag);
-    }
-    // A signed value in as few octets as two's complement allows; SNMPv1 values are 32 bits
-    // wide, so a wider one is cut to its low 32 bits first.
-    void PutInteger(uint8_t nTag, long nValue) {
-        int64_t nWide = nValue;
-        if (nWide > INT32_MAX)
-            nWide &= 0xFFFFFFFF;
-        else if (nWide < INT32_MIN)
-            nWide = 0 - (nWide & 0xFFFFFFFF);
-        const std::size_t nEnd = Size();
-        const int64_t nFill = nWide < 0 ? -1 : 0;
-        PutByte(static_cast<uint8_t>(nWide));
-        nWide >>= 8;
-        while (nWide != nFill) {
-            PutByte(static_cast<uint8_t>(nWide));
-            nWide >>= 8;
-        }
-        if ((m_out[m_nStart] & 0x80) != (nFill & 0x80))
-            PutByte(static_cast<uint8_t>(nFill));
-        PutHeader(nTag, Size() - nEnd);
-    }
-    void PutUnsigned(uint8_t nTag, unsigned long nValue) {
-        uint64_t nWide = nValue & 0xFFFFFFFFul;
-        const std::size_t nEnd = Size();
-        PutByte(static_cast<uint8_t>(nWide));
-        for (nWide >>= 8; nWide != 0; nWide >>= 8)
-            PutByte(static_cast<uint8_t>(nWide));
-        if (m_out[m_nStart] & 0x80)
-            PutByte(0);
-        PutHeader(nTag, Size() - nEnd);
-    }
-    // False for an identifier net-snmp's builder refused (a first number above 2, or a
-    // second above 40 under a first of 0 or 1); what it let through is written as it wrote
-    // it, an empty identifier and one of a single number included.
-    bool PutOid(const std::vector<uint32_t>& oid) {
-        const std::size_t nEnd = Size();
-        if (oid.empty()) {
-            PutByte(0);
-            PutByte(0);
-        } else if (oid.size() == 1) {
-            if (oid[0] > 2)
-                return false;
-            PutSubidentifier(oid[0]);
-        } else {
-            if (oid[0] > 2 || (oid[0] < 2 && oid[1] > 40))
-                return false;
-            for (std::size_t i = oid.size(); i-- > 2;)
-                PutSubidentifier(oid[i]);
-            PutSubidentifier(oid[0] * 40ul + oid[1]);
-        }
-        PutHeader(ASN_TYPE_OBJECT_ID, Size() - nEnd);
-        return true;
-    }
-    void Finish() {
-        m_out.erase(m_out.begin(), m_out.begin() + static_cast<std::ptrdiff_t>(m_nStart));
-        m_nStart = 0;
-    }
-
-private:
-    static constexpr std::size_t kInitialSize = 512;
-
-    void PutSubidentifier(unsigned long nValue) {
-        PutByte(static_cast<uint8_t>(nValue & 0x7F));
-        for (nValue >>= 7; nValue != 0; nValue >>= 7)
-            PutByte(static_cast<uint8_t>(0x80 | (nValue & 0x7F)));
-    }
-    void Grow(std::size_t nNeeded) {
-        const std::size_t nUsed = Size();
-        const std::size_t nAdd = std::max(nNeeded, m_out.size());
-        m_out.insert(m_out.begin(), nAdd, uint8_t{0});
-        m_nStart = m_out.size() - nUsed;
-    }
-
-    std::vector<uint8_t>& m_out;
-    std::size_t m_nStart;
-};
 
 } // namespace
 
@@ -218,73 +107,82 @@ std::vector<std::string> TakeSnmpLog() {
 }
 
 bool EncodeSnmpPdu(const CSnmpPdu& in, std::vector<uint8_t>& datagram, std::string& strError) {
-    // Built back to front, as BER lengths are known only once their contents are: every
-    // request goes through here, and net-snmp's builder would cost a PDU of its own, a
-    // copy of every variable and a buffer per call.
-    CBerWriter writer(datagram);
-    // A message that cannot be encoded leaves no half-written bytes behind.
-    struct CClearOnFailure {
-        std::vector<uint8_t>& bytes;
-        bool bDone = false;
-        ~CClearOnFailure() {
-            if (!bDone)
-                bytes.clear();
-        }
-    } guard{datagram};
-    for (auto it = in.vars.rbegin(); it != in.vars.rend(); ++it) {
-        const CSnmpVarBind& var = *it;
-        const std::size_t nVarEnd = writer.Size();
+    // A failed encoding leaves nothing a caller could send by mistake.
+    datagram.clear();
+    netsnmp_pdu* pPdu = snmp_pdu_create(in.nType);
+    if (!pPdu) {
+        strError = "out of memory";
+        return false;
+    }
+    pPdu->version = SNMP_VERSION_1;
+    pPdu->reqid = in.nRequestId;
+    pPdu->errstat = in.nErrorStatus;
+    pPdu->errindex = in.nErrorIndex;
+    pPdu->community = static_cast<u_char*>(malloc(in.strCommunity.size() + 1));
+    memcpy(pPdu->community, in.strCommunity.data(), in.strCommunity.size());
+    pPdu->community[in.strCommunity.size()] = 0;
+    pPdu->community_len = in.strCommunity.size();
+
+    for (const auto& var : in.vars) {
+        std::vector<oid> name(var.oid.begin(), var.oid.end());
+        const void* pValue = nullptr;
+        std::size_t nValueLength = 0;
+        long nInteger = var.nInteger;
+        std::vector<oid> oidValue(var.oidValue.begin(), var.oidValue.end());
         switch (var.nType) {
         case ASN_TYPE_INTEGER:
-            writer.PutInteger(ASN_TYPE_INTEGER, var.nInteger);
-            break;
         case ASN_TYPE_COUNTER:
         case ASN_TYPE_GAUGE:
         case ASN_TYPE_TIMETICKS:
-            writer.PutUnsigned(var.nType, static_cast<unsigned long>(var.nInteger));
+            pValue = &nInteger;
+            nValueLength = sizeof(nInteger);
             break;
         case ASN_TYPE_OCTET_STRING:
         case ASN_TYPE_OPAQUE:
         case ASN_TYPE_IPADDRESS:
-            if (var.nType == ASN_TYPE_IPADDRESS && var.bytes.size() != 4) {
+            pValue = var.bytes.data();
+            nValueLength = var.bytes.size();
+            if (var.nType == ASN_TYPE_IPADDRESS && nValueLength != 4) {
                 strError = "an IP address value must have 4 bytes";
+                snmp_free_pdu(pPdu);
                 return false;
             }
-            writer.PutBytes(var.bytes.data(), var.bytes.size());
-            writer.PutHeader(var.nType, var.bytes.size());
             break;
         case ASN_TYPE_OBJECT_ID:
-            if (!writer.PutOid(var.oidValue)) {
-                strError = "the message cannot be encoded: a bad object identifier value";
-                return false;
-            }
+            pValue = oidValue.data();
+            nValueLength = oidValue.size() * sizeof(oid);
             break;
         case ASN_TYPE_NULL:
-            writer.PutHeader(ASN_TYPE_NULL, 0);
             break;
         default:
             strError = "unsupported value type";
+            snmp_free_pdu(pPdu);
             return false;
         }
-        if (!writer.PutOid(var.oid)) {
+        if (!snmp_pdu_add_variable(pPdu, name.data(), name.size(), var.nType, pValue,
+                                   nValueLength)) {
             strError = "cannot add a variable to the message";
+            snmp_free_pdu(pPdu);
             return false;
         }
-        writer.PutHeader(ASN_SEQUENCE | ASN_CONSTRUCTOR, writer.Size() - nVarEnd);
     }
-    writer.PutHeader(ASN_SEQUENCE | ASN_CONSTRUCTOR, writer.Size());
-    // -1 is net-snmp's "not set" for both, sent as 0: the bytes stay what they always were.
-    writer.PutInteger(ASN_TYPE_INTEGER, in.nErrorIndex == -1 ? 0 : in.nErrorIndex);
-    writer.PutInteger(ASN_TYPE_INTEGER, in.nErrorStatus == -1 ? 0 : in.nErrorStatus);
-    writer.PutInteger(ASN_TYPE_INTEGER, in.nRequestId);
-    writer.PutHeader(in.nType, writer.Size());
-    writer.PutBytes(reinterpret_cast<const uint8_t*>(in.strCommunity.data()),
-                    in.strCommunity.size());
-    writer.PutHeader(ASN_TYPE_OCTET_STRING, in.strCommunity.size());
-    writer.PutInteger(ASN_TYPE_INTEGER, SNMP_VERSION_1);
-    writer.PutHeader(ASN_SEQUENCE | ASN_CONSTRUCTOR, writer.Size());
-    writer.Finish();
-    guard.bDone = true;
+
+    netsnmp_session session = MakeCodecSession();
+    std::size_t nBufferLength = 2048;
+    auto* pBuffer = static_cast<u_char*>(malloc(nBufferLength));
+    std::size_t nOffset = 0;
+    int nResult = snmp_build(&pBuffer, &nBufferLength, &nOffset, &session, pPdu);
+    snmp_free_pdu(pPdu);
+    if (nResult != 0 || !pBuffer) {
+        auto log = TakeSnmpLog();
+        strError = log.empty() ? std::string("the message cannot be encoded") : log.front();
+        free(pBuffer);
+        return false;
+    }
+    // Reverse encoding: the message ends at the end of the buffer.
+    const u_char* pStart = pBuffer + nBufferLength - nOffset;
+    datagram.assign(pStart, pStart + nOffset);
+    free(pBuffer);
     return true;
 }
 
@@ -366,7 +264,5 @@ bool DecodeSnmpPdu(const uint8_t* pData, std::size_t nLength, CSnmpPdu& out) {
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libnetsnmp.so\nleak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
-extern "C" const char* __lsan_default_options() {
-    return "print_suppressions=0";
-}
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
