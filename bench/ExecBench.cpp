@@ -4,11 +4,13 @@
 //              [--job NAME -- CMD ...]
 // A job is one command or several run one after another (--then); the jobs take turns
 // run by run, so that a change in the machine's load falls on all of them alike.
-// Standard output of each job's first run is kept in --keep DIR/NAME.out.
+// Standard output of each job's first run is kept in --keep DIR/NAME.out. Each run's peak
+// memory is the largest resident set (ru_maxrss) of its processes.
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,12 +30,16 @@ struct CJob {
     std::string strName;
     std::vector<std::vector<std::string>> commands;
     std::vector<double> samples;
+    // Per counted run, the largest peak resident set of its processes, in KiB.
+    std::vector<double> peakKib;
     int nFailures = 0;
 };
 
-// Runs one command to its end (killed after nTimeoutMs); true for exit status 0.
+// Runs one command to its end (killed after nTimeoutMs); true for exit status 0. nPeakKib is
+// the process's peak resident set as the kernel reports it at the end.
 bool RunCommand(const std::vector<std::string>& command, const std::string& strOutput,
-                int nTimeoutMs) {
+                int nTimeoutMs, long& nPeakKib) {
+    nPeakKib = 0;
     const pid_t pid = fork();
     if (pid < 0)
         return false;
@@ -64,7 +70,8 @@ bool RunCommand(const std::vector<std::string>& command, const std::string& strO
     g_bTimedOut = 0;
     setitimer(ITIMER_REAL, &timer, nullptr);
     int nStatus = 0;
-    while (waitpid(pid, &nStatus, 0) != pid) {
+    rusage usage{};
+    while (wait4(pid, &nStatus, 0, &usage) != pid) {
         if (errno != EINTR || g_bTimedOut) {
             kill(pid, SIGKILL);
             waitpid(pid, &nStatus, 0);
@@ -75,6 +82,7 @@ bool RunCommand(const std::vector<std::string>& command, const std::string& strO
     }
     timer = {};
     setitimer(ITIMER_REAL, &timer, nullptr);
+    nPeakKib = usage.ru_maxrss;
     return WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
 }
 
@@ -97,7 +105,7 @@ int main(int argc, char** argv) {
         } else if (str == "--keep" && i + 1 < argc) {
             strKeep = argv[++i];
         } else if (str == "--job" && i + 2 < argc && std::string(argv[i + 2]) == "--") {
-            jobs.push_back(CJob{argv[i + 1], {{}}, {}, 0});
+            jobs.push_back(CJob{argv[i + 1], {{}}, {}, {}, 0});
             i += 2;
         } else if (str == "--then" && !jobs.empty()) {
             jobs.back().commands.emplace_back();
@@ -126,27 +134,34 @@ int main(int argc, char** argv) {
     for (int nRun = -std::max(0, std::min(nWarmup, 100)); nRun < nRuns; ++nRun) {
         for (CJob& job : jobs) {
             bool bOk = true;
+            long nRunPeakKib = 0;
             const Clock::time_point start = Clock::now();
             for (std::size_t c = 0; c < job.commands.size(); ++c) {
                 std::string strOutput;
                 if (nRun == 0 && !strKeep.empty())
                     strOutput = strKeep + "/" + job.strName + "." + std::to_string(c) + ".out";
-                bOk = RunCommand(job.commands[c], strOutput, nTimeoutMs) && bOk;
+                long nPeakKib = 0;
+                bOk = RunCommand(job.commands[c], strOutput, nTimeoutMs, nPeakKib) && bOk;
+                nRunPeakKib = std::max(nRunPeakKib, nPeakKib);
             }
             const double dUs = MicrosecondsSince(start, Clock::now());
             if (nRun < 0)
                 continue;
-            if (bOk)
+            if (bOk) {
                 job.samples.push_back(dUs);
-            else
+                job.peakKib.push_back(static_cast<double>(nRunPeakKib));
+            } else
                 ++job.nFailures;
         }
     }
     int nStatus = 0;
     for (const CJob& job : jobs) {
+        const CStats peak = Summarise(job.peakKib);
         PrintStats(job.strName, "us", Summarise(job.samples),
                    "\"failures\": " + std::to_string(job.nFailures) +
-                       ", \"processes\": " + std::to_string(job.commands.size()));
+                       ", \"processes\": " + std::to_string(job.commands.size()) +
+                       ", \"peak_rss_kib_median\": " + std::to_string(peak.dMedian) +
+                       ", \"peak_rss_kib_max\": " + std::to_string(peak.dMax));
         if (job.nFailures > 0)
             nStatus = 1;
     }

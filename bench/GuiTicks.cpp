@@ -3,6 +3,9 @@
 // that never answers (four attempts). The longest gap between two ticks is how long
 // the window went without handling its events.
 //   bench_gui_ticks --port P [--silent-address A] [--idle-ms N]
+//   bench_gui_ticks --port P --memory-rows N [--idle-ms N]
+// The second form measures memory instead: once the list shows N rows, the program idles
+// for --idle-ms and reports its peak and current resident set (VmHWM, VmRSS).
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise; settings go to
 // a temporary folder; modal dialogs and message boxes are answered by script.
 
@@ -14,6 +17,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include "BenchCommon.h"
@@ -181,6 +186,24 @@ void RunFor(int nMs) {
     wait.Run(nMs);
 }
 
+// A "Vm...:" line of /proc/self/status, in KiB; -1 when missing.
+long StatusKib(const char* pszField) {
+    std::FILE* pFile = std::fopen("/proc/self/status", "r");
+    if (!pFile)
+        return -1;
+    char szLine[256];
+    long nKib = -1;
+    const std::size_t nLength = std::strlen(pszField);
+    while (std::fgets(szLine, sizeof szLine, pFile)) {
+        if (std::strncmp(szLine, pszField, nLength) == 0 && szLine[nLength] == ':') {
+            nKib = std::strtol(szLine + nLength + 1, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(pFile);
+    return nKib;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -238,6 +261,19 @@ int main(int argc, char** argv) {
     if (!waitForCycles(1, 30000)) {
         std::fprintf(stderr, "the first discovery cycle did not end\n");
         return 1;
+    }
+    const int nMemoryRows = IntOption(argc, argv, "--memory-rows", 0);
+    if (nMemoryRows > 0) {
+        // Up to five more cycles for an access point whose answer was lost.
+        for (int nCycle = 2; nCycle <= 6 && view.topLevelItemCount() < nMemoryRows; ++nCycle)
+            waitForCycles(nCycle, 30000);
+        const int nRows = view.topLevelItemCount();
+        RunFor(IntOption(argc, argv, "--idle-ms", 5000));
+        std::printf("{\"name\": \"gui_memory\", \"rows\": %d, \"vm_hwm_kib\": %ld, "
+                    "\"vm_rss_kib\": %ld, \"cycles\": %d}\n",
+                    nRows, StatusKib("VmHWM"), StatusKib("VmRSS"), nCycles);
+        app.ExitInstance(0);
+        return nRows == nMemoryRows ? 0 : 1;
     }
     // The control: the same timer in the same window with nothing to do. Gaps here are
     // the machine's (other processes, the virtual CPU), not the program's.

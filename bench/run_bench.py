@@ -190,6 +190,7 @@ class Bench:
         self.rows = []  # the table
         self.details = []  # notes under the table
         self.failures = []
+        self.others = []  # what else ran as each benchmark started
         self.start = time.monotonic()
 
     def exe(self, name):
@@ -338,7 +339,7 @@ class Bench:
         rtt_us = median(rtts)
         floor_ms = ROUND_TRIPS * rtt_us / 1000
         ratio = our_ms / peer_ms
-        goal = ratio <= 1.0 and our_ms <= 1.5 * floor_ms
+        goal = ratio <= 1.0 and our_ms <= 1.3 * floor_ms
         resent = sum(r["data_packets"] - (ROUND_TRIPS - 1) for r in wire_engine + wire_cli)
         self.rows.append({
             "benchmark": "1. Firmware transfer, 188418 bytes (write request to last ack)",
@@ -346,7 +347,7 @@ class Bench:
             "peer": f"{peer_ms:.2f} ms (tftp put to in.tftpd)", "ratio": f"{ratio:.2f}",
             "runs": f"{len(engine)} + {len(wire_cli)} + {len(wire_peer)}",
             "placement": placement,
-            "goal": f"ratio <= 1.0 and <= 1.5 x 370 RTT ({1.5 * floor_ms:.2f} ms): "
+            "goal": f"ratio <= 1.0 and <= 1.3 x 370 RTT ({1.3 * floor_ms:.2f} ms): "
                     + ("met" if goal else "MISSED")})
 
         def wire_ms(records, key):
@@ -391,7 +392,7 @@ class Bench:
                                                       "(net-snmp snmp_synch_response x3)",
             "ratio": f"{ratio:.2f}", "runs": f"{len(ours)} + {len(peer)}",
             "placement": placement,
-            "goal": "ratio <= 1.1: " + ("met" if ratio <= 1.1 else "MISSED")})
+            "goal": "ratio <= 1.0: " + ("met" if ratio <= 1.0 else "MISSED")})
         self.details.append(
             f"2 ({placement}): p90 ours {statistics.quantiles(ours, n=10)[-1]:.1f} us, peer "
             f"{statistics.quantiles(peer, n=10)[-1]:.1f} us.")
@@ -451,6 +452,7 @@ class Bench:
                          "--keep", str(keep),
                          "--job", "ours", "--", self.exe("orvanap-cli"), "--port", str(sim_port),
                          "--password-file", str(password), "--json", "show", SIM_ADDRESS,
+                         "--job", "floor", "--", "true",
                          "--job", "peer", "--"]
         for i, request in enumerate(CONFIG_REQUESTS):
             if i:
@@ -474,6 +476,20 @@ class Bench:
             f"6 ({placement}): p90 ours {ours['p90'] / 1000:.2f} ms, peer "
             f"{peer['p90'] / 1000:.2f} ms; failures ours {ours['failures']}, peer "
             f"{peer['failures']}.")
+        floor = one(records, "floor")
+        our_kib, peer_kib = ours["peak_rss_kib_median"], peer["peak_rss_kib_median"]
+        self.rows.append({
+            "benchmark": "7. Peak memory: `orvanap-cli --json show` vs `snmpget` (largest of "
+                         "the three)",
+            "ours": f"{our_kib / 1024:.1f} MiB", "peer": f"{peer_kib / 1024:.1f} MiB",
+            "ratio": f"{our_kib / peer_kib:.2f}", "runs": f"{ours['count']} + {peer['count']}",
+            "placement": placement, "goal": "(no goal set)"})
+        self.details.append(
+            f"7 ({placement}): peak resident set (ru_maxrss of the child, median of the runs; "
+            f"largest run: ours {ours['peak_rss_kib_max'] / 1024:.1f} MiB, peer "
+            f"{peer['peak_rss_kib_max'] / 1024:.1f} MiB); `true` run the same way reports "
+            f"{floor['peak_rss_kib_median'] / 1024:.1f} MiB, the part of every figure that is "
+            f"the forked runner's own before exec.")
 
     # --- 4. discovery scale ----------------------------------------------------------
 
@@ -566,6 +582,40 @@ class Bench:
             f"with nothing to do): longest gap {idle['max']:.1f} ms, gaps over 50 ms: "
             f"{idle['long_gaps_end_and_length_ms']}; stolen CPU time {idle['steal_ms']:.0f} ms.")
 
+    # --- 8. desktop memory -----------------------------------------------------------
+
+    def desktop_memory(self, placement, prefix):
+        if not (self.bin / "bench_gui_ticks").exists():
+            return
+        count = 128
+        addresses = [f"127.0.{(i + 2) // 256}.{(i + 2) % 256}" for i in range(count)]
+        sim, port = self.start_sim(prefix, ["--count", str(count)],
+                                   addresses=[addresses[0], addresses[-1]])
+        try:
+            env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+            result = subprocess.run(prefix + [self.exe("bench_gui_ticks"), "--port", str(port),
+                                              "--memory-rows", str(count), "--idle-ms", "5000"],
+                                    capture_output=True, text=True, timeout=180, env=env,
+                                    stdin=subprocess.DEVNULL)
+            records = [json.loads(line) for line in result.stdout.splitlines()
+                       if line.startswith("{")]
+        finally:
+            self.servers.stop(sim)
+        record = one(records, "gui_memory")
+        if result.returncode != 0:
+            self.failures.append(f"desktop memory ({placement}): {record['rows']} rows of "
+                                 f"{count}; {result.stderr[-300:]}")
+        self.rows.append({
+            "benchmark": f"8. Memory of the desktop program idle with {count} rows (offscreen)",
+            "ours": f"peak {record['vm_hwm_kib'] / 1024:.1f} MiB, now "
+                    f"{record['vm_rss_kib'] / 1024:.1f} MiB",
+            "peer": "(none)", "ratio": "-", "runs": "1", "placement": placement,
+            "goal": "(no goal set)"})
+        self.details.append(
+            f"8 ({placement}): {record['rows']} rows after {record['cycles']} discovery "
+            f"cycle(s), then 5 s idle; VmHWM {record['vm_hwm_kib']} KiB, VmRSS "
+            f"{record['vm_rss_kib']} KiB (/proc/self/status).")
+
     # --- the whole run --------------------------------------------------------------
 
     def step(self, title, placement, function, *args):
@@ -574,6 +624,7 @@ class Bench:
             self.failures.append(f"{title} ({placement}): skipped, the run took too long")
             return
         log(f"{title} ({placement})")
+        self.others.append(f"{title} ({placement}): {other_load()}")
         try:
             function(placement, *args)
         except Exception as error:  # noqa: BLE001 - every failure goes into the report
@@ -605,6 +656,39 @@ class Bench:
             self.step("1. firmware transfer", placement, self.firmware_transfer, prefix)
             self.step("4. discovery scale", placement, self.discovery, prefix)
             self.step("5. responsiveness", placement, self.responsiveness, prefix)
+            self.step("8. desktop memory", placement, self.desktop_memory, prefix)
+
+
+def other_load():
+    """The load average and the busiest processes not started by this run (compilers of
+    another build, say), from two samples of /proc a second apart."""
+    def cpu_ticks():
+        ticks = {}
+        for entry in Path("/proc").iterdir():
+            if not entry.name.isdigit():
+                continue
+            try:
+                fields = (entry / "stat").read_text().rsplit(")", 1)[1].split()
+                name = (entry / "comm").read_text().strip()
+            except OSError:
+                continue
+            ticks[entry.name] = (name, int(fields[11]) + int(fields[12]))
+        return ticks
+
+    before = cpu_ticks()
+    time.sleep(1.0)
+    after = cpu_ticks()
+    hz = os.sysconf("SC_CLK_TCK")
+    busy = {}
+    for pid, (name, total) in after.items():
+        if pid in before and pid != str(os.getpid()):
+            used = (total - before[pid][1]) / hz
+            if used > 0.05:
+                busy[name] = busy.get(name, 0) + used
+    top = sorted(busy.items(), key=lambda item: -item[1])[:4]
+    listed = ", ".join(f"{name} {100 * used:.0f}%" for name, used in top) or "nothing busy"
+    return f"load {' '.join(Path('/proc/loadavg').read_text().split()[:3])}; CPU used in " \
+           f"the second before: {listed}"
 
 
 def machine_facts():
@@ -660,7 +744,7 @@ def write_results(path, bench, facts, end_load, seconds, notes):
         lines.append(f"| {row['benchmark']} | {row['ours']} | {row['peer']} | {row['ratio']} | "
                      f"{row['runs']} | {row['placement']} | {row['goal']} |")
     lines += ["", "## How each was measured", "",
-              "1. Ours: the transfer engine on its poll() driver (the code `orvanap-cli upgrade` "
+              "1. Ours: the transfer engine on its socket driver (the code `orvanap-cli upgrade` "
               "runs) sends a 188418-byte image (file 188420 bytes with its checksum trailer) to "
               "`orvanap-sim`; the time runs from the start of the write request to the "
               "engine's progress report of the last acknowledged byte (the fixed 6-second wait "
@@ -699,8 +783,19 @@ def write_results(path, bench, facts, end_load, seconds, notes):
               "firmware probe, the connect, the three configuration gets, the privacy read "
               "and the MAC filter switch) against three `snmpget -v1` processes with the "
               "three configuration requests' numeric OIDs (Debian's snmp.conf loads no MIB).",
+              "7. The same runs as 6: the peak resident set of each process (`ru_maxrss` from "
+              "`wait4`), for the peer the largest of its three `snmpget` processes.",
+              "8. `bench_gui_ticks --memory-rows 128` starts the desktop program's library on "
+              "the offscreen platform against `orvanap-sim --count 128` (127.0.0.2-129), waits "
+              "until the list shows 128 rows, idles 5 s in its event loop and reads VmHWM and "
+              "VmRSS from /proc/self/status.",
               "", "## Details", ""]
     lines += [f"- {detail}" for detail in bench.details]
+    lines += ["", "## What else ran", "",
+              "Sampled as each benchmark started (CPU time each process used in one second, "
+              "100% = one CPU); a busy compiler here is another engineer's build on the same "
+              "two CPUs, and the figures of that step are the noisier for it.", ""]
+    lines += [f"- {other}" for other in bench.others]
     if bench.failures or notes:
         lines += ["", "## Notes", ""]
         lines += [f"- {note}" for note in notes]

@@ -11,14 +11,16 @@ std::uint16_t Checksum16(const std::uint8_t* pBytes, std::size_t nLength) {
     if (pBytes == nullptr || nLength < 2) {
         return 0xFFFF;
     }
-    std::uint32_t nSum = 0;
+    // Folding after every addition (subtract 65535 once the sum passes 65535) keeps the
+    // sum in 1..65535 from its first non-zero word on, congruent to the plain total modulo
+    // 65535: so one fold at the end gives the same value, without a branch per word (the
+    // write request computes it again just before the first datagram goes out).
+    std::uint64_t nTotal = 0;
     for (std::size_t i = 0; i + 1 < nLength; i += 2) {
-        nSum += static_cast<std::uint32_t>(pBytes[i]) |
-                (static_cast<std::uint32_t>(pBytes[i + 1]) << 8);
-        if (nSum > 65535) {
-            nSum -= 65535;
-        }
+        nTotal += static_cast<std::uint32_t>(pBytes[i]) |
+                  (static_cast<std::uint32_t>(pBytes[i + 1]) << 8);
     }
+    const std::uint64_t nSum = nTotal == 0 ? 0 : (nTotal - 1) % 65535 + 1;
     return static_cast<std::uint16_t>(~nSum & 0xFFFF);
 }
 

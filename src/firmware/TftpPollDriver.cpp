@@ -6,17 +6,19 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace orvan {
 
 namespace {
 
-// Datagrams handled per wake-up, so a flood cannot starve the timers.
-constexpr int kMaxDatagramsPerWake = 64;
+// Datagrams left over from an earlier run that are thrown away at the start of the next.
+constexpr int kMaxDrained = 64;
 
 std::string ErrnoText(const char* pszWhat) {
     return std::string(pszWhat) + ": " + std::strerror(errno);
@@ -24,7 +26,8 @@ std::string ErrnoText(const char* pszWhat) {
 
 } // namespace
 
-CTftpPollDriver::CTftpPollDriver(const CTimings& timings) : m_engine(*this, timings) {}
+CTftpPollDriver::CTftpPollDriver(const CTimings& timings)
+    : m_engine(*this, timings), m_receiveBuffer(kTftpMaxDatagram) {}
 
 CTftpPollDriver::~CTftpPollDriver() {
     if (m_nSocket >= 0) {
@@ -55,7 +58,8 @@ bool CTftpPollDriver::Open(const std::string& strLocalAddress, std::string& strE
         m_engine.SetSocketReady(false);
         return false;
     }
-    const int nSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    // Blocking: the loop waits in the receive itself, bounded by SO_RCVTIMEO.
+    const int nSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (nSocket < 0) {
         strError = ErrnoText("socket");
         m_engine.SetSocketReady(false);
@@ -115,6 +119,8 @@ CTftpRunResult CTftpPollDriver::Run(const std::string& strHost, int nPort, int n
     m_timers.clear();
     m_oOutcome.reset();
     m_strSendError.clear();
+    m_peer = sockaddr_in{};
+    m_strPeer.clear();
     // Answers left over from an earlier run must not be read as this run's.
     DrainSocket();
 
@@ -136,17 +142,7 @@ CTftpRunResult CTftpPollDriver::Run(const std::string& strHost, int nPort, int n
         for (const auto& [nId, timer] : m_timers) {
             wake = std::min(wake, timer.due);
         }
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
-        const int nWaitMs = static_cast<int>(std::clamp<long long>(wait.count(), 0, 60000));
-        pollfd fd{m_nSocket, POLLIN, 0};
-        const int nReady = ::poll(&fd, 1, nWaitMs);
-        if (nReady < 0 && errno != EINTR) {
-            result.strError = ErrnoText("poll");
-            m_engine.CancelTransfer();
-            m_timers.clear();
-            break;
-        }
-        if (nReady > 0 && !ReceivePending(result.strError)) {
+        if (wake > now && !ReceiveOne(wake - now, result.strError)) {
             m_engine.CancelTransfer();
             m_timers.clear();
             break;
@@ -162,45 +158,85 @@ CTftpRunResult CTftpPollDriver::Run(const std::string& strHost, int nPort, int n
     return result;
 }
 
-bool CTftpPollDriver::ReceivePending(std::string& strError) {
-    std::vector<std::uint8_t> buffer(kTftpMaxDatagram);
-    for (int i = 0; i < kMaxDatagramsPerWake && !m_oOutcome; ++i) {
-        sockaddr_in source{};
-        socklen_t nSourceLength = sizeof source;
-        const ssize_t nRead = ::recvfrom(m_nSocket, buffer.data(), buffer.size(), 0,
-                                         reinterpret_cast<sockaddr*>(&source), &nSourceLength);
-        if (nRead < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-                return true;
+bool CTftpPollDriver::ReceiveOne(Clock::duration wait, std::string& strError) {
+    using std::chrono::milliseconds;
+    // A long wait blocks in the receive itself, bounded by the socket's receive time-out:
+    // one system call per datagram instead of poll() and a read. The kernel keeps that
+    // time-out in timer-wheel steps that can end up to an eighth late, so it is set well
+    // short of the wait and only changed when it leaves that band; the last stretch before
+    // a timer is due goes through poll(), which keeps to the millisecond.
+    int nFlags = 0;
+    if (wait >= milliseconds(50)) {
+        const auto low = wait / 2 - milliseconds(20);
+        const auto high = wait - wait / 8 - milliseconds(10);
+        if (m_receiveTimeout < low || m_receiveTimeout > high) {
+            const auto target =
+                std::chrono::duration_cast<std::chrono::microseconds>(wait - wait / 4) -
+                milliseconds(20);
+            timeval limit{};
+            limit.tv_sec = static_cast<time_t>(target.count() / 1000000);
+            limit.tv_usec = static_cast<suseconds_t>(target.count() % 1000000);
+            if (::setsockopt(m_nSocket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) {
+                strError = ErrnoText("setsockopt");
+                return false;
             }
-            // An ICMP "port unreachable" from an earlier send: the timers retry.
-            if (errno == ECONNREFUSED) {
-                continue;
-            }
-            strError = ErrnoText("recvfrom");
+            m_receiveTimeout = target;
+        }
+    } else {
+        const auto waitMs = std::chrono::ceil<milliseconds>(wait);
+        pollfd fd{m_nSocket, POLLIN, 0};
+        const int nReady = ::poll(&fd, 1, static_cast<int>(waitMs.count()));
+        if (nReady < 0 && errno != EINTR) {
+            strError = ErrnoText("poll");
             return false;
         }
-        char szAddress[INET_ADDRSTRLEN] = {};
-        if (source.sin_family != AF_INET ||
-            inet_ntop(AF_INET, &source.sin_addr, szAddress, sizeof szAddress) == nullptr) {
-            continue;
+        if (nReady <= 0) {
+            return true;
         }
-        m_engine.OnReceive(
-            szAddress, ntohs(source.sin_port),
-            std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(nRead)));
+        nFlags = MSG_DONTWAIT;
+    }
+    sockaddr_in source{};
+    socklen_t nSourceLength = sizeof source;
+    const ssize_t nRead = ::recvfrom(m_nSocket, m_receiveBuffer.data(), m_receiveBuffer.size(),
+                                     nFlags, reinterpret_cast<sockaddr*>(&source), &nSourceLength);
+    if (nRead < 0) {
+        // Time-out, a signal, or an ICMP "port unreachable" from an earlier send (the
+        // timers retry): the loop goes on.
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNREFUSED) {
+            return true;
+        }
+        strError = ErrnoText("recvfrom");
+        return false;
+    }
+    if (source.sin_family != AF_INET) {
+        return true;
+    }
+    const std::span<const std::uint8_t> datagram(m_receiveBuffer.data(),
+                                                 static_cast<std::size_t>(nRead));
+    // The access point answers from the address it was sent to: its text is at hand.
+    if (source.sin_addr.s_addr == m_peer.sin_addr.s_addr && m_peer.sin_family == AF_INET) {
+        m_engine.OnReceive(m_strPeer, ntohs(source.sin_port), datagram);
+        return true;
+    }
+    char szAddress[INET_ADDRSTRLEN] = {};
+    if (inet_ntop(AF_INET, &source.sin_addr, szAddress, sizeof szAddress) != nullptr) {
+        m_engine.OnReceive(szAddress, ntohs(source.sin_port), datagram);
     }
     return true;
 }
 
 void CTftpPollDriver::FireDueTimers() {
     const Clock::time_point now = Clock::now();
-    std::vector<int> due;
+    // Called after every datagram: no allocation. The engine runs three timers at most; any
+    // beyond the array fire on the next pass.
+    std::array<int, 8> due{};
+    std::size_t nDue = 0;
     for (const auto& [nId, timer] : m_timers) {
-        if (timer.due <= now) {
-            due.push_back(nId);
+        if (timer.due <= now && nDue < due.size()) {
+            due[nDue++] = nId;
         }
     }
-    for (int nId : due) {
+    for (const int nId : std::span<const int>(due.data(), nDue)) {
         const auto it = m_timers.find(nId);
         // An earlier handler in this pass may have killed or re-armed it.
         if (it == m_timers.end() || it->second.due > now) {
@@ -215,9 +251,9 @@ void CTftpPollDriver::FireDueTimers() {
 }
 
 void CTftpPollDriver::DrainSocket() {
-    std::vector<std::uint8_t> buffer(kTftpMaxDatagram);
-    for (int i = 0; i < kMaxDatagramsPerWake; ++i) {
-        const ssize_t nRead = ::recv(m_nSocket, buffer.data(), buffer.size(), 0);
+    for (int i = 0; i < kMaxDrained; ++i) {
+        const ssize_t nRead =
+            ::recv(m_nSocket, m_receiveBuffer.data(), m_receiveBuffer.size(), MSG_DONTWAIT);
         if (nRead < 0 && errno != ECONNREFUSED) {
             return;
         }
@@ -226,13 +262,19 @@ void CTftpPollDriver::DrainSocket() {
 
 void CTftpPollDriver::SendDatagram(const std::string& strHost, int nPort,
                                    std::span<const std::uint8_t> packet) {
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(static_cast<std::uint16_t>(nPort));
-    if (inet_pton(AF_INET, strHost.c_str(), &target.sin_addr) != 1) {
-        m_strSendError = "not a dotted IPv4 address: " + strHost;
-        return;
+    // Every datagram of a transfer goes to the same address: it is parsed once.
+    if (strHost != m_strPeer || m_peer.sin_family != AF_INET) {
+        sockaddr_in peer{};
+        peer.sin_family = AF_INET;
+        if (inet_pton(AF_INET, strHost.c_str(), &peer.sin_addr) != 1) {
+            m_strSendError = "not a dotted IPv4 address: " + strHost;
+            return;
+        }
+        m_peer = peer;
+        m_strPeer = strHost;
     }
+    sockaddr_in target = m_peer;
+    target.sin_port = htons(static_cast<std::uint16_t>(nPort));
     if (::sendto(m_nSocket, packet.data(), packet.size(), 0,
                  reinterpret_cast<const sockaddr*>(&target), sizeof target) < 0) {
         m_strSendError = ErrnoText("sendto");

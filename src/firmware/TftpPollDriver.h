@@ -7,11 +7,14 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
+
+#include <netinet/in.h>
 
 #include "common/Timings.h"
 #include "firmware/TftpSocket.h"
 
-// Runs the transfer engine on one UDP socket with poll(), for the command line
+// Runs the transfer engine on one UDP socket, for the command line
 // and the tests: blocking, bounded by a deadline.
 
 namespace orvan {
@@ -73,12 +76,20 @@ private:
     void OnProgress(std::uint32_t nAcknowledged, std::uint32_t nImageLength) override;
     void OnTransferEnd(ETftpOutcome eOutcome) override;
 
-    bool ReceivePending(std::string& strError);
+    // Waits at most wait for one datagram and hands it to the engine; false on a socket
+    // failure (strError says which).
+    bool ReceiveOne(Clock::duration wait, std::string& strError);
     void FireDueTimers();
     void DrainSocket();
 
     CTftpSocket m_engine;
     int m_nSocket = -1;
+    // The socket's receive time-out as last set; zero before the first wait.
+    std::chrono::microseconds m_receiveTimeout{0};
+    std::vector<std::uint8_t> m_receiveBuffer;
+    // The access point of the running transfer, parsed once, and its address as text.
+    sockaddr_in m_peer{};
+    std::string m_strPeer;
     std::map<int, CTimer> m_timers;
     std::optional<ETftpOutcome> m_oOutcome;
     std::string m_strLastStatus;

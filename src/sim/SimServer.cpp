@@ -146,12 +146,17 @@ void CSimServer::SendFrom(int nSocket, const std::string& strAddress, int nPort,
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(static_cast<uint16_t>(nPort));
+    if (inet_pton(AF_INET, strAddress.c_str(), &peer.sin_addr) != 1)
+        return;
+    SendFrom(nSocket, peer, bytes);
+}
+
+void CSimServer::SendFrom(int nSocket, const sockaddr_in& peer, const std::vector<uint8_t>& bytes) {
     // The simulator answers only on loopback, whoever asks; the lab's namespace has no
     // other way out than its own links.
-    if (inet_pton(AF_INET, strAddress.c_str(), &peer.sin_addr) != 1 ||
-        ((ntohl(peer.sin_addr.s_addr) >> 24) != 127 && !m_options.bLab))
+    if ((ntohl(peer.sin_addr.s_addr) >> 24) != 127 && !m_options.bLab)
         return;
-    sendto(nSocket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&peer),
+    sendto(nSocket, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&peer),
            sizeof(peer));
 }
 
@@ -218,8 +223,13 @@ void CSimServer::OnTftpDatagram(CApSlot& slot) {
     }
     const auto replies = slot.receiver.OnDatagram(
         szPeer, nPeerPort, std::span<const uint8_t>(buffer, static_cast<std::size_t>(nReceived)));
-    for (const auto& reply : replies)
-        SendFrom(slot.nTftpSocket, reply.strAddress, reply.nPort, reply.bytes);
+    for (const auto& reply : replies) {
+        // The answer nearly always goes back to the sender: its address is at hand.
+        if (reply.nPort == nPeerPort && reply.strAddress == szPeer)
+            SendFrom(slot.nTftpSocket, peer, reply.bytes);
+        else
+            SendFrom(slot.nTftpSocket, reply.strAddress, reply.nPort, reply.bytes);
+    }
     if (slot.receiver.HasCompletedImage()) {
         slot.pAp->SetFirmware(slot.receiver.CompletedVersion());
         slot.receiver.ClearCompletedImage();
@@ -246,7 +256,8 @@ void CSimServer::RefuseAsPlainTftp(CApSlot& slot, std::span<const uint8_t> datag
     close(nSocket);
 }
 
-void CSimServer::FinishRestarts(Clock::time_point now) {
+bool CSimServer::FinishRestarts(Clock::time_point now) {
+    bool bMoved = false;
     for (auto& slot : m_aps) {
         if (!slot->bRestarting || slot->pAp->IsSilent(now))
             continue;
@@ -265,10 +276,12 @@ void CSimServer::FinishRestarts(Clock::time_point now) {
             slot->nSnmpSocket = nSnmp;
             slot->nTftpSocket = nTftp;
             slot->strBound = strWanted;
+            bMoved = true;
         } else if (nSnmp >= 0) {
             close(nSnmp);
         }
     }
+    return bMoved;
 }
 
 int CSimServer::Run(const volatile std::sig_atomic_t* pStop) {
@@ -279,20 +292,22 @@ int CSimServer::Run(const volatile std::sig_atomic_t* pStop) {
         if (m_options.dDurationSeconds > 0 &&
             now - start >= std::chrono::duration<double>(m_options.dDurationSeconds))
             break;
-        FinishRestarts(now);
+        // The poll set changes only when an access point moves to a new address.
+        if (FinishRestarts(now) || fds.empty()) {
+            fds.clear();
+            for (const int nSocket : m_broadcastSockets)
+                fds.push_back({nSocket, POLLIN, 0});
+            for (const auto& slot : m_aps) {
+                fds.push_back({slot->nSnmpSocket, POLLIN, 0});
+                fds.push_back({slot->nTftpSocket, POLLIN, 0});
+            }
+        }
         while (!m_delayed.empty() && m_delayed.front().when <= now) {
             const CDelayed& d = m_delayed.front();
             SendFrom(d.nSocket, d.strAddress, d.nPort, d.bytes);
             m_delayed.pop_front();
         }
 
-        fds.clear();
-        for (const int nSocket : m_broadcastSockets)
-            fds.push_back({nSocket, POLLIN, 0});
-        for (const auto& slot : m_aps) {
-            fds.push_back({slot->nSnmpSocket, POLLIN, 0});
-            fds.push_back({slot->nTftpSocket, POLLIN, 0});
-        }
         int nWaitMs = 20;
         if (!m_delayed.empty()) {
             const auto wait =

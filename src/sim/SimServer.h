@@ -10,6 +10,8 @@
 
 #include "sim/SimAccessPoint.h"
 
+struct sockaddr_in;
+
 // The simulator's sockets: each access point answers SNMP from its own loopback
 // address; one socket on the broadcast address hears discovery for all of them. In the
 // lab (a network namespace of its own) the access points have documentation addresses,
@@ -65,9 +67,11 @@ private:
     void OnTftpDatagram(CApSlot& slot);
     void SendFrom(int nSocket, const std::string& strAddress, int nPort,
                   const std::vector<uint8_t>& bytes);
+    void SendFrom(int nSocket, const sockaddr_in& peer, const std::vector<uint8_t>& bytes);
     void AnswerFrom(CApSlot& slot, const CSnmpPdu& request, const std::string& strPeer,
                     int nPeerPort);
-    void FinishRestarts(Clock::time_point now);
+    // Rebinds access points that restarted onto a new address; true when a socket moved.
+    bool FinishRestarts(Clock::time_point now);
     bool Drop(double dLoss);
 
     CSimOptions m_options;

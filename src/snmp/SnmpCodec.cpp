@@ -114,6 +114,8 @@ std::vector<std::string> TakeSnmpLog() {
 }
 
 bool EncodeSnmpPdu(const CSnmpPdu& in, std::vector<uint8_t>& datagram, std::string& strError) {
+    // A failed encoding leaves nothing a caller could send by mistake.
+    datagram.clear();
     const std::lock_guard lock(SnmpLibraryMutex());
     netsnmp_pdu* pPdu = snmp_pdu_create(in.nType);
     if (!pPdu) {

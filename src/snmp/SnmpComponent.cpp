@@ -61,8 +61,17 @@ void CSnmpVariable::SetOid(const std::string& strOid) {
     std::vector<uint32_t> oid;
     if (!ParseOid(strOid, oid))
         throw CSnmpException(SOURCE_VARIABLE, "\"" + strOid + "\" is not an object identifier.");
-    m_strOid = strOid;
     m_var.oid = std::move(oid);
+}
+
+void CSnmpVariable::SetNumericOid(const std::vector<uint32_t>& oid) {
+    if (oid.size() < 2)
+        throw CSnmpException(SOURCE_VARIABLE, "An object identifier has at least two numbers.");
+    m_var.oid = oid;
+}
+
+std::string CSnmpVariable::GetOid() const {
+    return m_var.oid.empty() ? std::string() : FormatOid(m_var.oid);
 }
 
 void CSnmpVariable::SetType(int nType) {
@@ -181,7 +190,12 @@ CSnmpVarBind CSnmpVariable::ToVarBind() const {
 CSnmpVariable CSnmpVariable::FromVarBind(const CSnmpVarBind& var) {
     CSnmpVariable variable;
     variable.m_var = var;
-    variable.m_strOid = FormatOid(var.oid);
+    return variable;
+}
+
+CSnmpVariable CSnmpVariable::FromVarBind(CSnmpVarBind&& var) {
+    CSnmpVariable variable;
+    variable.m_var = std::move(var);
     return variable;
 }
 
@@ -226,6 +240,7 @@ CSnmpPdu CSnmpMessage::ToPdu() const {
     pdu.nRequestId = m_nRequestId;
     pdu.strCommunity = m_strCommunity;
     const bool bGet = m_nType == SNMP_MESSAGE_GET || m_nType == SNMP_MESSAGE_GET_NEXT;
+    pdu.vars.reserve(static_cast<std::size_t>(m_variables.GetCount()));
     for (int i = 1; i <= m_variables.GetCount(); ++i) {
         CSnmpVarBind var = m_variables.Item(i).ToVarBind();
         if (bGet) {
@@ -246,6 +261,17 @@ void CSnmpMessage::FromPdu(const CSnmpPdu& pdu) {
     m_variables.Clear();
     for (const auto& var : pdu.vars)
         m_variables.Add(CSnmpVariable::FromVarBind(var));
+}
+
+void CSnmpMessage::FromPdu(CSnmpPdu&& pdu) {
+    m_nType = pdu.nType & 0x7F;
+    m_nRequestId = pdu.nRequestId;
+    m_nErrorStatus = pdu.nErrorStatus;
+    m_nErrorIndex = pdu.nErrorIndex;
+    m_strCommunity = std::move(pdu.strCommunity);
+    m_variables.Clear();
+    for (auto& var : pdu.vars)
+        m_variables.Add(CSnmpVariable::FromVarBind(std::move(var)));
 }
 
 // --- CSnmpManagerControl -------------------------------------------------------------
@@ -402,11 +428,8 @@ void CSnmpManagerControl::Send() {
     m_strDestination = strDestination;
     CStateGuard guard{*this};
 
-    // Answers to an earlier message that arrived late are of no use now.
-    uint8_t drain[2048];
-    while (recv(m_nSocket, drain, sizeof(drain), MSG_DONTWAIT) >= 0)
-        ++m_nDropped;
-
+    // Answers to an earlier message that arrive late fail the request ID check below and
+    // are counted there: no separate draining pass (one system call less per request).
     if (nAddress == LIMITED_BROADCAST)
         SendLimitedBroadcast(datagram, destination);
     else if (sendto(m_nSocket, datagram.data(), datagram.size(), 0,
@@ -470,7 +493,7 @@ void CSnmpManagerControl::Send() {
             ++m_nDropped;
             continue;
         }
-        m_message.FromPdu(response);
+        m_message.FromPdu(std::move(response));
         m_strRemoteHost = FormatAddress(nSource);
         m_strReceivingInterface.clear();
         for (cmsghdr* pHeader = bBroadcast ? CMSG_FIRSTHDR(&message) : nullptr; pHeader;

@@ -40,7 +40,10 @@ enum ESnmpVariableType : int {
 class CSnmpVariable {
 public:
     void SetOid(const std::string& strOid);
-    const std::string& GetOid() const { return m_strOid; }
+    // An OID already in numbers (resolved once by the caller): nothing to parse.
+    void SetNumericOid(const std::vector<uint32_t>& oid);
+    // Dotted text, made when asked: answers are read by position, rarely by name.
+    std::string GetOid() const;
     // 1 integer, 2 octet string, 4 IP address.
     void SetType(int nType);
     int GetType() const;
@@ -54,12 +57,12 @@ public:
     // The wire form, for the manager and for received answers.
     CSnmpVarBind ToVarBind() const;
     static CSnmpVariable FromVarBind(const CSnmpVarBind& var);
+    static CSnmpVariable FromVarBind(CSnmpVarBind&& var);
 
     // Overwrites the value's bytes (a password set or echoed travels as one), then empties it.
     void Wipe();
 
 private:
-    std::string m_strOid;
     CSnmpVarBind m_var;
 };
 
@@ -69,6 +72,7 @@ public:
     // 1-based, in request order; an index out of range is a component failure.
     const CSnmpVariable& Item(int nIndex) const;
     void Add(const CSnmpVariable& variable) { m_items.push_back(variable); }
+    void Add(CSnmpVariable&& variable) { m_items.push_back(std::move(variable)); }
     void Clear() { m_items.clear(); }
     // Overwrites every value, then empties the collection.
     void Wipe();
@@ -101,6 +105,8 @@ public:
 
     CSnmpPdu ToPdu() const;
     void FromPdu(const CSnmpPdu& pdu);
+    // Takes the answer's variables over instead of copying them.
+    void FromPdu(CSnmpPdu&& pdu);
 
     // Overwrites the community and the variables' values, then empties the message.
     void Wipe();

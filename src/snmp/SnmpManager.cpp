@@ -102,22 +102,27 @@ void CSnmpManager::ShowMessage(const std::string& strText, const std::string& st
     m_frontEnd.MessageBox(m_strMessage, strCaption.empty() ? m_strCaption : strCaption, nStyle);
 }
 
-std::string CSnmpManager::NameOid(const std::string& strName) const {
+const std::vector<uint32_t>& CSnmpManager::NameOid(std::string_view strName) const {
     if (!m_pMib)
         throw CSnmpException("SNMP MIB: ", "No MIB object.");
-    // The MIB does not change while we run: each name is looked up once.
+    // The MIB does not change while we run: each name is looked up once and kept in numbers.
     auto it = m_oidCache.find(strName);
-    if (it == m_oidCache.end())
-        it = m_oidCache.emplace(strName, m_pMib->NameToOid(strName) + ".0").first;
+    if (it == m_oidCache.end()) {
+        std::vector<uint32_t> oid;
+        const std::string strKey(strName);
+        if (!ParseOid(m_pMib->NameToOid(strKey) + ".0", oid))
+            throw CSnmpException("SNMP MIB: ", "Unknown object name \"" + strKey + "\".");
+        it = m_oidCache.emplace(strKey, std::move(oid)).first;
+    }
     return it->second;
 }
 
-void CSnmpManager::AddGetVariable(const std::string& strName) {
+void CSnmpManager::AddGetVariable(std::string_view strName) {
     // A variable that cannot be made is left out; the request still goes.
     try {
         CSnmpVariable variable;
-        variable.SetOid(NameOid(strName));
-        m_pControl->Message().Variables().Add(variable);
+        variable.SetNumericOid(NameOid(strName));
+        m_pControl->Message().Variables().Add(std::move(variable));
     } catch (const CSnmpException& e) {
         ShowComponentFailure(e);
     }
@@ -126,7 +131,7 @@ void CSnmpManager::AddGetVariable(const std::string& strName) {
 CSnmpVariable CSnmpManager::MakeSetVariable(const std::string& strName, int nType,
                                             const std::string& strValue) const {
     CSnmpVariable variable;
-    variable.SetOid(NameOid(strName));
+    variable.SetNumericOid(NameOid(strName));
     variable.SetType(nType);
     variable.SetValueText(strValue);
     return variable;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/FirmwareVersion.h"
@@ -133,12 +134,13 @@ private:
     using Continuation = void (CSnmpManager::*)();
 
     // Request building.
-    std::string NameOid(const std::string& strName) const;
+    // The object's OID with instance 0, in numbers; looked up in the MIB once per name.
+    const std::vector<uint32_t>& NameOid(std::string_view strName) const;
     // A set request's variable: the object's OID, its type (SNMP_VAR_*) and its value as
     // text (integers in decimal, addresses dotted, octet strings as their bytes).
     CSnmpVariable MakeSetVariable(const std::string& strName, int nType,
                                   const std::string& strValue) const;
-    void AddGetVariable(const std::string& strOid);
+    void AddGetVariable(std::string_view strName);
     void AddSetVariableInt(const std::string& strOid, int nValue);
     void AddSetVariableText(const std::string& strOid, const std::string& strText);
     void AddSetVariableIp(const std::string& strOid, const std::string& strAddress);
@@ -223,7 +225,8 @@ private:
     const FnFound* m_pfnFound = nullptr;
     Continuation m_pfnContinuation = nullptr;
     int m_nLastError = 0;
-    mutable std::map<std::string, std::string> m_oidCache;
+    // Transparent: a name in a literal is looked up without making a string of it.
+    mutable std::map<std::string, std::vector<uint32_t>, std::less<>> m_oidCache;
 };
 
 } // namespace orvan
