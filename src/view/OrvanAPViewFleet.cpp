@@ -394,7 +394,7 @@ void COrvanAPView::OnFleetJobEnded(int nIndex, const CFleetResult& result) {
     default:
         strText = LoadString(outcome.m_nErrorId != 0 ? outcome.m_nErrorId : IDS_NO_ANSWER);
         if (!result.m_strText.empty() && !outcome.WasDone(EStep::WriteSettings))
-            strText += " (" + result.m_strText + ")";
+            strText += " (" + DisplayOutsideText(result.m_strText) + ")";
         break;
     }
     m_pFleetDlg->SetState(nIndex, eState, strText);
