@@ -828,6 +828,61 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
     </message>
 </context>
 <context>
+    <name>orvan::CFleetProgressDlg</name>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Zustand</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Wartet</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>Läuft</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Erledigt</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>Not started</source>
+        <translation>Nicht begonnen</translation>
+    </message>
+    <message>
+        <source>%1 of %2 access points ended.</source>
+        <translation>%1 von %2 Access Points sind fertig.</translation>
+    </message>
+    <message>
+        <source>Cancelled: the access points already running finish.</source>
+        <translation>Abgebrochen: Die bereits laufenden Access Points werden noch fertig bearbeitet.</translation>
+    </message>
+</context>
+<context>
     <name>orvan::CHelpWindow</name>
     <message>
         <source> Help</source>
@@ -1155,6 +1210,70 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
     <message>
         <source>Restore Access Point Settings</source>
         <translation>Einstellungen des Access Points wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Firmware images (*.rom);;All files (*)</source>
+        <translation>Firmware-Images (*.rom);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Back Up Access Point Settings to a Folder</source>
+        <translation>Einstellungen der Access Points in einem Ordner sichern</translation>
+    </message>
+    <message>
+        <source>Its MAC address is not known: no file name for it.</source>
+        <translation>Seine MAC-Adresse ist nicht bekannt: Es gibt keinen Dateinamen für ihn.</translation>
+    </message>
+    <message>
+        <source>Back Up Access Points</source>
+        <translation>Access Points sichern</translation>
+    </message>
+    <message>
+        <source>Restore Access Point Settings from a Folder</source>
+        <translation>Einstellungen der Access Points aus einem Ordner wiederherstellen</translation>
+    </message>
+    <message>
+        <source>The folder holds no backup file for its MAC address: nothing restored.</source>
+        <translation>Der Ordner enthält keine Sicherungsdatei für seine MAC-Adresse: Nichts wurde wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>Restore Access Points</source>
+        <translation>Access Points wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Restart the %1 selected access points? Their wireless clients lose the connection while they restart.</source>
+        <translation>Die %1 ausgewählten Access Points neu starten? Ihre Stationen verlieren während des Neustarts die Verbindung.</translation>
+    </message>
+    <message>
+        <source>Restart Access Points</source>
+        <translation>Access Points neu starten</translation>
+    </message>
+    <message>
+        <source>Choose Firmware Image</source>
+        <translation>Firmware-Image auswählen</translation>
+    </message>
+    <message>
+        <source>Upgrade Access Points</source>
+        <translation>Firmware der Access Points aktualisieren</translation>
+    </message>
+    <message>
+        <source>Cancelled before it started: nothing was sent.</source>
+        <translation>Vor dem Beginn abgebrochen: Nichts wurde gesendet.</translation>
+    </message>
+    <message>
+        <source>The image holds older firmware (%1) than the access point runs: not sent.</source>
+        <translation>Das Image enthält ältere Firmware (%1) als die, mit der der Access Point läuft: nicht gesendet.</translation>
+    </message>
+    <message>
+        <source>Restored from %1; the access point restarts.</source>
+        <translation>Aus %1 wiederhergestellt; der Access Point startet neu.</translation>
+    </message>
+    <message>
+        <source>Saved to %1.</source>
+        <translation>In %1 gespeichert.</translation>
+    </message>
+    <message>
+        <source>The access point restarts.</source>
+        <translation>Der Access Point startet neu.</translation>
     </message>
 </context>
 <context>

@@ -151,6 +151,7 @@ CMainFrame::CMainFrame(CGuiFrontEnd& frontEnd, const CNetworkSettings& settings,
     m_pView = new COrvanAPView(
         frontEnd, [&frontEnd](QDialog& dialog) { return frontEnd.ExecDialog(dialog); }, m_session,
         this);
+    m_pView->SetMibPath(strMibPath);
     setCentralWidget(m_pView);
     CreateCommands();
 

@@ -36,6 +36,15 @@ std::string CQtFileChooser::GetSaveFileName(QWidget* pParent, const std::string&
     return RunFileDialog(pParent, strCaption, strFilter, strDefaultSuffix, QFileDialog::AcceptSave);
 }
 
+std::string CQtFileChooser::GetFolderName(QWidget* pParent, const std::string& strCaption) {
+    QFileDialog dialog(pParent, QString::fromStdString(strCaption));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front().toStdString();
+}
+
 void CDialogHost::ShowHelp(unsigned nTopic) const {
     if (fnHelp)
         fnHelp(nTopic);

@@ -26,6 +26,8 @@ public:
     virtual std::string GetSaveFileName(QWidget* pParent, const std::string& strCaption,
                                         const std::string& strFilter,
                                         const std::string& strDefaultSuffix) = 0;
+    // An existing folder.
+    virtual std::string GetFolderName(QWidget* pParent, const std::string& strCaption) = 0;
 };
 
 // The system's file dialogs.
@@ -37,6 +39,7 @@ public:
     std::string GetSaveFileName(QWidget* pParent, const std::string& strCaption,
                                 const std::string& strFilter,
                                 const std::string& strDefaultSuffix) override;
+    std::string GetFolderName(QWidget* pParent, const std::string& strCaption) override;
 };
 
 // Opens the help page of a topic (IDH_ of res/resource.h).

@@ -98,7 +98,8 @@ COrvanAPView::COrvanAPView(IFrontEnd& frontEnd, DialogRunner fnRunDialog, CSessi
     setItemsExpandable(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Ctrl/Shift+click and Shift+arrows select several access points for the fleet commands.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 
@@ -110,6 +111,8 @@ COrvanAPView::COrvanAPView(IFrontEnd& frontEnd, DialogRunner fnRunDialog, CSessi
     // The keyboard moves the focus row as a click does, and with it the commands: they
     // must never aim at the opened access point from another row.
     connect(this, &QTreeWidget::currentItemChanged, this, [this] { OnClick(); });
+    // One selected row or several: the commands offered differ.
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { emit CommandStateChanged(); });
 }
 
 void COrvanAPView::OnInitialUpdate() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QTimer>
@@ -9,6 +12,8 @@
 
 #include "common/FirmwareVersion.h"
 #include "dialogs/DialogHost.h"
+#include "dialogs/FleetProgressDlg.h"
+#include "operations/Fleet.h"
 #include "snmp/ApTypes.h"
 
 namespace orvan {
@@ -52,6 +57,8 @@ public:
     // fnRunDialog runs the view's modal dialogs and every dialog they open.
     COrvanAPView(IFrontEnd& frontEnd, DialogRunner fnRunDialog, CSession& session,
                  QWidget* pParent = nullptr);
+    // Waits for a fleet run's access points to end (their requests' time-outs bound it).
+    ~COrvanAPView() override;
 
     // Set-up once the frame is built; schedules the first discovery cycle.
     void OnInitialUpdate();
@@ -103,6 +110,25 @@ public:
 
     // The first row that is selected and has the focus; -1 if none.
     int SelectedFocusedRow() const;
+
+    // --- several access points at once (OrvanAPViewFleet.cpp) ---
+    // Two or more rows selected: Backup, Restore, Reset and Firmware Upgrade work on every
+    // selected access point, the commands of one opened access point are off, and Open
+    // still opens the focus row.
+    bool IsFleetSelection() const;
+    // The selected rows, top to bottom.
+    std::vector<int> SelectedRows() const;
+    void OnFleetBackup();
+    void OnFleetRestore();
+    void OnFleetReset();
+    void OnFleetUpgrade();
+    // Access points worked on at once (FLEET_DEFAULT_JOBS at the start).
+    void SetFleetJobs(int nJobs) { m_nFleetJobs = nJobs; }
+    // The MIB the fleet's sessions load (empty: the usual places), as the program's own.
+    void SetMibPath(std::string strMibPath) { m_strMibPath = std::move(strMibPath); }
+    bool IsFleetRunning() const { return m_fleetThread.joinable() && !m_bFleetEnded; }
+    // The progress window of the last fleet action; null before the first.
+    CFleetProgressDlg* FleetProgress() const { return m_pFleetDlg.get(); }
 
     CSession& Session() const { return m_session; }
     const std::string& OpenedAddress() const { return m_strOpenedAddress; }
@@ -176,6 +202,31 @@ private:
     void ShowFailure(const COutcome& outcome, const std::string& strDetail = {});
     void ShowMessage(unsigned nTextId, unsigned nStyle);
 
+    // One access point of a fleet action: where its row was and what the list showed.
+    struct CFleetMember {
+        CFleetTarget m_target;
+        std::string m_strName;
+        CFirmwareVersion m_firmware;
+        std::string m_strFile; // backup and restore: its file
+    };
+    // What a fleet job does once its access point is open; runs on a worker thread and
+    // touches no widget.
+    using FnFleetAction =
+        std::function<CFleetResult(CSession& session, const CFleetMember& member)>;
+    std::vector<CFleetMember> SelectedMembers() const;
+    // Prompts once for the password when a selected access point's firmware may have one;
+    // false when the user cancelled.
+    bool AskFleetPassword(const std::vector<CFleetMember>& members);
+    // Shows the progress window and runs fnAction on every member on worker threads; the
+    // skipped members (index, why) are shown failed and never started.
+    void StartFleet(const QString& strTitle, std::vector<CFleetMember> members,
+                    const std::vector<std::pair<int, std::string>>& skipped, FnFleetAction fnAction,
+                    bool bRefreshAfter);
+    void OnFleetJobStarted(int nIndex);
+    void OnFleetJobEnded(int nIndex, const CFleetResult& result);
+    void OnFleetEnded();
+    void JoinFleet();
+
     IFrontEnd& m_frontEnd;
     DialogRunner m_fnRunDialog;
     CSession& m_session;
@@ -211,6 +262,17 @@ private:
 
     QTimer m_timerDiscovery;
     QTimer m_timerFirstDiscovery;
+
+    // The fleet: its run on a thread of its own (the jobs post their states back), the
+    // progress window, the one password, and Cancel's flag that the jobs read.
+    std::string m_strMibPath;
+    int m_nFleetJobs = FLEET_DEFAULT_JOBS;
+    std::thread m_fleetThread;
+    bool m_bFleetEnded = true;
+    bool m_bFleetRefreshAfter = false;
+    std::shared_ptr<std::atomic<bool>> m_pFleetCancel;
+    std::string m_strFleetPassword;
+    std::unique_ptr<CFleetProgressDlg> m_pFleetDlg;
 };
 
 } // namespace orvan

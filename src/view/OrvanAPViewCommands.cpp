@@ -66,6 +66,21 @@ bool COrvanAPView::NewFirmwareAllowed() const {
 }
 
 bool COrvanAPView::IsCommandEnabled(unsigned nId) const {
+    if (IsFleetSelection())
+        switch (nId) {
+        case ID_RESET_ACCESS_POINT:
+        case ID_FIRMWARE_UPGRADE:
+        case ID_BACKUP:
+        case ID_RESTORE:
+            return !IsFleetRunning();
+        case ID_SETTINGS:
+        case ID_LOAD_DEFAULTS:
+        case ID_MAC_ACCESS_CONTROL:
+        case ID_CHANGE_PASSWORD:
+            return false;
+        default:
+            break;
+        }
     switch (nId) {
     case ID_OPEN_ACCESS_POINT:
         return m_bEnableOpen;
@@ -89,6 +104,23 @@ bool COrvanAPView::IsCommandEnabled(unsigned nId) const {
 bool COrvanAPView::OnCommand(unsigned nId) {
     if (!IsCommandEnabled(nId))
         return false;
+    if (IsFleetSelection())
+        switch (nId) {
+        case ID_RESET_ACCESS_POINT:
+            OnFleetReset();
+            return true;
+        case ID_FIRMWARE_UPGRADE:
+            OnFleetUpgrade();
+            return true;
+        case ID_BACKUP:
+            OnFleetBackup();
+            return true;
+        case ID_RESTORE:
+            OnFleetRestore();
+            return true;
+        default:
+            break;
+        }
     switch (nId) {
     case ID_CLEAR_LIST:
     case ID_FILE_NEW:

@@ -14,6 +14,10 @@ std::string CScriptedFileChooser::GetSaveFileName(QWidget*, const std::string& s
     return Answer({strCaption, strFilter, strDefaultSuffix, true});
 }
 
+std::string CScriptedFileChooser::GetFolderName(QWidget*, const std::string& strCaption) {
+    return Answer({strCaption, {}, {}, false, true});
+}
+
 std::string CScriptedFileChooser::Answer(CRequest request) {
     m_requests.push_back(std::move(request));
     if (m_answers.empty())

@@ -18,6 +18,7 @@ public:
         std::string strFilter;
         std::string strDefaultSuffix;
         bool bSave = false;
+        bool bFolder = false;
     };
 
     std::string GetOpenFileName(QWidget*, const std::string& strCaption,
@@ -26,6 +27,7 @@ public:
     std::string GetSaveFileName(QWidget*, const std::string& strCaption,
                                 const std::string& strFilter,
                                 const std::string& strDefaultSuffix) override;
+    std::string GetFolderName(QWidget*, const std::string& strCaption) override;
 
     // The next answers; an empty queue (or an empty answer) is a cancelled dialog.
     std::deque<std::string> m_answers;
