@@ -921,7 +921,7 @@ def write_results(path, bench, facts, end_load, seconds, notes):
         "# OrvanAP benchmarks",
         "",
         "Written by `make bench` (bench/run_bench.py); every figure below is as measured in "
-        "that run. Everything ran on loopback (127.0.0.x).",
+        "that run. Everything ran on loopback (127.0.0.0/8).",
         "",
         "## Machine",
         "",
