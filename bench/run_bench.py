@@ -625,11 +625,14 @@ class Bench:
         whether it ended in time, and if asked the most file descriptors it held at once
         (sampled every 10 ms from /proc)."""
         keep = Path(tempfile.mkdtemp(dir=self.tmp))
-        runner = subprocess.Popen([self.exe("bench_exec"), "--runs", "1", "--timeout-ms",
-                                   str(int(timeout * 1000)), "--keep", str(keep),
-                                   "--any-exit", "--job", "run", "--"] + argv,
-                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  stdin=subprocess.DEVNULL, text=True, env=env)
+        # The command's errors go to a file: a full pipe nobody reads while the descriptors
+        # are sampled would stop it.
+        with open(keep / "errors", "w") as errors:
+            runner = subprocess.Popen([self.exe("bench_exec"), "--runs", "1", "--timeout-ms",
+                                       str(int(timeout * 1000)), "--keep", str(keep),
+                                       "--any-exit", "--job", "run", "--"] + argv,
+                                      stdout=subprocess.PIPE, stderr=errors,
+                                      stdin=subprocess.DEVNULL, text=True, env=env)
         most_fds = 0
         if fd_samples:
             # The runner's one child is the command (a prefix such as taskset execs it).
@@ -644,7 +647,14 @@ class Bench:
                 except OSError:
                     pass
                 time.sleep(0.01)
-        out, err = runner.communicate(timeout=timeout + 30)
+        try:
+            # bench_exec kills the command at its time-out; this is only a second guard.
+            out, _ = runner.communicate(timeout=timeout + 30)
+        except subprocess.TimeoutExpired:
+            runner.kill()
+            runner.wait()
+            raise
+        err = (keep / "errors").read_text(errors="replace")
         record = one([json.loads(line) for line in out.splitlines() if line.startswith("{")],
                      "run")
         output = keep / "run.0.out"
