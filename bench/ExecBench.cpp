@@ -1,11 +1,14 @@
 // Times whole processes, the way a user or a script meets a tool: fork, exec, wait.
-//   bench_exec --runs N [--warmup W] [--timeout-ms T] [--keep DIR] --job NAME -- CMD ARGS...
+//   bench_exec --runs N [--warmup W] [--timeout-ms T] [--keep DIR] [--any-exit]
+//              --job NAME -- CMD ARGS...
 //   [--then CMD ARGS...]
 //              [--job NAME -- CMD ...]
 // A job is one command or several run one after another (--then); the jobs take turns
 // run by run, so that a change in the machine's load falls on all of them alike.
 // Standard output of each job's first run is kept in --keep DIR/NAME.out. Each run's peak
-// memory is the largest resident set (ru_maxrss) of its processes.
+// memory is the largest resident set (ru_maxrss) of its processes. With --any-exit a run
+// counts whatever its exit status (a fleet command with a silent access point ends with 1);
+// only a run killed at its time-out is a failure then.
 
 #include <cerrno>
 #include <csignal>
@@ -35,10 +38,11 @@ struct CJob {
     int nFailures = 0;
 };
 
-// Runs one command to its end (killed after nTimeoutMs); true for exit status 0. nPeakKib is
-// the process's peak resident set as the kernel reports it at the end.
+// Runs one command to its end (killed after nTimeoutMs); true for exit status 0 (with
+// bAnyExit, for any exit). nPeakKib is the process's peak resident set as the kernel reports
+// it at the end.
 bool RunCommand(const std::vector<std::string>& command, const std::string& strOutput,
-                int nTimeoutMs, long& nPeakKib) {
+                int nTimeoutMs, bool bAnyExit, long& nPeakKib) {
     nPeakKib = 0;
     const pid_t pid = fork();
     if (pid < 0)
@@ -83,7 +87,7 @@ bool RunCommand(const std::vector<std::string>& command, const std::string& strO
     timer = {};
     setitimer(ITIMER_REAL, &timer, nullptr);
     nPeakKib = usage.ru_maxrss;
-    return WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
+    return WIFEXITED(nStatus) && (bAnyExit || WEXITSTATUS(nStatus) == 0);
 }
 
 } // namespace
@@ -92,6 +96,7 @@ int main(int argc, char** argv) {
     int nRuns = 20;
     int nTimeoutMs = 30000;
     int nWarmup = 0;
+    bool bAnyExit = false;
     std::string strKeep;
     std::vector<CJob> jobs;
     for (int i = 1; i < argc; ++i) {
@@ -102,6 +107,8 @@ int main(int argc, char** argv) {
             nTimeoutMs = std::atoi(argv[++i]);
         } else if (str == "--warmup" && i + 1 < argc) {
             nWarmup = std::atoi(argv[++i]);
+        } else if (str == "--any-exit" && jobs.empty()) {
+            bAnyExit = true;
         } else if (str == "--keep" && i + 1 < argc) {
             strKeep = argv[++i];
         } else if (str == "--job" && i + 2 < argc && std::string(argv[i + 2]) == "--") {
@@ -141,7 +148,7 @@ int main(int argc, char** argv) {
                 if (nRun == 0 && !strKeep.empty())
                     strOutput = strKeep + "/" + job.strName + "." + std::to_string(c) + ".out";
                 long nPeakKib = 0;
-                bOk = RunCommand(job.commands[c], strOutput, nTimeoutMs, nPeakKib) && bOk;
+                bOk = RunCommand(job.commands[c], strOutput, nTimeoutMs, bAnyExit, nPeakKib) && bOk;
                 nRunPeakKib = std::max(nRunPeakKib, nPeakKib);
             }
             const double dUs = MicrosecondsSince(start, Clock::now());

@@ -15,6 +15,7 @@ import json
 import os
 import platform
 import random
+import resource
 import shutil
 import signal
 import socket
@@ -616,6 +617,215 @@ class Bench:
             f"cycle(s), then 5 s idle; VmHWM {record['vm_hwm_kib']} KiB, VmRSS "
             f"{record['vm_rss_kib']} KiB (/proc/self/status).")
 
+    # --- 9. fleet backup -------------------------------------------------------------
+
+    def timed_process(self, argv, timeout, env=None, fd_samples=False):
+        """One whole process through bench_exec (fork to exit, from a runner whose own memory
+        does not count): its wall time (s), peak resident set (KiB, ru_maxrss), its output,
+        whether it ended in time, and if asked the most file descriptors it held at once
+        (sampled every 10 ms from /proc)."""
+        keep = Path(tempfile.mkdtemp(dir=self.tmp))
+        # The command's errors go to a file: a full pipe nobody reads while the descriptors
+        # are sampled would stop it.
+        with open(keep / "errors", "w") as errors:
+            runner = subprocess.Popen([self.exe("bench_exec"), "--runs", "1", "--timeout-ms",
+                                       str(int(timeout * 1000)), "--keep", str(keep),
+                                       "--any-exit", "--job", "run", "--"] + argv,
+                                      stdout=subprocess.PIPE, stderr=errors,
+                                      stdin=subprocess.DEVNULL, text=True, env=env)
+        most_fds = 0
+        if fd_samples:
+            # The runner's one child is the command (a prefix such as taskset execs it).
+            for _ in range(int(timeout * 100)):
+                if runner.poll() is not None:
+                    break
+                try:
+                    children = Path(f"/proc/{runner.pid}/task/{runner.pid}/children") \
+                        .read_text().split()
+                    if children:
+                        most_fds = max(most_fds, len(os.listdir(f"/proc/{children[0]}/fd")))
+                except OSError:
+                    pass
+                time.sleep(0.01)
+        try:
+            # bench_exec kills the command at its time-out; this is only a second guard.
+            out, _ = runner.communicate(timeout=timeout + 30)
+        except subprocess.TimeoutExpired:
+            runner.kill()
+            runner.wait()
+            raise
+        err = (keep / "errors").read_text(errors="replace")
+        record = one([json.loads(line) for line in out.splitlines() if line.startswith("{")],
+                     "run")
+        output = keep / "run.0.out"
+        ended = record["count"] == 1
+        return {"seconds": record["median"] / 1e6 if ended else float("nan"),
+                "rss_kib": record["peak_rss_kib_median"], "ended": ended,
+                "out": output.read_text(errors="replace") if output.exists() else "",
+                "err": err, "fds": most_fds}
+
+    def fleet_backup(self, placement, prefix):
+        count = 128
+        answering = [f"127.0.{(i + 2) // 256}.{(i + 2) % 256}" for i in range(count)]
+        # Beyond the simulator's addresses and sorted after them, so that the silent ones
+        # are the last the workers take: the time-out cannot hide behind the backups.
+        silent = [f"127.0.0.{240 + i}" for i in range(8)]
+        inventory = self.tmp / "fleet-inventory.txt"
+        inventory.write_text("\n".join(answering + silent) + "\n")
+        password = self.password_file()
+        sim, port = self.start_sim(prefix, ["--count", str(count)],
+                                   addresses=[answering[0], answering[-1]] + silent)
+        cli = prefix + [self.exe("orvanap-cli"), "--port", str(port), "--password-file",
+                        str(password), "--json"]
+        # The short test timings first (their first round is the warm-up of both), then the
+        # real ones, whose silent access point alone takes about 20 s a run.
+        plans = [("ORVANAP_FAST_TIMINGS=1", {"ORVANAP_FAST_TIMINGS": "1"},
+                  1 if self.quick else 5, 1),
+                 ("real timings", {}, 1 if self.quick else 2, 0)]
+        try:
+            for timings, env_extra, runs, warmups in plans:
+                env = {k: v for k, v in os.environ.items() if k != "ORVANAP_FAST_TIMINGS"}
+                env.update(env_extra)
+                measured = self.fleet_backup_runs(placement, cli, env, inventory, count,
+                                                  answering[0], silent, runs, warmups)
+                self.fleet_backup_report(placement, timings, count, silent, *measured)
+        finally:
+            self.servers.stop(sim)
+
+    def fleet_backup_runs(self, placement, cli, env, inventory, count, address, silent, runs,
+                          warmups):
+        """The fleet run, one access point's backup and one silent access point's, taking
+        turns; the first `warmups` rounds are not counted."""
+        fleet, single, timeout_runs = [], [], []
+        one_file = self.tmp / f"one-{placement}.cfg"
+        silent_file = self.tmp / f"silent-{placement}.cfg"
+        for i in range(warmups + runs):
+            folder = self.tmp / f"fleet-backup-{placement}-{len(os.listdir(self.tmp))}"
+            folder.mkdir()
+            one_file.unlink(missing_ok=True)
+            fleet_run = self.timed_process(cli + ["backup", "--inventory", str(inventory),
+                                                  str(folder)], timeout=300, env=env)
+            one_run = self.timed_process(cli + ["backup", address, str(one_file)],
+                                         timeout=120, env=env)
+            silent_run = self.timed_process(cli + ["backup", silent[0], str(silent_file)],
+                                            timeout=120, env=env)
+            one_run["written"] = one_file.exists()
+            silent_run["written"] = silent_file.exists()
+            files = len(list(folder.iterdir()))
+            shutil.rmtree(folder, ignore_errors=True)
+            if i < warmups:
+                continue
+            rows = json.loads(fleet_run["out"]) if fleet_run["out"].startswith("[") else []
+            fleet_run["done"] = sum(1 for r in rows if r.get("status") == 0)
+            fleet_run["failed"] = sorted(str(r.get("address")) for r in rows
+                                         if r.get("status") != 0)
+            fleet_run["files"] = files
+            fleet.append(fleet_run)
+            single.append(one_run)
+            timeout_runs.append(silent_run)
+        return fleet, single, timeout_runs
+
+    def fleet_backup_report(self, placement, timings, count, silent, fleet, single,
+                            timeout_runs):
+        ok = all(r["ended"] and r["done"] == count and r["files"] == count
+                 and r["failed"] == silent for r in fleet) and \
+            all(r["ended"] and r["written"] for r in single) and \
+            all(r["ended"] and not r["written"] for r in timeout_runs)
+        if not ok:
+            self.failures.append(
+                f"fleet backup ({placement}, {timings}): backed up per run "
+                f"{[r['done'] for r in fleet]} of {count}, files "
+                f"{[r['files'] for r in fleet]}, failed {[len(r['failed']) for r in fleet]} "
+                f"(expected the 8 silent); single backup written "
+                f"{[r['written'] for r in single]}; {fleet[-1]['err'][-300:]}")
+        fleet_s = median([r["seconds"] for r in fleet])
+        one_s = median([r["seconds"] for r in single])
+        silent_s = median([r["seconds"] for r in timeout_runs])
+        ratio = fleet_s / (one_s + silent_s)
+        self.rows.append({
+            "benchmark": f"9. `backup --inventory` of {count} access points plus 8 silent "
+                         f"(default --jobs 16; {timings})",
+            "ours": f"{fleet_s:.2f} s",
+            "peer": f"{one_s + silent_s:.2f} s (one backup {one_s * 1000:.0f} ms + one "
+                    f"silent access point {silent_s:.2f} s)",
+            "ratio": f"{ratio:.2f}", "runs": f"{len(fleet)} + {len(single)} + "
+                                             f"{len(timeout_runs)}",
+            "placement": placement,
+            "goal": "ratio <= 1.5: " + ("met" if ratio <= 1.5 and ok else "MISSED")})
+        self.details.append(
+            f"9 ({placement}, {timings}): wall time per run: fleet "
+            f"{[round(r['seconds'], 2) for r in fleet]} s, one backup "
+            f"{[round(r['seconds'] * 1000) for r in single]} ms, one silent access point "
+            f"{[round(r['seconds'], 2) for r in timeout_runs]} s; the fleet took "
+            f"{(fleet_s - silent_s) * 1000:.0f} ms beyond one silent access point for its "
+            f"{count} backups (each with its MAC probe); backed up {fleet[-1]['done']} of "
+            f"{count}, failed: {', '.join(fleet[-1]['failed'])}; peak resident set of the "
+            f"fleet run {median([r['rss_kib'] for r in fleet]) / 1024:.1f} MiB, of one backup "
+            f"{median([r['rss_kib'] for r in single]) / 1024:.1f} MiB.")
+
+    # --- 10. 1,000-access-point inventory -------------------------------------------
+
+    def fleet_inventory(self, placement, prefix):
+        runs = 1 if self.quick else 3
+        simulators, each = 8, 125
+        groups = [[f"127.0.{10 + s}.{2 + i}" for i in range(each)] for s in range(simulators)]
+        addresses = [a for group in groups for a in group]
+        inventory = self.tmp / "inventory-1000.txt"
+        inventory.write_text("\n".join(addresses) + "\n")
+        password = self.password_file()
+        port = pick_ports([a for group in groups for a in (group[0], group[-1])])
+        sims = []
+        try:
+            for group in groups:
+                specs = []
+                for address in group:
+                    specs += ["--ap", address]
+                sim, _ = self.start_sim(prefix, specs, snmp_port=port, tftp_port=port + 1)
+                sims.append(sim)
+            sim_fds = max(len(os.listdir(f"/proc/{s.pid}/fd")) for s in sims)
+            argv = prefix + [self.exe("orvanap-cli"), "--port", str(port), "--password-file",
+                             str(password), "--json", "show", "--inventory", str(inventory)]
+            results = []
+            for i in range(runs + 1):
+                run = self.timed_process(argv, timeout=300, fd_samples=True)
+                if i == 0:
+                    continue  # the warm-up
+                rows = json.loads(run["out"]) if run["out"].startswith("[") else []
+                run["shown"] = sum(1 for r in rows if r.get("status") == 0
+                                   and r.get("address") in addresses)
+                results.append(run)
+            sim_rss = max(int(line.split()[1]) for s in sims
+                          for line in Path(f"/proc/{s.pid}/status").read_text().splitlines()
+                          if line.startswith("VmHWM:"))
+        finally:
+            for sim in sims:
+                self.servers.stop(sim)
+        count = len(addresses)
+        ok = all(r["ended"] and r["shown"] == count for r in results)
+        if not ok:
+            self.failures.append(
+                f"1,000-access-point inventory ({placement}): shown per run "
+                f"{[r['shown'] for r in results]} of {count}; {results[-1]['err'][-300:]}")
+        seconds = median([r["seconds"] for r in results])
+        rss = median([r["rss_kib"] for r in results])
+        self.rows.append({
+            "benchmark": f"10. `show --inventory` of {count} access points ({simulators} "
+                         f"simulators x {each}, default --jobs 16)",
+            "ours": f"{seconds:.2f} s wall, peak {rss / 1024:.1f} MiB",
+            "peer": "(none)", "ratio": "-", "runs": str(len(results)),
+            "placement": placement,
+            "goal": f"{count} of {count} shown: " + ("met" if ok else "MISSED")})
+        limit = resource.getrlimit(resource.RLIMIT_NOFILE)[0]
+        self.details.append(
+            f"10 ({placement}): wall time per run {[round(r['seconds'], 2) for r in results]} "
+            f"s ({count / seconds:.0f} access points/s), shown {[r['shown'] for r in results]}; "
+            f"peak resident set (ru_maxrss) per run "
+            f"{[round(r['rss_kib'] / 1024, 1) for r in results]} MiB; most descriptors the CLI "
+            f"held at once {max(r['fds'] for r in results)} (sampled every 10 ms); each "
+            f"simulator held {sim_fds} descriptors (two sockets per access point), peak "
+            f"resident set of the largest {sim_rss / 1024:.1f} MiB; descriptor limit here "
+            f"{limit}.")
+
     # --- the whole run --------------------------------------------------------------
 
     def step(self, title, placement, function, *args):
@@ -657,6 +867,9 @@ class Bench:
             self.step("4. discovery scale", placement, self.discovery, prefix)
             self.step("5. responsiveness", placement, self.responsiveness, prefix)
             self.step("8. desktop memory", placement, self.desktop_memory, prefix)
+            self.step("9. fleet backup", placement, self.fleet_backup, prefix)
+            self.step("10. 1,000-access-point inventory", placement, self.fleet_inventory,
+                      prefix)
 
 
 def other_load():
@@ -718,7 +931,7 @@ def write_results(path, bench, facts, end_load, seconds, notes):
         "# OrvanAP benchmarks",
         "",
         "Written by `make bench` (bench/run_bench.py); every figure below is as measured in "
-        "that run. Everything ran on loopback (127.0.0.x).",
+        "that run. Everything ran on loopback (127.0.0.0/8).",
         "",
         "## Machine",
         "",
@@ -740,7 +953,8 @@ def write_results(path, bench, facts, end_load, seconds, notes):
         "|---|---|---|---|---|---|---|",
     ]
     order = {"pinned": 0, "unpinned": 1}
-    for row in sorted(bench.rows, key=lambda r: (r["benchmark"][:2], order[r["placement"]])):
+    for row in sorted(bench.rows, key=lambda r: (int(r["benchmark"].split(".")[0]),
+                                                 order[r["placement"]])):
         lines.append(f"| {row['benchmark']} | {row['ours']} | {row['peer']} | {row['ratio']} | "
                      f"{row['runs']} | {row['placement']} | {row['goal']} |")
     lines += ["", "## How each was measured", "",
@@ -789,6 +1003,26 @@ def write_results(path, bench, facts, end_load, seconds, notes):
               "the offscreen platform against `orvanap-sim --count 128` (127.0.0.2-129), waits "
               "until the list shows 128 rows, idles 5 s in its event loop and reads VmHWM and "
               "VmRSS from /proc/self/status.",
+              "9. `orvanap-cli --json --password-file F backup --inventory FILE DIR` with the "
+              "default `--jobs` (16): the inventory holds the 128 addresses `orvanap-sim "
+              "--count 128` serves (127.0.0.2-129) and 8 that nobody serves (127.0.0.240-247, "
+              "last in address order, so their time-out starts after the other workers' "
+              "backups, not beside them). Each answering access point gets its MAC probe "
+              "(`show`) and its backup; each silent one ends after the probe's time-out. "
+              "Against it: `backup ADDR FILE` of one access point plus `backup` of one silent "
+              "address (the CLI's own time for a silent access point: the read community's "
+              "probe and the password's connect each wait out their four attempts, 1+2+3+4 s "
+              "with the real timings, 0.1+0.2+0.3+0.4 s with ORVANAP_FAST_TIMINGS=1). Both "
+              "sides run with the same timings, once with the short test timings and once "
+              "with the real ones; the three take turns, each a whole process started by "
+              "`bench_exec` (fork to exit, peak resident set from `wait4`), and a fresh "
+              "folder per run whose files are counted.",
+              "10. Eight simulators, each serving 125 access points given with `--ap` "
+              "(127.0.10.2-126 to 127.0.17.2-126) on one SNMP port, and `orvanap-cli --json "
+              "--password-file F show --inventory FILE` with the 1,000 addresses and the "
+              "default `--jobs` (16), started by `bench_exec` (wall time, `ru_maxrss`); the "
+              "rows with status 0 are counted, and the command's open file descriptors are "
+              "sampled from /proc every 10 ms.",
               "", "## Details", ""]
     lines += [f"- {detail}" for detail in bench.details]
     lines += ["", "## What else ran", "",
