@@ -36,6 +36,7 @@
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "snmp/MacTable.h"
+#include "support/TempFolder.h"
 #include "wep/WepKeys.h"
 
 using namespace orvan;
@@ -55,11 +56,6 @@ template <typename T> T* Child(QWidget& dialog, const char* szName) {
 void ClickButton(QWidget& dialog, const char* szName) {
     if (auto* pButton = Child<QPushButton>(dialog, szName))
         pButton->click();
-}
-
-std::string ReadFile(const std::string& strPath) {
-    std::ifstream file(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 // The simulator's three access points, the program pointed at them, the list filled
@@ -318,7 +314,7 @@ TEST_F(CommandsTest, BackUpThenRestoreBringsTheSettingsBack) {
     // A backup changes nothing: no new search.
     EXPECT_EQ(View().topLevelItemCount(), 3);
     EXPECT_EQ(View().OpenedAddress(), "127.0.0.4");
-    const std::string strText = ReadFile(strFile);
+    const std::string strText = CTempFolder::ReadBytes(strFile);
     EXPECT_EQ(strText.rfind("[Brisca Backup Configuration]\r\nAP_Name = \"AP-4\"\r\n", 0), 0u);
     const std::vector<std::string> lines{
         "SSID = \"orvan-4\"\r\n",
@@ -404,7 +400,7 @@ TEST_F(CommandsTest, BackupWritesThroughALinkAndRefusesAPipe) {
     ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
     EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText, LoadString(IDS_BACKUP_DONE));
     EXPECT_TRUE(std::filesystem::is_symlink(strLink));
-    EXPECT_EQ(ReadFile(strReal).rfind("[Brisca Backup Configuration]\r\n", 0), 0u);
+    EXPECT_EQ(CTempFolder::ReadBytes(strReal).rfind("[Brisca Backup Configuration]\r\n", 0), 0u);
 
     const std::string strPipe = File("pipe.txt");
     ASSERT_EQ(::mkfifo(strPipe.c_str(), 0600), 0);

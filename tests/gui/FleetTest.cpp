@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include <QAction>
 #include <QProcess>
@@ -15,6 +14,7 @@
 #include "dialogs/FleetProgressDlg.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+#include "support/TempFolder.h"
 
 using namespace orvan;
 using namespace orvan::test;
@@ -22,11 +22,6 @@ using namespace orvan::test;
 namespace {
 
 using EState = CFleetProgressDlg::EState;
-
-std::string ReadFile(const std::string& strPath) {
-    std::ifstream file(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 class FleetTest : public GuiTest {
 protected:
@@ -112,7 +107,9 @@ TEST_F(FleetTest, BackupWritesAFileByMacForEachThenRestoreMatchesThemByMac) {
     EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
     for (const std::string& strIp : m_all) {
         EXPECT_EQ(StateOf(strIp), EState::Done) << strIp;
-        EXPECT_EQ(ReadFile(BackupFile(strIp)).rfind("[Brisca Backup Configuration]\r\n", 0), 0u)
+        EXPECT_EQ(
+            CTempFolder::ReadBytes(BackupFile(strIp)).rfind("[Brisca Backup Configuration]\r\n", 0),
+            0u)
             << strIp;
     }
     EXPECT_TRUE(View().FleetProgress()->m_btnClose->isEnabled());
@@ -120,7 +117,7 @@ TEST_F(FleetTest, BackupWritesAFileByMacForEachThenRestoreMatchesThemByMac) {
 
     // One file changed, one gone: that access point is reported and left alone.
     const std::string strFile4 = BackupFile("127.0.0.4");
-    std::string strText = ReadFile(strFile4);
+    std::string strText = CTempFolder::ReadBytes(strFile4);
     const std::string strOld = "SSID = \"orvan-4\"";
     ASSERT_NE(strText.find(strOld), std::string::npos);
     strText.replace(strText.find(strOld), strOld.size(), "SSID = \"fleet-4\"");
