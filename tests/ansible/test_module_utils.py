@@ -307,11 +307,11 @@ class CDocumentationTest(unittest.TestCase):
             if not strFile.endswith(".py"):
                 continue
             strModule = "ansible_collections.orvan.orvanap.plugins.modules." + strFile[:-3]
-            spec = importlib.import_module(strModule).ARGUMENT_SPEC
+            arguments = importlib.import_module(strModule).ARGUMENT_SPEC
             options = DocumentedOptions(os.path.join(folder, strFile))
             with self.subTest(module=strFile):
-                self.assertEqual(sorted(options), sorted(spec))
-                for strName, argument in spec.items():
+                self.assertEqual(sorted(options), sorted(arguments))
+                for strName, argument in arguments.items():
                     documented = options[strName]
                     for strKey, default in [
                         ("type", "str"),

@@ -65,9 +65,9 @@ TEST_F(DialogScale, EveryDialogShowsItsTextsWhole) {
     config.m_strEssid = "orvan";
     config.m_strApName = "AP";
     config.m_strMacAddress = "00:90:D1:00:00:04";
-    config.m_strIpAddress = "203.0.113.254";
-    config.m_strIpMask = "255.255.255.255";
-    config.m_strGateway = "203.0.113.1";
+    config.m_strIpAddress = "127.255.255.254";
+    config.m_strIpMask = "255.255.255.254";
+    config.m_strGateway = "127.255.255.1";
     config.m_nRtsThreshold = 2346;
     config.m_nWepMode = 3;
     config.m_nAssociatedStations = 128;
@@ -86,13 +86,13 @@ TEST_F(DialogScale, EveryDialogShowsItsTextsWhole) {
     CheckFits(mac);
 
     CUpgradeDlg upgrade(Session(), m_host.Host());
-    upgrade.SetAccessPoint("203.0.113.254", "1.4g.12");
+    upgrade.SetAccessPoint("127.255.255.254", "1.4g.12");
     upgrade.InitDialog();
     CheckFits(upgrade);
 
     CPasswordDlg password(Session(), m_host.Host());
     CheckFits(password);
-    CPasswordPromptDlg prompt("203.0.113.254");
+    CPasswordPromptDlg prompt("127.255.255.254");
     CheckFits(prompt);
     COpenAddressDlg address;
     CheckFits(address);

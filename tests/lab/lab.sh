@@ -149,6 +149,22 @@ cli_err() { cat "$TMP/cli.err"; }
 # JSON on one line without blanks, for plain text matching.
 compact() { tr -d ' \n'; }
 
+# Set an SSID and channel, back up, change the SSID, restore, and check it came back.
+set_backup_restore() { # address ssid channel backup-file label-prefix
+    local out
+    cli set "$1" --ssid "$2" --channel "$3" > /dev/null
+    expect_status $? 0 "${5}set"
+    out=$(cli show "$1" --json | compact)
+    expect_contains "$out" "\"ssid\":\"$2\"" "${5}set then show"
+    cli backup "$1" "$4" > /dev/null
+    expect_status $? 0 "${5}backup"
+    cli set "$1" --ssid other > /dev/null
+    cli restore "$1" "$4" --yes > /dev/null
+    expect_status $? 0 "${5}restore"
+    out=$(cli show "$1" --json | compact)
+    expect_contains "$out" "\"ssid\":\"$2\"" "${5}restore then show"
+}
+
 standard_lan() {
     lan_up
     add_address "$LANA" 198.51.100.20/24
@@ -212,17 +228,7 @@ scenario_operations() {
     out=$(cli show 203.0.113.20 --json | compact)
     expect_status $? 0 "show (161)"
     expect_contains "$out" "South" "show"
-    cli set 203.0.113.20 --ssid lablan --channel 6 > /dev/null
-    expect_status $? 0 "set"
-    out=$(cli show 203.0.113.20 --json | compact)
-    expect_contains "$out" '"ssid":"lablan"' "set then show"
-    cli backup 203.0.113.20 "$TMP/south.cfg" > /dev/null
-    expect_status $? 0 "backup"
-    cli set 203.0.113.20 --ssid other > /dev/null
-    cli restore 203.0.113.20 "$TMP/south.cfg" --yes > /dev/null
-    expect_status $? 0 "restore"
-    out=$(cli show 203.0.113.20 --json | compact)
-    expect_contains "$out" '"ssid":"lablan"' "restore then show"
+    set_backup_restore 203.0.113.20 lablan 6 "$TMP/south.cfg" ""
     "$BIN/orvanap-sim" --make-image 2.1 20000 "$TMP/fw.rom" > /dev/null || exit 1
     cli upgrade 198.51.100.20 "$TMP/fw.rom" > /dev/null
     expect_status $? 0 "upgrade (69)"
@@ -310,17 +316,7 @@ EOF
     out=$(cli discover --polls 1 --json | compact)
     expect_contains "$out" '"ip":"203.0.113.1","mask":"255.255.255.0","firmware":"2.0","interface":"lanB0"' \
         "snmpd: discover"
-    cli set 203.0.113.1 --ssid agentlan --channel 3 > /dev/null
-    expect_status $? 0 "snmpd: set"
-    out=$(cli show 203.0.113.1 --json | compact)
-    expect_contains "$out" '"ssid":"agentlan"' "snmpd: set then show"
-    cli backup 203.0.113.1 "$TMP/agent.cfg" > /dev/null
-    expect_status $? 0 "snmpd: backup"
-    cli set 203.0.113.1 --ssid other > /dev/null
-    cli restore 203.0.113.1 "$TMP/agent.cfg" --yes > /dev/null
-    expect_status $? 0 "snmpd: restore"
-    out=$(cli show 203.0.113.1 --json | compact)
-    expect_contains "$out" '"ssid":"agentlan"' "snmpd: restore then show"
+    set_backup_restore 203.0.113.1 agentlan 3 "$TMP/agent.cfg" "snmpd: "
     printf 'lab phrase\n' > "$TMP/phrase"
     cli wep 203.0.113.1 64 --passphrase-file "$TMP/phrase" > /dev/null
     expect_status $? 0 "snmpd: wep"

@@ -19,10 +19,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/orvanap-package.XXXXXX")
 work=$(realpath "$work")
 sim_pid=""
 cleanup() {
-    if [[ -n $sim_pid ]]; then
-        kill "$sim_pid" 2>/dev/null || true
-        wait "$sim_pid" 2>/dev/null || true
-    fi
+    stop_sim
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -28,3 +28,12 @@ start_sim() {
     done
     return 1
 }
+
+# Stops the simulator start_sim started, if it still runs.
+stop_sim() {
+    if [[ -n ${sim_pid:-} ]]; then
+        kill "$sim_pid" 2>/dev/null || true
+        wait "$sim_pid" 2>/dev/null || true
+    fi
+    sim_pid=""
+}

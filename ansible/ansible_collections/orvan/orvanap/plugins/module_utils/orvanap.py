@@ -38,9 +38,9 @@ COMMON_ARGUMENT_SPEC = dict(
 
 
 def ArgumentSpec(**extra):
-    spec = dict((key, dict(value)) for key, value in COMMON_ARGUMENT_SPEC.items())
-    spec.update(extra)
-    return spec
+    arguments = dict((key, dict(value)) for key, value in COMMON_ARGUMENT_SPEC.items())
+    arguments.update(extra)
+    return arguments
 
 
 def OrvanModule(argument_spec, mutually_exclusive=(), **kwargs):
