@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 WERROR ?= ON
 SIM_PORT ?= 161
 
-.PHONY: all deps configure build test sim demo lab format clean package translations
+.PHONY: all deps configure build test sim demo lab format clean package translations collection
 
 all: build
 
@@ -89,6 +89,16 @@ package: deps
 	@cd $(PACKAGE_BUILD) && cpack -G DEB
 	@lintian --fail-on error $(PACKAGE_BUILD)/orvanap_*.deb
 	@ls $(PACKAGE_BUILD)/orvanap_*.deb
+
+# The Ansible collection's tarball (orvan-orvanap-VERSION.tar.gz) in $(BUILD), built by
+# ansible-galaxy from ansible/ansible_collections/orvan/orvanap; install it with
+# ansible-galaxy collection install $(BUILD)/orvan-orvanap-VERSION.tar.gz.
+COLLECTION_DIR = ansible/ansible_collections/orvan/orvanap
+collection:
+	@command -v ansible-galaxy >/dev/null || { echo "collection: ansible-galaxy is missing" \
+		"(Debian's ansible-core; tools/install-deps.sh installs it)"; exit 1; }
+	@mkdir -p $(BUILD)
+	@ansible-galaxy collection build --force --output-path $(BUILD) $(COLLECTION_DIR)
 
 format:
 	@find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -17,8 +17,9 @@ packages=(
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     # tests: GoogleTest, and net-snmp's command-line tools as an independent client
     libgtest-dev libgmock-dev snmp
-    # the Ansible collection's playbook test
-    ansible-core
+    # the Ansible collection's tests: playbooks, ansible-galaxy and ansible-doc, and the
+    # sanity checks run offline (validate-modules needs voluptuous; pep8, pylint)
+    ansible-core python3-voluptuous pycodestyle pylint
     # the network-namespace lab (make lab, tests/lab): namespaces, another SNMP agent with a
     # pass_persist script, a plain TFTP server
     iproute2 snmpd python3 tftpd-hpa

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Ansible collection against orvanap-sim on loopback: site.yml runs in check mode (with
-# a diff), for real, and once more, and then with a wrong password. The first two runs must
-# report every writing task changed, the third none, the last must fail as the access point
+# a diff), for real, and once more, then maintenance.yml once (restore, restart, factory
+# defaults, upgrade rules, a password change on an access point that drops a wrong
+# password), and site.yml with a wrong password. The first two runs of site.yml must report
+# every writing task changed, the third none, the last must fail as the access point
 # refused the password; no secret may show in any output. Ansible reads only the
 # configuration made here (ANSIBLE_CONFIG, ANSIBLE_HOME and the temporary folders in the
 # test's own folder; the collection from the repository; nothing from the network).
-# The simulator (127.0.0.3-5, broadcast 127.255.255.255) is stopped by its PID; everything
-# made here is removed at the end, also on failure.
+# The simulators (127.0.0.3-6, broadcast 127.255.255.255; 127.0.0.7 dropping requests with
+# a wrong password) are stopped by their PIDs; everything made here is removed at the end,
+# also on failure.
 #   playbook_test.sh BIN_DIR SOURCE_DIR
 set -euo pipefail
 # shellcheck source=../support/start_sim.sh
@@ -26,7 +30,10 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvanap-ansible.XXXXXX")
 work=$(realpath "$work")
 sim_pid=""
+main_sim_pid=""
 cleanup() {
+    stop_sim
+    sim_pid=$main_sim_pid
     stop_sim
     rm -rf "$work"
 }
@@ -47,11 +54,29 @@ wep_keys=(0A1B2C3D4E 5F60718293)
 start_sim "$bin/orvanap-sim" "$work/sim.log" --duration 280 --restart-ms 200 \
     --ap "127.0.0.3,firmware=1.4b.2,password=$ap_password" \
     --ap "127.0.0.4,firmware=2.0,password=$ap_password" \
-    --ap "127.0.0.5,firmware=2.0,password=$ap_password" || true
+    --ap "127.0.0.5,firmware=2.0,password=$ap_password" \
+    --ap "127.0.0.6,firmware=2.0,password=$ap_password" || true
 port=$sim_port
+main_sim_pid=$sim_pid
 [[ -n $port ]] || fail "orvanap-sim did not start: $(cat "$work/sim.log")"
-"$bin/orvanap-sim" --make-image 2.1 20000 "$work/firmware-2.1.rom" >/dev/null ||
-    fail "orvanap-sim could not make a firmware image"
+start_sim "$bin/orvanap-sim" "$work/drop-sim.log" --duration 280 --restart-ms 200 \
+    --drop-bad-community \
+    --ap "127.0.0.7,firmware=2.0,password=$ap_password" || true
+drop_port=$sim_port
+[[ -n $drop_port ]] || fail "the second orvanap-sim did not start: $(cat "$work/drop-sim.log")"
+for version in 2.1 2.0 1.3; do
+    "$bin/orvanap-sim" --make-image "$version" 20000 "$work/firmware-$version.rom" >/dev/null ||
+        fail "orvanap-sim could not make a firmware image"
+done
+# The upgrade options that orvanap-cli has; maintenance.yml sends forced and older images
+# only through one that has them.
+cli_upgrade_options=false
+if "$bin/orvanap-cli" upgrade --help 2>/dev/null | grep -q -- '--allow-downgrade'; then
+    cli_upgrade_options=true
+else
+    echo "ansible test: orvanap-cli has no --allow-downgrade: forced and older images are" \
+        "not sent"
+fi
 
 # --- Ansible, configured only from here -----------------------------------------------------
 
@@ -84,8 +109,12 @@ export ORVANAP_FAST_TIMINGS=1
   "orvanap_cli": "$bin/orvanap-cli",
   "orvanap_port": $port,
   "orvanap_tftp_port": $((port + 1)),
+  "orvanap_drop_port": $drop_port,
+  "cli_upgrade_options": $cli_upgrade_options,
   "backup_dir": "$work/backups",
   "firmware_image": "$work/firmware-2.1.rom",
+  "firmware_image_same": "$work/firmware-2.0.rom",
+  "firmware_image_older": "$work/firmware-1.3.rom",
   "ap_password": "$ap_password",
   "new_ap_password": "$new_ap_password",
   "wep_phrase": "$wep_phrase",
@@ -95,20 +124,23 @@ EOF
     echo "{\"ap_password\": \"$wrong_password\"}" >"$work/wrong.json"
 )
 
-# play PHASE LOG [ansible-playbook options...]: the status of the run; its output in LOG.
+# play PHASE LOG [ansible-playbook options...]: the status of a run of site.yml (PLAYBOOK
+# when set); its output in LOG.
 play() {
     local phase=$1 log=$2
     shift 2
-    local status=0
-    timeout 240 ansible-playbook -i "$here/inventory.ini" "$here/site.yml" \
+    local status=0 started=$SECONDS
+    timeout 240 ansible-playbook -i "$here/inventory.ini" "$here/${PLAYBOOK:-site.yml}" \
         -e "@$work/vars.json" -e "phase=$phase" "$@" >"$log" 2>&1 || status=$?
+    echo "$(basename "$log" .log) $((SECONDS - started)) s" >>"$work/times"
     echo "$status"
 }
 
-# expect_recap LOG HOST CHANGED: the recap line of HOST says CHANGED changes and no failure.
+# expect_recap LOG HOST CHANGED [IGNORED]: the recap line of HOST says CHANGED changes, no
+# failure and IGNORED (default 0) failures ignored.
 expect_recap() {
-    grep -Eq "^$2 +: ok=[0-9]+ +changed=$3 +unreachable=0 +failed=0 " "$1" ||
-        fail "$(basename "$1"): $2 is not 'changed=$3 ... failed=0':
+    grep -Eq "^$2 +: ok=[0-9]+ +changed=$3 +unreachable=0 +failed=0 .*ignored=${4:-0}\b" "$1" ||
+        fail "$(basename "$1"): $2 is not 'changed=$3 ... failed=0 ... ignored=${4:-0}':
 $(sed -n '/PLAY RECAP/,$p' "$1")"
 }
 
@@ -151,6 +183,22 @@ for host in ap3 ap4 ap5; do
     expect_recap "$log" "$host" 0
 done
 
+# --- restore, restart, factory defaults, upgrade rules, a dropping access point ----------------
+
+log=$work/maintenance.log
+status=$(PLAYBOOK=maintenance.yml play once "$log")
+[[ $status == 0 ]] || fail "the maintenance run ended with status $status:
+$(cat "$log")"
+# ap6: the settings twice, the backup, two restores (one in check mode), three restarts,
+# three factory defaults and, with orvanap-cli's upgrade options, two upgrades; the refused
+# downgrade is the one failure ignored.
+if [[ $cli_upgrade_options == true ]]; then
+    expect_recap "$log" ap6 13 1
+else
+    expect_recap "$log" ap6 11 1
+fi
+expect_recap "$log" ap7 1
+
 # --- a wrong password -------------------------------------------------------------------------
 
 log=$work/refused.log
@@ -165,7 +213,8 @@ grep -q '"rc": 3' "$log" || fail "the failure does not carry orvanap-cli's exit 
 
 # --- no secret anywhere ---------------------------------------------------------------------------
 
-for log in "$work"/check.log "$work"/first.log "$work"/second.log "$work"/refused.log; do
+for log in "$work"/check.log "$work"/first.log "$work"/second.log "$work"/maintenance.log \
+    "$work"/refused.log; do
     for secret in "$ap_password" "$new_ap_password" "$wrong_password" "$wep_phrase" \
         "${wep_keys[@]}"; do
         if grep -qF -- "$secret" "$log"; then
@@ -173,4 +222,5 @@ for log in "$work"/check.log "$work"/first.log "$work"/second.log "$work"/refuse
         fi
     done
 done
-echo "ansible test: check mode, first run, second run and a refused password as expected"
+echo "ansible test: check mode, first run, second run, maintenance and a refused password" \
+    "as expected ($(paste -sd, "$work/times" | sed 's/,/, /g'); $SECONDS s in all)"

@@ -1,10 +1,14 @@
-# The collection's shared code without a network: how orvanap-cli is run (secrets, exit
-# statuses) against a stand-in program, the comparisons behind idempotence, and the modules'
-# documentation against their argument specs.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The collection without a network: how orvanap-cli is run (secrets, exit statuses, the
+# time-out) against a stand-in program, the comparisons behind idempotence, the modules'
+# decisions against a scripted stand-in, their documentation against their argument specs,
+# and the licence headers and changelog.
 
 import ast
+import contextlib
 import importlib
 import importlib.util
+import json
 import os
 import sys
 import tempfile
@@ -20,12 +24,110 @@ from ansible_collections.orvan.orvanap.plugins.module_utils import orvanap  # no
 A, B, C, D = "00-90-D1-00-00-0A", "00-90-D1-00-00-0B", "00-90-D1-00-00-0C", "00-90-D1-00-00-0D"
 
 
-class CFailed(Exception):
+def has_ansible():
+    for name in ("ansible.module_utils.basic", "yaml"):
+        try:
+            if importlib.util.find_spec(name) is None:
+                return False
+        except ImportError:
+            return False
+    return True
+
+
+NEEDS_ANSIBLE = unittest.skipUnless(has_ansible(), "Ansible is not installed for %s" % sys.executable)
+
+
+# Stands in for orvanap-cli. Each run is logged (arguments, the password in its environment,
+# the secret files it was given with their modes) as one JSON line in FAKE_LOG, and answered
+# by the first rule of FAKE_RULES whose command (and password, if the rule names one)
+# matches: exit status, JSON value, message, a file to write (backup), a pause.
+FAKE_CLI = textwrap.dedent(
+    """\
+    #!%s
+    import json, os, stat, sys, time
+    COMMANDS = {"show", "set", "wep", "mac", "passwd", "backup", "restore", "reset",
+                "defaults", "upgrade", "discover"}
+    args = sys.argv[1:]
+    command = next((arg for arg in args if arg in COMMANDS), None)
+    password = os.environ.get("ORVANAP_PASSWORD")
+    files = {}
+    for i, arg in enumerate(args):
+        if arg.endswith("-file") and arg != "--password-file":
+            path = args[i + 1]
+            files[arg] = {
+                "content": open(path).read(),
+                "mode": stat.S_IMODE(os.stat(path).st_mode),
+                "folder_mode": stat.S_IMODE(os.stat(os.path.dirname(path)).st_mode),
+                "path": path,
+            }
+    call = {"argv": args, "command": command, "password": password, "files": files}
+    if os.environ.get("FAKE_LOG"):
+        with open(os.environ["FAKE_LOG"], "a") as log:
+            log.write(json.dumps(call) + "\\n")
+    rules = json.load(open(os.environ["FAKE_RULES"])) if os.environ.get("FAKE_RULES") else []
+    rule = next((r for r in rules if r["command"] == command
+                 and r.get("password", password) == password), {"stdout": call})
+    time.sleep(rule.get("sleep", 0))
+    if "file_text" in rule:
+        with open(args[-1], "w", newline="") as out:
+            out.write(rule["file_text"])
+    if rule.get("status", 0):
+        sys.stderr.write(rule.get("stderr", "orvanap-cli: It went wrong.\\n(the detail)\\n"))
+        sys.exit(rule["status"])
+    print(json.dumps(rule.get("stdout", {})))
+    """
+    % sys.executable
+)
+
+
+class FakeCliFolder:
+    """A private folder with the stand-in program, its rules and its log."""
+
+    def __init__(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.cli = os.path.join(self.folder.name, "orvanap-cli")
+        self.rules_path = os.path.join(self.folder.name, "rules.json")
+        self.log_path = os.path.join(self.folder.name, "calls.log")
+        with open(self.cli, "w") as file:
+            file.write(FAKE_CLI)
+        os.chmod(self.cli, 0o700)
+        self.saved_environment = dict(os.environ)
+        for name in ("ORVANAP_PASSWORD", "FAKE_RULES", "FAKE_LOG"):
+            os.environ.pop(name, None)
+        os.environ["FAKE_LOG"] = self.log_path
+
+    def set_rules(self, rules):
+        with open(self.rules_path, "w") as file:
+            json.dump(rules, file)
+        os.environ["FAKE_RULES"] = self.rules_path
+        if os.path.exists(self.log_path):
+            os.remove(self.log_path)
+
+    def calls(self):
+        if not os.path.exists(self.log_path):
+            return []
+        with open(self.log_path) as file:
+            return [json.loads(line) for line in file]
+
+    def path(self, name):
+        return os.path.join(self.folder.name, name)
+
+    def close(self):
+        os.environ.clear()
+        os.environ.update(self.saved_environment)
+        self.folder.cleanup()
+
+
+class Failed(Exception):
     pass
 
 
-class CFakeModule:
-    """What COrvanCli uses of AnsibleModule: the parameters and fail_json."""
+class Exited(Exception):
+    pass
+
+
+class CliModule:
+    """What OrvanCli uses of AnsibleModule: the parameters, run_command and fail_json."""
 
     def __init__(self, **params):
         self.params = dict(
@@ -38,65 +140,48 @@ class CFakeModule:
             command_timeout=30,
         )
         self.params.update(params)
-        self.m_failure = None
+        self.failure = None
 
     def fail_json(self, **kwargs):
-        self.m_failure = kwargs
-        raise CFailed(kwargs["msg"])
+        self.failure = kwargs
+        raise Failed(kwargs["msg"])
+
+    def run_command(self, args, **kwargs):
+        from ansible.module_utils.basic import AnsibleModule
+
+        return AnsibleModule.run_command(self, args, **kwargs)
+
+    # What AnsibleModule.run_command calls on its module.
+    run_command_environ_update = {}
+    _debug = False
+
+    def _restore_signal_handlers(self):
+        pass
+
+    def _clean_args(self, args):
+        return repr(args)
+
+    def log(self, msg):
+        pass
 
 
-# Stands in for orvanap-cli: reports its arguments, the password in its environment and
-# what the secret files it was given look like; FAKE_STATUS makes it fail as the real one.
-FAKE_CLI = textwrap.dedent(
-    """\
-    #!%s
-    import json, os, stat, sys
-    status = int(os.environ.get("FAKE_STATUS", "0"))
-    if status:
-        sys.stderr.write("orvanap-cli: It went wrong.\\n(the detail)\\n")
-        sys.exit(status)
-    files = {}
-    for i, arg in enumerate(sys.argv):
-        if arg.endswith("-file") and arg != "--password-file":
-            path = sys.argv[i + 1]
-            files[arg] = {
-                "content": open(path).read(),
-                "mode": stat.S_IMODE(os.stat(path).st_mode),
-                "folder_mode": stat.S_IMODE(os.stat(os.path.dirname(path)).st_mode),
-                "path": path,
-            }
-    print(json.dumps({"argv": sys.argv[1:], "password": os.environ.get("ORVANAP_PASSWORD"),
-                      "files": files}))
-    """
-    % sys.executable
-)
-
-
-class CCliRunTest(unittest.TestCase):
+@NEEDS_ANSIBLE
+class CliRunTest(unittest.TestCase):
     def setUp(self):
-        self.m_folder = tempfile.TemporaryDirectory()
-        self.m_strCli = os.path.join(self.m_folder.name, "orvanap-cli")
-        with open(self.m_strCli, "w") as file:
-            file.write(FAKE_CLI)
-        os.chmod(self.m_strCli, 0o700)
-        self.m_savedEnvironment = dict(os.environ)
-        os.environ.pop("ORVANAP_PASSWORD", None)
-        os.environ.pop("FAKE_STATUS", None)
+        self.fake = FakeCliFolder()
 
     def tearDown(self):
-        os.environ.clear()
-        os.environ.update(self.m_savedEnvironment)
-        self.m_folder.cleanup()
+        self.fake.close()
 
-    def testPasswordGoesInTheEnvironmentAndSecretsInPrivateFiles(self):
-        module = CFakeModule(cli_path=self.m_strCli, password="s3cret-pw")
-        with orvanap.COrvanCli(module) as cli:
-            strPhraseFile = cli.SecretFile("a pass phrase")
-            report = cli.Run(["wep", "127.0.0.4", "64", "--passphrase-file", strPhraseFile])
+    def test_password_goes_in_the_environment_and_secrets_in_private_files(self):
+        module = CliModule(cli_path=self.fake.cli, password="s3cret-pw")
+        with orvanap.OrvanCli(module) as cli:
+            phrase_file = cli.secret_file("a pass phrase")
+            report = cli.run(["wep", "127.0.0.4", "64", "--passphrase-file", phrase_file])
         self.assertEqual(
             report["argv"],
             ["--json", "--port", "16100", "--tftp-port", "16101", "wep", "127.0.0.4", "64",
-             "--passphrase-file", strPhraseFile],
+             "--passphrase-file", phrase_file],
         )
         self.assertEqual(report["password"], "s3cret-pw")
         phrase = report["files"]["--passphrase-file"]
@@ -105,41 +190,55 @@ class CCliRunTest(unittest.TestCase):
         self.assertEqual(phrase["folder_mode"], 0o700)
         self.assertFalse(os.path.exists(os.path.dirname(phrase["path"])))
 
-    def testAnotherPasswordTriedReplacesThePasswordFile(self):
-        module = CFakeModule(cli_path=self.m_strCli, password_file="/etc/orvanap/ap.pass")
-        with orvanap.COrvanCli(module) as cli:
-            self.assertIn("--password-file", cli.Run(["show", "127.0.0.4"])["argv"])
-            tried = cli.Run(["show", "127.0.0.4"], strPassword="new-pw")
+    def test_arguments_are_passed_as_they_are(self):
+        # run_command would otherwise expand ~ and $NAME in them.
+        module = CliModule(cli_path=self.fake.cli)
+        with orvanap.OrvanCli(module) as cli:
+            report = cli.run(["set", "127.0.0.4", "--ssid", "$HOME~x"])
+        self.assertEqual(report["argv"][-1], "$HOME~x")
+
+    def test_another_password_tried_replaces_the_password_file(self):
+        module = CliModule(cli_path=self.fake.cli, password_file="/etc/orvanap/ap.pass")
+        with orvanap.OrvanCli(module) as cli:
+            self.assertIn("--password-file", cli.run(["show", "127.0.0.4"])["argv"])
+            tried = cli.run(["show", "127.0.0.4"], password="new-pw")
         self.assertNotIn("--password-file", tried["argv"])
         self.assertEqual(tried["password"], "new-pw")
 
-    def testFailureCarriesTheMessageAndExitStatus(self):
+    def test_failure_carries_the_message_and_exit_status(self):
         statuses = [(1, "failed"), (2, "usage"), (3, "password_refused"), (4, "no_answer")]
-        for nStatus, strName in statuses:
-            with self.subTest(status=nStatus):
-                os.environ["FAKE_STATUS"] = str(nStatus)
-                module = CFakeModule(cli_path=self.m_strCli)
-                with orvanap.COrvanCli(module) as cli:
-                    strFile = cli.SecretFile("new password")
-                    with self.assertRaises(CFailed):
-                        cli.RunOrFail(["passwd", "127.0.0.4", "--new-password-file", strFile])
-                self.assertEqual(module.m_failure["msg"], "It went wrong. (the detail)")
-                self.assertEqual(module.m_failure["rc"], nStatus)
-                self.assertEqual(module.m_failure["status"], strName)
-                self.assertFalse(os.path.exists(strFile))
+        for status, name in statuses:
+            with self.subTest(status=status):
+                self.fake.set_rules([{"command": "passwd", "status": status}])
+                module = CliModule(cli_path=self.fake.cli)
+                with orvanap.OrvanCli(module) as cli:
+                    secret = cli.secret_file("new password")
+                    with self.assertRaises(Failed):
+                        cli.run_or_fail(["passwd", "127.0.0.4", "--new-password-file", secret])
+                self.assertEqual(module.failure["msg"], "It went wrong. (the detail)")
+                self.assertEqual(module.failure["rc"], status)
+                self.assertEqual(module.failure["status"], name)
+                self.assertFalse(os.path.exists(secret))
 
-    def testMissingProgramIsNamed(self):
-        strMissing = os.path.join(self.m_folder.name, "no-such-cli")
-        with orvanap.COrvanCli(CFakeModule(cli_path=strMissing)) as cli:
-            with self.assertRaises(orvanap.CCliError) as raised:
-                cli.Run(["show", "127.0.0.4"])
-        self.assertIn(strMissing, raised.exception.m_strMessage)
-        self.assertIsNone(raised.exception.m_nStatus)
+    def test_missing_program_is_named(self):
+        missing = self.fake.path("no-such-cli")
+        with orvanap.OrvanCli(CliModule(cli_path=missing)) as cli:
+            with self.assertRaises(orvanap.CliError) as raised:
+                cli.run(["show", "127.0.0.4"])
+        self.assertIn(missing, raised.exception.message)
+        self.assertIsNone(raised.exception.status)
+
+    def test_run_that_hangs_is_stopped(self):
+        self.fake.set_rules([{"command": "show", "sleep": 30}])
+        with orvanap.OrvanCli(CliModule(cli_path=self.fake.cli, command_timeout=1)) as cli:
+            with self.assertRaises(orvanap.CliError) as raised:
+                cli.run(["show", "127.0.0.4"])
+        self.assertIn("did not end within 1 seconds", raised.exception.message)
 
 
-class CMacTableTest(unittest.TestCase):
-    def testAddressForms(self):
-        for strText, strExpected in [
+class MacTableTest(unittest.TestCase):
+    def test_address_forms(self):
+        for text, expected in [
             ("0090d1000102", "00-90-D1-00-01-02"),
             ("00-90-D1-00-01-02", "00-90-D1-00-01-02"),
             ("00:90:d1:00:01:02", "00-90-D1-00-01-02"),
@@ -147,18 +246,19 @@ class CMacTableTest(unittest.TestCase):
             ("0090D10001", None),
             ("0090D100010G", None),
             ("00-90-D1-00-01-020", None),
+            ("0090D1000102\n", "00-90-D1-00-01-02"),
         ]:
-            with self.subTest(text=strText):
-                self.assertEqual(orvanap.CanonicalMac(strText), strExpected)
+            with self.subTest(text=text):
+                self.assertEqual(orvanap.canonical_mac(text), expected)
 
-    def testWantedTable(self):
-        self.assertEqual(orvanap.WantedMacTable([C, A], [B, A], "present"), [A, B, C])
-        self.assertEqual(orvanap.WantedMacTable([C, A], [A, D], "absent"), [C])
-        self.assertEqual(orvanap.WantedMacTable([C, A], [D, B, D], "exact"), [B, D])
+    def test_wanted_table(self):
+        self.assertEqual(orvanap.wanted_mac_table([C, A], [B, A], "present"), [A, B, C])
+        self.assertEqual(orvanap.wanted_mac_table([C, A], [A, D], "absent"), [C])
+        self.assertEqual(orvanap.wanted_mac_table([C, A], [D, B, D], "exact"), [B, D])
 
-    def testPlansKeepStationsThatStayAbleToAssociate(self):
+    def test_plans_keep_stations_that_stay_able_to_associate(self):
         full = ["00-00-00-00-00-%02X" % i for i in range(64)]
-        for strCase, bNow, tableNow, bWanted, tableWanted, steps, bEmpty in [
+        for case, filter_now, table_now, filter_wanted, table_wanted, steps, empty in [
             ("nothing to do", True, [A], True, [A], [], False),
             ("filter on: the table first", False, [A], True, [A, B],
              [("add", [B]), ("filter", "on")], False),
@@ -172,26 +272,27 @@ class CMacTableTest(unittest.TestCase):
             ("filter on over an empty table", False, [], True, [], [("filter", "on")], True),
             ("emptied with the filter off", False, [A], False, [], [("remove", [A])], False),
         ]:
-            with self.subTest(case=strCase):
+            with self.subTest(case=case):
                 self.assertEqual(
-                    orvanap.PlanMacChanges(bNow, tableNow, bWanted, tableWanted), (steps, bEmpty)
+                    orvanap.plan_mac_changes(filter_now, table_now, filter_wanted, table_wanted),
+                    (steps, empty),
                 )
 
-    def testStepArguments(self):
+    def test_step_arguments(self):
         self.assertEqual(
-            orvanap.MacStepArguments("127.0.0.4", ("add", [A, B]), True),
+            orvanap.mac_step_arguments("127.0.0.4", ("add", [A, B]), True),
             ["mac", "127.0.0.4", "add", A, B, "--yes"],
         )
         self.assertEqual(
-            orvanap.MacStepArguments("127.0.0.4", ("filter", "off"), False),
+            orvanap.mac_step_arguments("127.0.0.4", ("filter", "off"), False),
             ["mac", "127.0.0.4", "filter", "off"],
         )
 
 
-class CVersionTest(unittest.TestCase):
-    def testImageVersionIsTheFirstCompleteTextBeforeTheTrailer(self):
+class VersionTest(unittest.TestCase):
+    def test_image_version_is_the_first_complete_text_before_the_trailer(self):
         text = b"802.11 AP, Ver. 2.1"
-        for strCase, data, expected in [
+        for case, data, expected in [
             ("plain", b"\x00" * 40 + text + b"\x00" * 10 + b"\x12\x34", (2, 1)),
             ("first of two", b"802.11gAPxxVerxx1.4 " + text + b"\xff\xff", (1, 4)),
             ("digits needed", b"802.11 AP, Ver. x.1" + text + b"\x00\x00", (2, 1)),
@@ -199,49 +300,73 @@ class CVersionTest(unittest.TestCase):
             ("none", b"\x00" * 100, None),
             ("empty", b"", None),
         ]:
-            with self.subTest(case=strCase):
-                self.assertEqual(orvanap.ImageVersion(data), expected)
+            with self.subTest(case=case):
+                self.assertEqual(orvanap.image_version(data), expected)
 
-    def testFirmwareVersions(self):
-        for strText, version, bOwnPassword in [
+    def test_firmware_versions(self):
+        for text, version, own_password in [
             ("1.4b.2", (1, 4), True),
             ("2.0", (2, 0), True),
             ("1.3", (1, 3), False),
             ("", None, False),
             (None, None, False),
         ]:
-            with self.subTest(text=strText):
-                self.assertEqual(orvanap.FirmwareVersion(strText), version)
-                self.assertEqual(orvanap.HasOwnPassword(strText), bOwnPassword)
+            with self.subTest(text=text):
+                self.assertEqual(orvanap.firmware_version(text), version)
+                self.assertEqual(orvanap.has_own_password(text), own_password)
+
+    def test_upgrade_plan(self):
+        for firmware, image, allow_downgrade, force, plan in [
+            ((2, 0), (2, 1), False, False, "send"),
+            ((2, 0), (2, 0), False, False, "skip"),
+            ((2, 0), (2, 0), False, True, "send"),
+            ((2, 0), (1, 3), False, False, "refuse"),
+            ((2, 0), (1, 3), False, True, "refuse"),
+            ((2, 0), (1, 3), True, False, "send"),
+            (None, (1, 3), False, False, "send"),
+        ]:
+            with self.subTest(firmware=firmware, image=image, allow=allow_downgrade, force=force):
+                self.assertEqual(
+                    orvanap.upgrade_plan(firmware, image, allow_downgrade, force), plan
+                )
 
 
-class CComparisonTest(unittest.TestCase):
+BACKUP = (
+    '[Brisca Backup Configuration]\r\n'
+    'AP_Name = "HALL"\r\nSSID = "office"\r\nChannel = "6"\r\nRTS_Threshold = "2346"\r\n'
+    'IP_Address = "127.0.0.6"\r\nSubnet_Mask = "255.0.0.0"\r\nDefault_Gateway = "127.0.0.1"\r\n'
+    'DHCP = "Disable"\r\nAccept_SSID_Broadcast = "Enable"\r\nMAC_Filter = "Disable"\r\n'
+    '1 = "00-90-D1-00-00-0A"\r\nMAC_Table_Number = "1"\r\nCommunity_String = "\\qtf"\r\n'
+)
+
+
+class ComparisonTest(unittest.TestCase):
     SHOWN = {
         "name": "AP-4", "ssid": "orvan-4", "channel": 11, "rts_threshold": 2346,
         "ip": "127.0.0.4", "mask": "255.0.0.0", "gateway": "127.0.0.1", "dhcp": False,
         "ssid_broadcast": True,
     }
 
-    def testOnlyDifferingSettingsAreWritten(self):
+    def test_only_differing_settings_are_written(self):
         wanted = dict(name="AP-4", ssid="office", channel=11, rts_threshold=None,
                       ip="127.000.0.4", gateway="127.0.0.9", dhcp=True, ssid_broadcast=True)
-        changes = orvanap.SettingsChanges(self.SHOWN, wanted)
+        changes = orvanap.settings_changes(self.SHOWN, wanted)
         self.assertEqual([change[0] for change in changes], ["ssid", "gateway", "dhcp"])
         self.assertEqual(
-            orvanap.SetArguments(changes),
+            orvanap.set_arguments(changes),
             ["--ssid", "office", "--gateway", "127.0.0.9", "--dhcp", "on"],
         )
-        self.assertEqual(orvanap.MissingSettings(self.SHOWN, changes), [])
+        self.assertEqual(orvanap.missing_settings(self.SHOWN, changes), [])
 
-    def testSettingTheFirmwareLacksIsAChangeAndNamed(self):
+    def test_setting_the_firmware_lacks_is_a_change_and_named(self):
         older = dict(self.SHOWN, name=None, gateway=None)
-        changes = orvanap.SettingsChanges(older, dict(name="AP-2", ssid="orvan-4"))
-        self.assertEqual(orvanap.MissingSettings(older, changes), ["name"])
+        changes = orvanap.settings_changes(older, dict(name="AP-2", ssid="orvan-4"))
+        self.assertEqual(orvanap.missing_settings(older, changes), ["name"])
 
-    def testPrivacyIsComparedByModeAndDefaultKey(self):
+    def test_privacy_is_compared_by_mode_and_default_key(self):
         wep64 = {"wep": "64", "default_key": 2}
         wep128 = {"wep": "128", "default_key": 1}
-        for strCase, current, strMode, nKey, strUpdate, bWrite in [
+        for case, current, mode, key, update, write in [
             ("off stays off", {"wep": "off", "default_key": 3}, "off", None, "on_change", False),
             ("off from 64", wep64, "off", None, "on_change", True),
             ("same mode and key", wep64, "64", 2, "on_change", False),
@@ -254,66 +379,302 @@ class CComparisonTest(unittest.TestCase):
              "on_change", True),
             ("unknown mode", {"wep": None, "default_key": 1}, "64", None, "on_change", True),
         ]:
-            with self.subTest(case=strCase):
-                bNeeds = orvanap.PrivacyNeedsWrite(current, strMode, nKey, strUpdate)
-                self.assertEqual(bNeeds, bWrite)
+            with self.subTest(case=case):
+                self.assertEqual(orvanap.privacy_needs_write(current, mode, key, update), write)
 
-    def testBackupDiffHidesThePassword(self):
+    def test_backup_diff_hides_the_password(self):
         old = b'[Brisca Backup Configuration]\nSSID = "a"\nCommunity_String = "fy~t|u"\n'
         new = b'[Brisca Backup Configuration]\nSSID = "a"\nCommunity_String = "gz\x7fu}v"\n'
         self.assertEqual(
-            orvanap.BackupDiffText(old),
+            orvanap.backup_diff_text(old),
             '[Brisca Backup Configuration]\nSSID = "a"\nCommunity_String = (hidden)\n',
         )
         self.assertTrue(
-            orvanap.BackupDiffText(new, old).endswith("Community_String = (hidden, changed)\n")
+            orvanap.backup_diff_text(new, old).endswith("Community_String = (hidden, changed)\n")
         )
-        self.assertTrue(orvanap.BackupDiffText(old, old).endswith("Community_String = (hidden)\n"))
+        self.assertTrue(orvanap.backup_diff_text(old, old).endswith("Community_String = (hidden)\n"))
+
+    def test_backup_values_are_read_as_orvanap_cli_reads_them(self):
+        data = (
+            b'[Brisca Backup Configuration]\r\n; a comment\r\nSSID = "say "hi""\r\n'
+            b'SSID = "second"\r\nChannel=  "6"  \r\nAP_Name = unquoted\r\nno value line\r\n'
+        )
+        self.assertEqual(
+            orvanap.backup_values(data), {"SSID": 'say "hi"', "Channel": "6", "AP_Name": None}
+        )
+
+    def test_restore_compares_what_the_file_holds(self):
+        current = BACKUP.encode("latin-1")
+
+        def changed(old, new):
+            return BACKUP.replace(old, new).encode("latin-1")
+
+        table_kept = BACKUP.replace('1 = "00-90-D1-00-00-0A"\r\n', "").replace(
+            'MAC_Table_Number = "1"', 'MAC_Table_Number = "0"'
+        )
+        for case, wanted, differences in [
+            ("the same", current, []),
+            ("another SSID", changed('"office"', '"hall"'), ["SSID"]),
+            ("spelt otherwise", changed('"6"', '"06"').replace(b'"127.0.0.6"', b'"127.0.0.006"')
+             .replace(b'"00-90-D1-00-00-0A"', b'"0090d100000a"'), []),
+            ("a name of digits is text", changed('"HALL"', '"0123"'), ["AP_Name"]),
+            ("another password", changed('"\\qtf"', '"\\qtg"'), ["Community_String"]),
+            ("a key left out is kept", changed('SSID = "office"\r\n', ""), []),
+            ("table size 0 keeps the table", table_kept.encode("latin-1"), []),
+            ("another table", changed('"00-90-D1-00-00-0A"', '"00-90-D1-00-00-0B"'), ["1"]),
+        ]:
+            with self.subTest(case=case):
+                self.assertEqual(orvanap.restore_differences(wanted, current), differences)
 
 
-def DocumentedOptions(strPath):
-    """A module's options as its documentation states them, its fragment's merged in."""
+@NEEDS_ANSIBLE
+class ModuleTest(unittest.TestCase):
+    """The modules' decisions: which orvanap-cli runs they make, in which order, and what
+    they report, against the scripted stand-in."""
+
+    SHOW = {"address": "127.0.0.6", "firmware": "2.0", "ssid": "orvan"}
+
+    def setUp(self):
+        self.fake = FakeCliFolder()
+
+    def tearDown(self):
+        self.fake.close()
+
+    def run_module(self, name, rules, **args):
+        """The module's result (with "failed" set when it failed) and the runs it made."""
+        from ansible.module_utils import basic
+        from ansible.module_utils.common.text.converters import to_bytes
+
+        self.fake.set_rules(rules)
+        module_args = dict(address="127.0.0.6", cli_path=self.fake.cli, port=16100)
+        module_args.update(args)
+        module_args = dict((key, value) for key, value in module_args.items() if value is not None)
+        module_args["_ansible_no_log"] = True
+        basic._ANSIBLE_ARGS = to_bytes(json.dumps({"ANSIBLE_MODULE_ARGS": module_args}))
+        result = {}
+
+        def exit_json(_module, **kwargs):
+            result.update(kwargs)
+            raise Exited()
+
+        def fail_json(_module, **kwargs):
+            result.update(kwargs, failed=True)
+            raise Exited()
+
+        module = importlib.import_module("ansible_collections.orvan.orvanap.plugins.modules." + name)
+        saved = basic.AnsibleModule.exit_json, basic.AnsibleModule.fail_json
+        basic.AnsibleModule.exit_json, basic.AnsibleModule.fail_json = exit_json, fail_json
+        try:
+            with self.assertRaises(Exited):
+                module.main()
+        finally:
+            basic.AnsibleModule.exit_json, basic.AnsibleModule.fail_json = saved
+            basic._ANSIBLE_ARGS = None
+        return result, [(call["command"], call["password"]) for call in self.fake.calls()]
+
+    def test_password_tries_the_current_password_first(self):
+        show = {"command": "show", "stdout": self.SHOW}
+        refused = {"command": "show", "password": "old-pw", "status": 3}
+        dropped = {"command": "show", "password": "old-pw", "status": 4}
+        neither = {"command": "show", "status": 4}
+        for case, rules, check, changed, calls in [
+            ("current opens: changed", [show], False, True,
+             [("show", "old-pw"), ("passwd", "old-pw")]),
+            ("current opens, check mode", [show], True, True, [("show", "old-pw")]),
+            ("current refused, new opens", [refused, show], False, False,
+             [("show", "old-pw"), ("show", "new-pw")]),
+            ("current dropped, new opens", [dropped, show], False, False,
+             [("show", "old-pw"), ("show", "new-pw")]),
+        ]:
+            with self.subTest(case=case):
+                result, made = self.run_module(
+                    "orvanap_password", rules, password="old-pw", new_password="new-pw",
+                    _ansible_check_mode=check,
+                )
+                self.assertNotIn("failed", result)
+                self.assertEqual(result["changed"], changed)
+                self.assertEqual(made, calls)
+        with self.subTest(case="neither opens"):
+            result, made = self.run_module(
+                "orvanap_password", [dropped, neither], password="old-pw", new_password="new-pw"
+            )
+            self.assertTrue(result["failed"])
+            self.assertEqual((result["rc"], result["status"]), (4, "no_answer"))
+            self.assertEqual(made, [("show", "old-pw"), ("show", "new-pw")])
+
+    def test_password_opened_with_the_new_one_already_is_ok(self):
+        path = self.fake.path("ap.pass")
+        with open(path, "w") as file:
+            file.write("same-pw\r\nsecond line\n")
+        result, made = self.run_module(
+            "orvanap_password", [{"command": "show", "stdout": self.SHOW}],
+            password_file=path, new_password="same-pw",
+        )
+        self.assertFalse(result["changed"])
+        self.assertEqual([call[0] for call in made], ["show"])
+
+    def test_restart_and_factory_defaults_always_change(self):
+        for name, command, extra in [
+            ("orvanap_restart", "reset", []),
+            ("orvanap_factory_defaults", "defaults", ["--yes"]),
+        ]:
+            rules = [{"command": "show", "stdout": self.SHOW},
+                     {"command": command, "stdout": {"restarted": True, "defaults_loaded": True}}]
+            with self.subTest(module=name, mode="check"):
+                result, made = self.run_module(name, rules, _ansible_check_mode=True)
+                self.assertTrue(result["changed"])
+                self.assertEqual([call[0] for call in made], ["show"])
+            for run in (1, 2):
+                with self.subTest(module=name, run=run):
+                    result, made = self.run_module(name, rules)
+                    self.assertTrue(result["changed"])
+                    self.assertEqual([call[0] for call in made], [command])
+                    argv = self.fake.calls()[0]["argv"]
+                    self.assertEqual(argv[argv.index(command):], [command, "127.0.0.6"] + extra)
+            with self.subTest(module=name, mode="refused"):
+                result, made = self.run_module(
+                    name, [{"command": command, "status": 3}, {"command": "show", "status": 3}]
+                )
+                self.assertTrue(result["failed"])
+                self.assertEqual(result["status"], "password_refused")
+
+    def test_upgrade_sends_what_the_versions_and_options_allow(self):
+        image_21 = self.fake.path("2.1.rom")
+        image_20 = self.fake.path("2.0.rom")
+        image_13 = self.fake.path("1.3.rom")
+        for path, version in [(image_21, b"2.1"), (image_20, b"2.0"), (image_13, b"1.3")]:
+            with open(path, "wb") as file:
+                file.write(b"\x00" * 8 + b"802.11 AP, Ver. " + version + b"\x00" * 8 + b"\x12\x34")
+        show = {"command": "show", "stdout": self.SHOW}
+        sent = {"command": "upgrade", "stdout": {"bytes": 35}}
+        for case, image, args, upgrade_flags, changed in [
+            ("newer", image_21, {}, [], True),
+            ("the same", image_20, {}, None, False),
+            ("the same, forced", image_20, {"force": True}, ["--force"], True),
+            ("older, allowed", image_13, {"allow_downgrade": True}, ["--allow-downgrade"], True),
+        ]:
+            with self.subTest(case=case):
+                result, made = self.run_module("orvanap_upgrade", [show, sent], image=image, **args)
+                self.assertNotIn("failed", result)
+                self.assertEqual(result["changed"], changed)
+                upgrades = [call for call in self.fake.calls() if call["command"] == "upgrade"]
+                if upgrade_flags is None:
+                    self.assertEqual(upgrades, [])
+                else:
+                    argv = upgrades[0]["argv"]
+                    self.assertEqual(argv[argv.index(image) + 3:], upgrade_flags)
+        for check in (False, True):
+            with self.subTest(case="older, not allowed", check=check):
+                result, made = self.run_module(
+                    "orvanap_upgrade", [show, sent], image=image_13, _ansible_check_mode=check
+                )
+                self.assertTrue(result["failed"])
+                self.assertIn("firmware 1.3, older than the access point's 2.0", result["msg"])
+                self.assertEqual([call[0] for call in made], ["show"])
+        with self.subTest(case="refused by orvanap-cli"):
+            refusal = {"command": "upgrade", "status": 2,
+                       "stderr": "orvanap-cli: The image is not valid for this access point.\n"}
+            result, made = self.run_module("orvanap_upgrade", [show, refusal], image=image_21)
+            self.assertTrue(result["failed"])
+            self.assertEqual(result["msg"], "The image is not valid for this access point.")
+            self.assertEqual(result["rc"], 2)
+
+    def test_restore_writes_only_a_file_that_differs(self):
+        src = self.fake.path("saved.cfg")
+        with open(src, "w", newline="") as file:
+            file.write(BACKUP)
+        same = {"command": "backup", "file_text": BACKUP}
+        other = {"command": "backup", "file_text": BACKUP.replace("office", "elsewhere")}
+        restored = {"command": "restore", "stdout": {"kept": [], "restarted": True}}
+        for case, rules, args, changed, tail in [
+            ("the same", [same, restored], {}, False, None),
+            ("differs", [other, restored], {}, True, ["restore", "127.0.0.6", src]),
+            ("differs, confirmed", [other, restored], {"confirm": True}, True,
+             ["restore", "127.0.0.6", src, "--yes"]),
+            ("differs, check mode", [other, restored], {"_ansible_check_mode": True}, True, None),
+        ]:
+            with self.subTest(case=case):
+                result, made = self.run_module("orvanap_restore", rules, src=src, **args)
+                self.assertNotIn("failed", result)
+                self.assertEqual(result["changed"], changed)
+                self.assertEqual(result["differences"], ["SSID"] if changed else [])
+                restores = [call for call in self.fake.calls() if call["command"] == "restore"]
+                if tail is None:
+                    self.assertEqual(restores, [])
+                else:
+                    argv = restores[0]["argv"]
+                    self.assertEqual(argv[argv.index("restore"):], tail)
+                    self.assertTrue(result["restarted"])
+                self.assertIn("Community_String = (hidden)", result["diff"]["after"])
+
+    def test_one_access_point_only(self):
+        result, made = self.run_module("orvanap_restart", [], address="127.0.0.3,127.0.0.4")
+        self.assertTrue(result["failed"])
+        self.assertEqual(result["status"], "usage")
+        self.assertEqual(made, [])
+
+    def test_discovery_returns_the_access_points_and_sets_no_facts(self):
+        found = [{"ip": "127.0.0.3"}, {"ip": "127.0.0.4"}]
+        result, made = self.run_module(
+            "orvanap_discovery_info", [{"command": "discover", "stdout": found}],
+            address=None, discovery_address="127.255.255.255", polls=2,
+        )
+        self.assertEqual(result["access_points"], found)
+        self.assertNotIn("ansible_facts", result)
+        self.assertFalse(result["changed"])
+        argv = self.fake.calls()[0]["argv"]
+        self.assertEqual(argv[argv.index("--discovery-address") + 1], "127.255.255.255")
+        self.assertEqual(argv[-3:], ["discover", "--polls", "2"])
+
+
+def documentation(path, name="DOCUMENTATION"):
     import yaml
 
-    def Documentation(strFile):
-        with open(strFile) as file:
-            tree = ast.parse(file.read())
-        for node in ast.walk(tree):
-            if isinstance(node, ast.Assign):
-                if getattr(node.targets[0], "id", "") == "DOCUMENTATION":
-                    return yaml.safe_load(node.value.value)
-        return {}
+    with open(path) as file:
+        tree = ast.parse(file.read())
+    for node in ast.walk(tree):
+        if isinstance(node, ast.Assign) and getattr(node.targets[0], "id", "") == name:
+            return yaml.safe_load(node.value.value)
+    return {}
 
-    doc = Documentation(strPath)
-    strFragment = os.path.join(COLLECTION, "plugins", "doc_fragments", "orvanap.py")
-    options = Documentation(strFragment)["options"]
-    for strName, option in doc.get("options", {}).items():
-        options[strName] = dict(options.get(strName, {}), **option)
+
+def documented_options(path):
+    """A module's options as its documentation states them, its fragments' merged in."""
+    doc = documentation(path)
+    fragment_path = os.path.join(COLLECTION, "plugins", "doc_fragments", "orvanap.py")
+    options = {}
+    for fragment in doc.get("extends_documentation_fragment", []):
+        if fragment == "orvan.orvanap.orvanap":
+            options.update(documentation(fragment_path)["options"])
+        elif fragment == "orvan.orvanap.orvanap.cli":
+            options.update(documentation(fragment_path, "CLI")["options"])
+    for name, option in doc.get("options", {}).items():
+        options[name] = dict(options.get(name, {}), **option)
     return options
 
 
-class CDocumentationTest(unittest.TestCase):
-    def testOptionsMatchTheArgumentSpecs(self):
-        for strNeeded in ("ansible.module_utils.basic", "yaml"):
-            try:
-                bFound = importlib.util.find_spec(strNeeded) is not None
-            except ImportError:
-                bFound = False
-            if not bFound:
-                self.skipTest("Ansible is not installed for %s" % sys.executable)
+def python_files():
+    for folder, dummy_folders, files in os.walk(COLLECTION):
+        for name in sorted(files):
+            if name.endswith(".py"):
+                yield os.path.join(folder, name)
 
+
+class DocumentationTest(unittest.TestCase):
+    @NEEDS_ANSIBLE
+    def test_options_match_the_argument_specs(self):
         folder = os.path.join(COLLECTION, "plugins", "modules")
-        for strFile in sorted(os.listdir(folder)):
-            if not strFile.endswith(".py"):
+        for name in sorted(os.listdir(folder)):
+            if not name.endswith(".py"):
                 continue
-            strModule = "ansible_collections.orvan.orvanap.plugins.modules." + strFile[:-3]
-            arguments = importlib.import_module(strModule).ARGUMENT_SPEC
-            options = DocumentedOptions(os.path.join(folder, strFile))
-            with self.subTest(module=strFile):
+            module = "ansible_collections.orvan.orvanap.plugins.modules." + name[:-3]
+            arguments = importlib.import_module(module).ARGUMENT_SPEC
+            options = documented_options(os.path.join(folder, name))
+            with self.subTest(module=name):
                 self.assertEqual(sorted(options), sorted(arguments))
-                for strName, argument in arguments.items():
-                    documented = options[strName]
-                    for strKey, default in [
+                for option, argument in arguments.items():
+                    documented = options[option]
+                    for key, default in [
                         ("type", "str"),
                         ("required", False),
                         ("default", None),
@@ -322,9 +683,39 @@ class CDocumentationTest(unittest.TestCase):
                         ("aliases", None),
                     ]:
                         self.assertEqual(
-                            documented.get(strKey, default), argument.get(strKey, default),
-                            "%s: %s" % (strName, strKey),
+                            documented.get(key, default), argument.get(key, default),
+                            "%s: %s" % (option, key),
                         )
+
+    def test_every_python_file_states_its_licence(self):
+        for path in python_files():
+            with self.subTest(file=os.path.relpath(path, COLLECTION)):
+                with open(path) as file:
+                    head = file.read().split("\n")[:8]
+                self.assertIn(
+                    "# GNU General Public License v3.0+ (see COPYING or "
+                    "https://www.gnu.org/licenses/gpl-3.0.txt)", head,
+                )
+                self.assertIn("# SPDX-License-Identifier: GPL-3.0-or-later", head)
+                self.assertTrue(any(line.startswith("# Copyright: ") for line in head))
+
+    @NEEDS_ANSIBLE
+    def test_changelog_has_this_version_and_every_module(self):
+        import yaml
+
+        with open(os.path.join(COLLECTION, "galaxy.yml")) as file:
+            version = str(yaml.safe_load(file)["version"])
+        with open(os.path.join(COLLECTION, "changelogs", "changelog.yaml")) as file:
+            releases = yaml.safe_load(file)["releases"]
+        self.assertIn(version, releases, "changelogs/changelog.yaml has no release %s" % version)
+        listed = set()
+        for release in releases.values():
+            listed.update(module["name"] for module in release.get("modules", []))
+        modules = set(name[:-3] for name in os.listdir(os.path.join(COLLECTION, "plugins", "modules"))
+                      if name.endswith(".py"))
+        self.assertEqual(listed, modules)
+        with open(os.path.join(COLLECTION, "CHANGELOG.rst")) as file:
+            self.assertIn("\nv%s\n" % version, file.read())
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The collection's shared code and documentation (test_module_utils.py), run with the Python
-# that ansible-playbook runs on when it is installed (the modules import Ansible), else with
-# python3; nothing is written into the source tree.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The collection without a network (test_module_utils.py: shared code, the modules against a
+# scripted stand-in for orvanap-cli, documentation, licence headers, changelog), run with
+# the Python that ansible-playbook runs on when it is installed (the modules import
+# Ansible), else with python3; nothing is written into the source tree.
 #   unit_test.sh TESTS_DIR
 set -euo pipefail
 

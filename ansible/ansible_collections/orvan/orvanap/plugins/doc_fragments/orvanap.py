@@ -1,12 +1,17 @@
 # -*- coding: utf-8 -*-
-# The options every module of this collection takes.
+# Copyright: (c) 2026, OrvanAP developers
+# GNU General Public License v3.0+ (see COPYING or https://www.gnu.org/licenses/gpl-3.0.txt)
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# The options the modules of this collection share.
 
 from __future__ import absolute_import, division, print_function
 
 __metaclass__ = type
 
 
-# Ansible looks doc fragments up by this class name.
+# Ansible looks doc fragments up by this class name: orvan.orvanap.orvanap is the one of the
+# modules that work on one access point, orvan.orvanap.orvanap.cli the one of every module.
 class ModuleDocFragment(object):
     DOCUMENTATION = r"""
 options:
@@ -31,6 +36,24 @@ options:
       - A file on the host that runs the module whose first line is the password.
       - Used when I(password) is not given.
     type: path
+  tftp_port:
+    description:
+      - UDP port the access points take firmware images on (used by
+        M(orvan.orvanap.orvanap_upgrade); every module takes it, so that C(module_defaults)
+        can give it to the whole group).
+    type: int
+    default: 69
+notes:
+  - A failure carries orvanap-cli's message in I(msg), its exit status in I(rc) and its
+    meaning in I(status) (C(failed), C(usage), C(password_refused) or C(no_answer)).
+  - Secrets (passwords, pass phrases, WEP keys) are never put on orvanap-cli's command
+    line, never returned and never shown in a diff; the ones that orvanap-cli reads from
+    files are written to a private temporary folder (mode 0700, files 0600) that is
+    removed when the module ends.
+"""
+
+    CLI = r"""
+options:
   cli_path:
     description:
       - The orvanap-cli program, as a name looked up in C(PATH) or as a path.
@@ -41,16 +64,6 @@ options:
       - UDP port of the access points' SNMP agents.
     type: int
     default: 161
-  tftp_port:
-    description:
-      - UDP port the access points take firmware images on.
-    type: int
-    default: 69
-  discovery_address:
-    description:
-      - Where discovery broadcasts its request (orvanap-cli's C(--discovery-address));
-        orvanap-cli's default is 255.255.255.255.
-    type: str
   command_timeout:
     description:
       - Seconds one run of orvanap-cli may take before the module stops it and fails.
@@ -62,10 +75,4 @@ notes:
   - The modules run orvanap-cli with C(--json) on the host that runs the module (usually
     the controller, with a local connection or C(delegate_to) localhost); orvanap-cli
     must be installed there.
-  - A failure carries orvanap-cli's message in I(msg), its exit status in I(rc) and its
-    meaning in I(status) (C(failed), C(usage), C(password_refused) or C(no_answer)).
-  - Secrets (passwords, pass phrases, WEP keys) are never put on orvanap-cli's command
-    line, never returned and never shown in a diff; the ones that orvanap-cli reads from
-    files are written to a private temporary folder (mode 0700, files 0600) that is
-    removed when the module ends.
 """

@@ -1,6 +1,10 @@
 # -*- coding: utf-8 -*-
+# Copyright: (c) 2026, OrvanAP developers
+# GNU General Public License v3.0+ (see COPYING or https://www.gnu.org/licenses/gpl-3.0.txt)
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs orvanap-cli for the modules of this collection and holds the comparisons they share.
-# Standard library only, so that the comparisons can be tested without Ansible.
+# Standard library only at import time, so that the comparisons can be tested without Ansible.
 
 from __future__ import absolute_import, division, print_function
 
@@ -10,8 +14,8 @@ import json
 import os
 import re
 import shutil
-import subprocess
 import tempfile
+import threading
 
 # What orvanap-cli's exit statuses mean; 0 is done.
 EXIT_STATUS_NAMES = {
@@ -20,53 +24,77 @@ EXIT_STATUS_NAMES = {
     3: "password_refused",
     4: "no_answer",
 }
+EXIT_USAGE = 2
+EXIT_PASSWORD_REFUSED = 3
+EXIT_NO_ANSWER = 4
 
 MAC_TABLE_CAPACITY = 64
 
-# The options every module takes; the secrets are never logged.
-COMMON_ARGUMENT_SPEC = dict(
+# The options of the modules that work on one access point; the secrets are never logged.
+CLI_ARGUMENT_SPEC = dict(
+    cli_path=dict(type="path", default="orvanap-cli"),
+    port=dict(type="int", default=161),
+    command_timeout=dict(type="int", default=300),
+)
+ACCESS_POINT_ARGUMENT_SPEC = dict(
     address=dict(type="str", required=True),
     password=dict(type="str", no_log=True),
     # A path, not a secret.
     password_file=dict(type="path", no_log=False),
-    cli_path=dict(type="path", default="orvanap-cli"),
-    port=dict(type="int", default=161),
     tftp_port=dict(type="int", default=69),
-    discovery_address=dict(type="str"),
-    command_timeout=dict(type="int", default=300),
 )
 
 
-def ArgumentSpec(**extra):
-    arguments = dict((key, dict(value)) for key, value in COMMON_ARGUMENT_SPEC.items())
+def cli_argument_spec(**extra):
+    """The options of a module that runs orvanap-cli without an access point (discovery)."""
+    arguments = dict((key, dict(value)) for key, value in CLI_ARGUMENT_SPEC.items())
     arguments.update(extra)
     return arguments
 
 
-def OrvanModule(argument_spec, mutually_exclusive=(), **kwargs):
+def argument_spec(**extra):
+    """The options of a module that works on one access point, with its own in extra."""
+    arguments = cli_argument_spec()
+    arguments.update((key, dict(value)) for key, value in ACCESS_POINT_ARGUMENT_SPEC.items())
+    arguments.update(extra)
+    return arguments
+
+
+def create_module(spec, mutually_exclusive=(), **kwargs):
     """The module object every module of the collection starts from: check mode supported,
-    one password source at a time."""
+    one password source at a time, one access point."""
     from ansible.module_utils.basic import AnsibleModule
 
-    return AnsibleModule(
-        argument_spec=argument_spec,
-        mutually_exclusive=[("password", "password_file")] + list(mutually_exclusive),
+    exclusive = list(mutually_exclusive)
+    if "password" in spec:
+        exclusive.insert(0, ("password", "password_file"))
+    module = AnsibleModule(
+        argument_spec=spec,
+        mutually_exclusive=exclusive,
         supports_check_mode=True,
         **kwargs
     )
+    # orvanap-cli would run a fleet for addresses joined by commas, with another output.
+    address = module.params.get("address")
+    if address is not None and "," in address:
+        module.fail_json(
+            msg="address takes one access point, not several joined by commas: %s." % address,
+            status="usage",
+        )
+    return module
 
 
-class CCliError(Exception):
+class CliError(Exception):
     """orvanap-cli ended with a status other than 0, or could not be run at all."""
 
-    def __init__(self, strMessage, nStatus=None):
-        super(CCliError, self).__init__(strMessage)
-        self.m_strMessage = strMessage
-        self.m_nStatus = nStatus
+    def __init__(self, message, status=None):
+        super(CliError, self).__init__(message)
+        self.message = message
+        self.status = status
 
 
-class COrvanCli:
-    """One module's runs of orvanap-cli.
+class OrvanCli:
+    """One module's runs of orvanap-cli, through the module's run_command.
 
     The password goes to the program in its environment (ORVANAP_PASSWORD), never on its
     command line; pass phrases, keys and new passwords go in files of a private folder
@@ -74,136 +102,146 @@ class COrvanCli:
     """
 
     def __init__(self, module):
-        self.m_pModule = module
+        self.module = module
         params = module.params
-        self.m_strCliPath = params["cli_path"]
-        self.m_strPassword = params.get("password")
-        self.m_strPasswordFile = params.get("password_file")
-        self.m_nPort = params["port"]
-        self.m_nTftpPort = params["tftp_port"]
-        self.m_strDiscoveryAddress = params.get("discovery_address")
-        self.m_nTimeout = params["command_timeout"]
-        self.m_strSecretFolder = None
-        self.m_nSecretFiles = 0
+        self.cli_path = params["cli_path"]
+        self.password = params.get("password")
+        self.password_file = params.get("password_file")
+        self.port = params["port"]
+        self.tftp_port = params.get("tftp_port")
+        self.discovery_address = params.get("discovery_address")
+        self.timeout = params["command_timeout"]
+        self.private_folder = None
+        self.secret_count = 0
 
     def __enter__(self):
         return self
 
-    def __exit__(self, excType, excValue, traceback):
-        self.RemoveSecrets()
+    def __exit__(self, exc_type, exc_value, traceback):
+        self.remove_secrets()
         return False
 
-    def SecretFile(self, strText):
-        """A private file holding strText, for the options that take secrets from files."""
-        if self.m_strSecretFolder is None:
-            self.m_strSecretFolder = tempfile.mkdtemp(prefix="orvanap-")
-        self.m_nSecretFiles += 1
-        strPath = os.path.join(self.m_strSecretFolder, "secret-%d" % self.m_nSecretFiles)
-        nFd = os.open(strPath, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
-        with os.fdopen(nFd, "w", encoding="utf-8") as file:
-            file.write(strText)
-            if not strText.endswith("\n"):
+    def private_path(self, name):
+        """A path in the private folder (made on first use) for a file orvanap-cli writes."""
+        if self.private_folder is None:
+            self.private_folder = tempfile.mkdtemp(prefix="orvanap-")
+        return os.path.join(self.private_folder, name)
+
+    def secret_file(self, text):
+        """A private file holding text, for the options that take secrets from files."""
+        self.secret_count += 1
+        path = self.private_path("secret-%d" % self.secret_count)
+        descriptor = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
+        with os.fdopen(descriptor, "w", encoding="utf-8") as file:
+            file.write(text)
+            if not text.endswith("\n"):
                 file.write("\n")
-        return strPath
+        return path
 
-    def RemoveSecrets(self):
-        if self.m_strSecretFolder is not None:
-            shutil.rmtree(self.m_strSecretFolder, ignore_errors=True)
-            self.m_strSecretFolder = None
+    def remove_secrets(self):
+        if self.private_folder is not None:
+            shutil.rmtree(self.private_folder, ignore_errors=True)
+            self.private_folder = None
 
-    def Argv(self, args, bPasswordFile=True):
-        argv = [
-            self.m_strCliPath,
-            "--json",
-            "--port",
-            str(self.m_nPort),
-            "--tftp-port",
-            str(self.m_nTftpPort),
-        ]
-        if self.m_strDiscoveryAddress:
-            argv += ["--discovery-address", self.m_strDiscoveryAddress]
-        if self.m_strPasswordFile and bPasswordFile:
-            argv += ["--password-file", self.m_strPasswordFile]
+    def argv(self, args, use_password_file=True):
+        argv = [self.cli_path, "--json", "--port", str(self.port)]
+        if self.tftp_port is not None:
+            argv += ["--tftp-port", str(self.tftp_port)]
+        if self.discovery_address:
+            argv += ["--discovery-address", self.discovery_address]
+        if self.password_file and use_password_file:
+            argv += ["--password-file", self.password_file]
         return argv + list(args)
 
-    def Environment(self, strPassword=None):
-        env = dict(os.environ)
-        strChosen = strPassword if strPassword is not None else self.m_strPassword
-        if strChosen is not None:
-            env["ORVANAP_PASSWORD"] = strChosen
-        return env
+    def environment(self, password=None):
+        chosen = password if password is not None else self.password
+        return {"ORVANAP_PASSWORD": chosen} if chosen is not None else {}
 
-    def Run(self, args, strPassword=None):
-        """Runs orvanap-cli --json ARGS; returns its JSON value or raises CCliError.
+    def run(self, args, password=None):
+        """Runs orvanap-cli --json ARGS; returns its JSON value or raises CliError.
 
-        strPassword, when given, is tried instead of the module's password or password file.
+        password, when given, is tried instead of the module's password or password file.
+        A run that outlives command_timeout is killed.
         """
+        timed_out = threading.Event()
+        timers = []
+
+        def guard(process):
+            def stop():
+                timed_out.set()
+                process.kill()
+
+            timer = threading.Timer(self.timeout, stop)
+            timer.daemon = True
+            timer.start()
+            timers.append(timer)
+
         try:
-            completed = subprocess.run(
-                self.Argv(args, bPasswordFile=strPassword is None),
-                stdin=subprocess.DEVNULL,
-                stdout=subprocess.PIPE,
-                stderr=subprocess.PIPE,
-                env=self.Environment(strPassword),
-                timeout=self.m_nTimeout,
-                check=False,
+            status, out, err = self.module.run_command(
+                self.argv(args, use_password_file=password is None),
+                environ_update=self.environment(password),
+                expand_user_and_vars=False,
+                errors="surrogate_or_replace",
+                before_communicate_callback=guard,
+                handle_exceptions=False,
             )
         except OSError as error:
-            raise CCliError(
-                "orvanap-cli could not be run as %s: %s"
-                % (self.m_strCliPath, error.strerror or error)
+            raise CliError(
+                "orvanap-cli could not be run as %s: %s" % (self.cli_path, error.strerror or error)
             )
-        except subprocess.TimeoutExpired:
-            raise CCliError(
-                "orvanap-cli did not end within %d seconds (command_timeout)." % self.m_nTimeout
+        finally:
+            for timer in timers:
+                timer.cancel()
+        if timed_out.is_set():
+            raise CliError(
+                "orvanap-cli did not end within %d seconds (command_timeout)." % self.timeout
             )
-        if completed.returncode != 0:
-            raise CCliError(
-                CliMessage(completed.stderr, completed.returncode), completed.returncode
-            )
+        if status != 0:
+            raise CliError(cli_message(err, status), status)
         try:
-            return json.loads(completed.stdout.decode("utf-8"))
+            return json.loads(out)
         except ValueError:
-            raise CCliError("orvanap-cli printed no JSON value.", completed.returncode)
+            raise CliError("orvanap-cli printed no JSON value.", status)
 
-    def Fail(self, error, **extra):
+    def fail(self, error, **extra):
         """Ends the module with orvanap-cli's message and exit status."""
-        self.RemoveSecrets()
-        if error.m_nStatus is not None:
-            extra["rc"] = error.m_nStatus
-            extra["status"] = EXIT_STATUS_NAMES.get(error.m_nStatus, "failed")
-        self.m_pModule.fail_json(msg=error.m_strMessage, **extra)
+        self.remove_secrets()
+        if error.status is not None:
+            extra["rc"] = error.status
+            extra["status"] = EXIT_STATUS_NAMES.get(error.status, "failed")
+        self.module.fail_json(msg=error.message, **extra)
 
-    def RunOrFail(self, args, **extra):
+    def run_or_fail(self, args, **extra):
         """Run, ending the module with the program's message when it fails.
 
         The failure is reported outside the except clause: a refused password is no fault
         of the module, and its traceback would only hide the message.
         """
         try:
-            return self.Run(args)
-        except CCliError as error:
+            return self.run(args)
+        except CliError as error:
             failure = error
-        self.Fail(failure, **extra)
+        self.fail(failure, **extra)
+        return None
 
-    def ShowOrFail(self, strAddress):
-        return self.RunOrFail(["show", strAddress])
+    def show_or_fail(self, address):
+        return self.run_or_fail(["show", address])
 
 
-def CliMessage(stderr, nStatus):
+def cli_message(stderr, status):
     """The program's message without its name; the last lines are the ones that say why."""
     text = stderr.decode("utf-8", errors="replace") if isinstance(stderr, bytes) else stderr
     lines = []
-    for strLine in text.splitlines():
-        strLine = strLine.strip()
-        if strLine.startswith("orvanap-cli:"):
-            strLine = strLine[len("orvanap-cli:") :].strip()
-        if strLine:
-            lines.append(strLine)
+    for line in text.splitlines():
+        line = line.strip()
+        if line.startswith("orvanap-cli:"):
+            line = line[len("orvanap-cli:"):].strip()
+        if line:
+            lines.append(line)
     if not lines:
         return "orvanap-cli ended with status %d (%s)." % (
-            nStatus,
-            EXIT_STATUS_NAMES.get(nStatus, "failed"),
+            status,
+            EXIT_STATUS_NAMES.get(status, "failed"),
         )
     return " ".join(lines)
 
@@ -216,7 +254,7 @@ IMAGE_VERSION_PATTERN = re.compile(rb"802\.11.AP..Ver..([0-9]).([0-9])", re.DOTA
 IMAGE_TRAILER_BYTES = 2
 
 
-def ImageVersion(data):
+def image_version(data):
     """(major, minor) of a firmware image file's version text, or None without one."""
     image = data[:-IMAGE_TRAILER_BYTES] if len(data) >= IMAGE_TRAILER_BYTES else b""
     match = IMAGE_VERSION_PATTERN.search(image)
@@ -225,18 +263,32 @@ def ImageVersion(data):
     return (int(match.group(1)), int(match.group(2)))
 
 
-def FirmwareVersion(strText):
+def firmware_version(text):
     """(major, minor) of an access point's firmware text such as 1.4b.2, or None."""
-    match = re.match(r"\s*([0-9]+)\.([0-9]+)", strText or "")
+    match = re.match(r"\s*([0-9]+)\.([0-9]+)", text or "")
     if match is None:
         return None
     return (int(match.group(1)), int(match.group(2)))
 
 
-def HasOwnPassword(strFirmware):
+def has_own_password(firmware):
     """Firmware 1.4 and later has a password of its own; older firmware has none."""
-    version = FirmwareVersion(strFirmware)
+    version = firmware_version(firmware)
     return version is not None and version >= (1, 4)
+
+
+def upgrade_plan(firmware, image, allow_downgrade, force):
+    """What an upgrade does with an image of version image on firmware (both (major, minor)).
+
+    "send", "skip" (the version runs already) or "refuse" (an older image, not allowed);
+    orvanap-cli applies the same rule, this predicts it for check mode and idempotence. An
+    unreadable firmware version is left to orvanap-cli.
+    """
+    if firmware is None or image > firmware:
+        return "send"
+    if image == firmware:
+        return "send" if force else "skip"
+    return "send" if allow_downgrade else "refuse"
 
 
 # --- settings ------------------------------------------------------------------------------
@@ -255,23 +307,23 @@ SETTINGS = (
 )
 
 
-def CanonicalAddress(strText):
+def canonical_address(text):
     """A dotted address in one spelling; other text stays as it is, for orvanap-cli to judge."""
-    parts = strText.strip().split(".")
+    parts = text.strip().split(".")
     if len(parts) != 4 or not all(part.isdigit() and len(part) <= 3 for part in parts):
-        return strText
+        return text
     return ".".join(str(int(part)) for part in parts)
 
 
-def SameSetting(strKind, current, wanted):
+def same_setting(kind, current, wanted):
     if current is None:
         return False
-    if strKind == "address":
-        return CanonicalAddress(str(current)) == CanonicalAddress(str(wanted))
+    if kind == "address":
+        return canonical_address(str(current)) == canonical_address(str(wanted))
     return current == wanted
 
 
-def SettingsChanges(current, wanted):
+def settings_changes(current, wanted):
     """The settings that differ: [(option, show key, set option, wanted value)], in set's order.
 
     wanted maps module options to values; None means "leave as it is". A setting the
@@ -279,82 +331,80 @@ def SettingsChanges(current, wanted):
     with its own message.
     """
     changes = []
-    for strOption, strKey, strFlag, strKind in SETTINGS:
-        value = wanted.get(strOption)
+    for option, key, flag, kind in SETTINGS:
+        value = wanted.get(option)
         if value is None:
             continue
-        if not SameSetting(strKind, current.get(strKey), value):
-            changes.append((strOption, strKey, strFlag, value))
+        if not same_setting(kind, current.get(key), value):
+            changes.append((option, key, flag, value))
     return changes
 
 
-def SetArguments(changes):
+def set_arguments(changes):
     args = []
-    for strOption, strKey, strFlag, value in changes:
+    for dummy_option, dummy_key, flag, value in changes:
         if isinstance(value, bool):
-            args += [strFlag, "on" if value else "off"]
+            args += [flag, "on" if value else "off"]
         else:
-            args += [strFlag, str(value)]
+            args += [flag, str(value)]
     return args
 
 
-def MissingSettings(current, changes):
+def missing_settings(current, changes):
     """The options asked for that the access point's firmware does not have."""
-    return [
-        strOption for strOption, strKey, strFlag, value in changes if current.get(strKey) is None
-    ]
+    return [option for option, key, dummy_flag, dummy_value in changes if current.get(key) is None]
 
 
 # --- WEP -----------------------------------------------------------------------------------
 
 
-def PrivacyNeedsWrite(current, strMode, nDefaultKey, strUpdateKeys):
+def privacy_needs_write(current, mode, default_key, update_keys):
     """Whether the WEP settings must be written.
 
     The keys cannot be read back through orvanap-cli, so they are compared only through
     what can: the mode and the default key. update_keys=always writes them on every run.
     """
-    strCurrentMode = current.get("wep")
-    if strMode == "off":
-        return strCurrentMode != "off"
-    if strCurrentMode != strMode or strUpdateKeys == "always":
+    current_mode = current.get("wep")
+    if mode == "off":
+        return current_mode != "off"
+    if current_mode != mode or update_keys == "always":
         return True
-    if strMode == "128":
+    if mode == "128":
         return current.get("default_key") != 1
-    return nDefaultKey is not None and current.get("default_key") != nDefaultKey
+    return default_key is not None and current.get("default_key") != default_key
 
 
-def PrivacyAfter(current, strMode, nDefaultKey):
+def privacy_after(current, mode, default_key):
     """The mode and default key after a write, as show reports them."""
-    if strMode == "off":
+    if mode == "off":
         return {"wep": "off", "default_key": current.get("default_key")}
-    if strMode == "128":
+    if mode == "128":
         return {"wep": "128", "default_key": 1}
-    nKey = nDefaultKey if nDefaultKey is not None else current.get("default_key")
-    return {"wep": "64", "default_key": nKey}
+    key = default_key if default_key is not None else current.get("default_key")
+    return {"wep": "64", "default_key": key}
 
 
 # --- MAC access control --------------------------------------------------------------------
 
 
-def CanonicalMac(strText):
+def canonical_mac(text):
     """A MAC address as the table lists it (00-90-D1-00-01-02), or None.
 
     Accepts 12 hexadecimal digits or the six pairs joined by one separator ("-" or ":")
     throughout, as orvanap-cli does.
     """
-    strText = str(strText).strip()
-    if re.fullmatch(r"[0-9A-Fa-f]{12}", strText):
-        digits = strText
-    elif re.fullmatch(r"[0-9A-Fa-f]{2}([-:])[0-9A-Fa-f]{2}(\1[0-9A-Fa-f]{2}){4}", strText):
-        digits = strText.replace(strText[2], "")
+    text = str(text).strip()
+    if re.match(r"[0-9A-Fa-f]{12}\Z", text):
+        digits = text
+    elif re.match(r"[0-9A-Fa-f]{2}([-:])[0-9A-Fa-f]{2}(\1[0-9A-Fa-f]{2}){4}\Z", text):
+        digits = text.replace(text[2], "")
     else:
         return None
     digits = digits.upper()
-    return "-".join(digits[i : i + 2] for i in range(0, 12, 2))
+    return "-".join(digits[i:i + 2] for i in range(0, 12, 2))
 
 
-def UniqueInOrder(values):
+def unique_in_order(values):
     seen = set()
     result = []
     for value in values:
@@ -364,16 +414,55 @@ def UniqueInOrder(values):
     return result
 
 
-def WantedMacTable(current, entries, strState):
+def wanted_mac_table(current, entries, state):
     """The table after the change: sorted as the access point keeps it."""
-    if strState == "exact":
-        return sorted(UniqueInOrder(entries))
-    if strState == "absent":
+    if state == "exact":
+        return sorted(unique_in_order(entries))
+    if state == "absent":
         return sorted(mac for mac in current if mac not in entries)
-    return sorted(UniqueInOrder(list(current) + list(entries)))
+    return sorted(unique_in_order(list(current) + list(entries)))
 
 
-def PlanMacChanges(bFilterNow, tableNow, bFilterWanted, tableWanted):
+class _MacPlan:
+    """The steps of plan_mac_changes as they are added, with the table's size and switch."""
+
+    def __init__(self, filter_now, table_now):
+        self.steps = []
+        self.size = len(table_now)
+        self.filter_on = filter_now
+        self.empty_with_filter_on = False
+
+    def add(self, macs):
+        if macs:
+            self.steps.append(("add", list(macs)))
+            self.size += len(macs)
+
+    def remove(self, macs):
+        if macs:
+            self.steps.append(("remove", list(macs)))
+            self.size -= len(macs)
+            if self.filter_on and self.size == 0:
+                self.empty_with_filter_on = True
+
+    def edit_table(self, to_add, to_remove):
+        if self.size + len(to_add) <= MAC_TABLE_CAPACITY:
+            self.add(to_add)
+            self.remove(to_remove)
+        else:
+            # Make just enough room first, then add, then take out the rest.
+            room = self.size + len(to_add) - MAC_TABLE_CAPACITY
+            self.remove(to_remove[:room])
+            self.add(to_add)
+            self.remove(to_remove[room:])
+
+    def switch(self, switch_on):
+        self.steps.append(("filter", "on" if switch_on else "off"))
+        self.filter_on = switch_on
+        if switch_on and self.size == 0:
+            self.empty_with_filter_on = True
+
+
+def plan_mac_changes(filter_now, table_now, filter_wanted, table_wanted):
     """The orvanap-cli mac steps that take the access point from now to wanted.
 
     Each step is ("filter", "on"|"off"), ("add", [macs]) or ("remove", [macs]); every step
@@ -384,58 +473,25 @@ def PlanMacChanges(bFilterNow, tableNow, bFilterWanted, tableWanted):
     whether one of them leaves an empty table with the filter on (which orvanap-cli asks
     about first).
     """
-    toAdd = [mac for mac in tableWanted if mac not in tableNow]
-    toRemove = [mac for mac in tableNow if mac not in tableWanted]
-    steps = []
-    bEmptyWithFilterOn = False
-    nSize = len(tableNow)
-    bFilter = bFilterNow
-
-    def Add(macs):
-        nonlocal nSize
-        if macs:
-            steps.append(("add", list(macs)))
-            nSize += len(macs)
-
-    def Remove(macs):
-        nonlocal nSize, bEmptyWithFilterOn
-        if macs:
-            steps.append(("remove", list(macs)))
-            nSize -= len(macs)
-            if bFilter and nSize == 0:
-                bEmptyWithFilterOn = True
-
-    def EditTable():
-        if nSize + len(toAdd) <= MAC_TABLE_CAPACITY:
-            Add(toAdd)
-            Remove(toRemove)
-        else:
-            # Make just enough room first, then add, then take out the rest.
-            nRoom = nSize + len(toAdd) - MAC_TABLE_CAPACITY
-            Remove(toRemove[:nRoom])
-            Add(toAdd)
-            Remove(toRemove[nRoom:])
-
-    if bFilterWanted and not bFilterNow:
-        EditTable()
-        steps.append(("filter", "on"))
-        bFilter = True
-        if nSize == 0:
-            bEmptyWithFilterOn = True
-    elif bFilterNow and not bFilterWanted:
-        steps.append(("filter", "off"))
-        bFilter = False
-        EditTable()
+    to_add = [mac for mac in table_wanted if mac not in table_now]
+    to_remove = [mac for mac in table_now if mac not in table_wanted]
+    plan = _MacPlan(filter_now, table_now)
+    if filter_wanted and not filter_now:
+        plan.edit_table(to_add, to_remove)
+        plan.switch(True)
+    elif filter_now and not filter_wanted:
+        plan.switch(False)
+        plan.edit_table(to_add, to_remove)
     else:
-        EditTable()
-    return steps, bEmptyWithFilterOn
+        plan.edit_table(to_add, to_remove)
+    return plan.steps, plan.empty_with_filter_on
 
 
-def MacStepArguments(strAddress, step, bConfirmEmpty):
-    strAction, value = step
-    args = ["mac", strAddress, strAction]
-    args += [value] if strAction == "filter" else list(value)
-    if bConfirmEmpty:
+def mac_step_arguments(address, step, confirm_empty):
+    action, value = step
+    args = ["mac", address, action]
+    args += [value] if action == "filter" else list(value)
+    if confirm_empty:
         args.append("--yes")
     return args
 
@@ -444,26 +500,81 @@ def MacStepArguments(strAddress, step, bConfirmEmpty):
 
 # The backup line that holds the (scrambled) password: never shown in a diff.
 BACKUP_SECRET_KEY = "Community_String"
+BACKUP_ADDRESS_KEYS = ("IP_Address", "Subnet_Mask", "Default_Gateway")
+BACKUP_TABLE_SIZE_KEY = "MAC_Table_Number"
+BACKUP_NUMBER_KEYS = ("Channel", "RTS_Threshold", BACKUP_TABLE_SIZE_KEY)
 
 
-def BackupDiffText(data, otherData=None):
+def backup_diff_text(data, other_data=None):
     """A backup file's lines for a diff, the password line masked.
 
-    With otherData, the mask says whether the password line differs from the other file's.
+    With other_data, the mask says whether the password line differs from the other file's.
     """
-    strMask = "(hidden)"
-    if otherData is not None and SecretLine(data) != SecretLine(otherData):
-        strMask = "(hidden, changed)"
+    mask = "(hidden)"
+    if other_data is not None and secret_line(data) != secret_line(other_data):
+        mask = "(hidden, changed)"
     lines = []
-    for strLine in data.decode("latin-1").splitlines():
-        if strLine.split("=", 1)[0].strip() == BACKUP_SECRET_KEY:
-            strLine = "%s = %s" % (BACKUP_SECRET_KEY, strMask)
-        lines.append(strLine)
+    for line in data.decode("latin-1").splitlines():
+        if line.split("=", 1)[0].strip() == BACKUP_SECRET_KEY:
+            line = "%s = %s" % (BACKUP_SECRET_KEY, mask)
+        lines.append(line)
     return "\n".join(lines) + ("\n" if lines else "")
 
 
-def SecretLine(data):
-    for strLine in data.decode("latin-1").splitlines():
-        if strLine.split("=", 1)[0].strip() == BACKUP_SECRET_KEY:
-            return strLine
+def secret_line(data):
+    for line in data.decode("latin-1").splitlines():
+        if line.split("=", 1)[0].strip() == BACKUP_SECRET_KEY:
+            return line
     return None
+
+
+def backup_values(data):
+    """The keys and values of a backup file as orvanap-cli reads them.
+
+    The first line is the header; comment lines (";") and lines without "=" are passed
+    over; a value runs from the first double quote after "=" to the last one of its line
+    (None without two quotes); the first line of a key counts.
+    """
+    values = {}
+    for line in data.decode("latin-1").splitlines()[1:]:
+        if not line.strip() or line.startswith(";") or "=" not in line:
+            continue
+        key, rest = line.split("=", 1)
+        key = key.strip()
+        if key in values:
+            continue
+        first, last = rest.find('"'), rest.rfind('"')
+        values[key] = rest[first + 1:last] if first != last else None
+    return values
+
+
+def comparable_value(key, value):
+    """A value in the one spelling orvanap-cli backup writes, so that only real differences
+    count: numbers without leading zeros, addresses as canonical_address gives them, MAC
+    addresses as the table lists them."""
+    if value is None:
+        return None
+    if key in BACKUP_ADDRESS_KEYS:
+        return canonical_address(value)
+    if key in BACKUP_NUMBER_KEYS and value.strip().isdigit():
+        return str(int(value.strip()))
+    if key.isdigit():
+        return canonical_mac(value) or value
+    return value
+
+
+def restore_differences(file_data, current_data):
+    """The keys of a backup file whose values differ from the access point's (given as a
+    backup just made), in the file's order. Keys the file lacks are kept by a restore and
+    not compared; a table size of "0" keeps the access point's table, which is then not
+    compared either."""
+    wanted = backup_values(file_data)
+    current = backup_values(current_data)
+    keep_table = wanted.get(BACKUP_TABLE_SIZE_KEY) == "0"
+    differences = []
+    for key, value in wanted.items():
+        if keep_table and (key == BACKUP_TABLE_SIZE_KEY or key.isdigit()):
+            continue
+        if comparable_value(key, value) != comparable_value(key, current.get(key)):
+            differences.append(key)
+    return differences

@@ -1,5 +1,8 @@
 #!/usr/bin/python
 # -*- coding: utf-8 -*-
+# Copyright: (c) 2026, OrvanAP developers
+# GNU General Public License v3.0+ (see COPYING or https://www.gnu.org/licenses/gpl-3.0.txt)
+# SPDX-License-Identifier: GPL-3.0-or-later
 
 from __future__ import absolute_import, division, print_function
 
@@ -20,8 +23,11 @@ description:
   - The diff shows the file's lines with the password line hidden.
   - Runs on the host that runs the module; I(dest) is a path there.
 version_added: 0.1.0
-author: OrvanAP developers
-extends_documentation_fragment: orvan.orvanap.orvanap
+author: OrvanAP developers (@orvanap)
+extends_documentation_fragment:
+  - orvan.orvanap.orvanap
+  - orvan.orvanap.orvanap.cli
+  - ansible.builtin.action_common_attributes
 options:
   dest:
     description:
@@ -33,6 +39,8 @@ attributes:
     support: full
   diff_mode:
     support: full
+  platform:
+    platforms: posix
 """
 
 EXAMPLES = r"""
@@ -66,72 +74,72 @@ import shutil
 import tempfile
 
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
-    ArgumentSpec,
-    OrvanModule,
-    BackupDiffText,
-    COrvanCli,
+    OrvanCli,
+    argument_spec,
+    backup_diff_text,
+    create_module,
 )
 
 
-def ReadIfThere(strPath):
+def read_if_there(path):
     try:
-        with open(strPath, "rb") as file:
+        with open(path, "rb") as file:
             return file.read()
     except FileNotFoundError:
         return None
 
 
-ARGUMENT_SPEC = ArgumentSpec(dest=dict(type="path", required=True))
+ARGUMENT_SPEC = argument_spec(dest=dict(type="path", required=True))
 
 
 def main():
-    module = OrvanModule(ARGUMENT_SPEC)
-    strAddress = module.params["address"]
-    strDest = os.path.abspath(module.params["dest"])
-    strFolder = os.path.dirname(strDest)
-    if os.path.isdir(strDest):
-        module.fail_json(msg="%s is a folder, not a backup file." % strDest, status="usage")
-    if not os.path.isdir(strFolder):
-        module.fail_json(msg="The folder %s does not exist." % strFolder, status="usage")
+    module = create_module(ARGUMENT_SPEC)
+    address = module.params["address"]
+    dest = os.path.abspath(module.params["dest"])
+    folder = os.path.dirname(dest)
+    if os.path.isdir(dest):
+        module.fail_json(msg="%s is a folder, not a backup file." % dest, status="usage")
+    if not os.path.isdir(folder):
+        module.fail_json(msg="The folder %s does not exist." % folder, status="usage")
 
     # The new file is made beside dest, so that putting it in place is one rename.
     try:
-        strWork = tempfile.mkdtemp(prefix=".orvanap-backup-", dir=strFolder)
+        work = tempfile.mkdtemp(prefix=".orvanap-backup-", dir=folder)
     except OSError as error:
         module.fail_json(
-            msg="No file can be made in %s: %s." % (strFolder, error.strerror or error),
+            msg="No file can be made in %s: %s." % (folder, error.strerror or error),
             status="usage",
         )
     try:
-        strNew = os.path.join(strWork, os.path.basename(strDest))
-        with COrvanCli(module) as cli:
-            saved = cli.RunOrFail(["backup", strAddress, strNew], dest=strDest)
-        with open(strNew, "rb") as file:
-            newData = file.read()
+        new_path = os.path.join(work, os.path.basename(dest))
+        with OrvanCli(module) as cli:
+            saved = cli.run_or_fail(["backup", address, new_path], dest=dest)
+        with open(new_path, "rb") as file:
+            new_data = file.read()
         try:
-            oldData = ReadIfThere(strDest)
+            old_data = read_if_there(dest)
         except OSError as error:
             module.fail_json(
-                msg="%s cannot be read: %s." % (strDest, error.strerror or error), status="usage"
+                msg="%s cannot be read: %s." % (dest, error.strerror or error), status="usage"
             )
-        bChanged = oldData != newData
-        if bChanged and not module.check_mode:
-            os.replace(strNew, strDest)
+        changed = old_data != new_data
+        if changed and not module.check_mode:
+            os.replace(new_path, dest)
         diff = dict(
-            before_header=strDest if oldData is not None else "(absent)",
-            after_header=strDest,
-            before=BackupDiffText(oldData) if oldData is not None else "",
-            after=BackupDiffText(newData, oldData),
+            before_header=dest if old_data is not None else "(absent)",
+            after_header=dest,
+            before=backup_diff_text(old_data) if old_data is not None else "",
+            after=backup_diff_text(new_data, old_data),
         )
         module.exit_json(
-            changed=bChanged,
-            dest=strDest,
-            mac_entries=saved.get("mac_entries", 0),
+            changed=changed,
+            dest=dest,
+            mac_entries=saved.get("mac_entries") or 0,
             mac_filter_saved=bool(saved.get("mac_filter_saved")),
             diff=diff,
         )
     finally:
-        shutil.rmtree(strWork, ignore_errors=True)
+        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,8 @@
 #!/usr/bin/python
 # -*- coding: utf-8 -*-
+# Copyright: (c) 2026, OrvanAP developers
+# GNU General Public License v3.0+ (see COPYING or https://www.gnu.org/licenses/gpl-3.0.txt)
+# SPDX-License-Identifier: GPL-3.0-or-later
 
 from __future__ import absolute_import, division, print_function
 
@@ -7,32 +10,31 @@ __metaclass__ = type
 
 DOCUMENTATION = r"""
 module: orvanap_facts
-short_description: Read an OrvanAP access point's settings, or find the access points
+short_description: Read an OrvanAP access point's settings into a fact
 description:
-  - With I(address), reads the access point's settings, WEP mode and default key and its
-    MAC filter switch (C(orvanap-cli show)) into the fact C(orvanap).
-  - Without I(address), broadcasts on I(discovery_address) and lists the access points
-    that answer (C(orvanap-cli discover)) in the fact C(orvanap_access_points).
+  - Reads the access point's settings, WEP mode and default key and its MAC filter switch
+    (C(orvanap-cli show)) into the host fact C(orvanap).
   - Reads only; never reports a change.
+  - To find the access points of a network, use M(orvan.orvanap.orvanap_discovery_info),
+    which returns them instead of setting facts.
 version_added: 0.1.0
-author: OrvanAP developers
-extends_documentation_fragment: orvan.orvanap.orvanap
-options:
-  address:
-    description:
-      - The access point to read. Without it the module discovers access points instead.
-    type: str
-    required: false
-  polls:
-    description:
-      - How many requests discovery broadcasts, 700 ms apart (as orvanap-cli discover).
-    type: int
-    default: 10
+author: OrvanAP developers (@orvanap)
+extends_documentation_fragment:
+  - orvan.orvanap.orvanap
+  - orvan.orvanap.orvanap.cli
+  - ansible.builtin.action_common_attributes
+  - ansible.builtin.action_common_attributes.facts
 attributes:
   check_mode:
     support: full
   diff_mode:
     support: none
+  facts:
+    support: full
+  platform:
+    platforms: posix
+seealso:
+  - module: orvan.orvanap.orvanap_discovery_info
 """
 
 EXAMPLES = r"""
@@ -44,12 +46,6 @@ EXAMPLES = r"""
 - name: Show its SSID
   ansible.builtin.debug:
     msg: "{{ orvanap.ssid }} on channel {{ orvanap.channel }}, firmware {{ orvanap.firmware }}"
-
-- name: Find the access points of this LAN
-  orvan.orvanap.orvanap_facts:
-    discovery_address: 198.51.100.255
-  delegate_to: localhost
-  run_once: true
 """
 
 RETURN = r"""
@@ -62,7 +58,7 @@ ansible_facts:
       description:
         - The access point's settings as C(orvanap-cli show --json) gives them; what its
           firmware does not have is null. The WEP keys are never read.
-      returned: when I(address) is given
+      returned: always
       type: dict
       sample:
         address: 198.51.100.20
@@ -84,41 +80,22 @@ ansible_facts:
         wep_mode: 2
         default_key: 1
         mac_filter: false
-    orvanap_access_points:
-      description: The access points that answered, in address order.
-      returned: when I(address) is not given
-      type: list
-      elements: dict
-      sample:
-        - name: AP-4
-          mac: 00:90:D1:00:00:04
-          ip: 198.51.100.20
-          mask: 255.255.255.0
-          firmware: "2.0"
 """
 
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
-    ArgumentSpec,
-    OrvanModule,
-    COrvanCli,
+    OrvanCli,
+    argument_spec,
+    create_module,
 )
 
 
-ARGUMENT_SPEC = ArgumentSpec(
-    address=dict(type="str", required=False),
-    polls=dict(type="int", default=10),
-)
+ARGUMENT_SPEC = argument_spec()
 
 
 def main():
-    module = OrvanModule(ARGUMENT_SPEC)
-    strAddress = module.params["address"]
-    with COrvanCli(module) as cli:
-        if strAddress:
-            facts = {"orvanap": cli.ShowOrFail(strAddress)}
-        else:
-            discover = ["discover", "--polls", str(module.params["polls"])]
-            facts = {"orvanap_access_points": cli.RunOrFail(discover)}
+    module = create_module(ARGUMENT_SPEC)
+    with OrvanCli(module) as cli:
+        facts = {"orvanap": cli.show_or_fail(module.params["address"])}
         module.exit_json(changed=False, ansible_facts=facts)
 
 

@@ -1,5 +1,8 @@
 #!/usr/bin/python
 # -*- coding: utf-8 -*-
+# Copyright: (c) 2026, OrvanAP developers
+# GNU General Public License v3.0+ (see COPYING or https://www.gnu.org/licenses/gpl-3.0.txt)
+# SPDX-License-Identifier: GPL-3.0-or-later
 
 from __future__ import absolute_import, division, print_function
 
@@ -20,8 +23,11 @@ description:
   - An empty table with the filter on lets no station associate; the module writes one
     only with I(confirm_empty=true), and otherwise fails before writing anything.
 version_added: 0.1.0
-author: OrvanAP developers
-extends_documentation_fragment: orvan.orvanap.orvanap
+author: OrvanAP developers (@orvanap)
+extends_documentation_fragment:
+  - orvan.orvanap.orvanap
+  - orvan.orvanap.orvanap.cli
+  - ansible.builtin.action_common_attributes
 options:
   filter:
     description:
@@ -51,6 +57,8 @@ attributes:
     support: full
   diff_mode:
     support: full
+  platform:
+    platforms: posix
 """
 
 EXAMPLES = r"""
@@ -93,22 +101,22 @@ steps:
 
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     MAC_TABLE_CAPACITY,
-    ArgumentSpec,
-    OrvanModule,
-    CanonicalMac,
-    COrvanCli,
-    MacStepArguments,
-    PlanMacChanges,
-    WantedMacTable,
+    OrvanCli,
+    argument_spec,
+    canonical_mac,
+    create_module,
+    mac_step_arguments,
+    plan_mac_changes,
+    wanted_mac_table,
 )
 
 
-def StepText(step):
-    strAction, value = step
-    return strAction + " " + (value if strAction == "filter" else " ".join(value))
+def step_text(step):
+    action, value = step
+    return action + " " + (value if action == "filter" else " ".join(value))
 
 
-ARGUMENT_SPEC = ArgumentSpec(
+ARGUMENT_SPEC = argument_spec(
     filter=dict(type="bool"),
     entries=dict(type="list", elements="str", default=[]),
     state=dict(type="str", choices=["present", "absent", "exact"], default="present"),
@@ -116,46 +124,53 @@ ARGUMENT_SPEC = ArgumentSpec(
 )
 
 
-def main():
-    module = OrvanModule(ARGUMENT_SPEC)
-    params = module.params
-    strAddress = params["address"]
+def wanted_entries(module):
     entries = []
-    for strEntry in params["entries"]:
-        strMac = CanonicalMac(strEntry)
-        if strMac is None:
+    for entry in module.params["entries"]:
+        mac = canonical_mac(entry)
+        if mac is None:
             module.fail_json(
                 msg="%r is not a MAC address: expected 12 hexadecimal digits (0090D1000102) "
-                "or six pairs joined by - or : (00-90-D1-00-01-02)." % strEntry,
+                "or six pairs joined by - or : (00-90-D1-00-01-02)." % entry,
                 status="usage",
             )
-        entries.append(strMac)
+        entries.append(mac)
+    return entries
 
-    with COrvanCli(module) as cli:
-        current = cli.RunOrFail(["mac", strAddress, "list"])
-        tableNow = [CanonicalMac(strMac) or strMac for strMac in current.get("entries", [])]
-        bFilterNow = current.get("mac_filter")
-        bFilterWanted = params["filter"]
-        if bFilterNow is None:
-            if bFilterWanted is None:
+
+def main():
+    module = create_module(ARGUMENT_SPEC)
+    params = module.params
+    address = params["address"]
+    entries = wanted_entries(module)
+
+    with OrvanCli(module) as cli:
+        current = cli.run_or_fail(["mac", address, "list"])
+        table_now = [canonical_mac(mac) or mac for mac in current.get("entries", [])]
+        filter_now = current.get("mac_filter")
+        filter_wanted = params["filter"]
+        if filter_now is None:
+            if filter_wanted is None:
                 module.fail_json(
                     msg="The MAC filter switch of %s reads neither on nor off: give filter."
-                    % strAddress,
+                    % address,
                     status="failed",
                 )
             # Unknown: written whatever it is.
-            bFilterNow = not bFilterWanted
-        if bFilterWanted is None:
-            bFilterWanted = bFilterNow
-        tableWanted = WantedMacTable(tableNow, entries, params["state"])
-        if len(tableWanted) > MAC_TABLE_CAPACITY:
+            filter_now = not filter_wanted
+        if filter_wanted is None:
+            filter_wanted = filter_now
+        table_wanted = wanted_mac_table(table_now, entries, params["state"])
+        if len(table_wanted) > MAC_TABLE_CAPACITY:
             module.fail_json(
                 msg="The MAC access control table holds at most %d addresses; this change would "
-                "leave %d in it." % (MAC_TABLE_CAPACITY, len(tableWanted)),
+                "leave %d in it." % (MAC_TABLE_CAPACITY, len(table_wanted)),
                 status="usage",
             )
-        steps, bEmptyWithFilterOn = PlanMacChanges(bFilterNow, tableNow, bFilterWanted, tableWanted)
-        if bEmptyWithFilterOn and not params["confirm_empty"]:
+        steps, empty_with_filter_on = plan_mac_changes(
+            filter_now, table_now, filter_wanted, table_wanted
+        )
+        if empty_with_filter_on and not params["confirm_empty"]:
             module.fail_json(
                 msg="Nothing was changed: this change leaves the filter on with an empty table, "
                 "which lets no station associate; set confirm_empty to allow it.",
@@ -165,18 +180,18 @@ def main():
         done = []
         if not module.check_mode:
             for step in steps:
-                cli.RunOrFail(
-                    MacStepArguments(strAddress, step, params["confirm_empty"]), steps=done
+                cli.run_or_fail(
+                    mac_step_arguments(address, step, params["confirm_empty"]), steps=done
                 )
-                done.append(StepText(step))
+                done.append(step_text(step))
         module.exit_json(
             changed=bool(steps),
-            mac_filter=bFilterWanted,
-            entries=tableWanted,
-            steps=[StepText(step) for step in steps],
+            mac_filter=filter_wanted,
+            entries=table_wanted,
+            steps=[step_text(step) for step in steps],
             diff=dict(
-                before={"mac_filter": current.get("mac_filter"), "entries": tableNow},
-                after={"mac_filter": bFilterWanted, "entries": tableWanted},
+                before={"mac_filter": current.get("mac_filter"), "entries": table_now},
+                after={"mac_filter": filter_wanted, "entries": table_wanted},
             ),
         )
 

@@ -1,5 +1,8 @@
 #!/usr/bin/python
 # -*- coding: utf-8 -*-
+# Copyright: (c) 2026, OrvanAP developers
+# GNU General Public License v3.0+ (see COPYING or https://www.gnu.org/licenses/gpl-3.0.txt)
+# SPDX-License-Identifier: GPL-3.0-or-later
 
 from __future__ import absolute_import, division, print_function
 
@@ -11,14 +14,26 @@ short_description: Change an OrvanAP access point's password
 description:
   - Gives the access point the password I(new_password) (C(orvanap-cli passwd)),
     firmware 1.4 and later.
-  - A password cannot be read back; the module first opens the access point with
-    I(new_password). When the access point takes it, the password is already the new one
-    and nothing is written. Otherwise the access point is opened with I(password) (or
-    I(password_file)) and the password changed.
+  - A password cannot be read back, so the module finds out which password the access
+    point has by opening it. It tries the current password (I(password) or
+    I(password_file)) first; when the access point takes it, the password is changed.
+    When it refuses it, or does not answer (many access points drop a request with a
+    password they do not know), the module opens it with I(new_password); when the access
+    point takes that one, the password is already the new one and nothing is written.
+    When neither opens it, the task fails with orvanap-cli's message for the current
+    password.
+  - On an access point that drops requests with a wrong password, a run after the change
+    waits out orvanap-cli's time-out for the current password (four attempts, about ten
+    seconds) before it tries the new one.
+  - Check mode opens the access point in the same way and reports whether the password
+    would be changed.
   - Neither password is ever logged, returned or shown in a diff.
 version_added: 0.1.0
-author: OrvanAP developers
-extends_documentation_fragment: orvan.orvanap.orvanap
+author: OrvanAP developers (@orvanap)
+extends_documentation_fragment:
+  - orvan.orvanap.orvanap
+  - orvan.orvanap.orvanap.cli
+  - ansible.builtin.action_common_attributes
 options:
   new_password:
     description:
@@ -30,6 +45,8 @@ attributes:
     support: full
   diff_mode:
     support: none
+  platform:
+    platforms: posix
 """
 
 EXAMPLES = r"""
@@ -50,48 +67,77 @@ firmware:
 """
 
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
-    ArgumentSpec,
-    OrvanModule,
-    CCliError,
-    COrvanCli,
-    HasOwnPassword,
+    EXIT_NO_ANSWER,
+    EXIT_PASSWORD_REFUSED,
+    CliError,
+    OrvanCli,
+    argument_spec,
+    create_module,
+    has_own_password,
 )
 
-EXIT_PASSWORD_REFUSED = 3
+
+ARGUMENT_SPEC = argument_spec(new_password=dict(type="str", required=True, no_log=True))
 
 
-ARGUMENT_SPEC = ArgumentSpec(new_password=dict(type="str", required=True, no_log=True))
+def open_access_point(cli, address, new_password):
+    """The access point's show value and whether its password must change, or fails.
+
+    The current password comes first: an access point that drops requests with an
+    unknown password would leave a first try with the new one unanswered.
+    """
+    try:
+        return cli.run(["show", address]), True
+    except CliError as error:
+        current_failure = error
+    if current_failure.status not in (EXIT_PASSWORD_REFUSED, EXIT_NO_ANSWER):
+        cli.fail(current_failure)
+    try:
+        return cli.run(["show", address], password=new_password), False
+    except CliError as error:
+        if error.status not in (EXIT_PASSWORD_REFUSED, EXIT_NO_ANSWER):
+            cli.fail(error)
+    cli.fail(current_failure)
+    return None, False
+
+
+def current_password(params):
+    """The current password as orvanap-cli takes it (the password file's first line), or None
+    when it is not known here."""
+    if params["password"] is not None:
+        return params["password"]
+    if params["password_file"] is None:
+        return None
+    try:
+        with open(params["password_file"], "rb") as file:
+            line = file.readline()
+    except OSError:
+        return None
+    return line.rstrip(b"\n").rstrip(b"\r").decode("utf-8", errors="replace")
 
 
 def main():
-    module = OrvanModule(ARGUMENT_SPEC)
-    strAddress = module.params["address"]
-    strNewPassword = module.params["new_password"]
-    with COrvanCli(module) as cli:
-        failure = None
-        try:
-            current = cli.Run(["show", strAddress], strPassword=strNewPassword)
-        except CCliError as error:
-            failure = error
-        bChange = failure is not None
-        if bChange:
-            if failure.m_nStatus != EXIT_PASSWORD_REFUSED:
-                cli.Fail(failure)
-            # The current password must open it, in check mode too.
-            current = cli.ShowOrFail(strAddress)
-        strFirmware = current.get("firmware") or ""
+    module = create_module(ARGUMENT_SPEC)
+    address = module.params["address"]
+    new_password = module.params["new_password"]
+    with OrvanCli(module) as cli:
+        current, change = open_access_point(cli, address, new_password)
+        firmware = current.get("firmware") or ""
         # Older firmware opens with the default community whatever password is given.
-        if not HasOwnPassword(strFirmware):
+        if not has_own_password(firmware):
             module.fail_json(
                 msg="The access point at %s has firmware %s, which cannot have a password of its "
-                "own." % (strAddress, strFirmware),
+                "own." % (address, firmware),
                 status="usage",
             )
-        if bChange and not module.check_mode:
-            cli.RunOrFail(
-                ["passwd", strAddress, "--new-password-file", cli.SecretFile(strNewPassword)]
+        # Opened with the password it is to have: nothing to write.
+        if change and current_password(module.params) == new_password:
+            change = False
+        if change and not module.check_mode:
+            cli.run_or_fail(
+                ["passwd", address, "--new-password-file", cli.secret_file(new_password)]
             )
-        module.exit_json(changed=bChange, firmware=strFirmware)
+        module.exit_json(changed=change, firmware=firmware)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,8 @@
 #!/usr/bin/python
 # -*- coding: utf-8 -*-
+# Copyright: (c) 2026, OrvanAP developers
+# GNU General Public License v3.0+ (see COPYING or https://www.gnu.org/licenses/gpl-3.0.txt)
+# SPDX-License-Identifier: GPL-3.0-or-later
 
 from __future__ import absolute_import, division, print_function
 
@@ -22,8 +25,11 @@ description:
   - The pass phrase and the keys are never logged, returned or shown in a diff; the diff
     shows the mode and the default key only.
 version_added: 0.1.0
-author: OrvanAP developers
-extends_documentation_fragment: orvan.orvanap.orvanap
+author: OrvanAP developers (@orvanap)
+extends_documentation_fragment:
+  - orvan.orvanap.orvanap
+  - orvan.orvanap.orvanap.cli
+  - ansible.builtin.action_common_attributes
 options:
   mode:
     description:
@@ -61,6 +67,8 @@ attributes:
     support: full
   diff_mode:
     support: full
+  platform:
+    platforms: posix
 """
 
 EXAMPLES = r"""
@@ -107,28 +115,28 @@ keys_written:
 """
 
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
-    ArgumentSpec,
-    OrvanModule,
-    COrvanCli,
-    PrivacyAfter,
-    PrivacyNeedsWrite,
+    OrvanCli,
+    argument_spec,
+    create_module,
+    privacy_after,
+    privacy_needs_write,
 )
 
 
-def WepArguments(cli, strAddress, params):
-    args = ["wep", strAddress, params["mode"]]
+def wep_arguments(cli, address, params):
+    args = ["wep", address, params["mode"]]
     if params["mode"] == "off":
         return args
     if params["passphrase"] is not None:
-        args += ["--passphrase-file", cli.SecretFile(params["passphrase"])]
+        args += ["--passphrase-file", cli.secret_file(params["passphrase"])]
     else:
-        args += ["--keys-file", cli.SecretFile("\n".join(params["keys"]))]
+        args += ["--keys-file", cli.secret_file("\n".join(params["keys"]))]
     if params["mode"] == "64" and params["default_key"] is not None:
         args += ["--default-key", str(params["default_key"])]
     return args
 
 
-ARGUMENT_SPEC = ArgumentSpec(
+ARGUMENT_SPEC = argument_spec(
     mode=dict(type="str", required=True, choices=["off", "64", "128"]),
     passphrase=dict(type="str", no_log=True),
     keys=dict(type="list", elements="str", no_log=True),
@@ -138,7 +146,7 @@ ARGUMENT_SPEC = ArgumentSpec(
 
 
 def main():
-    module = OrvanModule(
+    module = create_module(
         ARGUMENT_SPEC,
         mutually_exclusive=[("passphrase", "keys")],
         required_if=[
@@ -147,31 +155,31 @@ def main():
         ],
     )
     params = module.params
-    strAddress = params["address"]
-    strMode = params["mode"]
-    nDefaultKey = params["default_key"]
-    if strMode == "off" and (
-        params["passphrase"] is not None or params["keys"] is not None or nDefaultKey is not None
+    address = params["address"]
+    mode = params["mode"]
+    default_key = params["default_key"]
+    if mode == "off" and (
+        params["passphrase"] is not None or params["keys"] is not None or default_key is not None
     ):
         module.fail_json(msg="WEP off takes no pass phrase, keys or default key.", status="usage")
-    if strMode == "128" and nDefaultKey not in (None, 1):
+    if mode == "128" and default_key not in (None, 1):
         module.fail_json(
             msg="128-bit WEP always sends with key 1: default_key is for 64-bit.", status="usage"
         )
 
-    with COrvanCli(module) as cli:
-        current = cli.ShowOrFail(strAddress)
-        bWrite = PrivacyNeedsWrite(current, strMode, nDefaultKey, params["update_keys"])
+    with OrvanCli(module) as cli:
+        current = cli.show_or_fail(address)
+        write = privacy_needs_write(current, mode, default_key, params["update_keys"])
         before = {"wep": current.get("wep"), "default_key": current.get("default_key")}
-        after = PrivacyAfter(current, strMode, nDefaultKey) if bWrite else dict(before)
-        if bWrite and not module.check_mode:
-            written = cli.RunOrFail(WepArguments(cli, strAddress, params))
+        after = privacy_after(current, mode, default_key) if write else dict(before)
+        if write and not module.check_mode:
+            written = cli.run_or_fail(wep_arguments(cli, address, params))
             after = {"wep": written.get("wep"), "default_key": written.get("default_key")}
         module.exit_json(
-            changed=bWrite,
+            changed=write,
             wep=after["wep"],
             default_key=after["default_key"],
-            keys_written=bWrite and strMode != "off",
+            keys_written=write and mode != "off",
             diff=dict(before=before, after=after),
         )
 

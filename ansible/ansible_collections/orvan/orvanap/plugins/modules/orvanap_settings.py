@@ -1,5 +1,8 @@
 #!/usr/bin/python
 # -*- coding: utf-8 -*-
+# Copyright: (c) 2026, OrvanAP developers
+# GNU General Public License v3.0+ (see COPYING or https://www.gnu.org/licenses/gpl-3.0.txt)
+# SPDX-License-Identifier: GPL-3.0-or-later
 
 from __future__ import absolute_import, division, print_function
 
@@ -23,8 +26,11 @@ description:
     cannot switch SSID broadcasting either; only orvanap-cli knows them, so there check
     mode reports the change that the real run refuses.
 version_added: 0.1.0
-author: OrvanAP developers
-extends_documentation_fragment: orvan.orvanap.orvanap
+author: OrvanAP developers (@orvanap)
+extends_documentation_fragment:
+  - orvan.orvanap.orvanap
+  - orvan.orvanap.orvanap.cli
+  - ansible.builtin.action_common_attributes
 options:
   name:
     description: The access point's name (firmware 1.4 and later).
@@ -61,6 +67,8 @@ attributes:
     support: full
   diff_mode:
     support: full
+  platform:
+    platforms: posix
 """
 
 EXAMPLES = r"""
@@ -118,17 +126,18 @@ restarted:
 
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     SETTINGS,
-    ArgumentSpec,
-    OrvanModule,
-    CanonicalAddress,
-    COrvanCli,
-    MissingSettings,
-    SetArguments,
-    SettingsChanges,
+    OrvanCli,
+    argument_spec,
+    canonical_address,
+    create_module,
+    missing_settings,
+    set_arguments,
+    settings_changes,
 )
 
+ADDRESS_KEYS = ("ip", "mask", "gateway")
 
-ARGUMENT_SPEC = ArgumentSpec(
+ARGUMENT_SPEC = argument_spec(
     name=dict(type="str"),
     ssid=dict(type="str"),
     channel=dict(type="int"),
@@ -142,35 +151,34 @@ ARGUMENT_SPEC = ArgumentSpec(
 
 
 def main():
-    module = OrvanModule(ARGUMENT_SPEC)
-    strAddress = module.params["address"]
-    with COrvanCli(module) as cli:
-        current = cli.ShowOrFail(strAddress)
-        changes = SettingsChanges(current, module.params)
-        missing = MissingSettings(current, changes)
+    module = create_module(ARGUMENT_SPEC)
+    address = module.params["address"]
+    with OrvanCli(module) as cli:
+        current = cli.show_or_fail(address)
+        changes = settings_changes(current, module.params)
+        missing = missing_settings(current, changes)
         if missing:
             module.fail_json(
                 msg="The access point at %s has firmware %s, which does not have %s."
-                % (strAddress, current.get("firmware"), ", ".join(missing)),
+                % (address, current.get("firmware"), ", ".join(missing)),
                 status="usage",
             )
 
-        before = dict((strKey, current.get(strKey)) for _, strKey, _, _ in SETTINGS)
+        before = dict((setting[1], current.get(setting[1])) for setting in SETTINGS)
         after = dict(before)
-        for _, strKey, _, value in changes:
-            after[strKey] = (
-                CanonicalAddress(value) if strKey in ("ip", "mask", "gateway") else value
-            )
-        bRestarted = False
+        for dummy_option, key, dummy_flag, value in changes:
+            after[key] = canonical_address(value) if key in ADDRESS_KEYS else value
+        restarted = False
         if changes and not module.check_mode:
-            written = cli.RunOrFail(["set", strAddress] + SetArguments(changes))
-            bRestarted = bool(written.get("restarted"))
+            written = cli.run_or_fail(["set", address] + set_arguments(changes))
+            restarted = bool(written.get("restarted"))
+        new_ip = any(change[0] == "ip" for change in changes)
         module.exit_json(
             changed=bool(changes),
-            changed_settings=[strOption for strOption, _, _, _ in changes],
+            changed_settings=[change[0] for change in changes],
             settings=after,
-            address=after["ip"] if any(change[0] == "ip" for change in changes) else strAddress,
-            restarted=bRestarted,
+            address=after["ip"] if new_ip else address,
+            restarted=restarted,
             diff=dict(before=before, after=after),
         )
 
