@@ -663,6 +663,11 @@
         <extracomment>String 61644</extracomment>
         <translation>Kennwort und Adressen sind jetzt die der Werkseinstellungen: Aktualisieren Sie die Liste und öffnen Sie ihn erneut.</translation>
     </message>
+    <message>
+        <source>The backup cannot be written there: its name leads through a symbolic link that is not followed, as another user may have put it there. Nothing was written.</source>
+        <extracomment>String 61625</extracomment>
+        <translation>Die Sicherung kann dort nicht geschrieben werden: Ihr Name führt über eine symbolische Verknüpfung, der nicht gefolgt wird, da ein anderer Benutzer sie angelegt haben könnte. Es wurde nichts geschrieben.</translation>
+    </message>
 </context>
 <context>
     <name>orvan::CAPSettingsDlg</name>
@@ -1274,6 +1279,18 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
     <message>
         <source>The access point restarts.</source>
         <translation>Der Access Point startet neu.</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist, nor does the folder it would be made in. Nothing was written.</source>
+        <translation>Der Ordner %1 existiert nicht, ebenso wenig der Ordner, in dem er angelegt würde. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder. Nothing was written.</source>
+        <translation>%1 ist kein Ordner. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be made (%2). Nothing was written.</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden (%2). Es wurde nichts geschrieben.</translation>
     </message>
 </context>
 <context>

@@ -93,9 +93,12 @@ std::string RestoreReport(const std::string& strAddress, const CRestoreOutcome& 
     return strText + " the access point was not restarted.";
 }
 
-// A usage error: the path is not shown, as a word in its place may be anything.
-int RefuseTarget(CCliContext& context, const std::error_code& error) {
-    return context.Fail(EXIT_USAGE, "The backup file given cannot be written (" + error.message() +
+// A usage error: the path is not shown, as a word in its place may be anything; a link
+// that is not followed is named, since it may lie anywhere on the way.
+int RefuseTarget(CCliContext& context, const std::error_code& error,
+                 const std::string& strLink = {}) {
+    return context.Fail(EXIT_USAGE, "The backup file given cannot be written (" +
+                                        (strLink.empty() ? "" : strLink + ": ") + error.message() +
                                         "); nothing was written.");
 }
 
@@ -115,9 +118,13 @@ CLI::App* CBackupCommand::Register(CLI::App& app) {
 }
 
 int CBackupCommand::Execute(CCliContext& context) {
-    // A folder, a device or a pipe is refused before the access point is asked anything.
-    if (const CBackupTarget target = ResolveBackupTarget(m_strFile); target.m_error)
-        return RefuseTarget(context, target.m_error);
+    const EBackupLinks eLinks = context.Environment().bBackupNamedByMac
+                                    ? EBackupLinks::NoneAtTheName
+                                    : EBackupLinks::Protected;
+    // A folder, a device, a pipe or a link not to be followed is refused before the access
+    // point is asked anything.
+    if (const CBackupTarget target = ResolveBackupTarget(m_strFile, eLinks); target.m_error)
+        return RefuseTarget(context, target.m_error, target.m_strLink);
     CAccessPoint accessPoint(context);
     // Write access: the file keeps the password, which must be the one that may write.
     const int nStatus = accessPoint.Open(m_strAddress, EAccess::Write);
@@ -125,12 +132,13 @@ int CBackupCommand::Execute(CCliContext& context) {
         return nStatus;
     const bool bMacAccess = SupportsMacAccessControl(accessPoint.Firmware());
 
-    const CBackupOutcome outcome = BackupConfiguration(accessPoint.Session(), m_strFile);
+    const CBackupOutcome outcome = BackupConfiguration(accessPoint.Session(), m_strFile, eLinks);
     switch (outcome.m_nErrorId) {
     case 0:
         break;
     case IDS_BACKUP_TARGET_REFUSED:
-        return RefuseTarget(context, outcome.m_fileError);
+    case IDS_BACKUP_LINK_REFUSED:
+        return RefuseTarget(context, outcome.m_fileError, outcome.m_strRefusedLink);
     case IDS_BACKUP_FILE_FAILED:
         return context.Fail(EXIT_FAILED, "The backup file " + m_strFile +
                                              " could not be written (" +

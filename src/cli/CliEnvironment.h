@@ -34,6 +34,9 @@ struct CCliEnvironment {
     // sets bDeclinedByDefault when No came only because nobody could be asked.
     std::function<int(const std::string& strText, unsigned nStyle, bool& bDeclinedByDefault)>
         fnAskQuestion;
+    // Set for the workers of a fleet backup: the file is named by the access point's MAC
+    // address, which anyone can predict, so it is never written through a symbolic link.
+    bool bBackupNamedByMac = false;
 
     // The running process's environment and terminal.
     static CCliEnvironment FromProcess();

@@ -21,6 +21,7 @@
 #include "cli/SecretInput.h"
 #include "cli/TextOutput.h"
 #include "common/MacAddress.h"
+#include "files/BackupWriter.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/SettingsRules.h"
@@ -720,6 +721,20 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
     if (strCommand == "passwd" && !HasWord(plan.command, "--new-password-file"))
         return context.Fail(EXIT_USAGE, "passwd for several access points takes the new "
                                         "password from --new-password-file.");
+    if (strCommand == "backup") {
+        // A folder not made yet is made, for its owner only, when the one it goes in is there.
+        bool bCreated = false;
+        const std::error_code error = MakeBackupFolder(*fileText, bCreated);
+        if (error == std::errc::no_such_file_or_directory)
+            return context.Fail(EXIT_USAGE, "backup for several access points takes a folder in "
+                                            "place of FILE: " +
+                                                *fileText +
+                                                " does not exist, nor does the folder it would "
+                                                "be made in.");
+        if (error && error != std::errc::not_a_directory)
+            return context.Fail(EXIT_FAILED, "The folder " + *fileText + " could not be made (" +
+                                                 error.message() + "); nothing was written.");
+    }
     if (bFiles && !IsFolder(*fileText))
         return context.Fail(EXIT_USAGE, strCommand + " for several access points takes a folder "
                                                      "in place of FILE, and the one given is "
@@ -757,6 +772,7 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
     CFleetQuestions questions(context.FrontEnd());
     plan.prefix = GlobalArguments(context, false);
     plan.environment = WorkerEnvironment(context.Environment());
+    plan.environment.bBackupNamedByMac = strCommand == "backup";
     plan.environment.fnAskQuestion = [&questions](const std::string& strText, unsigned nStyle,
                                                   bool& bDeclinedByDefault) {
         return questions.Ask(strText, nStyle, bDeclinedByDefault);

@@ -4,14 +4,17 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace orvan {
 
@@ -48,6 +51,12 @@ public:
             return "it is a named pipe, not a file";
         case EBackupTargetError::Socket:
             return "it is a socket, not a file";
+        case EBackupTargetError::ForeignLink:
+            return "it is a symbolic link another user owns in a shared folder that everyone "
+                   "may write to";
+        case EBackupTargetError::Link:
+            return "it is a symbolic link, and a backup named by MAC address is never written "
+                   "through one";
         case EBackupTargetError::NotRegularFile:
             break;
         }
@@ -69,13 +78,17 @@ EBackupTargetError KindOf(mode_t nMode) {
 
 // The temporary files being written, where a signal handler can find them: fixed buffers
 // and flags, since a handler may neither allocate nor take a lock. Several backups may be
-// written at once (the fleet commands), each in a slot of its own: a slot's path is written
-// while the slot is claimed and read by the handler only once it is published.
+// written at once (the fleet commands), each in a slot of its own: a slot's folder and name
+// are written while the slot is claimed and read by the handler only once it is published.
+// The folder is the descriptor the writer keeps open, so the handler removes the file in
+// the folder it was made in, whatever became of the folder's path.
 constexpr int PENDING_SLOTS = 256;
+constexpr std::size_t TEMP_NAME_MAX = 64;
 enum EPendingState : int { PENDING_FREE = 0, PENDING_CLAIMED = 1, PENDING_PUBLISHED = 2 };
 struct CPendingSlot {
     std::atomic<int> m_nState{PENDING_FREE};
-    char m_szPath[PATH_MAX];
+    int m_fdFolder = -1;
+    char m_szName[TEMP_NAME_MAX];
 };
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler reads the slots");
 CPendingSlot g_pendingFiles[PENDING_SLOTS];
@@ -102,17 +115,17 @@ private:
     sigset_t m_previous{};
 };
 
-// The slot the path was published in; -1 when it could not be kept (all slots in use, or a
-// path longer than any the system takes).
-int RegisterPendingFile(const std::string& strPath) {
-    if (strPath.size() >= PATH_MAX)
+// The slot the file was published in; -1 when it could not be kept (all slots in use).
+int RegisterPendingFile(int fdFolder, const std::string& strName) {
+    if (strName.size() >= TEMP_NAME_MAX)
         return -1;
     for (int nSlot = 0; nSlot < PENDING_SLOTS; ++nSlot) {
         CPendingSlot& slot = g_pendingFiles[nSlot];
         int nFree = PENDING_FREE;
         if (!slot.m_nState.compare_exchange_strong(nFree, PENDING_CLAIMED))
             continue;
-        std::memcpy(slot.m_szPath, strPath.c_str(), strPath.size() + 1);
+        slot.m_fdFolder = fdFolder;
+        std::memcpy(slot.m_szName, strName.c_str(), strName.size() + 1);
         slot.m_nState.store(PENDING_PUBLISHED, std::memory_order_release);
         return nSlot;
     }
@@ -131,6 +144,205 @@ extern "C" void RemoveBackupFileAndEnd(int nSignal) {
     ::raise(nSignal);
 }
 
+// A descriptor that closes itself.
+class CFd {
+public:
+    CFd() = default;
+    explicit CFd(int fd) : m_fd(fd) {}
+    ~CFd() { Reset(); }
+    CFd(CFd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    CFd& operator=(CFd&& other) noexcept {
+        if (this != &other)
+            Reset(std::exchange(other.m_fd, -1));
+        return *this;
+    }
+    CFd(const CFd&) = delete;
+    CFd& operator=(const CFd&) = delete;
+
+    int Get() const { return m_fd; }
+    int Release() { return std::exchange(m_fd, -1); }
+    void Reset(int fd = -1) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// Where the walk of a backup's path ended.
+struct CWalkEnd {
+    CFd folder;          // the folder that holds the target, opened with O_PATH
+    std::string strName; // the target's name in that folder
+    std::string strPath; // the path as walked: the folder's and the name
+    std::string strLink; // the link refused, when that is why
+    std::error_code error;
+    bool bRefused = false; // error says why the target is refused, not why it was not found
+};
+
+std::string JoinPath(const std::string& strFolder, const std::string& strName) {
+    if (strFolder.empty())
+        return strName;
+    return strFolder.back() == '/' ? strFolder + strName : strFolder + "/" + strName;
+}
+
+// The folder above one given as walked ("" is the current folder).
+std::string ParentPath(const std::string& strFolder) {
+    if (strFolder == "/")
+        return strFolder;
+    const std::size_t nSlash = strFolder.rfind('/');
+    const std::string strLast =
+        nSlash == std::string::npos ? strFolder : strFolder.substr(nSlash + 1);
+    if (strFolder.empty() || strLast == "..")
+        return JoinPath(strFolder, "..");
+    if (nSlash == std::string::npos)
+        return {};
+    return nSlash == 0 ? "/" : strFolder.substr(0, nSlash);
+}
+
+// Puts the names of a path on the stack, the first on top. A final slash asks for a folder:
+// the name "." stands for it.
+void PushNames(const std::string& strText, std::vector<std::string>& pending) {
+    std::vector<std::string> names;
+    for (std::size_t nStart = 0; nStart < strText.size();) {
+        std::size_t nEnd = strText.find('/', nStart);
+        if (nEnd == std::string::npos)
+            nEnd = strText.size();
+        if (nEnd > nStart)
+            names.push_back(strText.substr(nStart, nEnd - nStart));
+        nStart = nEnd + 1;
+    }
+    if (strText.empty() || strText.back() == '/')
+        names.push_back(".");
+    pending.insert(pending.end(), names.rbegin(), names.rend());
+}
+
+// Walks strPath one name at a time from opened folders, as the system would, following the
+// links eLinks allows: ends at the folder that holds the target and the target's name, or
+// says why not. A place that cannot be looked at is an error, not a refusal: creating the
+// file says the same.
+void WalkBackupPath(const std::string& strPath, EBackupLinks eLinks, CWalkEnd& end) {
+    auto refuse = [&end](std::error_code error, const std::string& strLink = {}) {
+        end.error = error;
+        end.strLink = strLink;
+        end.bRefused = true;
+    };
+    constexpr int FOLDER_FLAGS = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    const bool bAbsolute = !strPath.empty() && strPath.front() == '/';
+    std::string strFolder = bAbsolute ? "/" : "";
+    end.folder.Reset(::open(bAbsolute ? "/" : ".", FOLDER_FLAGS));
+    if (end.folder.Get() < 0) {
+        end.error = LastError();
+        return;
+    }
+    std::vector<std::string> pending;
+    PushNames(strPath, pending);
+    const uid_t nUser = ::geteuid();
+    int nLinks = 0;
+    while (!pending.empty()) {
+        const std::string strName = std::move(pending.back());
+        pending.pop_back();
+        const bool bLast = pending.empty();
+        end.strPath = JoinPath(strFolder, strName);
+        if (!bLast && strName == ".")
+            continue;
+        if (!bLast && strName == "..") {
+            CFd parent(::openat(end.folder.Get(), "..", FOLDER_FLAGS));
+            if (parent.Get() < 0) {
+                end.error = LastError();
+                return;
+            }
+            end.folder = std::move(parent);
+            strFolder = ParentPath(strFolder);
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(end.folder.Get(), strName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            // Nothing there yet: the file is created. A folder on the way fails as creating
+            // the file would.
+            if (!bLast || errno != ENOENT)
+                end.error = LastError();
+            end.strName = strName;
+            return;
+        }
+        if (S_ISLNK(info.st_mode)) {
+            if (bLast && eLinks == EBackupLinks::NoneAtTheName)
+                return refuse(MakeBackupTargetError(EBackupTargetError::Link), end.strPath);
+            struct stat folderInfo {};
+            if (::fstat(end.folder.Get(), &folderInfo) != 0) {
+                end.error = LastError();
+                return;
+            }
+            if (!MayFollowLink(info.st_uid, folderInfo.st_mode, folderInfo.st_uid, nUser))
+                return refuse(MakeBackupTargetError(EBackupTargetError::ForeignLink), end.strPath);
+            if (nLinks == BACKUP_MAX_LINKS)
+                return refuse(std::make_error_code(std::errc::too_many_symbolic_link_levels));
+            ++nLinks;
+            std::string strLinked(PATH_MAX, '\0');
+            const ssize_t nLength =
+                ::readlinkat(end.folder.Get(), strName.c_str(), strLinked.data(), strLinked.size());
+            if (nLength < 0)
+                return refuse(LastError());
+            if (static_cast<std::size_t>(nLength) >= strLinked.size())
+                return refuse(std::make_error_code(std::errc::filename_too_long));
+            strLinked.resize(static_cast<std::size_t>(nLength));
+            // A relative link names a place beside the link itself: the walk goes on from
+            // the link's folder.
+            if (strLinked.front() == '/') {
+                end.folder.Reset(::open("/", FOLDER_FLAGS));
+                if (end.folder.Get() < 0) {
+                    end.error = LastError();
+                    return;
+                }
+                strFolder = "/";
+            }
+            PushNames(strLinked, pending);
+            continue;
+        }
+        if (bLast) {
+            end.strName = strName;
+            if (!S_ISREG(info.st_mode))
+                refuse(MakeBackupTargetError(KindOf(info.st_mode)));
+            return;
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            end.error = std::make_error_code(std::errc::not_a_directory);
+            return;
+        }
+        // O_NOFOLLOW: a link put in its place since it was looked at is not entered.
+        CFd inner(::openat(end.folder.Get(), strName.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
+        if (inner.Get() < 0) {
+            end.error = LastError();
+            return;
+        }
+        end.folder = std::move(inner);
+        strFolder = end.strPath;
+    }
+}
+
+// A name for the temporary file that nobody can guess in advance.
+std::string TempName() {
+    static constexpr char DIGITS[] =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    static std::atomic<unsigned> s_nCounter{0};
+    unsigned char random[8] = {};
+    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        // No entropy yet (early boot): time and a counter still make names that differ.
+        const auto nTicks = static_cast<unsigned long long>(
+            std::chrono::steady_clock::now().time_since_epoch().count());
+        for (std::size_t i = 0; i < sizeof random; ++i)
+            random[i] = static_cast<unsigned char>((nTicks >> (8 * i)) + s_nCounter++ * 131U);
+    }
+    std::string strName = ".orvanap-backup-";
+    for (unsigned char nByte : random)
+        strName += DIGITS[nByte % (sizeof DIGITS - 1)];
+    return strName;
+}
+
+// How often another name is tried when one is taken.
+constexpr int TEMP_NAME_TRIES = 100;
+
 } // namespace
 
 const std::error_category& BackupTargetCategory() {
@@ -142,43 +354,58 @@ std::error_code MakeBackupTargetError(EBackupTargetError eError) {
     return std::error_code(static_cast<int>(eError), BackupTargetCategory());
 }
 
-CBackupTarget ResolveBackupTarget(const std::string& strPath) {
+bool IsLinkRefusal(const std::error_code& error) {
+    return error.category() == BackupTargetCategory() &&
+           (error.value() == static_cast<int>(EBackupTargetError::ForeignLink) ||
+            error.value() == static_cast<int>(EBackupTargetError::Link));
+}
+
+bool MayFollowLink(uid_t nLinkOwner, mode_t nFolderMode, uid_t nFolderOwner, uid_t nUser) {
+    constexpr mode_t SHARED = S_ISVTX | S_IWOTH;
+    return nLinkOwner == nUser || (nFolderMode & SHARED) != SHARED || nLinkOwner == nFolderOwner;
+}
+
+CBackupTarget ResolveBackupTarget(const std::string& strPath, EBackupLinks eLinks) {
     CBackupTarget target;
     target.m_strPath = strPath;
     if (strPath.empty())
         return target;
-    for (int nLinks = 0;; ++nLinks) {
-        struct stat info {};
-        // Nothing there, or a place that cannot be looked at: creating the file says why.
-        if (::lstat(target.m_strPath.c_str(), &info) != 0)
-            return target;
-        if (!S_ISLNK(info.st_mode)) {
-            if (!S_ISREG(info.st_mode))
-                target.m_error = MakeBackupTargetError(KindOf(info.st_mode));
-            return target;
-        }
-        if (nLinks == BACKUP_MAX_LINKS) {
-            target.m_error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
-            return target;
-        }
-        std::error_code error;
-        const std::filesystem::path linked = std::filesystem::read_symlink(target.m_strPath, error);
-        if (error) {
-            target.m_error = error;
-            return target;
-        }
-        // A relative link names a place beside the link itself. The folders are left for the
-        // system to resolve: ".." after a linked folder is not what it looks like as text.
-        const std::filesystem::path folder = std::filesystem::path(target.m_strPath).parent_path();
-        target.m_strPath =
-            linked.is_relative() && !folder.empty() ? (folder / linked).string() : linked.string();
+    CWalkEnd end;
+    WalkBackupPath(strPath, eLinks, end);
+    if (!end.error || end.bRefused)
+        target.m_strPath = end.strPath;
+    if (end.bRefused) {
+        target.m_error = end.error;
+        target.m_strLink = end.strLink;
     }
+    return target;
+}
+
+std::error_code MakeBackupFolder(const std::string& strFolder, bool& bCreated) {
+    bCreated = false;
+    if (strFolder.empty())
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    struct stat info {};
+    if (::stat(strFolder.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode) ? std::error_code()
+                                     : std::make_error_code(std::errc::not_a_directory);
+    if (errno != ENOENT)
+        return LastError();
+    if (::mkdir(strFolder.c_str(), S_IRWXU) != 0)
+        // A link to nothing holds the name.
+        return errno == EEXIST ? std::make_error_code(std::errc::not_a_directory) : LastError();
+    bCreated = true;
+    // The umask may have taken bits the owner needs.
+    const CFd folder(::open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.Get() < 0 || ::fchmod(folder.Get(), S_IRWXU) != 0)
+        return LastError();
+    return {};
 }
 
 void RemovePendingBackupFile() noexcept {
     for (CPendingSlot& slot : g_pendingFiles)
         if (slot.m_nState.load(std::memory_order_acquire) == PENDING_PUBLISHED)
-            ::unlink(slot.m_szPath);
+            ::unlinkat(slot.m_fdFolder, slot.m_szName, 0);
 }
 
 void RemoveBackupFileOnSignals() {
@@ -206,51 +433,86 @@ void CBackupWriter::Discard() {
         ::close(m_fd);
         m_fd = -1;
     }
-    if (!m_strTempPath.empty()) {
+    if (!m_strTempName.empty()) {
         UnregisterPendingFile(m_nPendingSlot);
         m_nPendingSlot = -1;
-        ::unlink(m_strTempPath.c_str());
-        m_strTempPath.clear();
+        ::unlinkat(m_fdFolder, m_strTempName.c_str(), 0);
+        m_strTempName.clear();
+    }
+    if (m_fdFolder >= 0) {
+        ::close(m_fdFolder);
+        m_fdFolder = -1;
     }
 }
 
-bool CBackupWriter::Create(const std::string& strPath) {
+void CBackupWriter::Refuse(const std::error_code& error, const std::string& strLink) {
+    m_error = error;
+    m_strLink = strLink;
+    m_bTargetRefused = true;
+}
+
+bool CBackupWriter::Create(const std::string& strPath, EBackupLinks eLinks) {
     Discard();
     m_error.clear();
+    m_strLink.clear();
     m_bTargetRefused = false;
     m_strPath = strPath;
+    m_eLinks = eLinks;
     if (strPath.empty()) {
         m_error = std::make_error_code(std::errc::no_such_file_or_directory);
         return false;
     }
-    const CBackupTarget target = ResolveBackupTarget(strPath);
-    if (target.m_error) {
-        m_error = target.m_error;
-        m_bTargetRefused = true;
+    CWalkEnd end;
+    WalkBackupPath(strPath, eLinks, end);
+    if (end.bRefused) {
+        m_strPath = end.strPath;
+        Refuse(end.error, end.strLink);
         return false;
     }
-    m_strPath = target.m_strPath;
+    if (end.error) {
+        m_error = end.error;
+        return false;
+    }
+    m_strPath = end.strPath;
+    m_strName = end.strName;
+    // The folder the walk ended in is the one written in; read access lets the rename be
+    // made durable, a folder without it is written in all the same.
+    CFd readable(::openat(end.folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    m_bFolderSyncable = readable.Get() >= 0;
+    m_fdFolder = m_bFolderSyncable ? readable.Release() : end.folder.Release();
+
     // Keep a write-protected backup as it is, as opening it for writing would.
     struct stat info {};
-    if (::stat(m_strPath.c_str(), &info) == 0 && ::access(m_strPath.c_str(), W_OK) != 0) {
+    if (::fstatat(m_fdFolder, m_strName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ::faccessat(m_fdFolder, m_strName.c_str(), W_OK, 0) != 0) {
         m_error = LastError();
+        Discard();
         return false;
     }
     // Beside the target, so that the rename stays on one file system.
-    std::filesystem::path folder = std::filesystem::path(m_strPath).parent_path();
-    if (folder.empty())
-        folder = ".";
-    std::string strTemplate = (folder / ".orvanap-backup-XXXXXX").string();
+    int nError = 0;
     {
         const CSignalsHeld held;
-        const int fd = ::mkostemp(strTemplate.data(), O_CLOEXEC);
-        if (fd < 0) {
-            m_error = LastError();
-            return false;
+        for (int nTry = 0; nTry < TEMP_NAME_TRIES && m_fd < 0; ++nTry) {
+            std::string strTempName = TempName();
+            const int fd =
+                ::openat(m_fdFolder, strTempName.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+            if (fd < 0) {
+                nError = errno;
+                if (nError != EEXIST)
+                    break;
+                continue;
+            }
+            m_fd = fd;
+            m_strTempName = std::move(strTempName);
+            m_nPendingSlot = RegisterPendingFile(m_fdFolder, m_strTempName);
         }
-        m_fd = fd;
-        m_strTempPath = strTemplate;
-        m_nPendingSlot = RegisterPendingFile(m_strTempPath);
+    }
+    if (m_fd < 0) {
+        m_error = std::error_code(nError, std::generic_category());
+        Discard();
+        return false;
     }
     if (::fchmod(m_fd, S_IRUSR | S_IWUSR) != 0) {
         m_error = LastError();
@@ -292,36 +554,35 @@ bool CBackupWriter::Commit() {
     // What was a file (or nothing) when the backup started may have become something else
     // meanwhile; the rename would put the file in its place.
     struct stat info {};
-    if (::lstat(m_strPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        m_error = MakeBackupTargetError(S_ISLNK(info.st_mode) ? EBackupTargetError::NotRegularFile
-                                                              : KindOf(info.st_mode));
-        m_bTargetRefused = true;
+    if (::fstatat(m_fdFolder, m_strName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(info.st_mode)) {
+        if (!S_ISLNK(info.st_mode))
+            Refuse(MakeBackupTargetError(KindOf(info.st_mode)));
+        else if (m_eLinks == EBackupLinks::NoneAtTheName)
+            Refuse(MakeBackupTargetError(EBackupTargetError::Link), m_strPath);
+        else
+            Refuse(MakeBackupTargetError(EBackupTargetError::NotRegularFile));
         Discard();
         return false;
     }
     {
         const CSignalsHeld held;
-        if (::rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0) {
+        if (::renameat(m_fdFolder, m_strTempName.c_str(), m_fdFolder, m_strName.c_str()) != 0) {
             m_error = LastError();
         } else {
             UnregisterPendingFile(m_nPendingSlot);
             m_nPendingSlot = -1;
-            m_strTempPath.clear();
+            m_strTempName.clear();
         }
     }
-    if (!m_strTempPath.empty()) {
+    if (!m_strTempName.empty()) {
         Discard();
         return false;
     }
     // Make the rename itself durable; the file is already complete either way.
-    std::filesystem::path folder = std::filesystem::path(m_strPath).parent_path();
-    if (folder.empty())
-        folder = ".";
-    const int nFolder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (nFolder >= 0) {
-        ::fsync(nFolder);
-        ::close(nFolder);
-    }
+    if (m_bFolderSyncable)
+        ::fsync(m_fdFolder);
+    Discard();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <system_error>
 
 // Writes a backup configuration file so that a good file is never destroyed: the lines
@@ -17,6 +18,14 @@
 // exists and is not a regular file (a folder, a device, a named pipe, a socket) is
 // refused before anything is written: renaming over it would replace a device node or a
 // pipe someone reads with a file.
+//
+// Links are followed as the kernel's protected-symlinks rule would (whether or not the
+// system enforces it): a link another user planted in a shared sticky folder such as /tmp
+// is refused, since following it would let that user choose which of our files is
+// replaced. The rule is applied to every link on the way, folders included. The path is
+// walked one name at a time from opened folders, and the file is created, checked and
+// renamed relative to the folder that walk opened, so the check and the rename see the
+// same folder whatever is renamed meanwhile.
 
 namespace orvan {
 
@@ -31,18 +40,45 @@ enum class EBackupTargetError {
     NamedPipe,
     Socket,
     NotRegularFile, // anything else that is not a regular file
+    ForeignLink,    // a link the protected-symlinks rule does not follow
+    Link,           // a link where none is followed (EBackupLinks::NoneAtTheName)
 };
 const std::error_category& BackupTargetCategory();
 std::error_code MakeBackupTargetError(EBackupTargetError eError);
+// ForeignLink or Link: the refusal names a link (CBackupTarget::m_strLink).
+bool IsLinkRefusal(const std::error_code& error);
+
+// Which links a backup follows.
+enum class EBackupLinks {
+    // Those the protected-symlinks rule follows (MayFollowLink), anywhere in the path.
+    Protected,
+    // The same for the folders, but the file's own name is never a link: for names anyone
+    // can predict, as those a fleet backup gives each access point by its MAC address.
+    NoneAtTheName,
+};
+
+// The kernel's protected-symlinks rule: a link is followed when the user following it
+// owns it, when the folder that holds it is not both sticky and writable by everyone,
+// or when that folder's owner owns the link too.
+bool MayFollowLink(uid_t nLinkOwner, mode_t nFolderMode, uid_t nFolderOwner, uid_t nUser);
 
 struct CBackupTarget {
     std::string m_strPath;   // the file to create or replace, after the links
+    std::string m_strLink;   // a link refused (IsLinkRefusal), as the walk reached it
     std::error_code m_error; // set when the target is refused
 };
 
-// Follows the links of strPath (at most BACKUP_MAX_LINKS) and checks what is there.
-// Nothing is created or changed.
-CBackupTarget ResolveBackupTarget(const std::string& strPath);
+// Follows the links of strPath (at most BACKUP_MAX_LINKS, each as eLinks allows) and
+// checks what is there. Nothing is created or changed.
+CBackupTarget ResolveBackupTarget(const std::string& strPath,
+                                  EBackupLinks eLinks = EBackupLinks::Protected);
+
+// Makes sure the folder a fleet backup writes its files into is there: an existing folder
+// (or a link to one) is taken as it is; a missing one is created, mode 0700 (the files
+// hold passwords), when the folder it goes into exists. Sets bCreated when it made one.
+// The error: no_such_file_or_directory when that folder is missing too, not_a_directory
+// when the name is taken by something that is no folder, else why it could not be made.
+std::error_code MakeBackupFolder(const std::string& strFolder, bool& bCreated);
 
 // Removes the temporary file of the backup being written, if any. Async-signal-safe: for
 // a handler of a signal that ends the program.
@@ -63,7 +99,7 @@ public:
     // Creates the temporary file (mode 0600) in the target's folder. False, with
     // GetError, when it cannot be created, when the target exists and is not writable,
     // or when the target is refused (IsTargetRefused).
-    bool Create(const std::string& strPath);
+    bool Create(const std::string& strPath, EBackupLinks eLinks = EBackupLinks::Protected);
 
     // The header line "[Brisca Backup Configuration]".
     void WriteHeader();
@@ -78,19 +114,27 @@ public:
     // The file's bytes as written so far.
     const std::string& Text() const { return m_strText; }
     std::error_code GetError() const { return m_error; }
-    // Whether the last failure was a refused target: not a regular file, or links that
-    // do not end. Nothing was written then.
+    // Whether the last failure was a refused target: not a regular file, links that do
+    // not end, or a link not to be followed. Nothing was written then.
     bool IsTargetRefused() const { return m_bTargetRefused; }
+    // The link refused, when the refusal was one (IsLinkRefusal).
+    const std::string& RefusedLink() const { return m_strLink; }
     // The file that is (or was) replaced: the chosen path after its links.
     const std::string& TargetPath() const { return m_strPath; }
 
 private:
     void Discard();
+    void Refuse(const std::error_code& error, const std::string& strLink = {});
 
     std::string m_strText;
     std::string m_strPath;
-    std::string m_strTempPath;
-    int m_nPendingSlot = -1; // where a signal handler finds m_strTempPath
+    std::string m_strLink;
+    std::string m_strName;     // the target's name in its folder
+    std::string m_strTempName; // the temporary file's name there; empty when there is none
+    EBackupLinks m_eLinks = EBackupLinks::Protected;
+    int m_nPendingSlot = -1; // where a signal handler finds the temporary file
+    int m_fdFolder = -1;     // the target's folder, as the walk opened it
+    bool m_bFolderSyncable = false;
     int m_fd = -1;
     std::error_code m_error;
     bool m_bTargetRefused = false;

@@ -7,15 +7,32 @@
 
 namespace orvan {
 
-CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath) {
+namespace {
+
+void FailOnFile(CBackupOutcome& outcome, const std::error_code& error, bool bRefused,
+                const std::string& strLink) {
+    outcome.m_fileError = error;
+    if (!bRefused) {
+        outcome.Fail(IDS_BACKUP_FILE_FAILED);
+    } else if (IsLinkRefusal(error)) {
+        outcome.m_strRefusedLink = strLink;
+        outcome.Fail(IDS_BACKUP_LINK_REFUSED);
+    } else {
+        outcome.Fail(IDS_BACKUP_TARGET_REFUSED);
+    }
+}
+
+} // namespace
+
+CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath,
+                                   EBackupLinks eLinks) {
     CBackupOutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(IDS_NOT_OPEN);
         return outcome;
     }
-    if (const CBackupTarget target = ResolveBackupTarget(strPath); target.m_error) {
-        outcome.m_fileError = target.m_error;
-        outcome.Fail(IDS_BACKUP_TARGET_REFUSED);
+    if (const CBackupTarget target = ResolveBackupTarget(strPath, eLinks); target.m_error) {
+        FailOnFile(outcome, target.m_error, true, target.m_strLink);
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
@@ -39,11 +56,10 @@ CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath
         return outcome;
     }
     auto fileFailed = [&] {
-        outcome.m_fileError = writer.GetError();
-        outcome.Fail(writer.IsTargetRefused() ? IDS_BACKUP_TARGET_REFUSED : IDS_BACKUP_FILE_FAILED);
+        FailOnFile(outcome, writer.GetError(), writer.IsTargetRefused(), writer.RefusedLink());
         return outcome;
     };
-    if (!writer.Create(strPath))
+    if (!writer.Create(strPath, eLinks))
         return fileFailed();
 
     // A switch that could not be read is left out rather than saved as a guess: a restore

@@ -19,16 +19,20 @@ struct CBackupOutcome : COutcome {
     bool m_bMacFilterSaved = false; // false when the switch could not be read: line left out
     bool m_bMacTableSaved = false;  // false when the table could not be read: lines left out
     int m_nMacEntries = 0;          // entries saved
-    std::error_code m_fileError;    // IDS_BACKUP_FILE_FAILED, IDS_BACKUP_TARGET_REFUSED
+    std::error_code m_fileError;    // IDS_BACKUP_FILE_FAILED, IDS_BACKUP_TARGET_REFUSED,
+                                    // IDS_BACKUP_LINK_REFUSED
+    std::string m_strRefusedLink;   // IDS_BACKUP_LINK_REFUSED: the link not followed
     std::string m_strBadKey;        // IDS_BACKUP_VALUE_NOT_STORABLE
 };
 
-// Checks the target (a path that names no file to replace: IDS_BACKUP_TARGET_REFUSED),
+// Checks the target (a path that names no file to replace: IDS_BACKUP_TARGET_REFUSED; a
+// link eLinks does not follow: IDS_BACKUP_LINK_REFUSED),
 // reads the settings (ReadSettings; IDS_READ_CONFIG_FAILED), checks every value fits the
 // file, reads the MAC switch and table (ReadMacSwitch, ReadMacTable: what cannot be read
 // is left out of the file) and writes the file whole or not at all (WriteFile). A failed
 // backup leaves an old file as it was.
-CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath);
+CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath,
+                                   EBackupLinks eLinks = EBackupLinks::Protected);
 
 struct CRestoreOutcome : COutcome {
     std::error_code m_fileError;            // the file could not be read

@@ -198,6 +198,10 @@ constexpr std::array kStrings{
     CStringEntry{
         IDS_IMAGE_NO_VERSION,
         "This is no firmware image for these access points: it holds no firmware version text."},
+    CStringEntry{IDS_BACKUP_LINK_REFUSED,
+                 "The backup cannot be written there: its name leads through a symbolic link "
+                 "that is not followed, as another user may have put it there. Nothing was "
+                 "written."},
     CStringEntry{IDS_COLUMN_FIRMWARE, "Firmware"},
     CStringEntry{IDS_STATUS_WAIT_ANSWER,
                  "Waiting for {1} to answer (attempt {2} of {3}). Press Esc to cancel."},

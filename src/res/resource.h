@@ -178,6 +178,7 @@ inline constexpr unsigned IDS_IMAGE_IS_CONFIGURATION = 61617;
 inline constexpr unsigned IDS_IMAGE_FILE_UNREADABLE = 61618;
 inline constexpr unsigned IDS_IMAGE_BAD_SIZE = 61619;
 inline constexpr unsigned IDS_IMAGE_NO_VERSION = 61620;
+inline constexpr unsigned IDS_BACKUP_LINK_REFUSED = 61625;
 
 // The list's firmware column, and the status bar: what is waited for, and what a command did.
 // Texts with fields ({1}, ...) are filled by FormatString.

@@ -337,6 +337,9 @@ void COrvanAPView::OnBackup() {
     case IDS_BACKUP_FILE_FAILED:
         ShowFailure(outcome, FileDetail(strPath, outcome.m_fileError));
         break;
+    case IDS_BACKUP_LINK_REFUSED:
+        ShowFailure(outcome, FileDetail(outcome.m_strRefusedLink, outcome.m_fileError));
+        break;
     case IDS_BACKUP_VALUE_NOT_STORABLE:
         ShowFailure(outcome, outcome.m_strBadKey);
         break;

@@ -136,7 +136,26 @@ void COrvanAPView::OnFleetBackup() {
         return;
     const std::string strFolder = DialogHost().FileChooser().GetFolderName(
         window(), tr("Back Up Access Point Settings to a Folder").toStdString());
-    if (strFolder.empty() || !AskFleetPassword(members))
+    if (strFolder.empty())
+        return;
+    // A folder not made yet is made, for its owner only, when the one it goes in is there.
+    bool bCreated = false;
+    if (const std::error_code error = MakeBackupFolder(strFolder, bCreated); error) {
+        const QString strShown = QString::fromStdString(DisplayOutsideText(strFolder));
+        const QString strText =
+            error == std::errc::no_such_file_or_directory
+                ? tr("The folder %1 does not exist, nor does the folder it would be made in. "
+                     "Nothing was written.")
+                      .arg(strShown)
+            : error == std::errc::not_a_directory
+                ? tr("%1 is not a folder. Nothing was written.").arg(strShown)
+                : tr("The folder %1 could not be made (%2). Nothing was written.")
+                      .arg(strShown, QString::fromStdString(error.message()));
+        m_frontEnd.MessageBox(strText.toStdString(), LoadString(IDS_APP_TITLE),
+                              MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (!AskFleetPassword(members))
         return;
     std::vector<std::pair<int, std::string>> skipped;
     for (std::size_t i = 0; i < members.size(); ++i) {
@@ -152,11 +171,15 @@ void COrvanAPView::OnFleetBackup() {
     StartFleet(
         tr("Back Up Access Points"), std::move(members), skipped,
         [](CSession& session, const CFleetMember& member) {
-            const CBackupOutcome outcome = BackupConfiguration(session, member.m_strFile);
+            // Anyone can tell the names by MAC address in advance: never through a link.
+            const CBackupOutcome outcome =
+                BackupConfiguration(session, member.m_strFile, EBackupLinks::NoneAtTheName);
+            const std::string& strFile =
+                outcome.m_strRefusedLink.empty() ? member.m_strFile : outcome.m_strRefusedLink;
             CFleetResult result;
             result.m_outcome = outcome;
             result.m_strText = outcome.m_bOk         ? member.m_strFile
-                               : outcome.m_fileError ? DisplayOutsideText(member.m_strFile) + ": " +
+                               : outcome.m_fileError ? DisplayOutsideText(strFile) + ": " +
                                                            outcome.m_fileError.message()
                                                      : outcome.m_strBadKey;
             return result;

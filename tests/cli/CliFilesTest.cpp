@@ -148,6 +148,38 @@ TEST_F(CliFiles, BackupWritesThroughALinkAndRefusesWhatIsNoFile) {
     EXPECT_EQ(Show("127.0.0.4"), before);
 }
 
+// User nobody plants a link in a shared sticky folder (as /tmp is) to a file only root may
+// write: root's backup through it is refused as a usage error naming the link, before
+// the access point is asked, and the file keeps its bytes.
+TEST_F(CliFiles, BackupRefusesALinkAnotherUserPlantedInASharedFolder) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link to another user (lchown)";
+    const CTempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    const std::string strImportant = folder.Write("important", "root's own\n").string();
+    const std::string strShared = folder.Path("shared");
+    std::filesystem::create_directory(strShared);
+    ASSERT_EQ(chmod(strShared.c_str(), 01777), 0);
+    const std::string strLink = strShared + "/ap4.cfg";
+    std::filesystem::create_symlink(strImportant, strLink);
+    ASSERT_EQ(lchown(strLink.c_str(), 65534, 65534), 0);
+
+    const CCliResult result = Cli({"backup", "127.0.0.4", strLink});
+    EXPECT_EQ(result.nStatus, cli::EXIT_USAGE) << result.All();
+    EXPECT_EQ(result.strErr, "orvanap-cli: The backup file given cannot be written (" + strLink +
+                                 ": it is a symbolic link another user owns in a shared folder "
+                                 "that everyone may write to); nothing was written.\n");
+    EXPECT_EQ(result.strOut, "");
+    EXPECT_EQ(ReadWholeFile(strImportant), "root's own\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(strLink));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(strShared), {}), 1);
+
+    // Once the link is root's own, it is followed as before.
+    ASSERT_EQ(lchown(strLink.c_str(), 0, 0), 0);
+    ASSERT_EQ(Cli({"backup", "127.0.0.4", strLink}).nStatus, 0);
+    EXPECT_EQ(ReadWholeFile(strImportant).rfind("[Brisca Backup Configuration]\r\n", 0), 0u);
+}
+
 TEST_F(CliFiles, RestoreOfAnIncompleteFileAsksFirst) {
     const CTempFile folder("", "unused");
     const std::string strBackup = folder.Folder() + "/ap3.cfg";

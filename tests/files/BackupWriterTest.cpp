@@ -349,4 +349,204 @@ TEST_F(BackupWriterOnDisk, CommitWithoutCreateFails) {
     EXPECT_TRUE(writer.GetError());
 }
 
+// --- links another user may have planted -----------------------------------------------
+
+// The kernel's protected-symlinks rule, case by case: only a link of someone else, in a
+// folder that is sticky and writable by everyone and not that someone's own, is refused.
+TEST(BackupLinkRule, FollowsWhatTheProtectedSymlinksRuleFollows) {
+    constexpr uid_t ROOT = 0;
+    constexpr uid_t NOBODY = 65534;
+    constexpr uid_t USER = 1000;
+    const struct {
+        uid_t nLinkOwner;
+        mode_t nFolderMode;
+        uid_t nFolderOwner;
+        uid_t nUser;
+        bool bFollow;
+    } cases[] = {
+        {NOBODY, S_IFDIR | 01777, ROOT, ROOT, false}, // /tmp, someone else's link
+        {NOBODY, S_IFDIR | 01773, ROOT, ROOT, false}, // no read for others changes nothing
+        {USER, S_IFDIR | 01777, ROOT, NOBODY, false},
+        {ROOT, S_IFDIR | 01777, ROOT, ROOT, true}, // one's own link
+        {NOBODY, S_IFDIR | 01777, ROOT, NOBODY, true},
+        {NOBODY, S_IFDIR | 01777, NOBODY, ROOT, true}, // the folder's owner's link
+        {NOBODY, S_IFDIR | 00777, ROOT, ROOT, true},   // not sticky
+        {NOBODY, S_IFDIR | 01775, ROOT, ROOT, true},   // not writable by everyone
+        {NOBODY, S_IFDIR | 00755, NOBODY, ROOT, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MayFollowLink(c.nLinkOwner, c.nFolderMode, c.nFolderOwner, c.nUser), c.bFollow)
+            << "link of " << c.nLinkOwner << ", folder " << std::oct << c.nFolderMode << std::dec
+            << " of " << c.nFolderOwner << ", user " << c.nUser;
+}
+
+// A shared sticky folder like /tmp with links of user nobody in it, pointing at a file
+// only root may write: each is refused, naming the link, and nothing is written.
+TEST_F(BackupWriterOnDisk, RefusesALinkAnotherUserPlantedInASharedFolder) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link to another user (lchown)";
+    constexpr uid_t NOBODY = 65534;
+    const std::string strSecret = m_folder.Path("secret");
+    std::filesystem::create_directory(strSecret);
+    ASSERT_EQ(::chmod(strSecret.c_str(), 0700), 0);
+    const std::string strImportant = strSecret + "/important";
+    CTempFolder::WriteBytes(strImportant, "keep me");
+    const std::string strShared = m_folder.Path("shared");
+    std::filesystem::create_directory(strShared);
+    ASSERT_EQ(::chmod(strShared.c_str(), 01777), 0);
+    auto plant = [&](const std::string& strTarget, const std::string& strLink) {
+        std::filesystem::create_symlink(strTarget, strLink);
+        ASSERT_EQ(::lchown(strLink.c_str(), NOBODY, NOBODY), 0) << strLink;
+    };
+    const std::string strLink = strShared + "/ap4.cfg";
+    plant(strImportant, strLink);
+    const std::string strFolderLink = strShared + "/backups";
+    plant("../secret", strFolderLink);
+    // Root's own link to nobody's: the chain is refused at nobody's link.
+    const std::string strOwn = m_folder.Path("mine.cfg");
+    std::filesystem::create_symlink("shared/ap4.cfg", strOwn);
+
+    const struct {
+        std::string strPath;
+        std::string strLink; // the link named
+    } cases[] = {
+        {strLink, strLink},
+        {strOwn, strLink},
+        {strFolderLink + "/important", strFolderLink},
+        {strFolderLink + "/new.cfg", strFolderLink},
+    };
+    const std::error_code foreign = MakeBackupTargetError(EBackupTargetError::ForeignLink);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strPath);
+        const CBackupTarget target = ResolveBackupTarget(c.strPath);
+        EXPECT_EQ(target.m_error, foreign);
+        EXPECT_EQ(target.m_strLink, c.strLink);
+        CBackupWriter writer;
+        EXPECT_FALSE(Backup(c.strPath, writer));
+        EXPECT_TRUE(writer.IsTargetRefused());
+        EXPECT_EQ(writer.GetError(), foreign);
+        EXPECT_TRUE(IsLinkRefusal(writer.GetError()));
+        EXPECT_EQ(writer.RefusedLink(), c.strLink);
+        EXPECT_EQ(CTempFolder::ReadBytes(strImportant), "keep me");
+        EXPECT_TRUE(IsLink(strLink));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(strShared), {}), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(strSecret), {}), 1);
+
+    // The rule's other ways through, on disk: the folder's owner's link, a folder that is
+    // not sticky, and a link of one's own.
+    const std::string strHeader = "[Brisca Backup Configuration]\r\n";
+    auto followed = [&](const char* pszWhy) {
+        SCOPED_TRACE(pszWhy);
+        CTempFolder::WriteBytes(strImportant, "keep me");
+        CBackupWriter writer;
+        EXPECT_TRUE(Backup(strLink, writer)) << writer.GetError().message();
+        EXPECT_EQ(CTempFolder::ReadBytes(strImportant), strHeader);
+        EXPECT_TRUE(IsLink(strLink));
+    };
+    ASSERT_EQ(::chown(strShared.c_str(), NOBODY, NOBODY), 0);
+    followed("the folder is nobody's too");
+    ASSERT_EQ(::chown(strShared.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(strShared.c_str(), 0777), 0);
+    followed("the folder is not sticky");
+    ASSERT_EQ(::chmod(strShared.c_str(), 01777), 0);
+    ASSERT_EQ(::lchown(strLink.c_str(), 0, 0), 0);
+    followed("the link is root's own");
+}
+
+// A name anyone can predict (a fleet's, by MAC address) is never a link, not even one's own;
+// links among its folders follow the rule as usual.
+TEST_F(BackupWriterOnDisk, ANamePickedByMacIsNeverWrittenThroughALink) {
+    const std::string strReal = m_folder.Path("real.cfg");
+    CTempFolder::WriteBytes(strReal, "old contents");
+    const std::string strByMac = m_folder.Path("0090D1000004.cfg");
+    std::filesystem::create_symlink("real.cfg", strByMac);
+    const std::error_code link = MakeBackupTargetError(EBackupTargetError::Link);
+    EXPECT_EQ(ResolveBackupTarget(strByMac, EBackupLinks::NoneAtTheName).m_error, link);
+    CBackupWriter writer;
+    EXPECT_FALSE(writer.Create(strByMac, EBackupLinks::NoneAtTheName));
+    EXPECT_TRUE(writer.IsTargetRefused());
+    EXPECT_EQ(writer.GetError(), link);
+    EXPECT_EQ(writer.RefusedLink(), strByMac);
+    EXPECT_FALSE(writer.GetError().message().empty());
+    EXPECT_EQ(CTempFolder::ReadBytes(strReal), "old contents");
+    EXPECT_EQ(FileCount(), 2u);
+
+    // Through a linked folder of one's own, to a plain file: written.
+    std::filesystem::create_directory(m_folder.Path("fleet"));
+    std::filesystem::create_symlink("fleet", m_folder.Path("to-fleet"));
+    CBackupWriter inFolder;
+    ASSERT_TRUE(
+        inFolder.Create(m_folder.Path("to-fleet/0090D1000004.cfg"), EBackupLinks::NoneAtTheName))
+        << inFolder.GetError().message();
+    inFolder.WriteHeader();
+    ASSERT_TRUE(inFolder.Commit());
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_folder.Path("fleet/0090D1000004.cfg")));
+
+    // A link put in the name's place while the backup ran is not written through either.
+    const std::string strLater = m_folder.Path("0090D1000005.cfg");
+    CBackupWriter later;
+    ASSERT_TRUE(later.Create(strLater, EBackupLinks::NoneAtTheName));
+    later.WriteHeader();
+    std::filesystem::create_symlink("real.cfg", strLater);
+    EXPECT_FALSE(later.Commit());
+    EXPECT_EQ(later.GetError(), link);
+    EXPECT_EQ(later.RefusedLink(), strLater);
+    EXPECT_TRUE(IsLink(strLater));
+    EXPECT_EQ(CTempFolder::ReadBytes(strReal), "old contents");
+}
+
+// Relative paths are walked from the current folder, "." and ".." included.
+TEST_F(BackupWriterOnDisk, RelativePathsStartAtTheCurrentFolder) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::create_directory(m_folder.Path("sub"));
+    std::filesystem::current_path(m_folder.Path("sub"));
+    CBackupWriter writer;
+    const bool bWritten = Backup("./../sub/../up.cfg", writer);
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(bWritten) << writer.GetError().message();
+    EXPECT_EQ(writer.TargetPath(), "../up.cfg");
+    EXPECT_EQ(CTempFolder::ReadBytes(m_folder.Path("up.cfg")), "[Brisca Backup Configuration]\r\n");
+    EXPECT_EQ(FileCount(), 2u);
+}
+
+// --- the folder of a fleet backup --------------------------------------------------------
+
+TEST_F(BackupWriterOnDisk, AFleetFolderIsMadeOwnerOnlyWhenItsParentIsThere) {
+    const mode_t nOldMask = ::umask(0);
+    bool bCreated = false;
+    const std::string strNew = m_folder.Path("new");
+    const std::error_code made = MakeBackupFolder(strNew, bCreated);
+    ::umask(nOldMask);
+    EXPECT_FALSE(made) << made.message();
+    EXPECT_TRUE(bCreated);
+    EXPECT_TRUE(std::filesystem::is_directory(strNew));
+    EXPECT_EQ(CTempFolder::Mode(strNew), 0700u);
+
+    // There already: taken as it is.
+    ASSERT_EQ(::chmod(strNew.c_str(), 0750), 0);
+    EXPECT_FALSE(MakeBackupFolder(strNew, bCreated));
+    EXPECT_FALSE(bCreated);
+    EXPECT_EQ(CTempFolder::Mode(strNew), 0750u);
+
+    const std::string strFile = m_folder.Path("file");
+    CTempFolder::WriteBytes(strFile, "x");
+    std::filesystem::create_symlink("nowhere", m_folder.Path("dangling"));
+    const struct {
+        std::string strPath;
+        std::errc error;
+    } refused[] = {
+        {m_folder.Path("missing/new"), std::errc::no_such_file_or_directory},
+        {"", std::errc::no_such_file_or_directory},
+        {strFile, std::errc::not_a_directory},
+        {m_folder.Path("dangling"), std::errc::not_a_directory},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(MakeBackupFolder(c.strPath, bCreated), std::make_error_code(c.error))
+            << c.strPath;
+        EXPECT_FALSE(bCreated);
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path("missing")));
+}
+
 } // namespace

@@ -252,6 +252,60 @@ TEST_F(FleetCli, BackupAllNamesFilesByMacAndRestoreAllMatchesThem) {
     EXPECT_EQ(result.strOut, "");
 }
 
+// Files named by MAC address are predictable: a link planted under such a name is never
+// written through (that row fails, naming it; the others go on). A folder not made yet is
+// made, owner only, when the folder it goes in exists.
+TEST_F(FleetCli, BackupNeverWritesThroughALinkNamedByMacAndMakesItsFolder) {
+    const std::string strDir = m_folder.Path("fleet");
+    const std::string strPrecious = Write("precious.txt", "keep me\n");
+    std::filesystem::create_directory(strDir);
+    const std::string strPlanted = strDir + "/0090D1000004.cfg";
+    std::filesystem::create_symlink(strPrecious, strPlanted);
+
+    CCliResult result = Cli(Discovery({"--json", "backup", "--all", strDir}));
+    EXPECT_EQ(result.nStatus, 2) << result.All();
+    std::map<std::string, nlohmann::json> rows = ByAddress(result);
+    ASSERT_EQ(rows.size(), 3u) << result.All();
+    EXPECT_EQ(rows["127.0.0.2"]["status"], 0);
+    EXPECT_EQ(rows["127.0.0.3"]["status"], 0);
+    EXPECT_EQ(rows["127.0.0.4"]["status"], 2);
+    EXPECT_EQ(rows["127.0.0.4"]["outcome"],
+              "The backup file given cannot be written (" + strPlanted +
+                  ": it is a symbolic link, and a backup named by MAC address is never written "
+                  "through one); nothing was written.");
+    EXPECT_EQ(CTempFolder::ReadBytes(strPrecious), "keep me\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(strPlanted));
+    EXPECT_TRUE(std::filesystem::is_regular_file(strDir + "/0090D1000002.cfg"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(strDir), {}), 3);
+
+    // A new folder: made, mode 0700, and filled.
+    const std::string strNew = m_folder.Path("new");
+    result = Cli({"backup", "127.0.0.2,127.0.0.3", strNew});
+    EXPECT_EQ(result.nStatus, 0) << result.All();
+    EXPECT_EQ(CTempFolder::Mode(strNew), 0700u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(strNew + "/0090D1000003.cfg"));
+
+    // A folder whose parent is missing is refused before anything is sent, and restore
+    // never makes one.
+    const struct {
+        std::string strCommand;
+        std::string strFolder;
+        std::string strSaid;
+    } refused[] = {
+        {"backup", m_folder.Path("missing/new"),
+         m_folder.Path("missing/new") + " does not exist, nor does the folder it would be made in"},
+        {"restore", m_folder.Path("gone"), "takes a folder in place of FILE"},
+    };
+    for (const auto& c : refused) {
+        result = Cli({c.strCommand, "127.0.0.2,127.0.0.3", c.strFolder});
+        EXPECT_EQ(result.nStatus, 2) << result.All();
+        EXPECT_NE(result.strErr.find(c.strSaid), std::string::npos) << result.strErr;
+        EXPECT_EQ(result.strOut, "");
+        EXPECT_FALSE(std::filesystem::exists(c.strFolder));
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path("missing")));
+}
+
 TEST_F(FleetCli, QuestionsAreAskedOnceForTheFleet) {
     std::vector<std::string> prompts;
     cli::CCliEnvironment terminal;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -418,6 +419,33 @@ TEST_F(CommandsTest, BackupWritesThroughALinkAndRefusesAPipe) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_files.path().toStdString()),
                             std::filesystem::directory_iterator()),
               3);
+}
+
+// A link user nobody planted in a shared sticky folder: refused in a message that names
+// it, before the access point is asked anything; the file it points at keeps its bytes.
+TEST_F(CommandsTest, BackupRefusesALinkAnotherUserPlantedInASharedFolder) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link to another user (lchown)";
+    OpenRow("127.0.0.4", "vindle");
+    const std::string strImportant = File("important");
+    std::ofstream(strImportant, std::ios::binary) << "root's own";
+    const std::string strShared = File("shared");
+    std::filesystem::create_directory(strShared);
+    ASSERT_EQ(::chmod(strShared.c_str(), 01777), 0);
+    const std::string strLink = strShared + "/ap4.cfg";
+    std::filesystem::create_symlink(strImportant, strLink);
+    ASSERT_EQ(::lchown(strLink.c_str(), 65534, 65534), 0);
+
+    const long nRequests = Manager().GetNextRequestId();
+    m_pChooser->m_answers = {strLink};
+    Run(ID_BACKUP);
+    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText,
+              LoadString(IDS_BACKUP_LINK_REFUSED) + "\n\n" + strLink + ": " +
+                  MakeBackupTargetError(EBackupTargetError::ForeignLink).message());
+    EXPECT_EQ(Manager().GetNextRequestId(), nRequests);
+    EXPECT_EQ(CTempFolder::ReadBytes(strImportant), "root's own");
+    EXPECT_TRUE(std::filesystem::is_symlink(strLink));
 }
 
 TEST_F(CommandsTest, FirmwareUpgradeSendsAMadeImageToTheOpenedAccessPoint) {

@@ -12,6 +12,7 @@
 
 #include "GuiTestSupport.h"
 #include "dialogs/FleetProgressDlg.h"
+#include "files/BackupWriter.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "support/TempFolder.h"
@@ -134,6 +135,58 @@ TEST_F(FleetTest, BackupWritesAFileByMacForEachThenRestoreMatchesThemByMac) {
     EXPECT_EQ(StateOf("127.0.0.4"), EState::Done);
     EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "fleet-4");
     EXPECT_TRUE(m_frontEnd.m_dialogScripts.empty());
+}
+
+// A file named by MAC address is never written through a link, not even one's own: that
+// row fails naming it, the others are saved.
+TEST_F(FleetTest, BackupNeverWritesThroughALinkNamedByMac) {
+    const std::string strPrecious = m_files.filePath("precious.txt").toStdString();
+    CTempFolder::WriteBytes(strPrecious, "keep me");
+    const std::string strPlanted = BackupFile("127.0.0.4");
+    std::filesystem::create_symlink(strPrecious, strPlanted);
+    Select(m_all);
+    m_pChooser->m_answers = {m_files.path().toStdString()};
+    AnswerPassword("vindle");
+    Run(ID_BACKUP);
+    ASSERT_TRUE(WaitForFleet());
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+    EXPECT_EQ(StateOf("127.0.0.2"), EState::Done);
+    EXPECT_EQ(StateOf("127.0.0.3"), EState::Done);
+    EXPECT_EQ(StateOf("127.0.0.4"), EState::Failed);
+    EXPECT_EQ(View().FleetProgress()->OutcomeText(ProgressRow("127.0.0.4")).toStdString(),
+              LoadString(IDS_BACKUP_LINK_REFUSED) + " (" + strPlanted + ": " +
+                  MakeBackupTargetError(EBackupTargetError::Link).message() + ")");
+    EXPECT_EQ(CTempFolder::ReadBytes(strPrecious), "keep me");
+    EXPECT_TRUE(std::filesystem::is_symlink(strPlanted));
+}
+
+// A folder typed in the folder chooser that does not exist yet is made (owner only) when
+// the folder it goes in exists; otherwise a message says why and nothing starts.
+TEST_F(FleetTest, BackupMakesANewFolderOnlyWhereItsParentIs) {
+    const std::string strMissing = m_files.filePath("missing/new").toStdString();
+    Select(m_all);
+    m_pChooser->m_answers = {strMissing};
+    Run(ID_BACKUP);
+    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText,
+              "The folder " + strMissing +
+                  " does not exist, nor does the folder it would be made in. Nothing was written.");
+    EXPECT_EQ(View().FleetProgress(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(m_files.filePath("missing").toStdString()));
+
+    const std::string strNew = m_files.filePath("new").toStdString();
+    Select(m_all);
+    m_pChooser->m_answers = {strNew};
+    AnswerPassword("vindle");
+    Run(ID_BACKUP);
+    ASSERT_TRUE(WaitForFleet());
+    EXPECT_EQ(CTempFolder::Mode(strNew), 0700u);
+    for (const std::string& strIp : m_all) {
+        EXPECT_EQ(StateOf(strIp), EState::Done) << strIp;
+        EXPECT_TRUE(std::filesystem::is_regular_file(
+            std::filesystem::path(strNew) / std::filesystem::path(BackupFile(strIp)).filename()))
+            << strIp;
+    }
 }
 
 TEST_F(FleetTest, ResetAsksOnceDefaultNoThenRestartsEachOnYes) {
