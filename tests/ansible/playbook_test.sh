@@ -52,6 +52,8 @@ port=$sim_port
 [[ -n $port ]] || fail "orvanap-sim did not start: $(cat "$work/sim.log")"
 "$bin/orvanap-sim" --make-image 2.1 20000 "$work/firmware-2.1.rom" >/dev/null ||
     fail "orvanap-sim could not make a firmware image"
+"$bin/orvanap-sim" --make-image 1.3 20000 "$work/firmware-1.3.rom" >/dev/null ||
+    fail "orvanap-sim could not make an older firmware image"
 
 # --- Ansible, configured only from here -----------------------------------------------------
 
@@ -86,6 +88,7 @@ export ORVANAP_FAST_TIMINGS=1
   "orvanap_tftp_port": $((port + 1)),
   "backup_dir": "$work/backups",
   "firmware_image": "$work/firmware-2.1.rom",
+  "old_firmware_image": "$work/firmware-1.3.rom",
   "ap_password": "$ap_password",
   "new_ap_password": "$new_ap_password",
   "wep_phrase": "$wep_phrase",

@@ -214,6 +214,40 @@ class CVersionTest(unittest.TestCase):
                 self.assertEqual(orvanap.FirmwareVersion(strText), version)
                 self.assertEqual(orvanap.HasOwnPassword(strText), bOwnPassword)
 
+    def testUpgradeActionFollowsOrvanapCli(self):
+        SEND, INSTALLED, REFUSED = (
+            orvanap.UPGRADE_SEND, orvanap.UPGRADE_INSTALLED, orvanap.UPGRADE_REFUSED)
+        # Firmware, image; then without leave, with allow_downgrade, with force.
+        for strFirmware, image, expected in [
+            ("2.0", (2, 1), (SEND, SEND, SEND)),
+            ("1.3", (2, 0), (SEND, SEND, SEND)),
+            ("2.1", (2, 1), (INSTALLED, INSTALLED, SEND)),
+            ("1.4b.2", (1, 4), (INSTALLED, INSTALLED, SEND)),
+            ("2.0", (1, 9), (REFUSED, SEND, REFUSED)),
+            ("2.0", (1, 3), (REFUSED, SEND, REFUSED)),
+            ("", (1, 3), (SEND, SEND, SEND)),
+        ]:
+            with self.subTest(firmware=strFirmware, image=image):
+                self.assertEqual(
+                    (
+                        orvanap.UpgradeAction(strFirmware, image),
+                        orvanap.UpgradeAction(strFirmware, image, bAllowDowngrade=True),
+                        orvanap.UpgradeAction(strFirmware, image, bForce=True),
+                    ),
+                    expected,
+                )
+
+    def testDowngradeMessageNamesBothVersionsAndTheLostProtection(self):
+        self.assertEqual(
+            orvanap.DowngradeMessage("2.0", (1, 9)),
+            "The image holds firmware 1.9, older than the firmware 2.0 the access point runs. "
+            "Nothing was sent: allow_downgrade sends it.",
+        )
+        strLost = orvanap.DowngradeMessage("1.4b.2", (1, 3))
+        self.assertIn("older than the firmware 1.4b.2", strLost)
+        self.assertIn("Firmware 1.3 has no password and no MAC access control", strLost)
+        self.assertNotIn("no password", orvanap.DowngradeMessage("1.3", (1, 2)))
+
 
 class CComparisonTest(unittest.TestCase):
     SHOWN = {

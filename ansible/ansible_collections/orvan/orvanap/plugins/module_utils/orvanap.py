@@ -239,6 +239,41 @@ def HasOwnPassword(strFirmware):
     return version is not None and version >= (1, 4)
 
 
+# What orvanap-cli upgrade does with an image, by its version against the access point's.
+UPGRADE_SEND = "send"
+UPGRADE_INSTALLED = "installed"
+UPGRADE_REFUSED = "refused"
+
+
+def UpgradeAction(strFirmware, imageVersion, bAllowDowngrade=False, bForce=False):
+    """orvanap-cli upgrade's rule, for check mode: a newer image is sent; the version the
+    access point runs is left as installed unless bForce; an older one is refused unless
+    bAllowDowngrade. An access point whose version has no two numbers gets the image."""
+    current = FirmwareVersion(strFirmware)
+    if current is None or imageVersion > current:
+        return UPGRADE_SEND
+    if imageVersion == current:
+        return UPGRADE_SEND if bForce else UPGRADE_INSTALLED
+    return UPGRADE_SEND if bAllowDowngrade else UPGRADE_REFUSED
+
+
+def DowngradeMessage(strFirmware, imageVersion):
+    """Why an older image is refused, in orvanap-cli's words (check mode says it without
+    running the upgrade)."""
+    strImage = "%d.%d" % imageVersion
+    strText = "The image holds firmware %s, older than the firmware %s the access point runs." % (
+        strImage,
+        strFirmware,
+    )
+    if HasOwnPassword(strFirmware) and imageVersion < (1, 4):
+        strText += (
+            " Firmware %s has no password and no MAC access control: after the downgrade the "
+            "access point answers anyone, and its password and MAC access control are gone."
+            % strImage
+        )
+    return strText + " Nothing was sent: allow_downgrade sends it."
+
+
 # --- settings ------------------------------------------------------------------------------
 
 # Module option, the key of show --json, the option of set, and how a value is compared.
