@@ -294,9 +294,11 @@ class Bench:
                                    "--rtt-pings", "200", "--rtt-address", ECHO_ADDRESS]
             # The command line's own upgrade, with its test timings: the 6 s wait after the
             # last block (outside the measured span) shrinks to 0.1 s; the transfer is the same.
+            # After the first run the access point runs the image's version: --force sends
+            # it again each time.
             cli_cmd = prefix + [self.exe("orvanap-cli"), "--port", str(base), "--tftp-port",
                                 str(base + 1), "--password-file", str(password), "--json",
-                                "upgrade", SIM_ADDRESS, str(image)]
+                                "upgrade", SIM_ADDRESS, str(image), "--force"]
             cli_env = dict(os.environ, ORVANAP_FAST_TIMINGS="1")
             tftp = prefix + ["tftp", "-4", "-m", "binary", TFTPD_ADDRESS, str(tftpd_port), "-c",
                              "put", str(self.tmp / "image-only.bin"), "image.bin"]

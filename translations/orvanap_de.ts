@@ -509,11 +509,6 @@
         <translation>Der Text war länger, als dieses Feld fasst, und wurde gekürzt. Zeichen, die das Feld fasst: </translation>
     </message>
     <message>
-        <source>The firmware in this image is older than the firmware the access point runs now. Install the older firmware?</source>
-        <extracomment>String 61707</extracomment>
-        <translation>Die Firmware in diesem Image ist älter als die Firmware, mit der der Access Point jetzt läuft. Die ältere Firmware installieren?</translation>
-    </message>
-    <message>
         <source>The firmware is still being sent. Stopping now leaves the upgrade unfinished. Stop the transfer?</source>
         <extracomment>String 61709</extracomment>
         <translation>Die Firmware wird noch gesendet. Ein Abbruch jetzt lässt das Upgrade unvollendet. Die Übertragung abbrechen?</translation>
@@ -667,6 +662,36 @@
         <source>The backup cannot be written there: its name leads through a symbolic link that is not followed, as another user may have put it there. Nothing was written.</source>
         <extracomment>String 61625</extracomment>
         <translation>Die Sicherung kann dort nicht geschrieben werden: Ihr Name führt über eine symbolische Verknüpfung, der nicht gefolgt wird, da ein anderer Benutzer sie angelegt haben könnte. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>Install the older firmware anyway?</source>
+        <extracomment>String 61707</extracomment>
+        <translation>Die ältere Firmware trotzdem installieren?</translation>
+    </message>
+    <message>
+        <source>The image holds firmware {1}, older than the firmware {2} the access point runs.</source>
+        <extracomment>String 61760</extracomment>
+        <translation>Das Image enthält Firmware {1}, älter als die Firmware {2}, mit der der Access Point läuft.</translation>
+    </message>
+    <message>
+        <source>Firmware {1} has no password and no MAC access control: after the downgrade the access point answers anyone, and its password and MAC access control are gone.</source>
+        <extracomment>String 61761</extracomment>
+        <translation>Firmware {1} hat kein Kennwort und keine MAC-Zugriffskontrolle: Nach dem Downgrade antwortet der Access Point jedem, und sein Kennwort und seine MAC-Zugriffskontrolle sind fort.</translation>
+    </message>
+    <message>
+        <source>The image holds firmware {1}, and the access point already runs it ({2}).</source>
+        <extracomment>String 61762</extracomment>
+        <translation>Das Image enthält Firmware {1}, und der Access Point läuft bereits damit ({2}).</translation>
+    </message>
+    <message>
+        <source>Install it again?</source>
+        <extracomment>String 61763</extracomment>
+        <translation>Sie erneut installieren?</translation>
+    </message>
+    <message>
+        <source>Nothing was sent.</source>
+        <extracomment>String 61764</extracomment>
+        <translation>Es wurde nichts gesendet.</translation>
     </message>
 </context>
 <context>
@@ -1265,10 +1290,6 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
         <translation>Vor dem Beginn abgebrochen: Nichts wurde gesendet.</translation>
     </message>
     <message>
-        <source>The image holds older firmware (%1) than the access point runs: not sent.</source>
-        <translation>Das Image enthält ältere Firmware (%1) als die, mit der der Access Point läuft: nicht gesendet.</translation>
-    </message>
-    <message>
         <source>Restored from %1; the access point restarts.</source>
         <translation>Aus %1 wiederhergestellt; der Access Point startet neu.</translation>
     </message>
@@ -1291,6 +1312,54 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
     <message>
         <source>The folder %1 could not be made (%2). Nothing was written.</source>
         <translation>Der Ordner %1 konnte nicht angelegt werden (%2). Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 and %2 more</source>
+        <translation>%1 und %2 weitere</translation>
+    </message>
+    <message>
+        <source>Restore the %1 selected access points from the backup files in %2?</source>
+        <translation>Die %1 ausgewählten Access Points aus den Sicherungsdateien in %2 wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>Restore %1 of the %2 selected access points from the backup files in %3?</source>
+        <translation>%1 der %2 ausgewählten Access Points aus den Sicherungsdateien in %3 wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>Their settings, MAC access control and password are replaced by those of the files, and each restarts.</source>
+        <translation>Ihre Einstellungen, MAC-Zugriffskontrolle und Kennwörter werden durch die der Dateien ersetzt, und jeder startet neu.</translation>
+    </message>
+    <message>
+        <source>Access points without a backup file there, left alone: %1.</source>
+        <translation>Access Points ohne Sicherungsdatei dort, die unverändert bleiben: %1.</translation>
+    </message>
+    <message>
+        <source>Send firmware %1 to the %2 selected access points?</source>
+        <translation>Firmware %1 an die %2 ausgewählten Access Points senden?</translation>
+    </message>
+    <message>
+        <source>Send firmware %1 to %2 of the %3 selected access points?</source>
+        <translation>Firmware %1 an %2 der %3 ausgewählten Access Points senden?</translation>
+    </message>
+    <message>
+        <source>Each restarts with the new firmware.</source>
+        <translation>Jeder startet mit der neuen Firmware neu.</translation>
+    </message>
+    <message>
+        <source>Access points that run it already, left alone: %1.</source>
+        <translation>Access Points, die bereits damit laufen und unverändert bleiben: %1.</translation>
+    </message>
+    <message>
+        <source>These run newer firmware and would get the older one: %1.</source>
+        <translation>Diese laufen mit neuerer Firmware und bekämen die ältere: %1.</translation>
+    </message>
+    <message>
+        <source>Firmware %1 has no password and no MAC access control: after the downgrade they answer anyone, and their password and MAC access control are gone.</source>
+        <translation>Firmware %1 hat kein Kennwort und keine MAC-Zugriffskontrolle: Nach dem Downgrade antworten sie jedem, und ihr Kennwort und ihre MAC-Zugriffskontrolle sind fort.</translation>
+    </message>
+    <message>
+        <source>The selected access points run firmware %1 already: nothing is sent.</source>
+        <translation>Die ausgewählten Access Points laufen bereits mit Firmware %1: Es wird nichts gesendet.</translation>
     </message>
 </context>
 <context>

@@ -63,6 +63,7 @@ _orvanap_cli()
         wep) command_opts="--passphrase-file --keys-file --default-key" ;;
         mac | defaults | restore) command_opts="-y --yes" ;;
         passwd) command_opts="--new-password-file" ;;
+        upgrade) command_opts="--allow-downgrade --force" ;;
     esac
     case $command in
         show | set | wep | mac | passwd | reset | defaults | backup | restore | upgrade)

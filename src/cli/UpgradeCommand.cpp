@@ -40,10 +40,19 @@ int RefuseImage(CCliContext& context, const CImageOutcome& image) {
     return context.Fail(EXIT_USAGE, LoadString(image.m_nErrorId));
 }
 
-std::string VersionText(const CImageOutcome& image) {
-    return image.m_version ? std::to_string(image.m_version->nMajor) + "." +
-                                 std::to_string(image.m_version->nMinor)
-                           : std::string();
+// Why an image that is not newer was not sent, and what sends it.
+std::string NotSentSentence(const CUpgradeDecision& decision) {
+    if (decision.m_eAction == EUpgradeAction::SkipInstalled)
+        return FormatString(
+                   IDS_IMAGE_ALREADY_INSTALLED,
+                   {decision.m_strImageVersion, TerminalDeviceText(decision.m_strApFirmware)}) +
+               " Nothing was sent: --force sends it again.";
+    std::string strText =
+        FormatString(IDS_IMAGE_OLDER_FIRMWARE,
+                     {decision.m_strImageVersion, TerminalDeviceText(decision.m_strApFirmware)});
+    if (decision.m_bLosesProtection)
+        strText += " " + FormatString(IDS_IMAGE_LOSES_PROTECTION, {decision.m_strImageVersion});
+    return strText + " Nothing was sent: --allow-downgrade sends it.";
 }
 
 } // namespace
@@ -62,6 +71,11 @@ CLI::App* CUpgradeCommand::Register(CLI::App& app) {
                      "UDP port the access point takes firmware images on")
         ->check(CLI::Range(1, 65535))
         ->capture_default_str();
+    pApp->add_flag("--allow-downgrade", m_bAllowDowngrade,
+                   "Send an image older than the firmware the access point runs (firmware "
+                   "before 1.4 has no password and no MAC access control)");
+    pApp->add_flag("--force", m_bForce,
+                   "Send an image of the version the access point runs already");
     return pApp;
 }
 
@@ -82,13 +96,17 @@ int CUpgradeCommand::Execute(CCliContext& context) {
         return RefuseImage(context, image);
     context.ReportWarnings();
 
-    const CUpgradeOutcome outcome = UpgradeFirmware(
-        accessPoint.Session(), image, [&](EStep, long long nDone, long long nTotal) {
-            context.Progress(
-                "Upgrading " + accessPoint.Address() + " " +
-                ProgressBar(static_cast<std::uint32_t>(nDone), static_cast<std::uint32_t>(nTotal)));
-        });
+    const CUpgradeOutcome outcome =
+        UpgradeFirmware(accessPoint.Session(), image, {m_bAllowDowngrade, m_bForce},
+                        [&](EStep, long long nDone, long long nTotal) {
+                            context.Progress("Upgrading " + accessPoint.Address() + " " +
+                                             ProgressBar(static_cast<std::uint32_t>(nDone),
+                                                         static_cast<std::uint32_t>(nTotal)));
+                        });
     context.EndProgress();
+    const CUpgradeDecision& decision = outcome.m_decision;
+    if (decision.m_eAction == EUpgradeAction::RefuseDowngrade)
+        return context.Fail(EXIT_USAGE, NotSentSentence(decision));
     if (!outcome.m_bOk) {
         if (outcome.IsNoAnswer())
             return context.Fail(EXIT_NO_ANSWER,
@@ -107,14 +125,18 @@ int CUpgradeCommand::Execute(CCliContext& context) {
         return context.Fail(EXIT_FAILED, WithDetail(LoadString(outcome.m_nErrorId), strDetail));
     }
 
+    const bool bInstalled = decision.m_eAction == EUpgradeAction::SkipInstalled;
     if (context.Json()) {
         PrintJson(context, {{"address", accessPoint.Address()},
                             {"image", JsonOutsideText(m_strImage)},
-                            {"version", VersionText(image)},
+                            {"version", decision.m_strImageVersion},
+                            {"firmware", JsonDeviceText(decision.m_strApFirmware)},
                             {"bytes", outcome.m_nImageBytes},
-                            {"completed", true}});
+                            {"completed", !bInstalled},
+                            {"already_installed", bInstalled}});
     } else {
-        context.Out() << LoadString(IDS_UPGRADE_COMPLETE) << '\n';
+        context.Out() << (bInstalled ? NotSentSentence(decision) : LoadString(IDS_UPGRADE_COMPLETE))
+                      << '\n';
     }
     return EXIT_DONE;
 }

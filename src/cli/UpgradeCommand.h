@@ -6,8 +6,10 @@
 
 namespace orvan::cli {
 
-// upgrade ADDR IMAGE [--tftp-port N]: checks the image as the upgrade dialog does and
-// sends it to the access point's firmware receiver; a progress bar on a terminal.
+// upgrade ADDR IMAGE [--tftp-port N] [--allow-downgrade] [--force]: checks the image as the
+// upgrade dialog does and sends it to the access point's firmware receiver; a progress bar
+// on a terminal. Older firmware than the access point runs is refused (status 2) without
+// --allow-downgrade, the version it runs is skipped as installed (status 0) without --force.
 class CUpgradeCommand : public CCommand {
 public:
     explicit CUpgradeCommand(int& nTftpPort) : m_nTftpPort(nTftpPort) {}
@@ -17,6 +19,8 @@ public:
 private:
     std::string m_strAddress;
     std::string m_strImage;
+    bool m_bAllowDowngrade = false;
+    bool m_bForce = false;
     int& m_nTftpPort; // the global --tftp-port, also given after the command
 };
 

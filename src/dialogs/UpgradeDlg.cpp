@@ -18,6 +18,18 @@
 
 namespace orvan {
 
+std::string NotNewerImageText(const CUpgradeDecision& decision) {
+    const std::string strApFirmware = ShownDeviceText(decision.m_strApFirmware).toStdString();
+    if (decision.m_eAge == EImageAge::Same)
+        return FormatString(IDS_IMAGE_ALREADY_INSTALLED,
+                            {decision.m_strImageVersion, strApFirmware});
+    std::string strText =
+        FormatString(IDS_IMAGE_OLDER_FIRMWARE, {decision.m_strImageVersion, strApFirmware});
+    if (decision.m_bLosesProtection)
+        strText += " " + FormatString(IDS_IMAGE_LOSES_PROTECTION, {decision.m_strImageVersion});
+    return strText;
+}
+
 CUpgradeDlg::CUpgradeDlg(CSession& session, CDialogHost host, QWidget* pParent)
     : QDialog(pParent), m_session(session), m_host(std::move(host)) {
     setObjectName(QStringLiteral("UpgradeDlg"));
@@ -155,12 +167,21 @@ void CUpgradeDlg::OnStart() {
         m_pCancelButton->setEnabled(true);
         return;
     }
-    if (IsFirmwareDowngrade(m_image, m_strApVersion) &&
-        ShowMessageId(m_session.FrontEnd(), IDS_CONFIRM_DOWNGRADE, IDS_CAPTION_FIRMWARE_UPGRADE,
-                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
-        m_pStartButton->setEnabled(CanStart());
-        m_pCancelButton->setEnabled(true);
-        return;
+    // Older firmware, or the version the access point runs, goes only on Yes: one question.
+    const CUpgradeDecision decision = DecideUpgrade(m_image, m_strApVersion, {});
+    if (decision.m_eAction != EUpgradeAction::Send) {
+        const bool bOlder = decision.m_eAction == EUpgradeAction::RefuseDowngrade;
+        const std::string strWhy = NotNewerImageText(decision);
+        const std::string strQuestion =
+            strWhy + "\n\n" + LoadString(bOlder ? IDS_CONFIRM_DOWNGRADE : IDS_CONFIRM_REINSTALL);
+        const unsigned nIcon = decision.m_bLosesProtection ? MB_ICONEXCLAMATION : MB_ICONQUESTION;
+        if (m_session.FrontEnd().MessageBox(strQuestion, LoadString(IDS_CAPTION_FIRMWARE_UPGRADE),
+                                            MB_YESNO | nIcon | MB_DEFBUTTON2) != IDYES) {
+            SetStatus(QString::fromStdString(strWhy + " " + LoadString(IDS_UPGRADE_NOT_SENT)));
+            m_pStartButton->setEnabled(CanStart());
+            m_pCancelButton->setEnabled(true);
+            return;
+        }
     }
     m_pTransfer->Engine().BeginUpgrade(m_strAddress, m_session.Settings().nTftpPort);
 }

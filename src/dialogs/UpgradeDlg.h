@@ -20,11 +20,16 @@ class CSession;
 // Sends a firmware image to the opened access point. The user picks an image
 // file (LoadFirmwareImage reads and checks it); Start is offered only for an image
 // that passed its check (a configuration file, "...cfg", never), and the status line
-// says in full why any other is refused. An image older than the access point's firmware
-// is sent only when the user says so. The transfer runs in the dialog's event loop, to
-// the session's firmware port. The dialog ends with QDialog::Accepted after a completed
-// transfer, with QDialog::Rejected on Cancel (asked first while a transfer runs); a
-// failed transfer shows why in the status line and can be started again.
+// says in full why any other is refused. An image older than the access point's firmware,
+// or of the version it runs already, is sent only when the user says so (No is the default). The
+// transfer runs in the dialog's event loop, to the session's firmware port. The dialog ends with
+// QDialog::Accepted after a completed transfer, with QDialog::Rejected on Cancel (asked first while
+// a transfer runs); a failed transfer shows why in the status line and can be started again. Why an
+// image that is not newer than the access point's firmware is not sent unasked: the image's version
+// and the access point's, and for older firmware without a password or MAC access control that they
+// would be gone. Shared with the fleet's upgrade.
+std::string NotNewerImageText(const CUpgradeDecision& decision);
+
 class CUpgradeDlg : public QDialog {
     Q_OBJECT
 public:

@@ -1,7 +1,6 @@
 #include "operations/Firmware.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "common/FirmwareVersion.h"
 #include "common/RegularFile.h"
@@ -61,18 +60,22 @@ CImageOutcome LoadFirmwareImage(const std::string& strPath, const std::string& s
     return outcome;
 }
 
-bool IsFirmwareDowngrade(const CImageOutcome& image, const std::string& strApFirmware) {
-    const CFirmwareVersion ap = ParseFirmwareVersion(strApFirmware);
-    if (!image.m_version || !ap.m_bHasNumbers)
-        return false;
-    return std::pair(image.m_version->nMajor, image.m_version->nMinor) <
-           std::pair(ap.m_nMajor, ap.m_nMinor);
-}
-
 std::string ImageVersionText(const CImageOutcome& image) {
     if (!image.m_version)
         return {};
     return std::to_string(image.m_version->nMajor) + "." + std::to_string(image.m_version->nMinor);
+}
+
+CUpgradeDecision DecideUpgrade(const CImageOutcome& image, const std::string& strApFirmware,
+                               const CUpgradePolicy& policy) {
+    CUpgradeDecision decision;
+    decision.m_strImageVersion = ImageVersionText(image);
+    decision.m_strApFirmware = strApFirmware;
+    if (image.m_version)
+        static_cast<CUpgradeRule&>(decision) =
+            DecideUpgrade(FirmwareVersionOf(image.m_version->nMajor, image.m_version->nMinor),
+                          ParseFirmwareVersion(strApFirmware), policy);
+    return decision;
 }
 
 CUpgradeOutcome UpgradeOutcomeOf(std::optional<ETftpOutcome> eTransfer, bool bDeadlineExpired) {
@@ -108,7 +111,7 @@ CUpgradeOutcome UpgradeOutcomeOf(std::optional<ETftpOutcome> eTransfer, bool bDe
 }
 
 CUpgradeOutcome UpgradeFirmware(CSession& session, const CImageOutcome& image,
-                                const FnProgress& fnProgress) {
+                                const CUpgradePolicy& policy, const FnProgress& fnProgress) {
     CUpgradeOutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(IDS_NOT_OPEN);
@@ -117,6 +120,20 @@ CUpgradeOutcome UpgradeFirmware(CSession& session, const CImageOutcome& image,
     if (!image.m_bOk) {
         outcome.Fail(IDS_TFTP_NO_IMAGE);
         return outcome;
+    }
+    // Decided against the firmware the access point reported when it was opened, the
+    // version the engine checks the image against too.
+    const CUpgradeDecision decision = DecideUpgrade(image, session.FirmwareVersion(), policy);
+    outcome.m_decision = decision;
+    switch (decision.m_eAction) {
+    case EUpgradeAction::SkipInstalled:
+        outcome.Succeed();
+        return outcome;
+    case EUpgradeAction::RefuseDowngrade:
+        outcome.Fail(IDS_IMAGE_OLDER_FIRMWARE);
+        return outcome;
+    case EUpgradeAction::Send:
+        break;
     }
     const CTimings& timings = session.Timings();
     CTftpPollDriver driver(timings);
@@ -144,6 +161,7 @@ CUpgradeOutcome UpgradeFirmware(CSession& session, const CImageOutcome& image,
                    static_cast<int>(std::min<long long>(nDeadlineMs, 24LL * 3600 * 1000)));
     const std::size_t nImageBytes = image.m_file.size() - kImageTrailerSize;
     outcome = UpgradeOutcomeOf(result.oOutcome, result.bDeadlineExpired);
+    outcome.m_decision = decision;
     outcome.m_nImageBytes = static_cast<std::uint32_t>(nImageBytes);
     outcome.m_strDetail = result.bDeadlineExpired ? std::string() : result.strError;
     if (result.oOutcome == ETftpOutcome::PeerError)

@@ -10,6 +10,7 @@
 #include "firmware/TftpSocket.h"
 #include "operations/Outcome.h"
 #include "operations/Session.h"
+#include "rules/FirmwareRules.h"
 
 // A firmware image for the opened access point: read and checked, then sent.
 
@@ -27,14 +28,22 @@ struct CImageOutcome : COutcome {
 // configuration file (*.cfg) is never sent: IDS_IMAGE_IS_CONFIGURATION.
 CImageOutcome LoadFirmwareImage(const std::string& strPath, const std::string& strApFirmware);
 
-// The image holds older firmware than the access point runs (its two numbers, compared in
-// order): the user is asked before it is sent. False when either version is unknown.
-bool IsFirmwareDowngrade(const CImageOutcome& image, const std::string& strApFirmware);
-
 // The image's version as the dialogs show it, "2.1"; empty when none was found.
 std::string ImageVersionText(const CImageOutcome& image);
 
+// The upgrade rule for this image on an access point that reports strApFirmware, with the
+// two versions for the front ends' words.
+struct CUpgradeDecision : CUpgradeRule {
+    std::string m_strImageVersion; // "2.1"; empty when the image has none
+    std::string m_strApFirmware;   // as the access point reports it, "1.4b.2"
+};
+CUpgradeDecision DecideUpgrade(const CImageOutcome& image, const std::string& strApFirmware,
+                               const CUpgradePolicy& policy);
+
 struct CUpgradeOutcome : COutcome {
+    // What the rule said before anything was sent. SkipInstalled ends the operation as
+    // done with nothing sent; RefuseDowngrade fails it with IDS_IMAGE_OLDER_FIRMWARE.
+    CUpgradeDecision m_decision;
     std::optional<ETftpOutcome> m_eTransfer; // how the engine ended, if it did
     std::uint32_t m_nImageBytes = 0;
     std::string m_strDetail; // a socket failure or a send error, for the message
@@ -47,8 +56,9 @@ struct CUpgradeOutcome : COutcome {
 CUpgradeOutcome UpgradeOutcomeOf(std::optional<ETftpOutcome> eTransfer, bool bDeadlineExpired);
 
 // Sends an image that LoadFirmwareImage accepted to the opened access point at the TFTP port
-// of the session's settings, blocking until the engine ends (progress in image bytes).
+// of the session's settings, blocking until the engine ends (progress in image bytes), when
+// the upgrade rule lets it go with the policy given; nothing is sent otherwise.
 CUpgradeOutcome UpgradeFirmware(CSession& session, const CImageOutcome& image,
-                                const FnProgress& fnProgress = {});
+                                const CUpgradePolicy& policy, const FnProgress& fnProgress = {});
 
 } // namespace orvan

@@ -253,9 +253,8 @@ constexpr std::array kStrings{
     // The caller appends the field's length and ".".
     CStringEntry{IDS_TEXT_CUT_PREFIX, "The text was longer than this field takes and has been "
                                       "cut. Characters the field takes: "},
-    CStringEntry{IDS_CONFIRM_DOWNGRADE,
-                 "The firmware in this image is older than the firmware the access point runs "
-                 "now. Install the older firmware?"},
+    // Asked after IDS_IMAGE_OLDER_FIRMWARE (and IDS_IMAGE_LOSES_PROTECTION).
+    CStringEntry{IDS_CONFIRM_DOWNGRADE, "Install the older firmware anyway?"},
     CStringEntry{IDS_CONFIRM_STOP_TRANSFER,
                  "The firmware is still being sent. Stopping now leaves the upgrade unfinished. "
                  "Stop the transfer?"},
@@ -270,6 +269,18 @@ constexpr std::array kStrings{
     CStringEntry{IDS_CAPTION_MAC_IMPORT_CUT, "MAC Addresses Left Out"},
     CStringEntry{IDS_CAPTION_TEXT_CUT, "Text Cut"},
     CStringEntry{IDS_CAPTION_FIRMWARE_UPGRADE, "Firmware Upgrade"},
+    CStringEntry{IDS_IMAGE_OLDER_FIRMWARE,
+                 "The image holds firmware {1}, older than the firmware {2} the access point "
+                 "runs."},
+    CStringEntry{IDS_IMAGE_LOSES_PROTECTION,
+                 "Firmware {1} has no password and no MAC access control: after the downgrade "
+                 "the access point answers anyone, and its password and MAC access control are "
+                 "gone."},
+    CStringEntry{IDS_IMAGE_ALREADY_INSTALLED,
+                 "The image holds firmware {1}, and the access point already runs it ({2})."},
+    // Asked after IDS_IMAGE_ALREADY_INSTALLED.
+    CStringEntry{IDS_CONFIRM_REINSTALL, "Install it again?"},
+    CStringEntry{IDS_UPGRADE_NOT_SENT, "Nothing was sent."},
 };
 
 static_assert(std::ranges::is_sorted(kStrings, {}, &CStringEntry::nId) &&

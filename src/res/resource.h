@@ -232,4 +232,11 @@ inline constexpr unsigned IDS_CAPTION_MAC_IMPORT_CUT = 61728;
 inline constexpr unsigned IDS_CAPTION_TEXT_CUT = 61729;
 inline constexpr unsigned IDS_CAPTION_FIRMWARE_UPGRADE = 61730;
 
+// An image that is not newer than the firmware the access point runs.
+inline constexpr unsigned IDS_IMAGE_OLDER_FIRMWARE = 61760;    // image, access point versions
+inline constexpr unsigned IDS_IMAGE_LOSES_PROTECTION = 61761;  // the image's version
+inline constexpr unsigned IDS_IMAGE_ALREADY_INSTALLED = 61762; // image, access point versions
+inline constexpr unsigned IDS_CONFIRM_REINSTALL = 61763;
+inline constexpr unsigned IDS_UPGRADE_NOT_SENT = 61764;
+
 } // namespace orvan

@@ -1,5 +1,7 @@
 #include "rules/FirmwareRules.h"
 
+#include <utility>
+
 namespace orvan {
 
 std::string ListedFirmwareText(int nMajor, int nMinor) {
@@ -22,6 +24,30 @@ bool CanChangeSetting(ESettingField eField, const CFirmwareVersion& firmware) {
         break;
     }
     return true;
+}
+
+CUpgradeRule DecideUpgrade(const CFirmwareVersion& image, const CFirmwareVersion& accessPoint,
+                           const CUpgradePolicy& policy) {
+    CUpgradeRule rule;
+    if (!accessPoint.m_bHasNumbers)
+        return rule;
+    const auto imageNumbers = std::pair(image.m_nMajor, image.m_nMinor);
+    const auto apNumbers = std::pair(accessPoint.m_nMajor, accessPoint.m_nMinor);
+    if (imageNumbers > apNumbers) {
+        rule.m_eAge = EImageAge::Newer;
+    } else if (imageNumbers == apNumbers) {
+        rule.m_eAge = EImageAge::Same;
+        if (!policy.m_bForce)
+            rule.m_eAction = EUpgradeAction::SkipInstalled;
+    } else {
+        rule.m_eAge = EImageAge::Older;
+        rule.m_bLosesProtection =
+            (SupportsPassword(accessPoint) && !SupportsPassword(image)) ||
+            (SupportsMacAccessControl(accessPoint) && !SupportsMacAccessControl(image));
+        if (!policy.m_bAllowDowngrade)
+            rule.m_eAction = EUpgradeAction::RefuseDowngrade;
+    }
+    return rule;
 }
 
 } // namespace orvan

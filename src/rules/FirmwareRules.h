@@ -41,4 +41,39 @@ inline bool SupportsPassword(const CFirmwareVersion& firmware) {
     return firmware.IsNew();
 }
 
+// How an image's firmware stands to the firmware an access point runs, by their two
+// numbers compared in order (an image names no build: "1.4" is the version of "1.4b.2").
+enum class EImageAge {
+    Newer,
+    Same,
+    Older,
+    Unknown, // the access point's version has no two numbers
+};
+
+// What the user allowed beyond an upgrade: both are off unless asked for.
+struct CUpgradePolicy {
+    bool m_bAllowDowngrade = false; // send firmware older than the access point runs
+    bool m_bForce = false;          // send the version the access point already runs
+};
+
+enum class EUpgradeAction {
+    Send,
+    SkipInstalled,   // the access point runs this version already: nothing is sent
+    RefuseDowngrade, // older firmware is never sent unasked
+};
+
+struct CUpgradeRule {
+    EUpgradeAction m_eAction = EUpgradeAction::Send;
+    EImageAge m_eAge = EImageAge::Unknown;
+    // The image's firmware has no password and no MAC access control while the access
+    // point's has: after a downgrade it answers anyone.
+    bool m_bLosesProtection = false;
+};
+
+// The one rule every front end upgrades by: newer (or an access point of unknown
+// version) is sent; the same version only with m_bForce; older only with
+// m_bAllowDowngrade.
+CUpgradeRule DecideUpgrade(const CFirmwareVersion& image, const CFirmwareVersion& accessPoint,
+                           const CUpgradePolicy& policy);
+
 } // namespace orvan

@@ -6,12 +6,16 @@
 #include <filesystem>
 #include <map>
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QStringList>
 
+#include "common/FirmwareVersion.h"
 #include "common/MacAddress.h"
 #include "dialogs/DialogSupport.h"
 #include "dialogs/FleetProgressDlg.h"
 #include "dialogs/PasswordPromptDlg.h"
+#include "dialogs/UpgradeDlg.h"
 #include "operations/BackupRestore.h"
 #include "operations/Firmware.h"
 #include "operations/OpenAccessPoint.h"
@@ -72,6 +76,94 @@ int StatusOf(const COutcome& outcome) {
 void Wipe(std::string& strSecret) {
     std::fill(strSecret.begin(), strSecret.end(), '\0');
     strSecret.clear();
+}
+
+// The fleet questions name at most this many access points, then how many more.
+constexpr std::size_t MAX_NAMED = 5;
+
+QString NamedList(const std::vector<std::string>& names) {
+    QStringList shown;
+    for (std::size_t i = 0; i < names.size() && i < MAX_NAMED; ++i)
+        shown << QString::fromStdString(names[i]);
+    QString strList = shown.join(QStringLiteral(", "));
+    if (names.size() > MAX_NAMED)
+        strList = QCoreApplication::translate("orvan::COrvanAPView", "%1 and %2 more")
+                      .arg(strList)
+                      .arg(names.size() - MAX_NAMED);
+    return strList;
+}
+
+std::string FleetRestoreQuestion(std::size_t nRestored, std::size_t nSelected,
+                                 std::size_t nWithoutFile, const std::string& strFolder) {
+    const QString strFolderShown = QString::fromStdString(DisplayOutsideText(strFolder));
+    QString strText = nRestored == nSelected
+                          ? QCoreApplication::translate(
+                                "orvan::COrvanAPView",
+                                "Restore the %1 selected access points from the backup files in "
+                                "%2?")
+                                .arg(nSelected)
+                                .arg(strFolderShown)
+                          : QCoreApplication::translate(
+                                "orvan::COrvanAPView",
+                                "Restore %1 of the %2 selected access points from the backup "
+                                "files in %3?")
+                                .arg(nRestored)
+                                .arg(nSelected)
+                                .arg(strFolderShown);
+    strText +=
+        QLatin1Char(' ') +
+        QCoreApplication::translate("orvan::COrvanAPView",
+                                    "Their settings, MAC access control and password are replaced "
+                                    "by those of the files, and each restarts.");
+    if (nWithoutFile > 0)
+        strText +=
+            QLatin1Char(' ') +
+            QCoreApplication::translate(
+                "orvan::COrvanAPView", "Access points without a backup file there, left alone: %1.")
+                .arg(nWithoutFile);
+    return strText.toStdString();
+}
+
+std::string FleetUpgradeQuestion(const std::string& strVersion, std::size_t nSent,
+                                 std::size_t nSelected, std::size_t nSame,
+                                 const std::vector<std::string>& downgraded,
+                                 bool bLosesProtection) {
+    const QString strShownVersion = QString::fromStdString(strVersion);
+    QString strText =
+        nSent == nSelected
+            ? QCoreApplication::translate("orvan::COrvanAPView",
+                                          "Send firmware %1 to the %2 selected access points?")
+                  .arg(strShownVersion)
+                  .arg(nSelected)
+            : QCoreApplication::translate(
+                  "orvan::COrvanAPView", "Send firmware %1 to %2 of the %3 selected access points?")
+                  .arg(strShownVersion)
+                  .arg(nSent)
+                  .arg(nSelected);
+    strText +=
+        QLatin1Char(' ') +
+        QCoreApplication::translate("orvan::COrvanAPView", "Each restarts with the new firmware.");
+    if (nSame > 0)
+        strText += QLatin1Char(' ') +
+                   QCoreApplication::translate("orvan::COrvanAPView",
+                                               "Access points that run it already, left alone: %1.")
+                       .arg(nSame);
+    if (!downgraded.empty()) {
+        strText +=
+            QStringLiteral("\n\n") +
+            QCoreApplication::translate("orvan::COrvanAPView",
+                                        "These run newer firmware and would get the older one: %1.")
+                .arg(NamedList(downgraded));
+        if (bLosesProtection)
+            strText +=
+                QLatin1Char(' ') + QCoreApplication::translate(
+                                       "orvan::COrvanAPView",
+                                       "Firmware %1 has no password and no MAC access control: "
+                                       "after the downgrade they answer anyone, and their "
+                                       "password and MAC access control are gone.")
+                                       .arg(strShownVersion);
+    }
+    return strText.toStdString();
 }
 
 } // namespace
@@ -209,6 +301,13 @@ void COrvanAPView::OnFleetRestore() {
         else
             members[i].m_strFile = file.string();
     }
+    // Asked once, as Reset is: a restore replaces settings and restarts each access point.
+    if (skipped.size() < members.size() &&
+        m_frontEnd.MessageBox(FleetRestoreQuestion(members.size() - skipped.size(), members.size(),
+                                                   skipped.size(), strFolder),
+                              LoadString(IDS_APP_TITLE),
+                              MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
     if (skipped.size() < members.size() && !AskFleetPassword(members))
         return;
     StartFleet(
@@ -260,31 +359,83 @@ void COrvanAPView::OnFleetUpgrade() {
         return;
     // The file is checked once before any access point is asked anything; each job checks
     // it again against the firmware its access point runs.
-    if (const CImageOutcome image = LoadFirmwareImage(strImage, {}); !image.m_bOk) {
-        ShowOutcome(m_frontEnd, image, MB_OK | MB_ICONEXCLAMATION,
-                    image.m_fileError
-                        ? DisplayOutsideText(strImage) + ": " + image.m_fileError.message()
+    const CImageOutcome checked = LoadFirmwareImage(strImage, {});
+    if (!checked.m_bOk) {
+        ShowOutcome(m_frontEnd, checked, MB_OK | MB_ICONEXCLAMATION,
+                    checked.m_fileError
+                        ? DisplayOutsideText(strImage) + ": " + checked.m_fileError.message()
                         : std::string());
         return;
     }
+    // One question, by the firmware the list shows: how many get the image, which run it
+    // already (left alone) and which would get older firmware.
+    const std::string strVersion = ImageVersionText(checked);
+    const CFirmwareVersion imageFirmware =
+        FirmwareVersionOf(checked.m_version->nMajor, checked.m_version->nMinor);
+    std::size_t nSame = 0;
+    bool bLosesProtection = false;
+    std::vector<std::string> downgraded;
+    // The downgrades the question names, with the version each access point was listed
+    // with: a job sends older firmware only to the firmware the user was told of.
+    std::map<std::string, std::pair<int, int>> allowed;
+    for (const CFleetMember& member : members) {
+        const CUpgradeRule rule = DecideUpgrade(imageFirmware, member.m_firmware, {});
+        if (rule.m_eAction == EUpgradeAction::SkipInstalled) {
+            ++nSame;
+        } else if (rule.m_eAction == EUpgradeAction::RefuseDowngrade) {
+            bLosesProtection = bLosesProtection || rule.m_bLosesProtection;
+            downgraded.push_back(
+                member.m_target.m_strAddress + " (" +
+                ListedFirmwareText(member.m_firmware.m_nMajor, member.m_firmware.m_nMinor) + ")");
+            allowed[member.m_target.m_strAddress] = {member.m_firmware.m_nMajor,
+                                                     member.m_firmware.m_nMinor};
+        }
+    }
+    if (nSame == members.size()) {
+        m_frontEnd.MessageBox(
+            tr("The selected access points run firmware %1 already: nothing is sent.")
+                .arg(QString::fromStdString(strVersion))
+                .toStdString(),
+            LoadString(IDS_CAPTION_FIRMWARE_UPGRADE), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (m_frontEnd.MessageBox(
+            FleetUpgradeQuestion(strVersion, members.size() - nSame, members.size(), nSame,
+                                 downgraded, bLosesProtection),
+            LoadString(IDS_CAPTION_FIRMWARE_UPGRADE),
+            MB_YESNO | (bLosesProtection ? MB_ICONEXCLAMATION : MB_ICONQUESTION) | MB_DEFBUTTON2) !=
+        IDYES)
+        return;
     if (!AskFleetPassword(members))
         return;
     StartFleet(
         tr("Upgrade Access Points"), std::move(members), {},
-        [strImage](CSession& session, const CFleetMember&) {
+        [strImage, allowed](CSession& session, const CFleetMember& member) {
             CFleetResult result;
             const CImageOutcome image = LoadFirmwareImage(strImage, session.FirmwareVersion());
             if (!image.m_bOk) {
                 result.m_outcome = image;
                 return result;
             }
-            // Older firmware is never sent unasked, and a job asks nobody.
-            if (IsFirmwareDowngrade(image, session.FirmwareVersion())) {
-                result.m_outcome.Cancel();
-                result.m_strText = ImageVersionText(image);
+            // Older firmware only where the question named it, and only over the firmware
+            // it named; the version an access point runs already is left alone.
+            const CFirmwareVersion running = ParseFirmwareVersion(session.FirmwareVersion());
+            const auto itAllowed = allowed.find(member.m_target.m_strAddress);
+            CUpgradePolicy policy;
+            policy.m_bAllowDowngrade =
+                itAllowed != allowed.end() &&
+                itAllowed->second == std::pair(running.m_nMajor, running.m_nMinor);
+            const CUpgradeOutcome outcome = UpgradeFirmware(session, image, policy);
+            const EUpgradeAction eAction = outcome.m_decision.m_eAction;
+            if (eAction != EUpgradeAction::Send) {
+                if (eAction == EUpgradeAction::SkipInstalled)
+                    result.m_outcome.Succeed();
+                else
+                    result.m_outcome.Cancel();
+                result.m_strText =
+                    NotNewerImageText(outcome.m_decision) + " " + LoadString(IDS_UPGRADE_NOT_SENT);
                 return result;
             }
-            const CUpgradeOutcome outcome = UpgradeFirmware(session, image);
             result.m_outcome = outcome;
             result.m_strText = outcome.m_eTransfer == ETftpOutcome::PeerError
                                    ? DisplayDeviceText(outcome.m_strPeerText)
@@ -388,11 +539,9 @@ void COrvanAPView::OnFleetJobEnded(int nIndex, const CFleetResult& result) {
         break;
     case FLEET_CANCELLED:
         eState = EState::Cancelled;
+        // Older firmware the question did not name: the job said why.
         if (outcome.m_nErrorId == 0 && !result.m_strText.empty())
-            strText = tr("The image holds older firmware (%1) than the access point runs: "
-                         "not sent.")
-                          .arg(QString::fromStdString(result.m_strText))
-                          .toStdString();
+            strText = result.m_strText;
         else
             strText = LoadString(outcome.WroteAnything() ? IDS_STATUS_CANCELLED_PART
                                                          : IDS_STATUS_CANCELLED);
@@ -411,6 +560,8 @@ void COrvanAPView::OnFleetJobEnded(int nIndex, const CFleetResult& result) {
             strText = tr("Saved to %1.")
                           .arg(QString::fromStdString(DisplayOutsideText(result.m_strText)))
                           .toStdString();
+        else if (!result.m_strText.empty())
+            strText = result.m_strText; // nothing to send: the job said why
         else
             strText = tr("The access point restarts.").toStdString();
         break;

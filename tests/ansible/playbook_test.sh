@@ -115,6 +115,7 @@ export ORVANAP_FAST_TIMINGS=1
   "firmware_image": "$work/firmware-2.1.rom",
   "firmware_image_same": "$work/firmware-2.0.rom",
   "firmware_image_older": "$work/firmware-1.3.rom",
+  "old_firmware_image": "$work/firmware-1.3.rom",
   "ap_password": "$ap_password",
   "new_ap_password": "$new_ap_password",
   "wep_phrase": "$wep_phrase",

@@ -330,6 +330,17 @@ class VersionTest(unittest.TestCase):
                     orvanap.upgrade_plan(firmware, image, allow_downgrade, force), plan
                 )
 
+    def test_downgrade_message_names_both_versions_and_the_lost_protection(self):
+        self.assertEqual(
+            orvanap.downgrade_message("2.0", (1, 9)),
+            "The image holds firmware 1.9, older than the firmware 2.0 the access point runs. "
+            "Nothing was sent: allow_downgrade sends it.",
+        )
+        lost = orvanap.downgrade_message("1.4b.2", (1, 3))
+        self.assertIn("older than the firmware 1.4b.2", lost)
+        self.assertIn("Firmware 1.3 has no password and no MAC access control", lost)
+        self.assertNotIn("no password", orvanap.downgrade_message("1.3", (1, 2)))
+
 
 BACKUP = (
     '[Brisca Backup Configuration]\r\n'
@@ -569,7 +580,7 @@ class ModuleTest(unittest.TestCase):
                     "orvanap_upgrade", [show, sent], image=image_13, _ansible_check_mode=check
                 )
                 self.assertTrue(result["failed"])
-                self.assertIn("firmware 1.3, older than the access point's 2.0", result["msg"])
+                self.assertIn("firmware 1.3, older than the firmware 2.0 the access point runs", result["msg"])
                 self.assertEqual([call[0] for call in made], ["show"])
         with self.subTest(case="refused by orvanap-cli"):
             refusal = {"command": "upgrade", "status": 2,

@@ -12,6 +12,8 @@
 
 #include "CliTestSupport.h"
 #include "cli/ExitStatus.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
 
 namespace orvan::test {
 namespace {
@@ -292,7 +294,8 @@ TEST_F(CliFiles, UpgradeSendsTheImageAndTheAccessPointTakesItsVersion) {
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
     EXPECT_EQ(nlohmann::json::parse(result.strOut),
               nlohmann::json::parse(R"({"address": "127.0.0.4", "image": ")" + strImage +
-                                    R"(", "version": "2.1", "bytes": 1000, "completed": true})"));
+                                    R"(", "version": "2.1", "firmware": "2.0", "bytes": 1000,
+                                    "completed": true, "already_installed": false})"));
     EXPECT_EQ(Show("127.0.0.4")["firmware"], "2.1");
 }
 
@@ -346,6 +349,113 @@ TEST_F(CliFiles, UpgradeRefusesWhatTheDialogRefuses) {
                                    "127.0.0.4", strDir + "/good.rom"});
     EXPECT_EQ(result.nStatus, cli::EXIT_NO_ANSWER) << result.strErr;
     EXPECT_EQ(Show("127.0.0.4")["firmware"], "2.0");
+}
+
+// Older firmware is refused without --allow-downgrade and the version the access point runs
+// is skipped without --force, with a terminal or without. "Nothing sent" is shown by a
+// firmware port where nobody listens: a transfer there would end with status 4.
+TEST_F(CliFiles, UpgradeRefusesOlderFirmwareAndSkipsTheInstalledVersionUnlessAllowed) {
+    const CTempFile folder("", "unused");
+    const std::string strDir = folder.Folder();
+    for (const char* szVersion : {"1.3", "1.9", "2.0"})
+        ASSERT_TRUE(MakeImage(szVersion, 1000, strDir + "/fw" + szVersion + ".rom"));
+    const std::string strNobody = std::to_string(FreeUdpPort());
+    const std::string strTftp = std::to_string(m_nTftpPort);
+    // A person at the terminal who would answer Yes to any question.
+    cli::CCliEnvironment terminal;
+    terminal.oPassword = "vindle";
+    terminal.bTerminalInput = true;
+    int nAsked = 0;
+    terminal.fnReadLine = [&](const std::string&) -> std::optional<std::string> {
+        ++nAsked;
+        return "y";
+    };
+
+    const struct {
+        const char* szImage;
+        bool bLosesProtection;
+    } older[] = {{"1.3", true}, {"1.9", false}};
+    for (const auto& c : older) {
+        SCOPED_TRACE(c.szImage);
+        const std::string strImage = strDir + "/fw" + c.szImage + ".rom";
+        for (const CCliResult& result :
+             {Cli({"--tftp-port", strNobody, "upgrade", "127.0.0.4", strImage}),
+              Cli({"--tftp-port", strNobody, "upgrade", "127.0.0.4", strImage}, terminal)}) {
+            EXPECT_EQ(result.nStatus, cli::EXIT_USAGE) << result.All();
+            EXPECT_NE(result.strErr.find("The image holds firmware " + std::string(c.szImage) +
+                                         ", older than the firmware 2.0 the access point runs."),
+                      std::string::npos)
+                << result.strErr;
+            EXPECT_EQ(result.strErr.find("no password and no MAC access control: after the "
+                                         "downgrade the access point answers anyone") !=
+                          std::string::npos,
+                      c.bLosesProtection)
+                << result.strErr;
+            EXPECT_NE(result.strErr.find("Nothing was sent: --allow-downgrade sends it."),
+                      std::string::npos)
+                << result.strErr;
+            EXPECT_EQ(result.strOut, "");
+        }
+    }
+    EXPECT_EQ(nAsked, 0);
+    EXPECT_EQ(Show("127.0.0.4")["firmware"], "2.0");
+
+    // The version it runs: done, nothing sent.
+    const std::string strSame = strDir + "/fw2.0.rom";
+    CCliResult result = Cli({"--tftp-port", strNobody, "upgrade", "127.0.0.4", strSame}, terminal);
+    EXPECT_EQ(result.nStatus, 0) << result.All();
+    EXPECT_EQ(result.strOut, "The image holds firmware 2.0, and the access point already runs it "
+                             "(2.0). Nothing was sent: --force sends it again.\n");
+    result = Cli({"--tftp-port", strNobody, "--json", "upgrade", "127.0.0.4", strSame});
+    ASSERT_EQ(result.nStatus, 0) << result.All();
+    EXPECT_EQ(nlohmann::json::parse(result.strOut),
+              nlohmann::json::parse(R"({"address": "127.0.0.4", "image": ")" + strSame +
+                                    R"(", "version": "2.0", "firmware": "2.0", "bytes": 0,
+                                    "completed": false, "already_installed": true})"));
+    EXPECT_EQ(nAsked, 0);
+
+    // With leave they go.
+    result = Cli({"--tftp-port", strTftp, "--json", "upgrade", "127.0.0.4", strSame, "--force"});
+    ASSERT_EQ(result.nStatus, 0) << result.All();
+    EXPECT_EQ(nlohmann::json::parse(result.strOut)["bytes"], 1000);
+    EXPECT_EQ(nlohmann::json::parse(result.strOut)["already_installed"], false);
+    ASSERT_EQ(Show("127.0.0.4")["firmware"], "2.0");
+    result = Cli({"--tftp-port", strTftp, "upgrade", "127.0.0.4", strDir + "/fw1.3.rom",
+                  "--allow-downgrade"});
+    ASSERT_EQ(result.nStatus, 0) << result.All();
+    EXPECT_EQ(result.strOut, LoadString(IDS_UPGRADE_COMPLETE) + "\n");
+    EXPECT_EQ(Show("127.0.0.4")["firmware"], "1.3");
+}
+
+TEST_F(CliFiles, FleetUpgradeRefusesOlderFirmwareOnEachAccessPointThatRunsNewer) {
+    const CTempFile folder("", "unused");
+    const std::string strImage = folder.Folder() + "/fw1.4.rom";
+    ASSERT_TRUE(MakeImage("1.4", 1000, strImage));
+    const std::string strTftp = std::to_string(m_nTftpPort);
+
+    // 127.0.0.3 runs 1.4b.2 (installed), 127.0.0.4 runs 2.0 (older).
+    CCliResult result =
+        Cli({"--tftp-port", strTftp, "--json", "upgrade", "127.0.0.3,127.0.0.4", strImage});
+    EXPECT_EQ(result.nStatus, cli::EXIT_USAGE) << result.All();
+    std::map<std::string, nlohmann::json> rows;
+    for (const nlohmann::json& row : nlohmann::json::parse(result.strOut))
+        rows[row["address"].get<std::string>()] = row;
+    ASSERT_EQ(rows.size(), 2u) << result.strOut;
+    EXPECT_EQ(rows["127.0.0.3"]["status"], 0);
+    EXPECT_EQ(rows["127.0.0.3"]["already_installed"], true);
+    EXPECT_EQ(rows["127.0.0.4"]["status"], cli::EXIT_USAGE);
+    EXPECT_EQ(rows["127.0.0.4"]["outcome"],
+              "The image holds firmware 1.4, older than the firmware 2.0 the access point runs. "
+              "Nothing was sent: --allow-downgrade sends it.");
+    EXPECT_EQ(Show("127.0.0.3")["firmware"], "1.4b.2");
+    EXPECT_EQ(Show("127.0.0.4")["firmware"], "2.0");
+
+    result = Cli(
+        {"--tftp-port", strTftp, "upgrade", "127.0.0.3,127.0.0.4", strImage, "--allow-downgrade"});
+    EXPECT_EQ(result.nStatus, 0) << result.All();
+    EXPECT_NE(result.strOut.find("already runs it (1.4b.2)"), std::string::npos) << result.strOut;
+    EXPECT_EQ(Show("127.0.0.3")["firmware"], "1.4b.2");
+    EXPECT_EQ(Show("127.0.0.4")["firmware"], "1.4");
 }
 
 } // namespace

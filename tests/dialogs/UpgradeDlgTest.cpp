@@ -200,31 +200,61 @@ TEST_F(UpgradeDlg, ButtonsWaitForTheTransferToAnswer) {
     EXPECT_EQ(pDialog->result(), QDialog::Rejected);
 }
 
-TEST_F(UpgradeDlg, AnOlderImageIsAskedAboutAndNoLeavesItUnsent) {
-    CTempFile image(MakeImage("2.1", 1500), "older.rom");
-    auto pDialog = Open("2.2", FreeUdpPort(), "127.0.0.2");
-    ChooseFile(*pDialog, image.Path());
-    QPushButton* pStart = Button(*pDialog, "startButton");
-    ASSERT_TRUE(pStart->isEnabled());
-    pStart->click();
-    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
-    EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_CONFIRM_DOWNGRADE));
-    EXPECT_EQ(m_frontEnd.m_messages[0].strCaption, LoadString(IDS_CAPTION_FIRMWARE_UPGRADE));
-    EXPECT_EQ(m_frontEnd.m_messages[0].nStyle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-    EXPECT_FALSE(pDialog->Transfer().Engine().IsTransferRunning());
-    EXPECT_TRUE(pStart->isEnabled());
-    EXPECT_TRUE(Button(*pDialog, "cancelButton")->isEnabled());
+// Older firmware, or the version the access point runs, is asked about once: No (the
+// default) sends nothing and says why; Yes sends it.
+TEST_F(UpgradeDlg, AnImageThatIsNotNewerIsAskedAboutAndNoLeavesItUnsent) {
+    CTempFile image21(MakeImage("2.1", 1500), "older.rom");
+    CTempFile image13(MakeImage("1.3", 1500), "old.rom");
+    const struct {
+        const char* szApVersion;
+        const CTempFile& image;
+        std::string strText;
+        unsigned nIcon;
+    } cases[] = {
+        {"2.2", image21,
+         "The image holds firmware 2.1, older than the firmware 2.2 the access point runs.\n\n" +
+             LoadString(IDS_CONFIRM_DOWNGRADE),
+         MB_ICONQUESTION},
+        {"1.4b.2", image13,
+         "The image holds firmware 1.3, older than the firmware 1.4b.2 the access point runs. "
+         "Firmware 1.3 has no password and no MAC access control: after the downgrade the "
+         "access point answers anyone, and its password and MAC access control are gone.\n\n" +
+             LoadString(IDS_CONFIRM_DOWNGRADE),
+         MB_ICONEXCLAMATION},
+        {"2.1", image21,
+         "The image holds firmware 2.1, and the access point already runs it (2.1).\n\n" +
+             LoadString(IDS_CONFIRM_REINSTALL),
+         MB_ICONQUESTION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szApVersion);
+        m_frontEnd.m_messages.clear();
+        auto pDialog = Open(c.szApVersion, FreeUdpPort(), "127.0.0.2");
+        ChooseFile(*pDialog, c.image.Path());
+        QPushButton* pStart = Button(*pDialog, "startButton");
+        ASSERT_TRUE(pStart->isEnabled());
+        pStart->click();
+        ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+        EXPECT_EQ(m_frontEnd.m_messages[0].strText, c.strText);
+        EXPECT_EQ(m_frontEnd.m_messages[0].strCaption, LoadString(IDS_CAPTION_FIRMWARE_UPGRADE));
+        EXPECT_EQ(m_frontEnd.m_messages[0].nStyle, MB_YESNO | c.nIcon | MB_DEFBUTTON2);
+        EXPECT_FALSE(pDialog->Transfer().Engine().IsTransferRunning());
+        EXPECT_TRUE(Status(*pDialog).endsWith(LoadQString(IDS_UPGRADE_NOT_SENT)));
+        EXPECT_TRUE(pStart->isEnabled());
+        EXPECT_TRUE(Button(*pDialog, "cancelButton")->isEnabled());
 
-    m_frontEnd.m_answers = {IDYES};
-    pStart->click();
-    EXPECT_TRUE(pDialog->Transfer().Engine().IsTransferRunning());
+        m_frontEnd.m_answers = {IDYES};
+        pStart->click();
+        EXPECT_EQ(m_frontEnd.m_messages.size(), 2u);
+        EXPECT_TRUE(pDialog->Transfer().Engine().IsTransferRunning());
+    }
 
-    // The same version, or a later one, is not asked about.
+    // A later version is not asked about.
     m_frontEnd.m_messages.clear();
-    auto pSame = Open("2.1", FreeUdpPort(), "127.0.0.2");
-    ChooseFile(*pSame, image.Path());
-    Button(*pSame, "startButton")->click();
-    EXPECT_TRUE(pSame->Transfer().Engine().IsTransferRunning());
+    auto pNewer = Open("2.0", FreeUdpPort(), "127.0.0.2");
+    ChooseFile(*pNewer, image21.Path());
+    Button(*pNewer, "startButton")->click();
+    EXPECT_TRUE(pNewer->Transfer().Engine().IsTransferRunning());
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
 }
 

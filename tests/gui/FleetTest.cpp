@@ -67,6 +67,18 @@ protected:
         std::erase(strMac, ':');
         return (std::filesystem::path(m_files.path().toStdString()) / (strMac + ".cfg")).string();
     }
+    // A valid image of this version, as the simulator makes it.
+    std::string MakeImage(const std::string& strVersion) {
+        const std::string strImage =
+            m_files.filePath(QString::fromStdString("orvan-" + strVersion + ".rom")).toStdString();
+        QProcess maker;
+        maker.start(QStringLiteral(ORVANAP_SIM_PATH),
+                    {QStringLiteral("--make-image"), QString::fromStdString(strVersion),
+                     QStringLiteral("5000"), QString::fromStdString(strImage)});
+        EXPECT_TRUE(maker.waitForFinished(10000));
+        EXPECT_EQ(maker.exitCode(), 0);
+        return strImage;
+    }
     CAPConfig ReadBack(const std::string& strIp) {
         CAPConfig config;
         EXPECT_TRUE(m_reader.Connect(strIp)) << strIp;
@@ -127,6 +139,7 @@ TEST_F(FleetTest, BackupWritesAFileByMacForEachThenRestoreMatchesThemByMac) {
 
     Select(m_all);
     m_pChooser->m_answers = {m_files.path().toStdString()};
+    m_frontEnd.m_messageAnswers = {IDYES};
     AnswerPassword("vindle");
     Run(ID_RESTORE);
     ASSERT_TRUE(WaitForFleet());
@@ -206,14 +219,33 @@ TEST_F(FleetTest, ResetAsksOnceDefaultNoThenRestartsEachOnYes) {
         EXPECT_EQ(StateOf(strIp), EState::Done) << strIp;
 }
 
+TEST_F(FleetTest, RestoreAsksOnceDefaultNoNamingHowMany) {
+    std::ofstream(BackupFile("127.0.0.3"), std::ios::binary)
+        << "[Brisca Backup Configuration]\r\nSSID = \"restored-3\"\r\n";
+    std::ofstream(BackupFile("127.0.0.4"), std::ios::binary)
+        << "[Brisca Backup Configuration]\r\nSSID = \"restored-4\"\r\n";
+    Select(m_all);
+    m_pChooser->m_answers = {m_files.path().toStdString()};
+    Run(ID_RESTORE);
+    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+    const auto& question = m_frontEnd.m_shownMessages[0];
+    EXPECT_EQ(question.nStyle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    EXPECT_NE(question.strText.find("Restore 2 of the 3 selected access points from the backup "
+                                    "files in " +
+                                    m_files.path().toStdString() + "?"),
+              std::string::npos)
+        << question.strText;
+    EXPECT_NE(question.strText.find("without a backup file there, left alone: 1."),
+              std::string::npos)
+        << question.strText;
+    // No, the default: no password asked, nothing started, nothing written.
+    EXPECT_TRUE(m_frontEnd.m_shownDialogs.empty());
+    EXPECT_EQ(View().FleetProgress(), nullptr);
+    EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "orvan-4");
+}
+
 TEST_F(FleetTest, UpgradeSendsOneCheckedImageToEverySelectedAccessPoint) {
-    const std::string strImage = m_files.filePath("orvan-2.1.rom").toStdString();
-    QProcess maker;
-    maker.start(QStringLiteral(ORVANAP_SIM_PATH),
-                {QStringLiteral("--make-image"), QStringLiteral("2.1"), QStringLiteral("5000"),
-                 QString::fromStdString(strImage)});
-    ASSERT_TRUE(maker.waitForFinished(10000));
-    ASSERT_EQ(maker.exitCode(), 0);
+    const std::string strImage = MakeImage("2.1");
 
     // A file that is no image is refused before any access point is asked.
     const std::string strBad = m_files.filePath("bad.rom").toStdString();
@@ -224,13 +256,59 @@ TEST_F(FleetTest, UpgradeSendsOneCheckedImageToEverySelectedAccessPoint) {
     EXPECT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
     EXPECT_EQ(View().FleetProgress(), nullptr);
 
+    // Asked once before it starts; No, the default, starts nothing.
+    m_frontEnd.m_shownMessages.clear();
     m_pChooser->m_answers = {strImage};
+    Run(ID_FIRMWARE_UPGRADE);
+    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText,
+              "Send firmware 2.1 to the 2 selected access points? Each restarts with the new "
+              "firmware.");
+    EXPECT_EQ(m_frontEnd.m_shownMessages[0].nStyle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    EXPECT_EQ(View().FleetProgress(), nullptr);
+
+    m_pChooser->m_answers = {strImage};
+    m_frontEnd.m_messageAnswers = {IDYES};
     AnswerPassword("vindle");
     Run(ID_FIRMWARE_UPGRADE);
     ASSERT_TRUE(WaitForFleet());
     for (const std::string strIp : {"127.0.0.3", "127.0.0.4"}) {
         EXPECT_EQ(StateOf(strIp), EState::Done) << strIp;
         EXPECT_EQ(ReadBack(strIp).m_strFirmwareVersion, "2.1") << strIp;
+    }
+}
+
+// Older firmware goes to a fleet only after one question that names the access points and
+// the protection they lose; the version an access point runs is left alone.
+TEST_F(FleetTest, UpgradeAsksOnceBeforeADowngradeAndNoSendsNothing) {
+    const std::string strImage = MakeImage("1.3");
+    Select(m_all);
+    m_pChooser->m_answers = {strImage};
+    Run(ID_FIRMWARE_UPGRADE);
+    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText,
+              "Send firmware 1.3 to 2 of the 3 selected access points? Each restarts with the new "
+              "firmware. Access points that run it already, left alone: 1.\n\n"
+              "These run newer firmware and would get the older one: 127.0.0.3 (1.4), "
+              "127.0.0.4 (2.0). Firmware 1.3 has no password and no MAC access control: after "
+              "the downgrade they answer anyone, and their password and MAC access control are "
+              "gone.");
+    EXPECT_EQ(m_frontEnd.m_shownMessages[0].nStyle, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
+    EXPECT_EQ(View().FleetProgress(), nullptr);
+    EXPECT_EQ(ReadBack("127.0.0.4").m_strFirmwareVersion, "2.0");
+
+    m_pChooser->m_answers = {strImage};
+    m_frontEnd.m_messageAnswers = {IDYES};
+    AnswerPassword("vindle");
+    Run(ID_FIRMWARE_UPGRADE);
+    ASSERT_TRUE(WaitForFleet());
+    EXPECT_EQ(StateOf("127.0.0.2"), EState::Done);
+    EXPECT_EQ(View().FleetProgress()->OutcomeText(ProgressRow("127.0.0.2")).toStdString(),
+              "The image holds firmware 1.3, and the access point already runs it (1.3). "
+              "Nothing was sent.");
+    for (const std::string strIp : {"127.0.0.3", "127.0.0.4"}) {
+        EXPECT_EQ(StateOf(strIp), EState::Done) << strIp;
+        EXPECT_EQ(ReadBack(strIp).m_strFirmwareVersion, "1.3") << strIp;
     }
 }
 

@@ -694,27 +694,46 @@ TEST_F(Operations, AnImageIsReadCheckedAndSent) {
         EXPECT_EQ(image.m_bOk, c.nErrorId == 0);
     }
 
-    // Older than what the access point runs is asked about; an unknown version never is.
-    struct CDowngradeCase {
-        const char* pszApFirmware;
-        bool bDowngrade;
-    } const downgrades[] = {{"2.0", false}, {"2.1", false}, {"2.2", true},
-                            {"3.0", true},  {"1.9", false}, {"", false}};
+    // The rule with both versions for the front ends' words; an unknown version is sent.
     const CImageOutcome loaded = LoadFirmwareImage(strImage, "2.0");
     EXPECT_EQ(ImageVersionText(loaded), "2.1");
-    for (const CDowngradeCase& c : downgrades)
-        EXPECT_EQ(IsFirmwareDowngrade(loaded, c.pszApFirmware), c.bDowngrade) << c.pszApFirmware;
-    EXPECT_FALSE(IsFirmwareDowngrade(LoadFirmwareImage(strText, "2.0"), "9.9"));
+    const CUpgradeDecision older = DecideUpgrade(loaded, "2.2", {});
+    EXPECT_EQ(older.m_eAction, EUpgradeAction::RefuseDowngrade);
+    EXPECT_EQ(older.m_strImageVersion, "2.1");
+    EXPECT_EQ(older.m_strApFirmware, "2.2");
+    EXPECT_EQ(DecideUpgrade(loaded, "2.1", {}).m_eAction, EUpgradeAction::SkipInstalled);
+    EXPECT_EQ(DecideUpgrade(loaded, "", {}).m_eAction, EUpgradeAction::Send);
+    EXPECT_EQ(DecideUpgrade(LoadFirmwareImage(strText, "2.0"), "9.9", {}).m_eAction,
+              EUpgradeAction::Send);
     EXPECT_EQ(ImageVersionText(LoadFirmwareImage(strText, "2.0")), "");
 
     ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    // Older firmware and the version the access point runs are not sent without leave.
+    const std::string strOlder = m_strDir + "/fw13.rom";
+    const std::string strSame = m_strDir + "/fw20.rom";
+    ASSERT_TRUE(sim::WriteFirmwareImage("1.3", 1500, strOlder, strError)) << strError;
+    ASSERT_TRUE(sim::WriteFirmwareImage("2.0", 1500, strSame, strError)) << strError;
+    const CUpgradeOutcome refused =
+        UpgradeFirmware(Session(), LoadFirmwareImage(strOlder, Session().FirmwareVersion()), {});
+    EXPECT_FALSE(refused.m_bOk);
+    EXPECT_EQ(refused.m_nErrorId, IDS_IMAGE_OLDER_FIRMWARE);
+    EXPECT_EQ(refused.m_decision.m_eAction, EUpgradeAction::RefuseDowngrade);
+    EXPECT_TRUE(refused.m_decision.m_bLosesProtection);
+    EXPECT_EQ(refused.m_decision.m_strApFirmware, "2.0");
+    EXPECT_TRUE(refused.m_done.empty());
+    const CUpgradeOutcome installed =
+        UpgradeFirmware(Session(), LoadFirmwareImage(strSame, Session().FirmwareVersion()), {});
+    EXPECT_TRUE(installed.m_bOk);
+    EXPECT_EQ(installed.m_decision.m_eAction, EUpgradeAction::SkipInstalled);
+    EXPECT_TRUE(installed.m_done.empty());
+
     const CImageOutcome image = LoadFirmwareImage(strImage, Session().FirmwareVersion());
     ASSERT_TRUE(image.m_bOk);
     ASSERT_TRUE(image.m_version);
     EXPECT_EQ(image.m_version->nMinor, 1);
     long long nLastProgress = 0;
     const CUpgradeOutcome upgrade =
-        UpgradeFirmware(Session(), image, [&](EStep, long long nDone, long long nTotal) {
+        UpgradeFirmware(Session(), image, {}, [&](EStep, long long nDone, long long nTotal) {
             EXPECT_EQ(nTotal, 1500);
             nLastProgress = nDone;
         });

@@ -63,6 +63,7 @@ expect "orvanap-cli --password-file hall.cfg backup 192.0.2.20 " "hall.cfg firmw
 expect "orvanap-cli restore 192.0.2.20 h" "hall.cfg"
 expect "orvanap-cli upgrade 192.0.2.20 f" "firmware.rom"
 expect "orvanap-cli upgrade 192.0.2.20 firmware.rom --t" "--tftp-port"
+expect "orvanap-cli upgrade 192.0.2.20 firmware.rom -" "$global $fleet --allow-downgrade --force"
 # The address has no completion; nor has anything after a command's last argument.
 expect "orvanap-cli show " ""
 expect "orvanap-cli backup 192.0.2.20 hall.cfg " ""

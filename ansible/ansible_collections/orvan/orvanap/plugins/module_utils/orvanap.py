@@ -291,6 +291,25 @@ def upgrade_plan(firmware, image, allow_downgrade, force):
     return "send" if allow_downgrade else "refuse"
 
 
+def downgrade_message(firmware, image):
+    """Why an older image is refused, in orvanap-cli's words, so that check mode says it
+    without running the upgrade. firmware is the access point's version text, image the
+    image's (major, minor)."""
+    image_text = "%d.%d" % image
+    text = "The image holds firmware %s, older than the firmware %s the access point runs." % (
+        image_text,
+        firmware,
+    )
+    current = firmware_version(firmware)
+    if current is not None and current >= (1, 4) and image < (1, 4):
+        text += (
+            " Firmware %s has no password and no MAC access control: after the downgrade the "
+            "access point answers anyone, and its password and MAC access control are gone."
+            % image_text
+        )
+    return text + " Nothing was sent: allow_downgrade sends it."
+
+
 # --- settings ------------------------------------------------------------------------------
 
 # Module option, the key of show --json, the option of set, and how a value is compared.

@@ -89,6 +89,11 @@ image_version:
   returned: always
   type: str
   sample: "2.1"
+already_installed:
+  description: Whether the access point already ran the image's version, so that nothing was sent.
+  returned: unless the task failed
+  type: bool
+  sample: false
 bytes:
   description: Image bytes sent.
   returned: when the image was sent
@@ -100,6 +105,7 @@ from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     OrvanCli,
     argument_spec,
     create_module,
+    downgrade_message,
     firmware_version,
     image_version,
     upgrade_plan,
@@ -159,15 +165,12 @@ def main():
         # Refused here as well as by orvanap-cli, so that an orvanap-cli older than this
         # collection cannot send a downgrade that was not asked for.
         if plan == "refuse":
-            module.fail_json(
-                msg="Nothing was sent: the image %s holds firmware %s, older than the access "
-                "point's %s (set allow_downgrade to send it)." % (path, version_text, firmware),
-                status="usage",
-                **result
-            )
+            module.fail_json(msg=downgrade_message(firmware, version), status="usage", **result)
+        result["already_installed"] = plan == "skip"
         if plan == "send" and not module.check_mode:
             sent = cli.run_or_fail(upgrade_arguments(params), **result)
-            send = not sent.get("skipped", False)
+            result["already_installed"] = bool(sent.get("already_installed", False))
+            send = not result["already_installed"]
             if send:
                 result["bytes"] = sent.get("bytes")
             else:
