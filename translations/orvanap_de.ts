@@ -693,6 +693,56 @@
         <extracomment>String 61764</extracomment>
         <translation>Es wurde nichts gesendet.</translation>
     </message>
+    <message>
+        <source>Apply needs key {1}, the key WEP sends with: type all {2} of its hexadecimal digits, or enter a pass phrase to make the keys from.</source>
+        <extracomment>String 61750</extracomment>
+        <translation>Übernehmen braucht Schlüssel {1}, mit dem WEP sendet: Geben Sie alle {2} hexadezimalen Ziffern ein oder eine Passphrase, aus der die Schlüssel erzeugt werden.</translation>
+    </message>
+    <message>
+        <source>{1}: {2} is outside the range {3} to {4}. Correct it and apply again; nothing was written.</source>
+        <extracomment>String 61751</extracomment>
+        <translation>{1}: {2} liegt außerhalb des Bereichs {3} bis {4}. Korrigieren Sie den Wert und übernehmen Sie erneut; es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>{1} is empty. Type all four parts and apply again; nothing was written.</source>
+        <extracomment>String 61752</extracomment>
+        <translation>{1} ist leer. Geben Sie alle vier Teile ein und übernehmen Sie erneut; es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>{1}, part {2}</source>
+        <extracomment>String 61753</extracomment>
+        <translation>{1}, Teil {2}</translation>
+    </message>
+    <message>
+        <source>IP address</source>
+        <extracomment>String 61754</extracomment>
+        <translation>IP-Adresse</translation>
+    </message>
+    <message>
+        <source>Subnet mask</source>
+        <extracomment>String 61755</extracomment>
+        <translation>Subnetzmaske</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <extracomment>String 61756</extracomment>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>RTS threshold</source>
+        <extracomment>String 61757</extracomment>
+        <translation>RTS-Schwellenwert</translation>
+    </message>
+    <message>
+        <source>The access point&apos;s IP address changes from {1} to {2}. After its restart it answers only at {2}: stations and programs that reach it at {1} lose it. Change the address to {2}?</source>
+        <extracomment>String 61758</extracomment>
+        <translation>Die IP-Adresse des Access Points ändert sich von {1} in {2}. Nach dem Neustart antwortet er nur noch unter {2}: Stationen und Programme, die ihn unter {1} erreichen, verlieren ihn. Die Adresse auf {2} ändern?</translation>
+    </message>
+    <message>
+        <source>The settings were written and the access point restarted with them at its new address {1} (it was {2}).</source>
+        <extracomment>String 61759</extracomment>
+        <translation>Die Einstellungen wurden geschrieben, und der Access Point wurde mit ihnen unter seiner neuen Adresse {1} neu gestartet (bisher {2}).</translation>
+    </message>
 </context>
 <context>
     <name>orvan::CAPSettingsDlg</name>
@@ -1214,6 +1264,10 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
     <message>
         <source>&amp;IP address of the access point:</source>
         <translation>&amp;IP-Adresse des Access Points:</translation>
+    </message>
+    <message>
+        <source>Part %1 of the address must be from %2 to %3.</source>
+        <translation>Teil %1 der Adresse muss zwischen %2 und %3 liegen.</translation>
     </message>
 </context>
 <context>

@@ -107,8 +107,9 @@ int CSetCommand::CheckTypedValues(CCliContext& context) {
         !(m_oNameLatin1 = context.DeviceTextInput(EDeviceTextField::ApName, m_strName,
                                                   "The access point name", nStatus)))
         return nStatus;
-    if (Given(m_pRts) && ClampRtsThreshold(m_nRtsThreshold) != m_nRtsThreshold)
-        return context.Fail(EXIT_USAGE, "The RTS threshold must be between 0 and " +
+    if (Given(m_pRts) && CheckRtsThreshold(m_nRtsThreshold) != ERuleCheck::Ok)
+        return context.Fail(EXIT_USAGE, "The RTS threshold must be between " +
+                                            std::to_string(RTS_THRESHOLD_MIN) + " and " +
                                             std::to_string(RTS_THRESHOLD_MAX) + ".");
     const struct {
         const CLI::Option* pOption;

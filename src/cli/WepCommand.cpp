@@ -181,18 +181,51 @@ CPrivacyRequest CWepCommand::MakeRequest(int nDefaultKey) const {
     request.m_strPassPhrase = m_strPassPhrase;
     request.m_nDefaultKeyId = nDefaultKey;
     request.m_keys.fill(std::string(WEP_OFF_KEY));
-    if (m_nWepMode == WEP_MODE_128 && !m_typedKeys.empty())
+    if (m_nWepMode == WEP_MODE_128 && !m_typedKeys.empty()) {
         PutKeyIn128BitLayout(std::span<std::string, 4>(request.m_keys), m_typedKeys.front());
-    else
-        for (std::size_t i = 0; i < m_typedKeys.size() && i < request.m_keys.size(); ++i)
+        request.m_typedKeys[0] = true;
+    } else {
+        for (std::size_t i = 0; i < m_typedKeys.size() && i < request.m_keys.size(); ++i) {
             request.m_keys[i] = m_typedKeys[i];
+            request.m_typedKeys[i] = true;
+        }
+    }
     return request;
+}
+
+int CWepCommand::CheckKeysGiven(CCliContext& context, int nDefaultKey) const {
+    CPrivacyRequest request = MakeRequest(nDefaultKey);
+    const ERuleCheck eCheck = CheckPrivacyKeys(request);
+    for (std::string& strKey : request.m_keys)
+        WipeSecret(strKey);
+    WipeSecret(request.m_strPassPhrase);
+    if (eCheck == ERuleCheck::Ok)
+        return EXIT_DONE;
+    // Only a keys file of 64-bit keys can leave the sending key out: a pass phrase makes
+    // all four, and a 128-bit keys file holds key 1.
+    const std::string strKey = std::to_string(WepSendingKey(WepModeIndex(m_nWepMode), nDefaultKey));
+    const std::string strHeld = m_typedKeys.size() == 1
+                                    ? std::string("key 1")
+                                    : "keys 1 to " + std::to_string(m_typedKeys.size());
+    return context.Fail(
+        EXIT_USAGE,
+        "wep " + m_strMode + " would send with key " + strKey +
+            (Given(m_pDefaultKey) ? std::string(" (--default-key)")
+                                  : std::string(" (the access point's default key now)")) +
+            ", but the file given to --keys-file holds " + strHeld + ": key " + strKey +
+            " would be written as zeros, which locks every station out. Add key " + strKey +
+            " to the file, or choose a key it holds with --default-key. Nothing was changed.");
 }
 
 int CWepCommand::ReportFailure(CCliContext& context, CAccessPoint& accessPoint,
                                const CPrivacyOutcome& outcome) const {
     const std::string& strAddress = accessPoint.Address();
     if (!outcome.WasDone(EStep::WriteKeys)) {
+        // Checked before the access point was opened or written to; kept as a last guard.
+        if (outcome.m_eRuleCheck == ERuleCheck::WepKeyNotGiven)
+            return context.Fail(EXIT_USAGE, "wep " + m_strMode +
+                                                " has no key to send with that was given: "
+                                                "nothing was changed.");
         if (outcome.m_nErrorId == IDS_PRIVACY_WRITE_FAILED)
             return context.Fail(EXIT_FAILED,
                                 "The keys could not be generated: MD5 is not available here.");
@@ -249,6 +282,9 @@ int CWepCommand::Execute(CCliContext& context) {
         nStatus = ReadPassPhrase(context);
     if (nStatus == EXIT_DONE && Given(m_pKeysFile))
         nStatus = ReadKeys(context);
+    // With the default key given, a key missing from the file is known before any request.
+    if (nStatus == EXIT_DONE && (Given(m_pDefaultKey) || m_nWepMode == WEP_MODE_128))
+        nStatus = CheckKeysGiven(context, m_nWepMode == WEP_MODE_128 ? 1 : m_nDefaultKey);
     if (nStatus != EXIT_DONE)
         return nStatus;
 
@@ -262,6 +298,8 @@ int CWepCommand::Execute(CCliContext& context) {
     int nDefaultKey = 0;
     if (nStatus == EXIT_DONE)
         nStatus = ChooseDefaultKey(accessPoint, nDefaultKey);
+    if (nStatus == EXIT_DONE)
+        nStatus = CheckKeysGiven(context, nDefaultKey);
     if (nStatus != EXIT_DONE)
         return nStatus;
 

@@ -51,6 +51,9 @@ private:
     int ChooseDefaultKey(CAccessPoint& accessPoint, int& nDefaultKey) const;
     // What the privacy dialog would hold: zero keys with the typed ones in their fields.
     CPrivacyRequest MakeRequest(int nDefaultKey) const;
+    // The key WEP sends with must be one the user gave, never the zeros of a key left out
+    // of the keys file: EXIT_DONE, or the usage error naming the key and the way to give it.
+    int CheckKeysGiven(CCliContext& context, int nDefaultKey) const;
     int ReportFailure(CCliContext& context, CAccessPoint& accessPoint,
                       const CPrivacyOutcome& outcome) const;
     void PrintResult(CCliContext& context, const std::string& strAddress, int nDefaultKey) const;

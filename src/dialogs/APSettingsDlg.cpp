@@ -1,5 +1,8 @@
 #include "dialogs/APSettingsDlg.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -57,6 +60,14 @@ CIpOctets TakeOctets(const CIpAddressCtrl* pControl) {
     for (int i = 0; i < 4; ++i)
         octets[static_cast<std::size_t>(i)] = pControl->Field(i)->text().toInt();
     return octets;
+}
+
+// The widest number a field of nChars digits holds: 9999 for four.
+int FieldCapacity(std::size_t nChars) {
+    int nMax = 0;
+    for (std::size_t i = 0; i < nChars; ++i)
+        nMax = nMax * 10 + 9;
+    return nMax;
 }
 
 } // namespace
@@ -117,9 +128,6 @@ void CAPSettingsDlg::CreateControls() {
     // Letters reach the field so that the message can tell the user why they go.
     m_pRtsSpin->SetDigitsOnly(false);
     m_pRtsSpin->SetStepper([](int nValue, int nSteps) { return StepRtsThreshold(nValue, nSteps); });
-    m_pRtsSpin->SetFixup([](const QString& strText) -> std::optional<int> {
-        return ParseRtsThreshold(strText.toStdString());
-    });
     auto* pRtsLabel = new QLabel(tr("&RTS threshold:"), pWirelessBox);
     pRtsLabel->setBuddy(m_pRtsSpin);
     pWireless->addRow(pRtsLabel, m_pRtsSpin);
@@ -223,9 +231,12 @@ void CAPSettingsDlg::InitDialog() {
         m_pMacAddressEdit->minimumWidth(), FieldWidthFor(m_pMacAddressEdit, MAC_ADDRESS_SAMPLE)));
 
     m_pChannelSpin->setRange(m_nChannelMin, std::max(m_nChannelMin, m_nChannelMax));
-    m_pRtsSpin->setRange(0, RTS_THRESHOLD_MAX);
+    // The field holds any four digits: a value above 2346 stays as typed, and Apply refuses
+    // it, rather than the field bringing it down unseen.
+    const int nRtsCapacity = FieldCapacity(RTS_FIELD_MAX_CHARS);
+    m_pRtsSpin->setRange(0, nRtsCapacity);
     m_pRtsSpin->SetMaxChars(static_cast<int>(RTS_FIELD_MAX_CHARS));
-    m_pRtsSpin->setValue(ClampRtsThreshold(m_nRtsThreshold));
+    m_pRtsSpin->setValue(std::clamp(m_nRtsThreshold, 0, nRtsCapacity));
     m_nRtsThreshold = m_pRtsSpin->value();
     connect(m_pRtsSpin->Edit(), &QLineEdit::textChanged, this, &CAPSettingsDlg::OnRtsChanged);
     // Checked when the field is left, not on each keystroke: "11" in a domain of channels
@@ -315,12 +326,79 @@ void CAPSettingsDlg::TakeControlValues() {
     m_strApName = m_pApNameEdit->DeviceText();
 }
 
+bool CAPSettingsDlg::CheckRtsField() {
+    const std::string strText = m_pRtsSpin->Edit()->text().toStdString();
+    // Letters are answered as they are typed; an empty field keeps the value it had.
+    if (strText.empty() || CheckRtsText(strText) != ERuleCheck::Ok)
+        return true;
+    long long nValue = 0;
+    const auto [pEnd, error] =
+        std::from_chars(strText.data(), strText.data() + strText.size(), nValue);
+    if (error == std::errc() && pEnd == strText.data() + strText.size() &&
+        CheckRtsThreshold(nValue) == ERuleCheck::Ok)
+        return true;
+    RefuseValue(m_pRtsSpin->Edit(),
+                FormatString(IDS_VALUE_OUT_OF_RANGE, {LoadString(IDS_FIELD_RTS_THRESHOLD), strText,
+                                                      std::to_string(RTS_THRESHOLD_MIN),
+                                                      std::to_string(RTS_THRESHOLD_MAX)}));
+    return false;
+}
+
+bool CAPSettingsDlg::CheckAddressFields() {
+    const struct {
+        CIpAddressCtrl* pControl;
+        EAddressField eField;
+        unsigned nNameId;
+    } controls[] = {{m_ctlIpAddress, EAddressField::IpAddress, IDS_FIELD_IP_ADDRESS},
+                    {m_ctlIpMask, EAddressField::SubnetMask, IDS_FIELD_SUBNET_MASK},
+                    {m_ctlGateway, EAddressField::Gateway, IDS_FIELD_GATEWAY}};
+    for (const auto& control : controls) {
+        // No gateway at all is written as 0.0.0.0, as an access point without one reports it.
+        if (control.eField == EAddressField::Gateway && control.pControl->IsBlank())
+            continue;
+        const std::string strName = LoadString(control.nNameId);
+        auto partName = [&](std::size_t nPart) {
+            return FormatString(IDS_ADDRESS_PART, {strName, std::to_string(nPart + 1)});
+        };
+        for (int i = 0; i < 4; ++i) {
+            if (control.pControl->Field(i)->text().isEmpty()) {
+                RefuseValue(
+                    control.pControl->Field(i),
+                    FormatString(IDS_ADDRESS_PART_EMPTY, {partName(static_cast<std::size_t>(i))}));
+                return false;
+            }
+        }
+        const CIpOctets octets = TakeOctets(control.pControl);
+        if (const auto fault = FindOctetOutOfRange(octets, control.eField)) {
+            RefuseValue(
+                control.pControl->Field(static_cast<int>(fault->m_nOctet)),
+                FormatString(IDS_VALUE_OUT_OF_RANGE,
+                             {partName(fault->m_nOctet), std::to_string(octets[fault->m_nOctet]),
+                              std::to_string(fault->m_range.m_nMin),
+                              std::to_string(fault->m_range.m_nMax)}));
+            return false;
+        }
+    }
+    return true;
+}
+
+void CAPSettingsDlg::RefuseValue(QWidget* pField, const std::string& strText) {
+    m_session.FrontEnd().MessageBox(strText, LoadString(IDS_INVALID_ENTRY_CAPTION),
+                                    MB_OK | MB_ICONEXCLAMATION);
+    pField->setFocus();
+    if (auto* pEdit = qobject_cast<QLineEdit*>(pField))
+        pEdit->selectAll();
+}
+
 void CAPSettingsDlg::OnApply() {
-    // A channel that had to be corrected is shown first, not written unseen.
+    // A channel that had to be corrected is shown first, not written unseen. Values outside
+    // their range are refused as typed, naming the field and the range; nothing is written.
     if (!CheckChannelField()) {
         m_pChannelSpin->setFocus();
         return;
     }
+    if (!CheckRtsField() || !CheckAddressFields())
+        return;
     TakeControlValues();
 
     // Only what the dialog edits is written; the domain tells the channels allowed.
@@ -331,9 +409,7 @@ void CAPSettingsDlg::OnApply() {
     config.m_strApName = m_strApName;
     config.m_nRtsThreshold = m_nRtsThreshold;
 
-    CIpOctets address = TakeOctets(m_ctlIpAddress);
-    address[0] = FixIpAddressFirstOctet(address[0]);
-    m_strIpAddress = FormatDottedAddress(address);
+    m_strIpAddress = FormatDottedAddress(TakeOctets(m_ctlIpAddress));
     config.m_strIpAddress = m_strIpAddress;
     m_strIpMask = FormatDottedAddress(TakeOctets(m_ctlIpMask));
     config.m_strIpMask = m_strIpMask;
@@ -345,8 +421,14 @@ void CAPSettingsDlg::OnApply() {
     m_bSsidBroadcast = m_pSsidBroadcastCheck->isChecked();
     config.m_bSsidBroadcast = m_bSsidBroadcast;
 
-    m_applyOutcome = ApplySettings(m_session, config);
+    // A new address of the access point's own is asked about first (default No).
+    m_applyOutcome = ApplySettings(m_session, config, true);
     const CApplySettingsOutcome& outcome = m_applyOutcome;
+    if (outcome.m_bCancelled && !outcome.WroteAnything()) {
+        // No to the new address: nothing was sent, and the dialog keeps what was typed.
+        m_ctlIpAddress->setFocus();
+        return;
+    }
     if (outcome.m_eRuleCheck != ERuleCheck::Ok) {
         // Nothing was written: the dialog stays open on the field to correct.
         const unsigned nRuleId = RuleMessageId(outcome.m_eRuleCheck);
@@ -376,6 +458,7 @@ QWidget* CAPSettingsDlg::FieldOf(ERuleCheck eCheck) const {
     case ERuleCheck::ChannelNotNumeric:
         return m_pChannelSpin;
     case ERuleCheck::RtsNotNumeric:
+    case ERuleCheck::RtsOutOfRange:
         return m_pRtsSpin;
     case ERuleCheck::AddressMalformed:
     case ERuleCheck::OctetOutOfRange:

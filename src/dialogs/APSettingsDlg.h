@@ -64,6 +64,13 @@ private:
     bool CheckChannelField();
     void OnDhcpChanged(int nIndex);
     void OnRtsChanged(const QString& strText);
+    // The RTS threshold and the three addresses against their ranges (the settings rules):
+    // false after a message naming the field and its range, with the focus on the field,
+    // which keeps what was typed. A blank part of an address is refused too; a gateway left
+    // wholly blank is none (0.0.0.0).
+    bool CheckRtsField();
+    bool CheckAddressFields();
+    void RefuseValue(QWidget* pField, const std::string& strText);
     void TakeControlValues();
     // The field that holds what a settings rule refused.
     QWidget* FieldOf(ERuleCheck eCheck) const;

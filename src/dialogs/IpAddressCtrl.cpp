@@ -12,8 +12,8 @@
 
 namespace orvan {
 
-// Up to three digits, never above the field's maximum; below the minimum is
-// allowed while typing and raised when the field is left.
+// Up to three digits. A value outside the field's range stays as typed (intermediate): the
+// owner refuses it with a message, rather than the field changing it unseen.
 class COctetValidator : public QValidator {
 public:
     COctetValidator(int nMin, int nMax, QObject* pParent)
@@ -31,13 +31,7 @@ public:
             if (c < QLatin1Char('0') || c > QLatin1Char('9'))
                 return Invalid;
         const int nValue = strInput.toInt();
-        if (nValue > m_nMax)
-            return Invalid;
-        return nValue < m_nMin ? Intermediate : Acceptable;
-    }
-    void fixup(QString& strInput) const override {
-        if (!strInput.isEmpty())
-            strInput = QString::number(std::clamp(strInput.toInt(), m_nMin, m_nMax));
+        return nValue < m_nMin || nValue > m_nMax ? Intermediate : Acceptable;
     }
 
 private:
@@ -80,13 +74,6 @@ void CIpAddressCtrl::SetFieldRange(int nField, int nMin, int nMax) {
     m_nMin[n] = nMin;
     m_nMax[n] = nMax;
     m_validators[n]->SetRange(nMin, nMax);
-    if (!m_fields[n]->text().isEmpty())
-        m_fields[n]->setText(QString::number(Clamp(nField, m_fields[n]->text().toInt())));
-}
-
-int CIpAddressCtrl::Clamp(int nField, int nValue) const {
-    const auto n = static_cast<std::size_t>(nField);
-    return std::clamp(nValue, m_nMin[n], m_nMax[n]);
 }
 
 bool CIpAddressCtrl::IsComplete() const {
@@ -99,12 +86,22 @@ bool CIpAddressCtrl::IsBlank() const {
                        [](const QLineEdit* p) { return p->text().isEmpty(); });
 }
 
+int CIpAddressCtrl::FirstFieldOutOfRange() const {
+    for (std::size_t n = 0; n < m_fields.size(); ++n) {
+        const QString strText = m_fields[n]->text();
+        if (strText.isEmpty())
+            continue;
+        const int nValue = strText.toInt();
+        if (nValue < m_nMin[n] || nValue > m_nMax[n])
+            return static_cast<int>(n);
+    }
+    return -1;
+}
+
 std::array<int, 4> CIpAddressCtrl::Fields() const {
     std::array<int, 4> values{};
-    for (int i = 0; i < 4; ++i) {
-        const QString strText = m_fields[static_cast<std::size_t>(i)]->text();
-        values[static_cast<std::size_t>(i)] = Clamp(i, strText.isEmpty() ? 0 : strText.toInt());
-    }
+    for (std::size_t n = 0; n < m_fields.size(); ++n)
+        values[n] = m_fields[n]->text().toInt();
     return values;
 }
 
@@ -124,7 +121,7 @@ bool CIpAddressCtrl::SetAddress(const QString& strAddress) {
             return false;
     for (int i = 0; i < 4; ++i)
         m_fields[static_cast<std::size_t>(i)]->setText(
-            QString::number(Clamp(i, match.captured(i + 1).toInt())));
+            QString::number(match.captured(i + 1).toInt()));
     return true;
 }
 

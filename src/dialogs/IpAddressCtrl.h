@@ -13,6 +13,8 @@ class COctetValidator;
 
 // A dotted IPv4 address typed in four fields, each with its own range. A dot or
 // a third digit moves on to the next field; Backspace in an empty field goes back.
+// A field keeps the digits typed, also outside its range: nothing is cut or clamped
+// behind the user's back. The owner refuses such a value and says why.
 class CIpAddressCtrl : public QWidget {
     Q_OBJECT
 public:
@@ -20,14 +22,19 @@ public:
 
     // Field nField (0 to 3) takes nMin to nMax (within 0 to 255).
     void SetFieldRange(int nField, int nMin, int nMax);
+    int FieldMin(int nField) const { return m_nMin[static_cast<std::size_t>(nField)]; }
+    int FieldMax(int nField) const { return m_nMax[static_cast<std::size_t>(nField)]; }
     // True when every field holds a number.
     bool IsComplete() const;
     bool IsBlank() const;
-    // The four fields, each brought into its range; a blank field reads as its minimum.
+    // The first field that holds a number outside its range; -1 when none does.
+    int FirstFieldOutOfRange() const;
+    // The four fields as typed; a blank field reads as 0.
     std::array<int, 4> Fields() const;
     // "a.b.c.d" of Fields().
     QString Address() const;
-    // Fills the fields from "a.b.c.d"; false (fields unchanged) for anything else.
+    // Fills the fields from "a.b.c.d" (each part 0 to 255); false (fields unchanged) for
+    // anything else.
     bool SetAddress(const QString& strAddress);
     void Clear();
     QLineEdit* Field(int nField) const { return m_fields[static_cast<std::size_t>(nField)]; }
@@ -40,7 +47,6 @@ protected:
 
 private:
     void OnFieldEdited(int nField);
-    int Clamp(int nField, int nValue) const;
 
     std::array<QLineEdit*, 4> m_fields{};
     std::array<COctetValidator*, 4> m_validators{};

@@ -26,21 +26,37 @@ COpenAddressDlg::COpenAddressDlg(QWidget* pParent) : QDialog(pParent) {
     // A label's shortcut moves the focus only to a buddy that takes it: the first part.
     pLabel->setBuddy(m_ctlAddress->Field(0));
     pLayout->addWidget(m_ctlAddress);
+    // Says which part is outside its range while OK waits for it to be corrected.
+    m_pRangeHint = new QLabel(this);
+    m_pRangeHint->setObjectName(QStringLiteral("rangeHint"));
+    m_pRangeHint->setWordWrap(true);
+    m_pRangeHint->setVisible(false);
+    pLayout->addWidget(m_pRangeHint);
 
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_pOkButton = pButtons->button(QDialogButtonBox::Ok);
     m_pOkButton->setEnabled(false);
     connect(pButtons, &QDialogButtonBox::accepted, this, &COpenAddressDlg::accept);
     connect(pButtons, &QDialogButtonBox::rejected, this, &COpenAddressDlg::reject);
-    // A part-typed address is not an address: OK waits for all four fields.
-    connect(m_ctlAddress, &CIpAddressCtrl::Changed, this,
-            [this] { m_pOkButton->setEnabled(m_ctlAddress->IsComplete()); });
+    // A part-typed address is not an address: OK waits for all four fields, each in its range.
+    connect(m_ctlAddress, &CIpAddressCtrl::Changed, this, &COpenAddressDlg::OnAddressChanged);
     pLayout->addWidget(pButtons);
     m_ctlAddress->setFocus();
 }
 
+void COpenAddressDlg::OnAddressChanged() {
+    const int nField = m_ctlAddress->FirstFieldOutOfRange();
+    m_pOkButton->setEnabled(m_ctlAddress->IsComplete() && nField < 0);
+    m_pRangeHint->setVisible(nField >= 0);
+    if (nField >= 0)
+        m_pRangeHint->setText(tr("Part %1 of the address must be from %2 to %3.")
+                                  .arg(nField + 1)
+                                  .arg(m_ctlAddress->FieldMin(nField))
+                                  .arg(m_ctlAddress->FieldMax(nField)));
+}
+
 void COpenAddressDlg::accept() {
-    if (!m_ctlAddress->IsComplete())
+    if (!m_ctlAddress->IsComplete() || m_ctlAddress->FirstFieldOutOfRange() >= 0)
         return;
     m_strAddress = m_ctlAddress->Address().toStdString();
     QDialog::accept();

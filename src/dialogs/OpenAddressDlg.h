@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
 
 namespace orvan {
@@ -24,7 +25,10 @@ public slots:
     void accept() override;
 
 private:
+    void OnAddressChanged();
+
     QPushButton* m_pOkButton = nullptr;
+    QLabel* m_pRangeHint = nullptr;
 };
 
 } // namespace orvan

@@ -122,6 +122,13 @@ void CPrivacyDlg::CreateControls() {
     pKeys->setColumnStretch(WEP_FIELDS_PER_KEY + 1, 1);
     pLayout->addLayout(pKeys);
 
+    // Why Apply is not available while the keys it would write are not the user's.
+    m_pKeysHint = new QLabel(this);
+    m_pKeysHint->setObjectName(QStringLiteral("keysHint"));
+    m_pKeysHint->setWordWrap(true);
+    m_pKeysHint->setVisible(false);
+    pLayout->addWidget(m_pKeysHint);
+
     // Plays while the access point restarts.
     m_pAnimation = new QProgressBar(this);
     m_pAnimation->setObjectName(QStringLiteral("restartAnimation"));
@@ -203,9 +210,10 @@ void CPrivacyDlg::InitDialog() {
 
     m_pPassPhraseRadio->setChecked(true);
     m_pManualRadio->setChecked(false);
-    m_pApplyButton->setEnabled(false);
+    m_bApplyOffered = false;
     m_bPassPhraseMode = true;
     m_nChangeBits = 0;
+    m_fieldsGiven.reset();
 
     const int nIndex = WepModeIndex(m_nWepMode);
     if (nIndex == WEP_INDEX_64) {
@@ -225,6 +233,7 @@ void CPrivacyDlg::InitDialog() {
     }
     m_pModeCombo->setFocus();
     m_bGuard = false;
+    UpdateApply();
 }
 
 void CPrivacyDlg::SetKeyFieldText(int nField, const QString& strText) {
@@ -299,7 +308,42 @@ void CPrivacyDlg::Restrict128BitDefaultKey() {
 void CPrivacyDlg::ClearChange(int nBit) {
     m_nChangeBits &= ~nBit;
     if (m_nChangeBits == 0)
-        m_pApplyButton->setEnabled(false);
+        m_bApplyOffered = false;
+}
+
+CPrivacyRequest CPrivacyDlg::MakeRequest() const {
+    CPrivacyRequest request;
+    request.m_nModeIndex = m_pModeCombo->currentIndex();
+    request.m_bPassPhraseMode = m_bPassPhraseMode;
+    request.m_strPassPhrase = m_pPassPhraseEdit->DeviceText();
+    for (std::size_t nKey = 0; nKey < WEP_KEY_COUNT; ++nKey)
+        request.m_keys[nKey] = m_privacy.m_strKey[nKey];
+    request.m_typedKeys = KeysWholeInFields(m_fieldsGiven, request.m_nModeIndex == WEP_INDEX_128);
+    request.m_nDefaultKeyId = m_pDefaultKeyCombo->currentIndex() + 1;
+    return request;
+}
+
+QString CPrivacyDlg::KeysMissingText(const CPrivacyRequest& request) const {
+    const int nKey = WepSendingKey(request.m_nModeIndex, request.m_nDefaultKeyId);
+    const std::size_t nDigits =
+        request.m_nModeIndex == WEP_INDEX_128 ? WEP128_KEY_DIGITS : WEP64_KEY_DIGITS;
+    return QString::fromStdString(
+        FormatString(IDS_WEP_KEY_NOT_GIVEN, {std::to_string(nKey), std::to_string(nDigits)}));
+}
+
+void CPrivacyDlg::UpdateApply() {
+    if (m_bApplying)
+        return;
+    CPrivacyRequest request = MakeRequest();
+    const bool bKeysMissing = CheckPrivacyKeys(request) != ERuleCheck::Ok;
+    const QString strHint = m_bApplyOffered && bKeysMissing ? KeysMissingText(request) : QString();
+    for (std::string& strKey : request.m_keys)
+        WipeSecret(strKey);
+    WipeSecret(request.m_strPassPhrase);
+    m_pApplyButton->setEnabled(m_bApplyOffered && !bKeysMissing);
+    m_pApplyButton->setToolTip(strHint);
+    m_pKeysHint->setText(strHint);
+    m_pKeysHint->setVisible(!strHint.isEmpty());
 }
 
 void CPrivacyDlg::OnModeChanged(int nIndex) {
@@ -316,7 +360,7 @@ void CPrivacyDlg::OnModeChanged(int nIndex) {
         ShowLayout(true);
         nNewMode = WEP_MODE_64;
         if (m_bPassPhraseMode && bNoPassPhrase)
-            m_pApplyButton->setEnabled(false);
+            m_bApplyOffered = false;
         break;
     case WEP_INDEX_128:
         SetControls(eEntry);
@@ -324,7 +368,7 @@ void CPrivacyDlg::OnModeChanged(int nIndex) {
         Restrict128BitDefaultKey();
         nNewMode = WEP_MODE_128;
         if (m_bPassPhraseMode && bNoPassPhrase)
-            m_pApplyButton->setEnabled(false);
+            m_bApplyOffered = false;
         break;
     default:
         return;
@@ -332,50 +376,55 @@ void CPrivacyDlg::OnModeChanged(int nIndex) {
     if (nNewMode == m_nWepMode) {
         m_nChangeBits &= ~CHANGE_MODE;
         if (m_nChangeBits == 0 || nNewMode == WEP_MODE_OFF)
-            m_pApplyButton->setEnabled(false);
+            m_bApplyOffered = false;
     } else {
-        m_pApplyButton->setEnabled(true);
+        m_bApplyOffered = true;
         m_nChangeBits |= CHANGE_MODE;
     }
+    UpdateApply();
 }
 
 void CPrivacyDlg::OnManualEntry() {
     m_pManualRadio->setChecked(true);
     m_pPassPhraseRadio->setChecked(false);
-    m_pApplyButton->setEnabled(true);
+    m_bApplyOffered = true;
     m_bPassPhraseMode = false;
     SetControls(EAction::Manual);
     Restrict128BitDefaultKey();
+    UpdateApply();
 }
 
 void CPrivacyDlg::OnPassPhraseEntry() {
     if (m_pPassPhraseEdit->text().isEmpty())
-        m_pApplyButton->setEnabled(false);
+        m_bApplyOffered = false;
     m_pPassPhraseRadio->setChecked(true);
     m_pManualRadio->setChecked(false);
     m_bPassPhraseMode = true;
     SetControls(EAction::PassPhrase);
     Restrict128BitDefaultKey();
+    UpdateApply();
 }
 
 void CPrivacyDlg::OnPassPhraseChanged(const QString& strText) {
     if (!strText.isEmpty() && ToDeviceText(strText) != m_strPassPhrase) {
-        m_pApplyButton->setEnabled(true);
+        m_bApplyOffered = true;
         m_nChangeBits |= CHANGE_PASS_PHRASE;
     } else {
         ClearChange(CHANGE_PASS_PHRASE);
     }
     if (strText.isEmpty())
-        m_pApplyButton->setEnabled(false);
+        m_bApplyOffered = false;
+    UpdateApply();
 }
 
 void CPrivacyDlg::OnDefaultKeyChanged(int nIndex) {
     if (nIndex + 1 != m_nDefaultKeyId) {
-        m_pApplyButton->setEnabled(true);
+        m_bApplyOffered = true;
         m_nChangeBits |= CHANGE_DEFAULT_KEY;
     } else {
         ClearChange(CHANGE_DEFAULT_KEY);
     }
+    UpdateApply();
 }
 
 void CPrivacyDlg::OnKeyFieldChanged(int nField) {
@@ -383,8 +432,12 @@ void CPrivacyDlg::OnKeyFieldChanged(int nField) {
         return;
     QLineEdit* pEdit = m_pKeyEdits[static_cast<std::size_t>(nField)];
     const CKeyFieldCheck check = CheckKeyField(pEdit->text().toStdString());
-    if (!check.m_bStore)
+    // A field emptied or masked again holds no digits of the user's.
+    m_fieldsGiven.set(static_cast<std::size_t>(nField), check.m_bStore);
+    if (!check.m_bStore) {
+        UpdateApply();
         return;
+    }
     m_bGuard = true;
     if (check.m_bCorrected) {
         pEdit->setText(QString::fromStdString(check.m_strShown));
@@ -393,37 +446,41 @@ void CPrivacyDlg::OnKeyFieldChanged(int nField) {
     }
     if (!(m_nChangeBits & CHANGE_KEY)) {
         m_nChangeBits |= CHANGE_KEY;
-        m_pApplyButton->setEnabled(true);
+        m_bApplyOffered = true;
     }
     PutKeyDigits(m_privacy.m_strKey[KeyOfField(nField)], PositionOfField(nField),
                  check.m_strDigits);
     m_bGuard = false;
+    UpdateApply();
 }
 
-void CPrivacyDlg::OnApply() {
-    m_strPassPhrase = m_pPassPhraseEdit->DeviceText();
+bool CPrivacyDlg::OnApply() {
+    CPrivacyRequest request = MakeRequest();
+    if (CheckPrivacyKeys(request) != ERuleCheck::Ok) {
+        // Reached by Close's question only: the button waits for the keys. Nothing is sent.
+        m_session.FrontEnd().MessageBox(KeysMissingText(request).toStdString(),
+                                        LoadString(IDS_CAPTION_APPLY_PRIVACY_FAILED),
+                                        MB_OK | MB_ICONEXCLAMATION);
+        for (std::string& strKey : request.m_keys)
+            WipeSecret(strKey);
+        WipeSecret(request.m_strPassPhrase);
+        return false;
+    }
+    m_strPassPhrase = request.m_strPassPhrase;
     m_bApplied = true;
-    m_nDefaultKeyId = m_pDefaultKeyCombo->currentIndex() + 1;
+    m_nDefaultKeyId = request.m_nDefaultKeyId;
     m_privacy.m_nDefaultKeyId = m_nDefaultKeyId;
-
-    CPrivacyRequest request;
-    request.m_nModeIndex = m_pModeCombo->currentIndex();
-    request.m_bPassPhraseMode = m_bPassPhraseMode;
-    request.m_strPassPhrase = m_strPassPhrase;
-    for (std::size_t nKey = 0; nKey < WEP_KEY_COUNT; ++nKey)
-        request.m_keys[nKey] = m_privacy.m_strKey[nKey];
-    request.m_nDefaultKeyId = m_nDefaultKeyId;
+    const bool bFromPassPhrase = KeysGivenOf(request).m_bFromPassPhrase;
 
     // The write, the restart and the wait for the access point block; the window stays
     // painted and the dialog refuses to close meanwhile.
-    const bool bApplyOffered = m_pApplyButton->isEnabled();
     BeginRestartWait();
     CPrivacyOutcome outcome = ApplyPrivacy(m_session, request);
     EndRestartWait();
     // No keys could be made: nothing was sent, and the change is still pending.
-    m_pApplyButton->setEnabled(bApplyOffered);
     for (std::string& strKey : request.m_keys)
         WipeSecret(strKey);
+    WipeSecret(request.m_strPassPhrase);
 
     const CWepApplyKeys& keys = outcome.m_applied;
     if (keys.m_nWepMode != 0) {
@@ -445,11 +502,24 @@ void CPrivacyDlg::OnApply() {
             SetControls(EAction::Show64);
         else if (keys.m_eShow == EWepKeyShow::Layout128)
             SetControls(EAction::Show128);
+        if (m_nWepMode == WEP_MODE_OFF) {
+            // The keys are zeros now: the fields no longer hold any of the user's.
+            m_fieldsGiven.reset();
+            SetControls(EAction::Off, true);
+        } else if (bFromPassPhrase && keys.m_bPassPhraseMode) {
+            // The fields show keys made from the user's pass phrase.
+            const int nShown =
+                keys.m_eShow == EWepKeyShow::Layout128 ? WEP128_LAYOUT_FIELDS : WEP_KEY_FIELDS;
+            for (int nField = 0; nField < nShown; ++nField)
+                m_fieldsGiven.set(static_cast<std::size_t>(nField));
+        }
         // Whatever became of the write, nothing is pending any more.
         m_nChangeBits = 0;
-        m_pApplyButton->setEnabled(false);
+        m_bApplyOffered = false;
     }
+    UpdateApply();
     ShowFailure(m_session.FrontEnd(), outcome, IDS_CAPTION_APPLY_PRIVACY_FAILED);
+    return true;
 }
 
 void CPrivacyDlg::BeginRestartWait() {
@@ -488,7 +558,9 @@ void CPrivacyDlg::reject() {
     if (m_nChangeBits != 0 &&
         ShowMessageId(m_session.FrontEnd(), IDS_CONFIRM_APPLY_PRIVACY,
                       IDS_UNAPPLIED_CHANGES_CAPTION, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-        OnApply();
+        // Apply said which key is missing and sent nothing: the dialog stays for it.
+        if (!OnApply())
+            return;
     }
     QDialog::done(WepModeIndex(m_nWepMode));
 }

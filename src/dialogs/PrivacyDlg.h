@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <string>
 
 #include <QDialog>
 
 #include "common/FirmwareVersion.h"
 #include "dialogs/DialogHost.h"
+#include "operations/Privacy.h"
 #include "snmp/ApTypes.h"
 #include "wep/WepKeys.h"
 
@@ -27,6 +29,10 @@ class CSession;
 // writes the settings, restarts the access point and waits (polling) until it
 // answers again (ApplyPrivacy, which keeps the window painted meanwhile). The keys
 // read from the access point are never shown.
+//
+// WEP on writes all four keys, and a key nobody gave goes as zeros: Apply is held back,
+// with a line saying why, until the key WEP sends with is typed whole or a pass phrase
+// makes it (CheckPrivacyKeys).
 //
 // The dialog ends with the WEP mode list's index of the mode the access point
 // now has (0 off, 1 64-bit, 2 128-bit; -1 for a mode it does not know);
@@ -80,10 +86,17 @@ private:
     void OnPassPhraseChanged(const QString& strText);
     void OnDefaultKeyChanged(int nIndex);
     void OnKeyFieldChanged(int nField);
-    void OnApply();
+    // False when the keys it would write are not the user's: it said so and sent nothing.
+    bool OnApply();
     void BeginRestartWait();
     void EndRestartWait();
     void ClearChange(int nBit);
+    // Apply is offered while a change is pending (m_bApplyOffered) and enabled when the keys
+    // it would write keep the rule; the hint says what is missing otherwise.
+    void UpdateApply();
+    // What Apply would send, from the controls as they stand.
+    CPrivacyRequest MakeRequest() const;
+    QString KeysMissingText(const CPrivacyRequest& request) const;
 
     CSession& m_session;
     CDialogHost m_host;
@@ -101,6 +114,10 @@ private:
     // Set while the dialog itself writes into the key fields, which are then not checked.
     bool m_bGuard = true;
     bool m_bApplying = false;
+    bool m_bApplyOffered = false;
+    // Key fields holding digits the user gave: typed, or shown after an Apply of keys the
+    // user gave. Fields showing "**", nothing, or zeros nobody typed are not among them.
+    std::bitset<WEP_KEY_FIELDS> m_fieldsGiven;
 
     QComboBox* m_pModeCombo = nullptr;
     QComboBox* m_pDefaultKeyCombo = nullptr;
@@ -111,6 +128,7 @@ private:
     QLabel* m_pPassPhraseLabel = nullptr;
     std::array<QLabel*, WEP_KEY_COUNT> m_pKeyLabels{};
     std::array<QLineEdit*, WEP_KEY_FIELDS> m_pKeyEdits{};
+    QLabel* m_pKeysHint = nullptr;
     QProgressBar* m_pAnimation = nullptr;
     QPushButton* m_pApplyButton = nullptr;
     QPushButton* m_pHelpButton = nullptr;

@@ -53,11 +53,4 @@ QValidator::State CUpDownEdit::validate(QString& strInput, int&) const {
                                                              : QValidator::Intermediate;
 }
 
-void CUpDownEdit::fixup(QString& strInput) const {
-    if (!m_fnFixup)
-        return;
-    if (const std::optional<int> nValue = m_fnFixup(strInput))
-        strInput = QString::number(*nValue);
-}
-
 } // namespace orvan

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 
 #include <QSpinBox>
 
@@ -12,7 +11,9 @@ namespace orvan {
 // A number field with an up-down control beside it. Unlike a plain spin box it
 // keeps whatever is typed (within the field's length), so that the owning dialog
 // can check each change and answer it with its own message; the arrows move the
-// value the way the owner says.
+// value the way the owner says. Nothing typed is brought into a range when the field
+// is left: a field whose rule is narrower than what it holds takes the widest range
+// its length allows, and the owner refuses what its rule does not take.
 class CUpDownEdit : public QSpinBox {
     Q_OBJECT
 public:
@@ -29,12 +30,6 @@ public:
     void SetStepper(std::function<int(int nValue, int nSteps)> fnStep) {
         m_fnStep = std::move(fnStep);
     }
-    // What a text that is no value of the range becomes when the field is left;
-    // nullopt puts the last value back.
-    void SetFixup(std::function<std::optional<int>(const QString& strText)> fnFixup) {
-        m_fnFixup = std::move(fnFixup);
-    }
-
     // The owner's check of what was typed, run as the field is left and on Enter, before the
     // field reads its text; false when the check corrected it (Enter then goes no further).
     void SetLeaveCheck(std::function<bool()> fnCheck) { m_fnLeaveCheck = std::move(fnCheck); }
@@ -43,7 +38,6 @@ public:
 
 protected:
     QValidator::State validate(QString& strInput, int& nPos) const override;
-    void fixup(QString& strInput) const override;
     void focusOutEvent(QFocusEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
 
@@ -51,7 +45,6 @@ private:
     bool m_bDigitsOnly = true;
     std::function<bool()> m_fnLeaveCheck;
     std::function<int(int, int)> m_fnStep;
-    std::function<std::optional<int>(const QString&)> m_fnFixup;
 };
 
 } // namespace orvan

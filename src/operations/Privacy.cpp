@@ -25,6 +25,19 @@ CPrivacyReadOutcome ReadPrivacy(CSession& session) {
     return outcome;
 }
 
+CWepKeysGiven KeysGivenOf(const CPrivacyRequest& request) {
+    CWepKeysGiven given;
+    // The key work makes keys from the pass phrase only in pass-phrase entry, and only from
+    // one that is not empty (PrepareApplyKeys).
+    given.m_bFromPassPhrase = request.m_bPassPhraseMode && !request.m_strPassPhrase.empty();
+    given.m_typed = request.m_typedKeys;
+    return given;
+}
+
+ERuleCheck CheckPrivacyKeys(const CPrivacyRequest& request) {
+    return CheckWepKeysGiven(request.m_nModeIndex, KeysGivenOf(request), request.m_nDefaultKeyId);
+}
+
 CPrivacyOutcome ApplyPrivacy(CSession& session, const CPrivacyRequest& request,
                              const FnProgress& fnProgress) {
     CPrivacyOutcome outcome;
@@ -34,6 +47,11 @@ CPrivacyOutcome ApplyPrivacy(CSession& session, const CPrivacyRequest& request,
     }
     if (request.m_nModeIndex == WEP_INDEX_128 && !Supports128BitWep(session.Firmware())) {
         outcome.Fail(IDS_NEEDS_OTHER_FIRMWARE);
+        return outcome;
+    }
+    outcome.m_eRuleCheck = CheckPrivacyKeys(request);
+    if (outcome.m_eRuleCheck != ERuleCheck::Ok) {
+        outcome.Fail(IDS_WEP_KEY_NOT_GIVEN);
         return outcome;
     }
     CPrivacySettings privacy;

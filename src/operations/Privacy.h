@@ -5,6 +5,8 @@
 
 #include "operations/Outcome.h"
 #include "operations/Session.h"
+#include "rules/PrivacyRules.h"
+#include "rules/RuleCheck.h"
 #include "snmp/ApTypes.h"
 #include "wep/WepKeys.h"
 
@@ -27,8 +29,16 @@ struct CPrivacyRequest {
     std::string m_strPassPhrase; // Latin-1
     // The key fields' hexadecimal texts; generated keys take their place.
     std::array<std::string, 4> m_keys;
+    // Which of them the user typed whole (for 128-bit, key 1 is the 26 digits of its layout);
+    // the others hold the zeros the fields start with.
+    std::array<bool, 4> m_typedKeys{};
     int m_nDefaultKeyId = 1;
 };
+
+// Where the keys of the request come from, and the rule they must keep (CheckWepKeysGiven):
+// the key WEP sends with is typed whole or made from a pass phrase.
+CWepKeysGiven KeysGivenOf(const CPrivacyRequest& request);
+ERuleCheck CheckPrivacyKeys(const CPrivacyRequest& request);
 
 struct CPrivacyOutcome : COutcome {
     // The keys as made before the write, and how to show them (the dialog shows what
@@ -36,13 +46,17 @@ struct CPrivacyOutcome : COutcome {
     CWepApplyKeys m_applied;
     std::array<std::string, 4> m_keys;
     int m_nPolls = 0; // polls made while the access point restarted
+    // WepKeyNotGiven when the request was refused by CheckPrivacyKeys (IDS_WEP_KEY_NOT_GIVEN,
+    // nothing made or written).
+    ERuleCheck m_eRuleCheck = ERuleCheck::Ok;
 };
 
 // Makes the keys (PrepareApplyKeys), writes them in two requests (WriteKeys for keys 1 to 3,
 // WriteWepMode for key 4, the default key and the mode; the access point does not say which
 // of the two it took when one fails), restarts the access point (Restart), then polls it
 // every nPrivacyPollIntervalMs, at most nPrivacyPolls times, until it answers
-// (WaitRestart). 128-bit WEP needs firmware 1.4 (IDS_NEEDS_OTHER_FIRMWARE).
+// (WaitRestart). 128-bit WEP needs firmware 1.4 (IDS_NEEDS_OTHER_FIRMWARE); WEP on needs the
+// key it sends with from the user (CheckPrivacyKeys), checked before anything is made.
 CPrivacyOutcome ApplyPrivacy(CSession& session, const CPrivacyRequest& request,
                              const FnProgress& fnProgress = {});
 

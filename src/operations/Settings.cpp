@@ -64,10 +64,7 @@ CSettingsCheck CheckSettingsFields(const CAPConfig& config) {
         {CheckDeviceText(EDeviceTextField::ApName, config.m_strApName), ESettingField::ApName},
         {CheckChannel(config.m_nChannel, ChannelRangeOf(config.m_nRegDomain)).m_eCheck,
          ESettingField::Channel},
-        {ClampRtsThreshold(config.m_nRtsThreshold) == config.m_nRtsThreshold
-             ? ERuleCheck::Ok
-             : ERuleCheck::RtsNotNumeric,
-         ESettingField::RtsThreshold},
+        {CheckRtsThreshold(config.m_nRtsThreshold), ESettingField::RtsThreshold},
         {CheckAddress(config.m_strIpAddress, EAddressField::IpAddress), ESettingField::IpAddress},
         {CheckAddress(config.m_strIpMask, EAddressField::SubnetMask), ESettingField::IpMask},
         {CheckAddress(config.m_strGateway, EAddressField::Gateway), ESettingField::Gateway},
@@ -79,7 +76,8 @@ CSettingsCheck CheckSettingsFields(const CAPConfig& config) {
     return {};
 }
 
-CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config) {
+CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config,
+                                    bool bAskAddressChange) {
     CApplySettingsOutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(IDS_NOT_OPEN);
@@ -92,14 +90,24 @@ CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config) 
         outcome.Fail(IDS_SETTINGS_INVALID);
         return outcome;
     }
+    // Old firmware has no DHCP: the address written is the one it takes.
+    const bool bDhcp = config.m_bDhcp && CanChangeSetting(ESettingField::Dhcp, session.Firmware());
+    const std::string strAddressAfter = bDhcp ? session.Address() : config.m_strIpAddress;
+    // After the restart the access point answers only at its new address: a move is asked
+    // about, naming the address, before anything is sent.
+    if (bAskAddressChange && strAddressAfter != session.Address() &&
+        session.FrontEnd().MessageBox(
+            FormatString(IDS_CONFIRM_NEW_ADDRESS, {session.Address(), strAddressAfter}),
+            LoadString(IDS_CONFIRM_CAPTION), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        outcome.Cancel();
+        return outcome;
+    }
     CSnmpManager& manager = CSessionAccess::Manager(session);
     if (!outcome.Record(EStep::WriteSettings, manager.SetConfiguration(config))) {
         outcome.Fail(IDS_WRITE_SETTINGS_FAILED, manager.GetLastError());
         return outcome;
     }
-    // Old firmware has no DHCP: the address written is the one it takes.
-    const bool bDhcp = config.m_bDhcp && CanChangeSetting(ESettingField::Dhcp, session.Firmware());
-    outcome.m_strAddressAfterRestart = bDhcp ? session.Address() : config.m_strIpAddress;
+    outcome.m_strAddressAfterRestart = strAddressAfter;
     if (!outcome.Record(EStep::Restart, manager.ResetAccessPoint())) {
         outcome.Fail(IDS_RESET_FAILED, manager.GetLastError());
         return outcome;

@@ -36,7 +36,9 @@ struct CSettingsCheck {
 CSettingsCheck CheckSettingsFields(const CAPConfig& config);
 
 // Checks the settings (IDS_SETTINGS_INVALID with m_eRuleCheck and m_eField), writes them
-// (WriteSettings) and restarts the access point (Restart).
+// (WriteSettings) and restarts the access point (Restart). With bAskAddressChange, settings
+// that move the access point to another address ask first, naming it (default No; No:
+// cancelled, nothing sent).
 struct CApplySettingsOutcome : COutcome {
     ERuleCheck m_eRuleCheck = ERuleCheck::Ok;
     ESettingField m_eField = ESettingField::Essid;
@@ -44,7 +46,8 @@ struct CApplySettingsOutcome : COutcome {
     // on the one it had (the best guess there is). Set once the settings were written.
     std::string m_strAddressAfterRestart;
 };
-CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config);
+CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config,
+                                    bool bAskAddressChange = false);
 
 // A new password, typed twice: the rule (the message of its first fault), then the write
 // (WritePassword). Firmware older than 1.4 has no password: IDS_NEEDS_OTHER_FIRMWARE.

@@ -269,6 +269,26 @@ constexpr std::array kStrings{
     CStringEntry{IDS_CAPTION_MAC_IMPORT_CUT, "MAC Addresses Left Out"},
     CStringEntry{IDS_CAPTION_TEXT_CUT, "Text Cut"},
     CStringEntry{IDS_CAPTION_FIRMWARE_UPGRADE, "Firmware Upgrade"},
+    CStringEntry{IDS_WEP_KEY_NOT_GIVEN,
+                 "Apply needs key {1}, the key WEP sends with: type all {2} of its hexadecimal "
+                 "digits, or enter a pass phrase to make the keys from."},
+    CStringEntry{IDS_VALUE_OUT_OF_RANGE,
+                 "{1}: {2} is outside the range {3} to {4}. Correct it and apply again; nothing "
+                 "was written."},
+    CStringEntry{IDS_ADDRESS_PART_EMPTY,
+                 "{1} is empty. Type all four parts and apply again; nothing was written."},
+    CStringEntry{IDS_ADDRESS_PART, "{1}, part {2}"},
+    CStringEntry{IDS_FIELD_IP_ADDRESS, "IP address"},
+    CStringEntry{IDS_FIELD_SUBNET_MASK, "Subnet mask"},
+    CStringEntry{IDS_FIELD_GATEWAY, "Gateway"},
+    CStringEntry{IDS_FIELD_RTS_THRESHOLD, "RTS threshold"},
+    CStringEntry{IDS_CONFIRM_NEW_ADDRESS,
+                 "The access point's IP address changes from {1} to {2}. After its restart it "
+                 "answers only at {2}: stations and programs that reach it at {1} lose it. "
+                 "Change the address to {2}?"},
+    CStringEntry{IDS_STATUS_SETTINGS_DONE_MOVED,
+                 "The settings were written and the access point restarted with them at its "
+                 "new address {1} (it was {2})."},
     CStringEntry{IDS_IMAGE_OLDER_FIRMWARE,
                  "The image holds firmware {1}, older than the firmware {2} the access point "
                  "runs."},

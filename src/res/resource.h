@@ -219,6 +219,19 @@ inline constexpr unsigned IDS_TEXT_CUT_PREFIX = 61706;       // the length and "
 inline constexpr unsigned IDS_CONFIRM_DOWNGRADE = 61707;
 inline constexpr unsigned IDS_CONFIRM_STOP_TRANSFER = 61709;
 
+// Values refused rather than changed, the keys WEP needs, and a move of the access point
+// to another address. Texts with fields ({1}, ...) are filled by FormatString.
+inline constexpr unsigned IDS_WEP_KEY_NOT_GIVEN = 61750;  // key number, its digits
+inline constexpr unsigned IDS_VALUE_OUT_OF_RANGE = 61751; // field, value, lowest, highest
+inline constexpr unsigned IDS_ADDRESS_PART_EMPTY = 61752; // field
+inline constexpr unsigned IDS_ADDRESS_PART = 61753;       // field, part number (1-4)
+inline constexpr unsigned IDS_FIELD_IP_ADDRESS = 61754;
+inline constexpr unsigned IDS_FIELD_SUBNET_MASK = 61755;
+inline constexpr unsigned IDS_FIELD_GATEWAY = 61756;
+inline constexpr unsigned IDS_FIELD_RTS_THRESHOLD = 61757;
+inline constexpr unsigned IDS_CONFIRM_NEW_ADDRESS = 61758;        // old address, new address
+inline constexpr unsigned IDS_STATUS_SETTINGS_DONE_MOVED = 61759; // new address, old address
+
 // Titles of the dialogs' messages: what failed, or what is asked about.
 inline constexpr unsigned IDS_CAPTION_APPLY_SETTINGS_FAILED = 61720;
 inline constexpr unsigned IDS_CAPTION_READ_PRIVACY_FAILED = 61721;

@@ -99,4 +99,26 @@ ERuleCheck CheckTypedWepKey(std::string_view strKey, int nWepMode) {
     return strKey.size() == nDigits ? ERuleCheck::Ok : ERuleCheck::WepKeyBadLength;
 }
 
+int WepSendingKey(int nModeIndex, int nDefaultKeyId) {
+    switch (nModeIndex) {
+    case WEP_INDEX_64:
+        // 0 is taken as key 1, as the access point does.
+        return nDefaultKeyId >= 1 && nDefaultKeyId <= static_cast<int>(WEP_KEY_COUNT)
+                   ? nDefaultKeyId
+                   : 1;
+    case WEP_INDEX_128:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+ERuleCheck CheckWepKeysGiven(int nModeIndex, const CWepKeysGiven& given, int nDefaultKeyId) {
+    const int nKey = WepSendingKey(nModeIndex, nDefaultKeyId);
+    if (nKey == 0 || given.m_bFromPassPhrase || given.m_typed[static_cast<std::size_t>(nKey - 1)]) {
+        return ERuleCheck::Ok;
+    }
+    return ERuleCheck::WepKeyNotGiven;
+}
+
 } // namespace orvan

@@ -3,6 +3,7 @@
 #include "rules/DeviceText.h"
 #include "rules/RuleCheck.h"
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -44,5 +45,24 @@ unsigned CheckReadDefaultKeyId(unsigned long nKeyId);
 // key 1 must be 26. WepKeyNotHex, WepKeyBadLength or Ok; with WEP off (mode 2) or
 // any other mode no key is taken from input, so every text is Ok.
 ERuleCheck CheckTypedWepKey(std::string_view strKey, int nWepMode);
+
+// Where the keys an Apply writes come from. Every write with WEP on carries all four keys,
+// and a key nobody gave goes as the zeros the fields start with.
+struct CWepKeysGiven {
+    // Made from a pass phrase that is not empty: all four keys for 64-bit, key 1 for 128-bit.
+    bool m_bFromPassPhrase = false;
+    // Typed whole: key k's 10 digits; for 128-bit, key 1 is the 26 digits of its layout.
+    std::array<bool, WEP_KEY_COUNT> m_typed{};
+};
+
+// The key (1-4) WEP sends with for the mode list's index nModeIndex: key 1 for 128-bit, the
+// default key for 64-bit; 0 with WEP off or for an index outside the list.
+int WepSendingKey(int nModeIndex, int nDefaultKeyId);
+
+// WEP on with a sending key of zeros nobody chose locks every station out, whether WEP is
+// switched on, its key length changes or only the default key does. WepKeyNotGiven when
+// nModeIndex is 64- or 128-bit and the sending key is neither made from a pass phrase nor
+// typed whole; Ok otherwise (WEP off takes no keys).
+ERuleCheck CheckWepKeysGiven(int nModeIndex, const CWepKeysGiven& given, int nDefaultKeyId);
 
 } // namespace orvan

@@ -30,6 +30,8 @@ unsigned RuleMessageId(ERuleCheck eCheck) {
     case ERuleCheck::WepKeyBadLength:
     case ERuleCheck::PassPhraseEmpty:
     case ERuleCheck::PassPhraseTooLong:
+    case ERuleCheck::WepKeyNotGiven:
+    case ERuleCheck::RtsOutOfRange:
     case ERuleCheck::PasswordTooLong:
     case ERuleCheck::DeviceTextBadChar:
     case ERuleCheck::MacAddressInvalid:
@@ -64,6 +66,8 @@ std::string_view RuleCheckCode(ERuleCheck eCheck) {
         return "needs_firmware_1_4";
     case ERuleCheck::NoSsidBroadcastSwitch:
         return "no_ssid_broadcast_switch";
+    case ERuleCheck::RtsOutOfRange:
+        return "rts_out_of_range";
     case ERuleCheck::WepKeyNotHex:
         return "wep_key_not_hex";
     case ERuleCheck::WepKeyBadLength:
@@ -72,6 +76,8 @@ std::string_view RuleCheckCode(ERuleCheck eCheck) {
         return "pass_phrase_empty";
     case ERuleCheck::PassPhraseTooLong:
         return "pass_phrase_too_long";
+    case ERuleCheck::WepKeyNotGiven:
+        return "wep_key_not_given";
     case ERuleCheck::PasswordTooLong:
         return "password_too_long";
     case ERuleCheck::DeviceTextBadChar:

@@ -22,11 +22,13 @@ enum class ERuleCheck : int {
     OctetOutOfRange,
     NeedsNewFirmware,      // the connected firmware has no such setting
     NoSsidBroadcastSwitch, // the connected firmware cannot switch SSID broadcasting
+    RtsOutOfRange,         // outside 0 to 2346
     // WEP keys typed whole, pass phrases.
     WepKeyNotHex,
     WepKeyBadLength,
     PassPhraseEmpty,
     PassPhraseTooLong,
+    WepKeyNotGiven, // WEP on with a sending key that is neither typed nor made from a pass phrase
     // Device text.
     PasswordTooLong,
     DeviceTextBadChar, // a control character, or none of Latin-1

@@ -30,19 +30,13 @@ ERuleCheck CheckRtsText(std::string_view strText) {
                                                         : ERuleCheck::RtsNotNumeric;
 }
 
-std::optional<int> ParseRtsThreshold(std::string_view strText) {
-    if (strText.empty() || CheckRtsText(strText) != ERuleCheck::Ok) {
-        return std::nullopt;
-    }
-    long long nValue = 0;
-    for (char c : strText) {
-        nValue = std::min<long long>(nValue * 10 + (c - '0'), RTS_THRESHOLD_MAX + 1);
-    }
-    return ClampRtsThreshold(nValue);
-}
-
 int ClampRtsThreshold(long long nValue) {
     return static_cast<int>(std::clamp<long long>(nValue, 0, RTS_THRESHOLD_MAX));
+}
+
+ERuleCheck CheckRtsThreshold(long long nValue) {
+    return nValue < RTS_THRESHOLD_MIN || nValue > RTS_THRESHOLD_MAX ? ERuleCheck::RtsOutOfRange
+                                                                    : ERuleCheck::Ok;
 }
 
 int StepRtsThreshold(int nValue, int nSteps) {
@@ -133,21 +127,17 @@ ERuleCheck CheckAddress(std::string_view strText, EAddressField eField) {
     if (!octets) {
         return ERuleCheck::AddressMalformed;
     }
+    return FindOctetOutOfRange(*octets, eField) ? ERuleCheck::OctetOutOfRange : ERuleCheck::Ok;
+}
+
+std::optional<COctetOutOfRange> FindOctetOutOfRange(const CIpOctets& octets, EAddressField eField) {
     const std::array<COctetRange, 4> ranges = OctetRangesOf(eField);
     for (std::size_t i = 0; i < ranges.size(); ++i) {
-        if ((*octets)[i] < ranges[i].m_nMin || (*octets)[i] > ranges[i].m_nMax) {
-            return ERuleCheck::OctetOutOfRange;
+        if (octets[i] < ranges[i].m_nMin || octets[i] > ranges[i].m_nMax) {
+            return COctetOutOfRange{i, ranges[i]};
         }
     }
-    return ERuleCheck::Ok;
-}
-
-int FixIpAddressFirstOctet(int nOctet) {
-    return (nOctet <= 0 || nOctet >= 224) ? 223 : nOctet;
-}
-
-int ClampOctet(int nValue, COctetRange range) {
-    return std::clamp(nValue, range.m_nMin, range.m_nMax);
+    return std::nullopt;
 }
 
 ERuleCheck CheckSettingChange(ESettingField eField, const CFirmwareVersion& firmware) {

@@ -17,6 +17,7 @@
 
 namespace orvan {
 
+inline constexpr int RTS_THRESHOLD_MIN = 0;
 inline constexpr int RTS_THRESHOLD_MAX = 2346;
 // One click of the RTS threshold's up-down moves it this far.
 inline constexpr int RTS_SPIN_STEP = 64;
@@ -45,11 +46,10 @@ CChannelCheck CheckChannel(long long nChannel, CChannelRange range);
 // The RTS field's check on every change: RtsNotNumeric when a character is not 0-9;
 // an empty field is accepted.
 ERuleCheck CheckRtsText(std::string_view strText);
-// The value of a complete RTS text: digits only and not empty (else nullopt), and a
-// value above 2346 becomes 2346, as the field does when it loses the focus.
-std::optional<int> ParseRtsThreshold(std::string_view strText);
 // A value above 2346 becomes 2346; below 0 becomes 0.
 int ClampRtsThreshold(long long nValue);
+// RtsOutOfRange outside 0 to 2346, else Ok: what may be written.
+ERuleCheck CheckRtsThreshold(long long nValue);
 // nSteps clicks of the up-down (negative: down), 64 each, kept within 0 to 2346.
 int StepRtsThreshold(int nValue, int nSteps);
 
@@ -87,14 +87,16 @@ std::string FormatDottedAddress(const CIpOctets& octets);
 // come after every address, in text order.
 bool DottedAddressLess(std::string_view strA, std::string_view strB);
 
+// The first octet outside its field's range: its place (0-3) and the range it must keep.
+struct COctetOutOfRange {
+    std::size_t m_nOctet;
+    COctetRange m_range;
+};
+std::optional<COctetOutOfRange> FindOctetOutOfRange(const CIpOctets& octets, EAddressField eField);
+
 // AddressMalformed when the text is no dotted address, OctetOutOfRange when an octet
-// is outside its field's range, else Ok.
+// is outside its field's range (FindOctetOutOfRange), else Ok.
 ERuleCheck CheckAddress(std::string_view strText, EAddressField eField);
-
-// The IP address's first octet as written: 0 (blank) or less, and 224 and above, become 223.
-int FixIpAddressFirstOctet(int nOctet);
-
-int ClampOctet(int nValue, COctetRange range);
 
 // --- Firmware gates -----------------------------------------------------------------
 

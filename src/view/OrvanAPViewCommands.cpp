@@ -260,8 +260,13 @@ void COrvanAPView::OnSettings() {
         ShowStatusOutcome(applied);
         return;
     }
-    ReopenAfterRestart(FormatString(IDS_STATUS_SETTINGS_DONE, {strAddress}),
-                       applied.m_strAddressAfterRestart, m_session.Timings().nShortRefreshDelayMs);
+    // Moved to a new address (asked about before the write): every later line names it.
+    const std::string& strNewAddress = applied.m_strAddressAfterRestart;
+    const std::string strDone =
+        strNewAddress != strAddress
+            ? FormatString(IDS_STATUS_SETTINGS_DONE_MOVED, {strNewAddress, strAddress})
+            : FormatString(IDS_STATUS_SETTINGS_DONE, {strAddress});
+    ReopenAfterRestart(strDone, strNewAddress, m_session.Timings().nShortRefreshDelayMs);
 }
 
 void COrvanAPView::OnFirmwareUpgrade() {

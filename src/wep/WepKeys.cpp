@@ -140,6 +140,27 @@ std::array<std::string, WEP128_LAYOUT_FIELDS> KeyFieldTexts128(std::string_view 
     return fields;
 }
 
+std::array<bool, WEP_KEY_COUNT> KeysWholeInFields(const std::bitset<WEP_KEY_FIELDS>& given,
+                                                  bool b128BitLayout) {
+    std::array<bool, WEP_KEY_COUNT> whole{};
+    if (b128BitLayout) {
+        bool bKey1 = true;
+        for (std::size_t nField = 0; nField < WEP128_LAYOUT_FIELDS; ++nField) {
+            bKey1 = bKey1 && given[nField];
+        }
+        whole[0] = bKey1;
+        return whole;
+    }
+    for (std::size_t nKey = 0; nKey < WEP_KEY_COUNT; ++nKey) {
+        bool bKey = true;
+        for (std::size_t nPart = 0; nPart < WEP_FIELDS_PER_KEY; ++nPart) {
+            bKey = bKey && given[nKey * WEP_FIELDS_PER_KEY + nPart];
+        }
+        whole[nKey] = bKey;
+    }
+    return whole;
+}
+
 void PutKeyIn128BitLayout(std::span<std::string, 4> keys, std::string_view strDigits) {
     strDigits = strDigits.substr(0, std::min(strDigits.size(), WEP128_KEY_DIGITS));
     for (std::size_t nStart = 0; nStart < strDigits.size(); nStart += WEP64_KEY_DIGITS) {

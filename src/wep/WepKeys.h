@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -89,6 +90,12 @@ inline constexpr std::size_t PositionOfField(int nField) {
 std::array<std::string, WEP_KEY_FIELDS> KeyFieldTexts64(std::span<const std::string, 4> keys);
 // The 13 field texts of the 128-bit layout: strKey1's digits, two per field.
 std::array<std::string, WEP128_LAYOUT_FIELDS> KeyFieldTexts128(std::string_view strKey1);
+
+// The keys the fields hold whole, from the fields that hold digits the user gave: in the
+// 64-bit layout key k when its five fields do, in the 128-bit layout key 1 when the 13
+// fields of the layout do (the other keys are then none the user gave).
+std::array<bool, WEP_KEY_COUNT> KeysWholeInFields(const std::bitset<WEP_KEY_FIELDS>& given,
+                                                  bool b128BitLayout);
 
 // Enters strDigits (up to 26) as if typed into the 128-bit layout's fields: digits
 // 0-9 go to key 1, 10-19 to key 2 and 20-25 to key 3, each at positions from 0.

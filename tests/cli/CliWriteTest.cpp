@@ -148,6 +148,46 @@ TEST_F(CliWrite, WepOffWritesZeroKeysAndKeepsTheDefaultKey) {
         EXPECT_EQ(strKey, "0000000000");
 }
 
+// A keys file without the key WEP sends with once wrote that key as zeros: every station
+// locked out, status 0. Now a usage error names the key; nothing is written.
+TEST_F(CliWrite, WepRefusesToSendWithAKeyTheFileLeavesOut) {
+    const CTempFile twoKeys("0123456789\nABCDEF0123\n");
+    // The default key given: refused before any request.
+    CCliResult result =
+        Cli({"wep", "127.0.0.4", "64", "--keys-file", twoKeys.Path(), "--default-key", "3"});
+    EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
+    EXPECT_NE(result.strErr.find("would send with key 3 (--default-key), but the file given to "
+                                 "--keys-file holds keys 1 to 2"),
+              std::string::npos)
+        << result.strErr;
+    EXPECT_EQ(Show("127.0.0.4")["wep"], "off");
+
+    // The access point's own default key, read first, then refused before any write.
+    const CTempFile phrase("a pass phrase\n");
+    ASSERT_EQ(
+        Cli({"wep", "127.0.0.4", "64", "--passphrase-file", phrase.Path(), "--default-key", "3"})
+            .nStatus,
+        0);
+    const CPrivacySettings before = ReadPrivacy("127.0.0.4");
+    const CTempFile oneKey("0123456789\n");
+    result = Cli({"wep", "127.0.0.4", "64", "--keys-file", oneKey.Path()});
+    EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
+    EXPECT_NE(result.strErr.find("would send with key 3 (the access point's default key now), "
+                                 "but the file given to --keys-file holds key 1"),
+              std::string::npos)
+        << result.strErr;
+    EXPECT_EQ(result.All().find("0123456789"), std::string::npos);
+    const CPrivacySettings after = ReadPrivacy("127.0.0.4");
+    for (std::size_t nKey = 0; nKey < WEP_KEY_COUNT; ++nKey)
+        EXPECT_EQ(after.m_strKey[nKey], before.m_strKey[nKey]) << nKey;
+    EXPECT_EQ(after.m_nDefaultKeyId, 3);
+
+    // A key of the file chosen to send with is written.
+    result = Cli({"wep", "127.0.0.4", "64", "--keys-file", twoKeys.Path(), "--default-key", "2"});
+    ASSERT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(ReadPrivacy("127.0.0.4").m_strKey[1], "ABCDEF0123");
+}
+
 TEST_F(CliWrite, WepRefusesBadKeysAndOldFirmwareWithoutQuotingTheKeys) {
     const CTempFile shortKey("0123456789AB\n");
     CCliResult result = Cli({"wep", "127.0.0.4", "64", "--keys-file", shortKey.Path()});

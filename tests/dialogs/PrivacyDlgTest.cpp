@@ -115,7 +115,8 @@ TEST_F(PrivacyDlg, Choosing128BitSelectsKey1) {
     EXPECT_EQ(DefaultKey(*pDialog)->currentIndex(), 0);
     EXPECT_FALSE(DefaultKey(*pDialog)->isEnabled());
     EXPECT_TRUE(Field(*pDialog, 19)->isHidden());
-    EXPECT_TRUE(Apply(*pDialog)->isEnabled());
+    // A change of the key length, but no key of the user's yet.
+    EXPECT_FALSE(Apply(*pDialog)->isEnabled());
     // Manual entry in 128-bit keeps key 1.
     Child<QRadioButton>(*pDialog, "manualRadio")->click();
     EXPECT_FALSE(DefaultKey(*pDialog)->isEnabled());
@@ -129,11 +130,6 @@ TEST_F(PrivacyDlg, ApplyIsOfferedWhileAChangeIsPending) {
     auto pDialog = Open("2.0", WEP_MODE_64, 1);
     QPushButton* pApply = Apply(*pDialog);
 
-    Choose(DefaultKey(*pDialog), 1);
-    EXPECT_TRUE(pApply->isEnabled());
-    Choose(DefaultKey(*pDialog), 0);
-    EXPECT_FALSE(pApply->isEnabled());
-
     PassPhrase(*pDialog)->setText("abc");
     EXPECT_TRUE(pApply->isEnabled());
     PassPhrase(*pDialog)->clear();
@@ -145,9 +141,10 @@ TEST_F(PrivacyDlg, ApplyIsOfferedWhileAChangeIsPending) {
     EXPECT_TRUE(pApply->isEnabled());
     Choose(Mode(*pDialog), WEP_INDEX_64);
     EXPECT_TRUE(pApply->isEnabled());
+    Choose(DefaultKey(*pDialog), 1);
+    EXPECT_TRUE(pApply->isEnabled());
     // ...but keys from an empty pass phrase are no change to offer.
     PassPhrase(*pDialog)->clear();
-    Choose(DefaultKey(*pDialog), 1);
     Choose(Mode(*pDialog), WEP_INDEX_128);
     Choose(Mode(*pDialog), WEP_INDEX_64);
     EXPECT_FALSE(pApply->isEnabled());
@@ -162,16 +159,110 @@ TEST_F(PrivacyDlg, ApplyIsOfferedWhileAChangeIsPending) {
     // An access point with WEP off: back to off never leaves Apply on.
     auto pOff = Open("2.0", WEP_MODE_OFF);
     Choose(Mode(*pOff), WEP_INDEX_64);
+    PassPhrase(*pOff)->setText("abc");
     EXPECT_TRUE(Apply(*pOff)->isEnabled());
     Choose(Mode(*pOff), WEP_INDEX_OFF);
     EXPECT_FALSE(Apply(*pOff)->isEnabled());
 
-    // Manual entry offers Apply at once.
+    // Manual entry offers Apply as soon as the key it sends with is typed.
     auto pManual = Open("2.0", WEP_MODE_64);
     Child<QRadioButton>(*pManual, "manualRadio")->click();
+    EXPECT_FALSE(Apply(*pManual)->isEnabled());
+    TypeDigits(*pManual, 0, "0123456789");
     EXPECT_TRUE(Apply(*pManual)->isEnabled());
     Child<QRadioButton>(*pManual, "passPhraseRadio")->click();
     EXPECT_FALSE(Apply(*pManual)->isEnabled());
+}
+
+// WEP on writes all four keys, a key nobody gave as zeros: Apply waits until the key WEP
+// sends with is typed whole or made from a pass phrase, and a line (and Apply's tool tip)
+// says which key is missing.
+TEST_F(PrivacyDlg, WepOnWaitsForTheKeyItSendsWithAndSaysWhy) {
+    auto hint = [](int nKey, int nDigits) {
+        return FormatString(IDS_WEP_KEY_NOT_GIVEN, {std::to_string(nKey), std::to_string(nDigits)});
+    };
+    auto manual = [](CPrivacyDlg& dlg) { Child<QRadioButton>(dlg, "manualRadio")->click(); };
+    const std::string strKey1 = "0123456789";
+    const std::string str128 = "0123456789abcdef0123456789";
+    const struct {
+        const char* pszWhat;
+        int nMode;
+        std::function<void(CPrivacyDlg&)> fnEdit;
+        std::string strHint; // empty: Apply is offered
+    } cases[] = {
+        {"off to 64, no keys", WEP_MODE_OFF, [](CPrivacyDlg& d) { Choose(Mode(d), WEP_INDEX_64); },
+         hint(1, 10)},
+        {"off to 128, no keys", WEP_MODE_OFF,
+         [](CPrivacyDlg& d) { Choose(Mode(d), WEP_INDEX_128); }, hint(1, 26)},
+        {"64 to 128, the key length", WEP_MODE_64,
+         [](CPrivacyDlg& d) { Choose(Mode(d), WEP_INDEX_128); }, hint(1, 26)},
+        {"64, default key 3 chosen", WEP_MODE_64, [](CPrivacyDlg& d) { Choose(DefaultKey(d), 2); },
+         hint(3, 10)},
+        {"64, key 1 typed", WEP_MODE_OFF,
+         [&](CPrivacyDlg& d) {
+             Choose(Mode(d), WEP_INDEX_64);
+             manual(d);
+             TypeDigits(d, 0, strKey1);
+         },
+         ""},
+        {"64, key 1 typed and one field emptied", WEP_MODE_OFF,
+         [&](CPrivacyDlg& d) {
+             Choose(Mode(d), WEP_INDEX_64);
+             manual(d);
+             TypeDigits(d, 0, strKey1);
+             Field(d, 4)->clear();
+         },
+         hint(1, 10)},
+        {"64, key 1 typed, default key 2", WEP_MODE_OFF,
+         [&](CPrivacyDlg& d) {
+             Choose(Mode(d), WEP_INDEX_64);
+             manual(d);
+             TypeDigits(d, 0, strKey1);
+             Choose(DefaultKey(d), 1);
+         },
+         hint(2, 10)},
+        {"64, key 2 typed, default key 2", WEP_MODE_OFF,
+         [&](CPrivacyDlg& d) {
+             Choose(Mode(d), WEP_INDEX_64);
+             manual(d);
+             TypeDigits(d, 5, strKey1);
+             Choose(DefaultKey(d), 1);
+         },
+         ""},
+        {"128, 26 digits typed", WEP_MODE_OFF,
+         [&](CPrivacyDlg& d) {
+             Choose(Mode(d), WEP_INDEX_128);
+             manual(d);
+             TypeDigits(d, 0, str128);
+         },
+         ""},
+        {"128, 24 digits typed", WEP_MODE_OFF,
+         [&](CPrivacyDlg& d) {
+             Choose(Mode(d), WEP_INDEX_128);
+             manual(d);
+             TypeDigits(d, 0, str128.substr(0, 24));
+         },
+         hint(1, 26)},
+        {"64 from a pass phrase", WEP_MODE_OFF,
+         [](CPrivacyDlg& d) {
+             Choose(Mode(d), WEP_INDEX_64);
+             PassPhrase(d)->setText("orvan");
+         },
+         ""},
+        {"off takes no keys", WEP_MODE_64, [](CPrivacyDlg& d) { Choose(Mode(d), WEP_INDEX_OFF); },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        auto pDialog = Open("2.0", c.nMode);
+        c.fnEdit(*pDialog);
+        auto* pHint = Child<QLabel>(*pDialog, "keysHint");
+        EXPECT_EQ(Apply(*pDialog)->isEnabled(), c.strHint.empty());
+        EXPECT_EQ(pHint->isHidden(), c.strHint.empty());
+        EXPECT_EQ(pHint->text().toStdString(), c.strHint);
+        EXPECT_EQ(Apply(*pDialog)->toolTip().toStdString(), c.strHint);
+    }
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
 }
 
 TEST_F(PrivacyDlg, KeyFieldTakesHexDigitsAndCorrectsTheRest) {
@@ -285,13 +376,71 @@ TEST_F(PrivacyDlgApply, PassPhraseMakesTheKeysApplyWrites) {
 
 TEST_F(PrivacyDlgApply, EmptyPassPhraseIn128BitFallsBackToTheTypedKeys) {
     auto pDialog = Open("2.0", WEP_MODE_64);
+    Child<QRadioButton>(*pDialog, "manualRadio")->click();
+    const std::string strDigits = "00112233445566778899aabbcc";
+    TypeDigits(*pDialog, 0, strDigits);
+    Child<QRadioButton>(*pDialog, "passPhraseRadio")->click();
     Choose(Mode(*pDialog), WEP_INDEX_128);
     ASSERT_TRUE(Apply(*pDialog)->isEnabled());
     Apply(*pDialog)->click();
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
     EXPECT_TRUE(Child<QRadioButton>(*pDialog, "manualRadio")->isChecked());
-    EXPECT_EQ(pDialog->Privacy().m_strKey[0], std::string(26, '0'));
+    EXPECT_EQ(pDialog->Privacy().m_strKey[0], strDigits);
     EXPECT_EQ(Field(*pDialog, 0)->text(), "00");
     EXPECT_TRUE(Field(*pDialog, 0)->isEnabled());
+    EXPECT_EQ(Lower(ReadBack().m_strKey[0]), strDigits);
+}
+
+// 64-bit or 128-bit with no pass phrase and no keys once switched WEP on with zero keys and
+// locked every station out. Now nothing is sent: Apply waits, and Close's "apply now?"
+// answered Yes says which key is missing and keeps the dialog open.
+TEST_F(PrivacyDlgApply, WepOnWithoutKeysWritesNothing) {
+    const CPrivacySettings before = ReadBack();
+    ASSERT_EQ(before.m_nWepMode, WEP_MODE_OFF);
+    for (int nIndex : {WEP_INDEX_64, WEP_INDEX_128}) {
+        SCOPED_TRACE(nIndex);
+        m_frontEnd.m_messages.clear();
+        auto pDialog = Open("2.0", WEP_MODE_OFF);
+        Choose(Mode(*pDialog), nIndex);
+        const long nRequests = Manager().GetNextRequestId();
+        Apply(*pDialog)->click();
+        QTest::keyClick(PassPhrase(*pDialog), Qt::Key_Return);
+        EXPECT_FALSE(pDialog->IsApplied());
+        pDialog->setResult(-5);
+        m_frontEnd.m_answers = {IDYES};
+        pDialog->reject();
+        EXPECT_EQ(pDialog->result(), -5);
+        ASSERT_EQ(m_frontEnd.m_messages.size(), 2u);
+        EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_CONFIRM_APPLY_PRIVACY));
+        EXPECT_EQ(
+            m_frontEnd.m_messages[1].strText,
+            FormatString(IDS_WEP_KEY_NOT_GIVEN, {"1", nIndex == WEP_INDEX_128 ? "26" : "10"}));
+        EXPECT_EQ(m_frontEnd.m_messages[1].nStyle, MB_OK | MB_ICONEXCLAMATION);
+        EXPECT_FALSE(pDialog->IsApplied());
+        EXPECT_EQ(Manager().GetNextRequestId(), nRequests);
+    }
+    const CPrivacySettings after = ReadBack();
+    EXPECT_EQ(after.m_nWepMode, WEP_MODE_OFF);
+    for (std::size_t nKey = 0; nKey < WEP_KEY_COUNT; ++nKey)
+        EXPECT_EQ(after.m_strKey[nKey], before.m_strKey[nKey]) << nKey;
+}
+
+// WEP off writes zeros for every key: digits typed before no longer count as keys given,
+// and the fields are masked again rather than show digits the access point does not hold.
+TEST_F(PrivacyDlgApply, SwitchingWepOffForgetsTheTypedKeys) {
+    auto pDialog = Open("2.0", WEP_MODE_64);
+    Child<QRadioButton>(*pDialog, "manualRadio")->click();
+    TypeDigits(*pDialog, 0, "0123456789");
+    Choose(Mode(*pDialog), WEP_INDEX_OFF);
+    Apply(*pDialog)->click();
+    ASSERT_TRUE(pDialog->IsApplied());
+    EXPECT_EQ(ReadBack().m_nWepMode, WEP_MODE_OFF);
+    EXPECT_EQ(Field(*pDialog, 0)->text(), "**");
+    Choose(Mode(*pDialog), WEP_INDEX_64);
+    EXPECT_FALSE(Apply(*pDialog)->isEnabled());
+    EXPECT_EQ(Child<QLabel>(*pDialog, "keysHint")->text().toStdString(),
+              FormatString(IDS_WEP_KEY_NOT_GIVEN, {"1", "10"}));
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
 }
 
 TEST_F(PrivacyDlg, CloseAsksAboutPendingChangesAndEndsWithTheAppliedMode) {

@@ -205,7 +205,7 @@ TEST_F(SettingsDlg, ChannelReadOutsideTheRangeIsCorrectedAtOpening) {
     EXPECT_EQ(m_frontEnd.m_messages[0].strText.rfind(LoadString(IDS_CHANNEL_OUT_OF_RANGE), 0), 0u);
 }
 
-TEST_F(SettingsDlg, RtsFieldTakesDigitsOnlyAndStaysWithinItsRange) {
+TEST_F(SettingsDlg, RtsFieldTakesDigitsOnlyAndKeepsWhatIsTyped) {
     auto pDialog = Open(MakeConfig("2.0"));
     auto* pRts = Child<CUpDownEdit>(*pDialog, "rtsThreshold");
     ASSERT_EQ(pRts->text(), "512");
@@ -217,13 +217,13 @@ TEST_F(SettingsDlg, RtsFieldTakesDigitsOnlyAndStaysWithinItsRange) {
     EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_RTS_NOT_NUMERIC));
     EXPECT_EQ(m_frontEnd.m_messages[0].strCaption, LoadString(IDS_INVALID_ENTRY_CAPTION));
 
-    // Above the range, then the field is left.
+    // Above the range, then the field is left: it keeps what was typed (Apply refuses it).
     TypeInto(pRts, "3000");
     EXPECT_EQ(pRts->text(), "3000");
     QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(pRts, &focusOut);
-    EXPECT_EQ(pRts->text(), "2346");
-    EXPECT_EQ(pRts->value(), 2346);
+    EXPECT_EQ(pRts->text(), "3000");
+    EXPECT_EQ(pRts->value(), 3000);
 
     // One click of the arrows is 64, never past the ends.
     pRts->setValue(512);
@@ -300,6 +300,13 @@ struct SettingsDlgWrite : SettingsDlg {
         m_sets.clear();
     }
 
+    // The settings of the access point opened, at its own address.
+    static CAPConfig Config(const std::string& strVersion = "2.0") {
+        CAPConfig config = MakeConfig(strVersion);
+        config.m_strIpAddress = "127.0.0.2";
+        return config;
+    }
+
     // The text written under a name (the name is preceded by its length, under the same name).
     std::string SetText(const std::string& strName) const {
         std::string strText;
@@ -321,26 +328,122 @@ struct SettingsDlgWrite : SettingsDlg {
 
 } // namespace
 
-TEST_F(SettingsDlgWrite, BlankFirstOctetIsSentAs223) {
-    auto pDialog = Open(MakeConfig("2.0"));
+TEST_F(SettingsDlgWrite, ApplySendsWhatTheFieldsHold) {
+    auto pDialog = Open(Config());
     EXPECT_EQ(pDialog->windowTitle(), "Access Point Settings - 127.0.0.2");
-    auto* pAddress = Child<CIpAddressCtrl>(*pDialog, "ipAddress");
-    pAddress->Field(0)->clear();
-    pAddress->Field(3)->setText("9");
     Child<QLineEdit>(*pDialog, "essid")->setText("lab");
     Child<QPushButton>(*pDialog, "applyButton")->click();
     EXPECT_EQ(pDialog->result(), QDialog::Accepted);
     const CSnmpVarBind* pIp = SetValue("operIPAddress");
     ASSERT_NE(pIp, nullptr);
-    EXPECT_EQ(pIp->bytes, (std::vector<uint8_t>{223, 0, 0, 9}));
+    EXPECT_EQ(pIp->bytes, (std::vector<uint8_t>{127, 0, 0, 2}));
     const CSnmpVarBind* pGateway = SetValue("operGateway");
     ASSERT_NE(pGateway, nullptr);
     EXPECT_EQ(pGateway->bytes, (std::vector<uint8_t>{127, 0, 0, 1}));
     const CSnmpVarBind* pEssid = SetValue("operESSID");
     ASSERT_NE(pEssid, nullptr);
     EXPECT_EQ(std::string(pEssid->bytes.begin(), pEssid->bytes.end()), "lab");
-    // The reset follows the write.
+    // The reset follows the write; the address stays, so nothing is asked.
     EXPECT_NE(SetValue("sysUpload"), nullptr);
+    EXPECT_TRUE(m_frontEnd.m_messages.empty());
+}
+
+// A value outside its field's range is refused as typed: 999 in an address part once became
+// 99 (and the access point moved there), a blank first part 223, RTS 9999 became 2346. Now
+// the field keeps what was typed, the message names the field and its range, the focus goes
+// there, and nothing is sent.
+TEST_F(SettingsDlgWrite, OutOfRangeValuesAreRefusedAsTyped) {
+    auto part = [](const char* pszControl, int nPart) {
+        return [=](QWidget& dlg) { return Child<CIpAddressCtrl>(dlg, pszControl)->Field(nPart); };
+    };
+    const struct {
+        const char* pszWhat;
+        std::function<QLineEdit*(QWidget&)> fnField;
+        const char* pszTyped;
+        const char* pszMessage;
+    } cases[] = {
+        {"IP address 999", part("ipAddress", 3), "999",
+         "IP address, part 4: 999 is outside the range 1 to 254. Correct it and apply again; "
+         "nothing was written."},
+        {"IP address ending in 0", part("ipAddress", 3), "0",
+         "IP address, part 4: 0 is outside the range 1 to 254. Correct it and apply again; "
+         "nothing was written."},
+        {"IP address 224 first", part("ipAddress", 0), "224",
+         "IP address, part 1: 224 is outside the range 1 to 223. Correct it and apply again; "
+         "nothing was written."},
+        {"IP address blank first", part("ipAddress", 0), "",
+         "IP address, part 1 is empty. Type all four parts and apply again; nothing was "
+         "written."},
+        {"mask 255 last", part("ipMask", 3), "255",
+         "Subnet mask, part 4: 255 is outside the range 0 to 254. Correct it and apply again; "
+         "nothing was written."},
+        {"gateway 300 first", part("gateway", 0), "300",
+         "Gateway, part 1: 300 is outside the range 0 to 223. Correct it and apply again; "
+         "nothing was written."},
+        {"RTS 9999", [](QWidget& dlg) { return Child<CUpDownEdit>(dlg, "rtsThreshold")->Edit(); },
+         "9999",
+         "RTS threshold: 9999 is outside the range 0 to 2346. Correct it and apply again; "
+         "nothing was written."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        m_frontEnd.m_messages.clear();
+        auto pDialog = Open(Config());
+        QLineEdit* pField = c.fnField(*pDialog);
+        // Typed key by key, as the user does: the third digit of 999 once went nowhere.
+        pField->setFocus();
+        pField->selectAll();
+        QTest::keyClick(pField, Qt::Key_Delete);
+        QTest::keyClicks(pField, QLatin1String(c.pszTyped));
+        EXPECT_EQ(pField->text().toStdString(), c.pszTyped);
+        Child<QPushButton>(*pDialog, "applyButton")->click();
+        EXPECT_TRUE(m_sets.empty());
+        EXPECT_NE(pDialog->result(), QDialog::Accepted);
+        ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+        EXPECT_EQ(m_frontEnd.m_messages[0].strText, c.pszMessage);
+        EXPECT_EQ(m_frontEnd.m_messages[0].strCaption, LoadString(IDS_INVALID_ENTRY_CAPTION));
+        EXPECT_EQ(m_frontEnd.m_messages[0].nStyle, MB_OK | MB_ICONEXCLAMATION);
+        EXPECT_EQ(pField->text().toStdString(), c.pszTyped);
+        QWidget* pFocus = pDialog->focusWidget();
+        EXPECT_TRUE(pFocus == pField || pField->isAncestorOf(pFocus) ||
+                    (pFocus && pFocus->isAncestorOf(pField)));
+    }
+}
+
+// Settings that move the access point to another address ask first, naming it; No (the
+// default) sends nothing and keeps the dialog as typed.
+TEST_F(SettingsDlgWrite, ANewAddressIsAskedAboutFirst) {
+    auto pDialog = Open(Config());
+    auto* pLast = Child<CIpAddressCtrl>(*pDialog, "ipAddress")->Field(3);
+    pLast->setText("9");
+    Child<QPushButton>(*pDialog, "applyButton")->click();
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_messages[0].strText,
+              "The access point's IP address changes from 127.0.0.2 to 127.0.0.9. After its "
+              "restart it answers only at 127.0.0.9: stations and programs that reach it at "
+              "127.0.0.2 lose it. Change the address to 127.0.0.9?");
+    EXPECT_EQ(m_frontEnd.m_messages[0].nStyle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    EXPECT_TRUE(m_sets.empty());
+    EXPECT_NE(pDialog->result(), QDialog::Accepted);
+    EXPECT_EQ(pLast->text(), "9");
+
+    m_frontEnd.m_answers = {IDYES};
+    Child<QPushButton>(*pDialog, "applyButton")->click();
+    EXPECT_EQ(pDialog->result(), QDialog::Accepted);
+    const CSnmpVarBind* pIp = SetValue("operIPAddress");
+    ASSERT_NE(pIp, nullptr);
+    EXPECT_EQ(pIp->bytes, (std::vector<uint8_t>{127, 0, 0, 9}));
+    EXPECT_EQ(pDialog->ApplyOutcome().m_strAddressAfterRestart, "127.0.0.9");
+    EXPECT_EQ(m_frontEnd.m_messages.size(), 2u);
+
+    // With DHCP on the address written is not where it answers: nothing to ask.
+    m_frontEnd.m_messages.clear();
+    CAPConfig dhcp = Config();
+    dhcp.m_bDhcp = true;
+    dhcp.m_strIpAddress = "127.0.0.7";
+    auto pDhcp = Open(dhcp);
+    Child<QPushButton>(*pDhcp, "applyButton")->click();
+    EXPECT_EQ(pDhcp->result(), QDialog::Accepted);
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
 }
 
@@ -359,9 +462,6 @@ TEST_F(SettingsDlgWrite, ApplyShowsItsOutcome) {
     const CCase cases[] = {
         {"EmptySsid", [](QWidget& dlg) { Child<QLineEdit>(dlg, "essid")->clear(); }, "",
          IDS_SSID_EMPTY, false, "essid"},
-        {"HostPartZero",
-         [](QWidget& dlg) { Child<CIpAddressCtrl>(dlg, "ipAddress")->Field(3)->clear(); }, "",
-         IDS_SETTINGS_INVALID, false, "ipAddress"},
         {"WriteRefused", [](QWidget&) {}, "operChannelID", IDS_WRITE_SETTINGS_FAILED, true,
          nullptr},
         {"RestartRefused", [](QWidget&) {}, "sysUpload", IDS_RESET_FAILED, true, nullptr},
@@ -371,7 +471,7 @@ TEST_F(SettingsDlgWrite, ApplyShowsItsOutcome) {
         m_sets.clear();
         m_frontEnd.m_messages.clear();
         m_strRefused = c.strRefused;
-        auto pDialog = Open(MakeConfig("2.0"));
+        auto pDialog = Open(Config());
         c.fnEdit(*pDialog);
         Child<QPushButton>(*pDialog, "applyButton")->click();
         EXPECT_EQ(CountShown(c.nMessage), 1);
@@ -391,7 +491,7 @@ TEST_F(SettingsDlgWrite, ApplyShowsItsOutcome) {
 // that holds control characters cannot be written back (nothing is sent until it is
 // corrected); typed into, the field sends what it shows.
 TEST_F(SettingsDlgWrite, DeviceTextIsShownEscapedAndAControlCharacterIsNotWritten) {
-    CAPConfig config = MakeConfig("2.0\x1B]0;x\x07");
+    CAPConfig config = Config("2.0\x1B]0;x\x07");
     config.m_strApName = "AP\r\n\x1B[2J";
     config.m_strEssid = "Caf\xE9";
     auto pDialog = Open(config);

@@ -27,6 +27,7 @@
 #include "GuiTestSupport.h"
 #include "app/HelpWindow.h"
 #include "dialogs/APSettingsDlg.h"
+#include "dialogs/IpAddressCtrl.h"
 #include "dialogs/MacAccessDlg.h"
 #include "dialogs/PasswordDlg.h"
 #include "dialogs/PrivacyDlg.h"
@@ -144,6 +145,44 @@ TEST_F(CommandsTest, SettingsChangeSsidAndChannelThenTheAccessPointIsOpenAgainAf
     EXPECT_EQ(config.m_strEssid, "lab-net");
     EXPECT_EQ(config.m_nChannel, 3);
     EXPECT_EQ(config.m_strApName, "AP-4");
+}
+
+// Settings that move the access point to another address ask first, naming it: No (the
+// default) writes nothing. After Yes the status bar and the reopened row name the new address.
+TEST_F(CommandsTest, SettingsThatMoveTheAccessPointAskFirstAndNameTheNewAddress) {
+    OpenRow("127.0.0.4", "vindle");
+    const auto moveTo9 = [this](CAPSettingsDlg& dlg) {
+        dlg.InitDialog();
+        Child<CIpAddressCtrl>(dlg, "ipAddress")->Field(3)->setText("9");
+        ClickButton(dlg, "applyButton");
+        // After No the dialog stays, as typed: Close ends it.
+        if (dlg.result() != QDialog::Accepted)
+            ClickButton(dlg, "closeButton");
+    };
+    const std::string strQuestion =
+        FormatString(IDS_CONFIRM_NEW_ADDRESS, {"127.0.0.4", "127.0.0.9"});
+    const long nRequests = Manager().GetNextRequestId();
+    Script<CAPSettingsDlg>(moveTo9);
+    Run(ID_SETTINGS);
+    EXPECT_EQ(CountMessages(strQuestion), 1);
+    // The configuration read only (three requests), no write.
+    EXPECT_EQ(Manager().GetNextRequestId(), nRequests + 3);
+    EXPECT_EQ(View().OpenedAddress(), "127.0.0.4");
+    EXPECT_EQ(ReadBack("127.0.0.4").m_strIpAddress, "127.0.0.4");
+
+    m_frontEnd.m_shownMessages.clear();
+    m_frontEnd.m_messageAnswers = {IDYES};
+    Script<CAPSettingsDlg>(moveTo9);
+    Run(ID_SETTINGS);
+    EXPECT_EQ(CountMessages(strQuestion), 1);
+    EXPECT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+    EXPECT_EQ(Frame().StatusText().toStdString(),
+              "The settings were written and the access point restarted with them at its new "
+              "address 127.0.0.9 (it was 127.0.0.4). It is open again.");
+    EXPECT_EQ(View().OpenedAddress(), "127.0.0.9");
+    EXPECT_GE(RowOf("127.0.0.9"), 0);
+    EXPECT_EQ(RowOf("127.0.0.4"), -1);
+    EXPECT_EQ(ReadBack("127.0.0.9").m_strIpAddress, "127.0.0.9");
 }
 
 TEST_F(CommandsTest, SettingsClosedWithoutApplyWritesNothingAndKeepsTheList) {

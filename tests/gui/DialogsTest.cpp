@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,27 +16,44 @@ using namespace orvan::test;
 
 using DialogsTest = GuiTest;
 
-TEST_F(DialogsTest, OpenAddressFieldsKeepTheirRanges) {
-    COpenAddressDlg dlg;
-    CIpAddressCtrl& address = *dlg.m_ctlAddress;
+// A part keeps what is typed, also outside its range ("224" once became "22" and opened
+// another address); OK waits for it to be corrected, and a line names the part and range.
+TEST_F(DialogsTest, OpenAddressFieldsKeepWhatIsTypedAndOkWaitsForTheirRanges) {
     struct {
         int nField;
         const char* szTyped;
         const char* szKept; // what the field holds after typing
-        int nRead;          // what the field reads as
+        const char* szHint; // empty: OK is offered
     } const cases[] = {
-        {0, "224", "22", 22}, // 1 to 223: the third digit would pass the top
-        {0, "0", "0", 1},     // below the bottom: raised when read
-        {1, "255", "255", 255}, {1, "256", "25", 25},
-        {3, "255", "25", 25}, // 0 to 254: no broadcast host
-        {3, "254", "254", 254}, {2, "1a2", "12", 12},
+        {0, "224", "224", "Part 1 of the address must be from 1 to 223."},
+        {0, "0", "0", "Part 1 of the address must be from 1 to 223."},
+        {0, "223", "223", ""},
+        {1, "256", "256", "Part 2 of the address must be from 0 to 255."},
+        {1, "255", "255", ""},
+        {3, "255", "255", "Part 4 of the address must be from 0 to 254."}, // no broadcast host
+        {3, "254", "254", ""},
+        {2, "1a2", "12", ""}, // digits only
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.szTyped);
+        COpenAddressDlg dlg;
+        CIpAddressCtrl& address = *dlg.m_ctlAddress;
+        auto* pOk = dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        auto* pHint = dlg.findChild<QLabel*>(QStringLiteral("rangeHint"));
+        ASSERT_NE(pHint, nullptr);
+        ASSERT_TRUE(address.SetAddress(QStringLiteral("127.0.0.3")));
         QLineEdit* pField = address.Field(c.nField);
         pField->clear();
         QTest::keyClicks(pField, QString::fromLatin1(c.szTyped));
-        EXPECT_EQ(pField->text().toStdString(), c.szKept) << c.szTyped;
-        EXPECT_EQ(address.Fields()[static_cast<std::size_t>(c.nField)], c.nRead) << c.szTyped;
+        EXPECT_EQ(pField->text().toStdString(), c.szKept);
+        const bool bOffered = *c.szHint == '\0';
+        EXPECT_EQ(pOk->isEnabled(), bOffered);
+        EXPECT_EQ(pHint->isHidden(), bOffered);
+        if (!bOffered) {
+            EXPECT_EQ(pHint->text().toStdString(), c.szHint);
+            dlg.accept();
+            EXPECT_NE(dlg.result(), QDialog::Accepted);
+        }
     }
 }
 

@@ -289,7 +289,7 @@ TEST_F(Operations, ApplySettingsChecksEverythingBeforeItWrites) {
         {[](CAPConfig& c) { c.m_nChannel = 99; }, ERuleCheck::ChannelOutOfRange,
          ESettingField::Channel},
         {[](CAPConfig& c) { c.m_strEssid.clear(); }, ERuleCheck::SsidEmpty, ESettingField::Essid},
-        {[](CAPConfig& c) { c.m_nRtsThreshold = 2347; }, ERuleCheck::RtsNotNumeric,
+        {[](CAPConfig& c) { c.m_nRtsThreshold = 2347; }, ERuleCheck::RtsOutOfRange,
          ESettingField::RtsThreshold},
         {[](CAPConfig& c) { c.m_strIpAddress = "300.0.0.3"; }, ERuleCheck::AddressMalformed,
          ESettingField::IpAddress},

@@ -54,5 +54,46 @@ TEST(WholeKeys, HexAndReadBackLengths) {
     EXPECT_EQ(CheckReadDefaultKeyId(5), IDS_BAD_DEFAULT_KEY_ID);
 }
 
+// WEP on writes all four keys: the key it sends with must be the user's, never the zeros
+// a key nobody gave is written as.
+TEST(WepKeysGiven, TheSendingKeyIsTypedOrMadeFromAPassPhrase) {
+    auto typed = [](std::initializer_list<int> keys) {
+        CWepKeysGiven given;
+        for (int nKey : keys)
+            given.m_typed[static_cast<std::size_t>(nKey - 1)] = true;
+        return given;
+    };
+    CWepKeysGiven passPhrase;
+    passPhrase.m_bFromPassPhrase = true;
+    const struct {
+        const char* pszWhat;
+        int nModeIndex;
+        CWepKeysGiven given;
+        int nDefaultKey;
+        ERuleCheck eExpected;
+    } cases[] = {
+        {"64 nothing given", WEP_INDEX_64, {}, 1, ERuleCheck::WepKeyNotGiven},
+        {"128 nothing given", WEP_INDEX_128, {}, 1, ERuleCheck::WepKeyNotGiven},
+        {"64 from a pass phrase", WEP_INDEX_64, passPhrase, 3, ERuleCheck::Ok},
+        {"128 from a pass phrase", WEP_INDEX_128, passPhrase, 1, ERuleCheck::Ok},
+        {"64 default key typed", WEP_INDEX_64, typed({2}), 2, ERuleCheck::Ok},
+        {"64 other keys typed, not the default", WEP_INDEX_64, typed({1, 2, 4}), 3,
+         ERuleCheck::WepKeyNotGiven},
+        {"64 default key 0 is key 1", WEP_INDEX_64, typed({1}), 0, ERuleCheck::Ok},
+        {"128 sends with key 1 whatever the default", WEP_INDEX_128, typed({1}), 3, ERuleCheck::Ok},
+        {"128 key 2 is no key of its own", WEP_INDEX_128, typed({2, 3, 4}), 1,
+         ERuleCheck::WepKeyNotGiven},
+        {"off takes no keys", WEP_INDEX_OFF, {}, 1, ERuleCheck::Ok},
+        {"no mode chosen writes nothing", -1, {}, 1, ERuleCheck::Ok},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckWepKeysGiven(c.nModeIndex, c.given, c.nDefaultKey), c.eExpected)
+            << c.pszWhat;
+    EXPECT_EQ(WepSendingKey(WEP_INDEX_64, 4), 4);
+    EXPECT_EQ(WepSendingKey(WEP_INDEX_128, 4), 1);
+    EXPECT_EQ(WepSendingKey(WEP_INDEX_OFF, 2), 0);
+    EXPECT_EQ(RuleCheckCode(ERuleCheck::WepKeyNotGiven), "wep_key_not_given");
+}
+
 } // namespace
 } // namespace orvan

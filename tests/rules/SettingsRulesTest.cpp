@@ -184,12 +184,11 @@ TEST(SettingsRules, ChannelTakesTheNearestAllowed) {
 }
 
 TEST(SettingsRules, RtsThresholdValues) {
-    EXPECT_EQ(ParseRtsThreshold("0"), 0);
-    EXPECT_EQ(ParseRtsThreshold("2346"), 2346);
-    EXPECT_EQ(ParseRtsThreshold("3000"), 2346); // as the field does when it loses the focus
-    EXPECT_EQ(ParseRtsThreshold("99999999999999999999999"), 2346);
-    EXPECT_FALSE(ParseRtsThreshold("").has_value());
-    EXPECT_FALSE(ParseRtsThreshold("12a").has_value());
+    // What may be written: outside 0 to 2346 is refused, never brought into the range.
+    for (long long nValue : {0LL, 1LL, 2345LL, 2346LL})
+        EXPECT_EQ(CheckRtsThreshold(nValue), ERuleCheck::Ok) << nValue;
+    for (long long nValue : {-1LL, 2347LL, 9999LL, 1LL << 40})
+        EXPECT_EQ(CheckRtsThreshold(nValue), ERuleCheck::RtsOutOfRange) << nValue;
     // One click of the up-down is 64, kept within 0 to 2346.
     EXPECT_EQ(StepRtsThreshold(100, 1), 164);
     EXPECT_EQ(StepRtsThreshold(100, -1), 36);
@@ -211,12 +210,37 @@ TEST(SettingsRules, DottedAddresses) {
     EXPECT_EQ(ScanDottedAddress("10.20"), (CIpOctets{10, 20, 0, 0}));
     EXPECT_EQ(ScanDottedAddress("300.1.-4.1"), (CIpOctets{255, 1, 0, 1}));
     EXPECT_EQ(FormatDottedAddress({223, 0, 0, 1}), "223.0.0.1");
-    // A blank first octet is written as 223.
-    EXPECT_EQ(FixIpAddressFirstOctet(0), 223);
-    EXPECT_EQ(FixIpAddressFirstOctet(224), 223);
-    EXPECT_EQ(FixIpAddressFirstOctet(10), 10);
-    EXPECT_EQ(ClampOctet(300, {0, 254}), 254);
     EXPECT_EQ(OctetRangesOf(EAddressField::IpAddress)[3].m_nMin, 1);
+}
+
+// The first octet outside its field's range, with the range, so that a front end can name
+// both; octets as typed, 999 included.
+TEST(SettingsRules, OctetOutOfRangeNamesItsPlaceAndRange) {
+    const struct {
+        CIpOctets octets;
+        EAddressField eField;
+        int nOctet; // -1: none
+        int nMin;
+        int nMax;
+    } cases[] = {
+        {{127, 0, 0, 999}, EAddressField::IpAddress, 3, 1, 254},
+        {{0, 0, 0, 1}, EAddressField::IpAddress, 0, 1, 223},
+        {{224, 0, 0, 1}, EAddressField::IpAddress, 0, 1, 223},
+        {{127, 256, 0, 1}, EAddressField::IpAddress, 1, 0, 255},
+        {{255, 255, 255, 255}, EAddressField::SubnetMask, 3, 0, 254},
+        {{0, 0, 0, 0}, EAddressField::Gateway, -1, 0, 0},
+        {{127, 0, 0, 9}, EAddressField::IpAddress, -1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const auto fault = FindOctetOutOfRange(c.octets, c.eField);
+        const std::string strWhat = FormatDottedAddress(c.octets);
+        ASSERT_EQ(fault.has_value(), c.nOctet >= 0) << strWhat;
+        if (!fault)
+            continue;
+        EXPECT_EQ(fault->m_nOctet, static_cast<std::size_t>(c.nOctet)) << strWhat;
+        EXPECT_EQ(fault->m_range.m_nMin, c.nMin) << strWhat;
+        EXPECT_EQ(fault->m_range.m_nMax, c.nMax) << strWhat;
+    }
 }
 
 TEST(SettingsRules, DottedAddressOrderIsNumeric) {

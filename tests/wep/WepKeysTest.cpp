@@ -157,6 +157,22 @@ TEST(KeyFields, LayoutsAndDigitPlacement) {
     EXPECT_EQ(layout, (CKeys{"0123456789", "abcdefABCD", "EF01230000", "0000000000"}));
 }
 
+// A key counts as given only when every field of it in the layout holds the user's digits.
+TEST(KeyFields, KeysWholeInTheFieldsGiven) {
+    std::bitset<WEP_KEY_FIELDS> given;
+    for (std::size_t nField = 5; nField < 10; ++nField)
+        given.set(nField); // key 2 whole
+    given.set(0);          // one field of key 1
+    EXPECT_EQ(KeysWholeInFields(given, false), (std::array<bool, 4>{false, true, false, false}));
+    EXPECT_EQ(KeysWholeInFields(given, true), (std::array<bool, 4>{}));
+    for (std::size_t nField = 0; nField < WEP128_LAYOUT_FIELDS; ++nField)
+        given.set(nField);
+    EXPECT_EQ(KeysWholeInFields(given, true), (std::array<bool, 4>{true, false, false, false}));
+    given.reset(12);
+    EXPECT_FALSE(KeysWholeInFields(given, true)[0]);
+    EXPECT_TRUE(KeysWholeInFields(given, false)[0]);
+}
+
 TEST(PrepareApplyKeys, OffZeroesEveryKey) {
     CKeys keys{"0123456789", "abcdefabcd", "x", ""};
     const CWepApplyKeys result = PrepareApplyKeys(WEP_INDEX_OFF, true, "secret", keys);
