@@ -266,6 +266,15 @@ constexpr std::array kStrings{
     CStringEntry{IDS_CAPTION_MAC_IMPORT_CUT, "MAC Addresses Left Out"},
     CStringEntry{IDS_CAPTION_TEXT_CUT, "Text Cut"},
     CStringEntry{IDS_CAPTION_FIRMWARE_UPGRADE, "Firmware Upgrade"},
+    CStringEntry{IDS_ACCESS_POINT_MAC_CHANGED,
+                 "The access point at this address reports another MAC address than when the "
+                 "run began: nothing was written."},
+    CStringEntry{IDS_STATUS_SEARCHING_FULL,
+                 "Searching... the list is full ({1}): more access points answered and are not "
+                 "shown"},
+    CStringEntry{IDS_STATUS_SEARCH_DONE_FULL,
+                 "Search finished: the list is full ({1}): more access points answered and are "
+                 "not shown"},
 };
 
 static_assert(std::ranges::is_sorted(kStrings, {}, &CStringEntry::nId) &&
