@@ -743,6 +743,21 @@
         <extracomment>String 61759</extracomment>
         <translation>Die Einstellungen wurden geschrieben, und der Access Point wurde mit ihnen unter seiner neuen Adresse {1} neu gestartet (bisher {2}).</translation>
     </message>
+    <message>
+        <source>The access point at this address reports another MAC address than when the run began: nothing was written.</source>
+        <extracomment>String 61780</extracomment>
+        <translation>Der Access Point unter dieser Adresse meldet eine andere MAC-Adresse als zu Beginn des Laufs: Nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>Searching... the list is full ({1}): more access points answered and are not shown</source>
+        <extracomment>String 61781</extracomment>
+        <translation>Suche läuft... die Liste ist voll ({1}): Weitere Access Points haben geantwortet und werden nicht angezeigt</translation>
+    </message>
+    <message>
+        <source>Search finished: the list is full ({1}): more access points answered and are not shown</source>
+        <extracomment>String 61782</extracomment>
+        <translation>Suche beendet: die Liste ist voll ({1}): Weitere Access Points haben geantwortet und werden nicht angezeigt</translation>
+    </message>
 </context>
 <context>
     <name>orvan::CAPSettingsDlg</name>
@@ -1284,10 +1299,6 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
         <translation>Konfigurationsdateien (*.txt)</translation>
     </message>
     <message>
-        <source>Configuration Files (*.txt);;All Files (*.*)</source>
-        <translation>Konfigurationsdateien (*.txt);;Alle Dateien (*.*)</translation>
-    </message>
-    <message>
         <source>Back Up Access Point Settings</source>
         <translation>Einstellungen des Access Points sichern</translation>
     </message>
@@ -1304,20 +1315,12 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
         <translation>Einstellungen der Access Points in einem Ordner sichern</translation>
     </message>
     <message>
-        <source>Its MAC address is not known: no file name for it.</source>
-        <translation>Seine MAC-Adresse ist nicht bekannt: Es gibt keinen Dateinamen für ihn.</translation>
-    </message>
-    <message>
         <source>Back Up Access Points</source>
         <translation>Access Points sichern</translation>
     </message>
     <message>
         <source>Restore Access Point Settings from a Folder</source>
         <translation>Einstellungen der Access Points aus einem Ordner wiederherstellen</translation>
-    </message>
-    <message>
-        <source>The folder holds no backup file for its MAC address: nothing restored.</source>
-        <translation>Der Ordner enthält keine Sicherungsdatei für seine MAC-Adresse: Nichts wurde wiederhergestellt.</translation>
     </message>
     <message>
         <source>Restore Access Points</source>
@@ -1414,6 +1417,26 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
     <message>
         <source>The selected access points run firmware %1 already: nothing is sent.</source>
         <translation>Die ausgewählten Access Points laufen bereits mit Firmware %1: Es wird nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>Configuration Files (*.cfg *.txt);;All Files (*.*)</source>
+        <translation>Konfigurationsdateien (*.cfg *.txt);;Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>Left alone: the folder holds no backup file for its MAC address %1.</source>
+        <translation>Nicht bearbeitet: Der Ordner enthält keine Sicherungsdatei für seine MAC-Adresse %1.</translation>
+    </message>
+    <message>
+        <source>Left alone: its MAC address %1 answers at %2 too.</source>
+        <translation>Nicht bearbeitet: Seine MAC-Adresse %1 antwortet auch unter %2.</translation>
+    </message>
+    <message>
+        <source>Left alone: it reports the MAC address %1, but the list shows %2 for it.</source>
+        <translation>Nicht bearbeitet: Er meldet die MAC-Adresse %1, die Liste zeigt aber %2 für ihn.</translation>
+    </message>
+    <message>
+        <source>Left alone: its MAC address could not be read.</source>
+        <translation>Nicht bearbeitet: Seine MAC-Adresse konnte nicht gelesen werden.</translation>
     </message>
 </context>
 <context>

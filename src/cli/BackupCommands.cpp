@@ -93,6 +93,14 @@ std::string RestoreReport(const std::string& strAddress, const CRestoreOutcome& 
     return strText + " the access point was not restarted.";
 }
 
+// A fleet's worker found another access point than the run asked before.
+std::string MacChangedSentence(const std::string& strAddress, const std::string& strReported,
+                               const std::string& strExpected) {
+    return "The access point at " + strAddress + " now reports the MAC address " +
+           TerminalDeviceText(strReported) + ", not " + strExpected +
+           " as when the run asked it: nothing was written.";
+}
+
 // A usage error: the path is not shown, as a word in its place may be anything; a link
 // that is not followed is named, since it may lie anywhere on the way.
 int RefuseTarget(CCliContext& context, const std::error_code& error,
@@ -132,10 +140,15 @@ int CBackupCommand::Execute(CCliContext& context) {
         return nStatus;
     const bool bMacAccess = SupportsMacAccessControl(accessPoint.Firmware());
 
-    const CBackupOutcome outcome = BackupConfiguration(accessPoint.Session(), m_strFile, eLinks);
+    const CBackupOutcome outcome = BackupConfiguration(accessPoint.Session(), m_strFile, eLinks,
+                                                       context.Environment().strExpectedMac);
     switch (outcome.m_nErrorId) {
     case 0:
         break;
+    case IDS_ACCESS_POINT_MAC_CHANGED:
+        return context.Fail(EXIT_FAILED,
+                            MacChangedSentence(accessPoint.Address(), outcome.m_strReportedMac,
+                                               context.Environment().strExpectedMac));
     case IDS_BACKUP_TARGET_REFUSED:
     case IDS_BACKUP_LINK_REFUSED:
         return RefuseTarget(context, outcome.m_fileError, outcome.m_strRefusedLink);
@@ -213,7 +226,8 @@ int CRestoreCommand::Execute(CCliContext& context) {
         return nStatus;
 
     context.FrontEnd().SetAssumeYes(m_bYes);
-    const CRestoreOutcome outcome = RestoreConfiguration(accessPoint.Session(), m_strFile);
+    const CRestoreOutcome outcome = RestoreConfiguration(accessPoint.Session(), m_strFile,
+                                                         context.Environment().strExpectedMac);
     const std::string strInvalid = JoinTexts(outcome.m_invalidKeys);
     if (outcome.m_bCancelled)
         return context.Fail(EXIT_FAILED, "Nothing was restored: the file lacks valid values for " +
@@ -224,6 +238,10 @@ int CRestoreCommand::Execute(CCliContext& context) {
     switch (outcome.m_nErrorId) {
     case 0:
         break;
+    case IDS_ACCESS_POINT_MAC_CHANGED:
+        return context.Fail(EXIT_FAILED,
+                            MacChangedSentence(accessPoint.Address(), outcome.m_strReportedMac,
+                                               context.Environment().strExpectedMac));
     case IDS_RESTORE_NOT_A_BACKUP:
         // The file changed since it was checked above.
         return context.Fail(EXIT_USAGE, LoadString(IDS_RESTORE_NOT_A_BACKUP));

@@ -159,7 +159,9 @@ std::optional<std::string> CCliContext::ReadPassword(const std::string& strAddre
         strSubject = "The password in " + m_options.strPasswordFile;
     } else if (m_environment.oPassword) {
         password = m_environment.oPassword;
-        strSubject = "The password in ORVANAP_PASSWORD";
+        strSubject = "The password " + (m_environment.strPasswordOrigin.empty()
+                                            ? std::string("in ORVANAP_PASSWORD")
+                                            : m_environment.strPasswordOrigin);
     } else if (m_environment.bTerminalInput && m_environment.fnReadSecret) {
         EndProgress();
         password = m_environment.fnReadSecret("Password for " + strAddress + ": ");

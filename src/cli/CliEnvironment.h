@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,11 +16,18 @@ namespace orvan::cli {
 struct CCliEnvironment {
     // ORVANAP_PASSWORD: the access point's password, when set.
     std::optional<std::string> oPassword;
+    // Where oPassword came from when not from ORVANAP_PASSWORD, as messages about it name
+    // it after "The password ": a fleet's worker gets "on line 3 of the password map
+    // FILE", "in FILE" or "typed".
+    std::string strPasswordOrigin;
     // ORVANAP_FAST_TIMINGS=1 shortens every wait and time-out (for tests only).
     bool bFastTimings = false;
     // Timings of a test's own, when it runs the command line in its process; they take
     // the place of the real and the short ones.
     std::optional<CTimings> oTimings;
+    // A test's own limit of the access points one search keeps (the program's is
+    // DISCOVER_MAX_ACCESS_POINTS), so that meeting it needs no thousands of them.
+    std::optional<std::size_t> oDiscoveryLimit;
     // Standard input is a terminal: passwords can be prompted for and questions asked.
     bool bTerminalInput = false;
     // Standard error is a terminal: progress lines are drawn there.
@@ -37,6 +45,11 @@ struct CCliEnvironment {
     // Set for the workers of a fleet backup: the file is named by the access point's MAC
     // address, which anyone can predict, so it is never written through a symbolic link.
     bool bBackupNamedByMac = false;
+
+    // Set for the workers of a fleet's backup and restore: the MAC address the access
+    // point reported when the run asked it, which named or matched the file. The command
+    // writes nothing when the access point now reports another.
+    std::string strExpectedMac;
 
     // The running process's environment and terminal.
     static CCliEnvironment FromProcess();

@@ -86,7 +86,13 @@ CLI::App* CDiscoverCommand::Register(CLI::App& app) {
     return pApp;
 }
 
-int CDiscoverCommand::Execute(CCliContext& context) {
+std::size_t DiscoveryLimit(const CCliContext& context) {
+    return context.Environment().oDiscoveryLimit.value_or(DISCOVER_MAX_ACCESS_POINTS);
+}
+
+int FindAccessPoints(CCliContext& context, int nPolls, std::vector<CAPEntry>& entries,
+                     bool& bLimitMet) {
+    bLimitMet = false;
     const std::string& strAddress = context.Options().strDiscoveryAddress;
     if (!ParseDottedAddress(strAddress))
         return context.Fail(EXIT_USAGE, "The value of --discovery-address is not valid: expected "
@@ -99,8 +105,9 @@ int CDiscoverCommand::Execute(CCliContext& context) {
         return nStatus;
 
     const CTimings& timings = context.Timings();
-    const int nPolls = m_nPolls > 0 ? m_nPolls : timings.nDiscoveryPolls;
-    std::vector<CAPEntry> entries;
+    if (nPolls <= 0)
+        nPolls = timings.nDiscoveryPolls;
+    const std::size_t nLimit = DiscoveryLimit(context);
     auto next = std::chrono::steady_clock::now();
     for (int nPoll = 1; nPoll <= nPolls; ++nPoll) {
         std::this_thread::sleep_until(next);
@@ -109,13 +116,24 @@ int CDiscoverCommand::Execute(CCliContext& context) {
         context.Progress("Searching for access points: broadcast " + std::to_string(nPoll) +
                          " of " + std::to_string(nPolls) + ", " + std::to_string(entries.size()) +
                          " found");
-        if (!DiscoverOnce(*pSession, entries))
+        const CDiscoveryOutcome outcome = DiscoverOnce(*pSession, entries, nLimit);
+        if (!outcome.m_bSent)
             return context.Fail(EXIT_FAILED,
                                 "The discovery broadcast to " + strAddress + " could not be sent.");
+        bLimitMet = bLimitMet || outcome.m_bLimitMet;
     }
     context.EndProgress();
     context.ReportWarnings();
     std::stable_sort(entries.begin(), entries.end(), AddressLess);
+    return EXIT_DONE;
+}
+
+int CDiscoverCommand::Execute(CCliContext& context) {
+    std::vector<CAPEntry> entries;
+    bool bLimitMet = false;
+    if (const int nStatus = FindAccessPoints(context, m_nPolls, entries, bLimitMet);
+        nStatus != EXIT_DONE)
+        return nStatus;
 
     if (context.Json()) {
         nlohmann::ordered_json array = nlohmann::ordered_json::array();
@@ -130,6 +148,13 @@ int CDiscoverCommand::Execute(CCliContext& context) {
     } else {
         PrintEntries(context.Out(), entries);
     }
+    // The list is printed whole as far as it goes; the status tells a script it is not all.
+    if (bLimitMet)
+        return context.Fail(EXIT_FAILED, "More access points answered than one search keeps (" +
+                                             std::to_string(DiscoveryLimit(context)) +
+                                             "): the list holds the first to answer only. "
+                                             "Search smaller parts of the network with "
+                                             "--discovery-address or --interface.");
     return EXIT_DONE;
 }
 

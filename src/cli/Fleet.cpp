@@ -16,6 +16,7 @@
 #include "cli/Cli.h"
 #include "cli/CliContext.h"
 #include "cli/Command.h"
+#include "cli/DiscoverCommand.h"
 #include "cli/ExitStatus.h"
 #include "cli/MacCommand.h"
 #include "cli/SecretInput.h"
@@ -108,13 +109,6 @@ std::optional<std::string> ShownMac(const std::string& strText) {
     std::string strShown = FormatMacListText(*mac);
     std::replace(strShown.begin(), strShown.end(), '-', ':');
     return strShown;
-}
-
-// The 12 digits a backup file of the access point is named by (0090D1000002).
-std::string MacDigits(const std::string& strShownMac) {
-    std::string strDigits = strShownMac;
-    strDigits.erase(std::remove(strDigits.begin(), strDigits.end(), ':'), strDigits.end());
-    return strDigits;
 }
 
 // Reads a short list file whole; false (status reported) when it cannot be.
@@ -215,33 +209,30 @@ CCliEnvironment WorkerEnvironment(const CCliEnvironment& environment) {
     worker.fnReadSecret = {};
     worker.fnReadLine = {};
     worker.oPassword.reset();
+    worker.strPasswordOrigin.clear();
     return worker;
 }
 
-// --all: the access points discover finds, with the usual discovery options.
+// --all: the access points discover finds, with the usual discovery options. All of them
+// or none: a search that met its limit would leave some out unseen.
 bool Discover(CCliContext& context, std::vector<CFleetTarget>& targets, int& nStatus) {
-    std::vector<std::string> args = GlobalArguments(context, true);
-    args.push_back("discover");
-    std::ostringstream out;
-    std::ostringstream err;
-    nStatus = RunArgs(args, out, err, WorkerEnvironment(context.Environment()));
-    if (nStatus != EXIT_DONE) {
-        context.Err() << err.str();
+    std::vector<CAPEntry> entries;
+    bool bLimitMet = false;
+    nStatus = FindAccessPoints(context, 0, entries, bLimitMet);
+    if (nStatus != EXIT_DONE)
+        return false;
+    if (bLimitMet) {
+        nStatus = context.Fail(
+            EXIT_FAILED, "More access points answered than one search keeps (" +
+                             std::to_string(DiscoveryLimit(context)) +
+                             "), so --all would leave some of them out: nothing was sent. Name "
+                             "them with --inventory, or search smaller parts of the network "
+                             "with --discovery-address or --interface.");
         return false;
     }
-    const nlohmann::json found = nlohmann::json::parse(out.str(), nullptr, false);
-    if (found.is_array())
-        for (const nlohmann::json& entry : found) {
-            if (!entry.is_object() || !entry.contains("ip") || !entry["ip"].is_string())
-                continue;
-            if (const std::optional<std::string> address =
-                    AccessPointAddress(entry["ip"].get<std::string>())) {
-                std::string strMac;
-                if (entry.contains("mac") && entry["mac"].is_string())
-                    strMac = ShownMac(entry["mac"].get<std::string>()).value_or(std::string());
-                targets.push_back({*address, strMac});
-            }
-        }
+    for (const CAPEntry& entry : entries)
+        if (const std::optional<std::string> address = AccessPointAddress(entry.m_strIpAddress))
+            targets.push_back({*address, ShownMac(entry.m_strMacAddress).value_or(std::string())});
     if (targets.empty()) {
         nStatus = context.Fail(EXIT_NO_ANSWER, "Discovery found no access point.");
         return false;
@@ -291,6 +282,14 @@ bool CollectTargets(CCliContext& context, const std::string& strAddresses,
     return true;
 }
 
+// A worker's password, and where it came from for the messages about it (after "The
+// password ": "on line 3 of the password map FILE", "in FILE", "typed"; empty for
+// ORVANAP_PASSWORD).
+struct CFleetPassword {
+    std::string strPassword;
+    std::string strOrigin;
+};
+
 // --password-map FILE: "MAC-or-IP password" lines, readable by its owner only.
 class CPasswordMap {
 public:
@@ -321,7 +320,15 @@ public:
                                                            "address.");
                 return false;
             }
-            if (!m_passwords.emplace(strKey, strLine.substr(nPassword)).second) {
+            // A password the access point could never take is refused with the rest of
+            // the map, before anything is sent; the message names where it stands.
+            CFleetPassword password{strLine.substr(nPassword), "on line " + std::to_string(i + 1) +
+                                                                   " of the password map " +
+                                                                   strPath};
+            if (!context.DeviceTextInput(EDeviceTextField::Password, password.strPassword,
+                                         "The password " + password.strOrigin, nStatus))
+                return false;
+            if (!m_passwords.emplace(strKey, std::move(password)).second) {
                 nStatus =
                     context.Fail(EXIT_USAGE, strLineName + " names an access point an earlier line "
                                                            "names.");
@@ -332,7 +339,7 @@ public:
     }
 
     // The password of the access point: by its MAC address when known, else by its address.
-    std::optional<std::string> Find(const CFleetTarget& target) const {
+    std::optional<CFleetPassword> Find(const CFleetTarget& target) const {
         if (!target.m_strMac.empty())
             if (auto it = m_passwords.find(KeyOf(target.m_strMac)); it != m_passwords.end())
                 return it->second;
@@ -394,7 +401,7 @@ private:
         return true;
     }
 
-    std::map<std::string, std::string> m_passwords;
+    std::map<std::string, CFleetPassword> m_passwords;
 };
 
 // A question a worker's command asks, put once to the person at the terminal (or
@@ -441,7 +448,8 @@ struct CWorkerRun {
 };
 
 CWorkerRun RunWorker(const CWorkerPlan& plan, bool bJson, const std::string& strAddress,
-                     const std::string& strFile, const std::optional<std::string>& password) {
+                     const std::string& strFile, const std::optional<CFleetPassword>& password,
+                     const std::string& strExpectedMac = {}) {
     std::vector<std::string> args = plan.prefix;
     if (bJson && std::find(args.begin(), args.end(), "--json") == args.end())
         args.push_back("--json");
@@ -451,7 +459,11 @@ CWorkerRun RunWorker(const CWorkerPlan& plan, bool bJson, const std::string& str
         command[*plan.nFileSlot] = strFile;
     args.insert(args.end(), command.begin(), command.end());
     CCliEnvironment environment = plan.environment;
-    environment.oPassword = password;
+    if (password) {
+        environment.oPassword = password->strPassword;
+        environment.strPasswordOrigin = password->strOrigin;
+    }
+    environment.strExpectedMac = strExpectedMac;
     std::ostringstream out;
     std::ostringstream err;
     CWorkerRun run;
@@ -702,13 +714,14 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
     if (!bFleet) {
         // One address: the command as usual, with the map's password when it has one.
         const std::optional<std::string> strAddress = AccessPointAddress(*addressText);
-        const std::optional<std::string> password =
+        const std::optional<CFleetPassword> password =
             strAddress ? passwordMap.Find({*strAddress, {}}) : std::nullopt;
         if (!password)
             return std::nullopt;
         plan.prefix = GlobalArguments(context, context.Json());
         CCliEnvironment environment = context.Environment();
-        environment.oPassword = password;
+        environment.oPassword = password->strPassword;
+        environment.strPasswordOrigin = password->strOrigin;
         std::vector<std::string> single = plan.prefix;
         single.insert(single.end(), plan.command.begin(), plan.command.end());
         return RunArgs(single, context.Out(), context.Err(), environment);
@@ -745,7 +758,7 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
         return nStatus;
 
     // The common password: read once, for the access points the map has none for.
-    std::optional<std::string> common;
+    std::optional<CFleetPassword> common;
     const bool bNeedCommon = std::any_of(targets.begin(), targets.end(), [&](const auto& target) {
         return !passwordMap.Find(target);
     });
@@ -759,14 +772,23 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
                 return context.Fail(EXIT_USAGE, "The file given to --password-file could not be "
                                                 "read: " +
                                                     strError + ".");
-            common = std::move(strLine);
+            common = CFleetPassword{std::move(strLine), "in " + global.strPasswordFile};
         } else if (environment.oPassword) {
-            common = environment.oPassword;
+            common = CFleetPassword{*environment.oPassword, environment.strPasswordOrigin};
         } else if (environment.bTerminalInput && environment.fnReadSecret) {
-            common = environment.fnReadSecret("Password for the access points: ");
-            if (!common)
+            std::optional<std::string> typed =
+                environment.fnReadSecret("Password for the access points: ");
+            if (!typed)
                 return context.Fail(EXIT_USAGE, "No password was typed.");
+            common = CFleetPassword{std::move(*typed), "typed"};
         }
+    }
+    // Each access point's password, settled once from what named it: every request of
+    // the run sends the same.
+    std::map<std::string, std::optional<CFleetPassword>> passwords;
+    for (const CFleetTarget& target : targets) {
+        std::optional<CFleetPassword> password = passwordMap.Find(target);
+        passwords[target.m_strAddress] = password ? std::move(password) : common;
     }
 
     CFleetQuestions questions(context.FrontEnd());
@@ -779,87 +801,32 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
     };
     const bool bJson = context.Json();
     const std::string strFolder = fileText.value_or(std::string());
-
-    // restore --all: the discovered access points that have a file, and the files that
-    // match none of them.
-    std::vector<CFleetRow> unmatchedRows;
     CBackupFolder folder;
-    if (strCommand == "restore") {
+    if (strCommand == "restore")
         folder = IndexBackupFolder(strFolder);
-        if (options.bAll) {
-            std::set<std::string> discovered;
-            for (const CFleetTarget& target : targets)
-                discovered.insert(target.m_strMac);
-            for (const auto& [strMac, strPath] : folder.byMac)
-                if (!discovered.contains(strMac))
-                    folder.unmatched.emplace_back(strPath,
-                                                  "no access point with its MAC address answered");
-            std::erase_if(targets, [&](const CFleetTarget& target) {
-                return !folder.byMac.contains(target.m_strMac);
-            });
-            std::sort(folder.unmatched.begin(), folder.unmatched.end());
-            for (const auto& [strPath, strWhy] : folder.unmatched) {
-                CFleetRow row;
-                row.result.m_nStatus = EXIT_FAILED;
-                row.result.m_strText = "nothing restored: " + strWhy;
-                row.result.m_strMac =
-                    ShownMac(std::filesystem::path(strPath).stem().string()).value_or("");
-                row.strFile = strPath;
-                unmatchedRows.push_back(std::move(row));
-            }
-        }
-    }
 
-    std::vector<CFleetRow> rows(targets.size());
-    const FnFleetJob job = [&](const CFleetTarget& target) {
+    // Without any password for it an access point is not asked at all.
+    const auto lacksPassword = [&](const CFleetTarget& target, CFleetResult& result) {
+        if (passwords.at(target.m_strAddress) || options.strPasswordMap.empty())
+            return false;
+        result.m_nStatus = EXIT_USAGE;
+        result.m_strText = "no password for it in the password map, and no other password "
+                           "was given";
+        return true;
+    };
+
+    // The command on one access point, as it runs for one address.
+    const auto runCommand = [&](const CFleetTarget& target, const std::string& strFile,
+                                const std::string& strExpectedMac) {
         CFleetRow row;
         CFleetResult& result = row.result;
         result.m_strAddress = target.m_strAddress;
         result.m_strMac = target.m_strMac;
-        std::optional<std::string> password = passwordMap.Find(target);
-        if (!password)
-            password = common;
-        if (!password && !options.strPasswordMap.empty()) {
-            result.m_nStatus = EXIT_USAGE;
-            result.m_strText = "no password for it in the password map, and no other password "
-                               "was given";
+        if (lacksPassword(target, result))
             return result;
-        }
-        std::string strFile;
-        if (bFiles) {
-            // The file is named by the access point's MAC address: ask it when not known.
-            if (result.m_strMac.empty()) {
-                CWorkerPlan probe = plan;
-                probe.command = {"show", target.m_strAddress};
-                probe.nAddressSlot = 1;
-                probe.nFileSlot.reset();
-                const CWorkerRun run = RunWorker(probe, true, target.m_strAddress, {}, password);
-                const nlohmann::json shown = nlohmann::json::parse(run.strOut, nullptr, false);
-                if (run.nStatus == EXIT_DONE && shown.is_object() && shown.contains("mac") &&
-                    shown["mac"].is_string())
-                    result.m_strMac = ShownMac(shown["mac"].get<std::string>()).value_or("");
-                if (result.m_strMac.empty()) {
-                    result.m_nStatus = run.nStatus == EXIT_DONE ? EXIT_FAILED : run.nStatus;
-                    result.m_strText = run.nStatus == EXIT_DONE
-                                           ? std::string("its MAC address could not be read")
-                                           : FailureText(run);
-                    return result;
-                }
-            }
-            if (strCommand == "backup") {
-                strFile = (std::filesystem::path(strFolder) / (MacDigits(result.m_strMac) + ".cfg"))
-                              .string();
-            } else if (auto it = folder.byMac.find(result.m_strMac); it != folder.byMac.end()) {
-                strFile = it->second;
-            } else {
-                result.m_nStatus = EXIT_FAILED;
-                result.m_strText = "nothing restored: the folder holds no single backup file "
-                                   "named by its MAC address";
-                return result;
-            }
-        }
         const bool bWorkerJson = bJson || strCommand == "show";
-        const CWorkerRun run = RunWorker(plan, bWorkerJson, target.m_strAddress, strFile, password);
+        const CWorkerRun run = RunWorker(plan, bWorkerJson, target.m_strAddress, strFile,
+                                         passwords.at(target.m_strAddress), strExpectedMac);
         result.m_nStatus = run.nStatus;
         if (run.nStatus != EXIT_DONE) {
             result.m_strText = FailureText(run);
@@ -881,16 +848,136 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
         result.m_strOutput = row.fields.dump();
         return result;
     };
-    const std::vector<CFleetResult> results = RunFleet(targets, options.nJobs, job);
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        rows[i].result = results[i];
-        const nlohmann::ordered_json fields =
-            nlohmann::ordered_json::parse(results[i].m_strOutput, nullptr, false);
-        if (fields.is_object())
-            rows[i].fields = fields;
+
+    std::vector<CFleetResult> results;
+    // restore --all: access points that reported a MAC address the folder has no file for.
+    std::mutex withoutFileMutex;
+    std::set<std::string> withoutFile;
+    if (!bFiles) {
+        results = RunFleet(targets, options.nJobs,
+                           [&](const CFleetTarget& target) { return runCommand(target, {}, {}); });
+    } else {
+        // Files go by the MAC address each access point reports when asked now.
+        const std::string strNothing =
+            strCommand == "backup" ? "nothing backed up: " : "nothing restored: ";
+        CFleetByMacJobs jobs;
+        jobs.fnIdentify = [&](const CFleetTarget& target) {
+            CFleetResult result;
+            result.m_strAddress = target.m_strAddress;
+            if (lacksPassword(target, result))
+                return result;
+            CWorkerPlan probe = plan;
+            probe.command = {"show", target.m_strAddress};
+            probe.nAddressSlot = 1;
+            probe.nFileSlot.reset();
+            const CWorkerRun run =
+                RunWorker(probe, true, target.m_strAddress, {}, passwords.at(target.m_strAddress));
+            result.m_nStatus = run.nStatus;
+            if (run.nStatus != EXIT_DONE) {
+                result.m_strText = FailureText(run);
+                return result;
+            }
+            // An answer without a MAC address is the rule's to refuse.
+            const nlohmann::json shown = nlohmann::json::parse(run.strOut, nullptr, false);
+            if (shown.is_object() && shown.contains("mac") && shown["mac"].is_string())
+                result.m_strMac = shown["mac"].get<std::string>();
+            return result;
+        };
+        jobs.fnRefuse = [&](const CFleetTarget&, const CFleetIdentity& identity) {
+            CFleetResult result;
+            result.m_nStatus = EXIT_FAILED;
+            switch (identity.m_eKind) {
+            case EFleetIdentity::SharedMac: {
+                std::string strOthers;
+                for (const std::string& strOther : identity.m_otherAddresses)
+                    strOthers += (strOthers.empty() ? "" : ", ") + strOther;
+                result.m_strText = strNothing + "its MAC address " + identity.m_strReportedMac +
+                                   " answers at " + strOthers + " too";
+                break;
+            }
+            case EFleetIdentity::MacMismatch:
+                result.m_strText =
+                    strNothing + "it reports the MAC address " + identity.m_strReportedMac +
+                    ", but " + (options.bAll ? "discovery found " : "the inventory names ") +
+                    identity.m_strExpectedMac + (options.bAll ? " at its address" : " for it");
+                break;
+            default:
+                result.m_strText = strNothing + "its MAC address could not be read";
+                break;
+            }
+            return result;
+        };
+        jobs.fnJob = [&](const CFleetTarget& target) {
+            std::string strFile;
+            if (strCommand == "backup") {
+                strFile =
+                    (std::filesystem::path(strFolder) /
+                     FleetBackupFileName(ParseReportedMac(target.m_strMac).value_or(CMacAddress{})))
+                        .string();
+            } else if (auto it = folder.byMac.find(target.m_strMac); it != folder.byMac.end()) {
+                strFile = it->second;
+            } else {
+                CFleetResult result;
+                result.m_strAddress = target.m_strAddress;
+                if (options.bAll) {
+                    // The folder decides which access points --all restores.
+                    const std::lock_guard lock(withoutFileMutex);
+                    withoutFile.insert(target.m_strAddress);
+                    return result;
+                }
+                result.m_nStatus = EXIT_FAILED;
+                result.m_strText = "nothing restored: the folder holds no single backup file "
+                                   "named by its MAC address";
+                return result;
+            }
+            return runCommand(target, strFile, target.m_strMac);
+        };
+        results = RunFleetByMac(targets, options.nJobs, jobs);
     }
-    rows.insert(rows.end(), std::make_move_iterator(unmatchedRows.begin()),
-                std::make_move_iterator(unmatchedRows.end()));
+
+    std::vector<CFleetRow> rows;
+    std::set<std::string> reportedMacs;
+    const bool bRestoreAll = strCommand == "restore" && options.bAll;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const CFleetResult& result = results[i];
+        const CFleetIdentity& identity = result.m_identity;
+        if (!identity.m_strReportedMac.empty())
+            reportedMacs.insert(identity.m_strReportedMac);
+        if (bRestoreAll &&
+            (withoutFile.contains(result.m_strAddress) ||
+             (identity.m_strReportedMac.empty() && !folder.byMac.contains(targets[i].m_strMac))))
+            continue;
+        CFleetRow row;
+        row.result = result;
+        const nlohmann::ordered_json fields =
+            nlohmann::ordered_json::parse(result.m_strOutput, nullptr, false);
+        if (fields.is_object())
+            row.fields = fields;
+        if (identity.m_eKind == EFleetIdentity::SharedMac)
+            row.fields["same_mac_at"] = identity.m_otherAddresses;
+        else if (identity.m_eKind == EFleetIdentity::MacMismatch)
+            row.fields["expected_mac"] = JsonOutsideText(identity.m_strExpectedMac);
+        rows.push_back(std::move(row));
+    }
+
+    // restore --all: the files no access point reported the MAC address of, and those
+    // whose names match none.
+    if (bRestoreAll) {
+        for (const auto& [strMac, strPath] : folder.byMac)
+            if (!reportedMacs.contains(strMac))
+                folder.unmatched.emplace_back(strPath,
+                                              "no access point with its MAC address answered");
+        std::sort(folder.unmatched.begin(), folder.unmatched.end());
+        for (const auto& [strPath, strWhy] : folder.unmatched) {
+            CFleetRow row;
+            row.result.m_nStatus = EXIT_FAILED;
+            row.result.m_strText = "nothing restored: " + strWhy;
+            row.result.m_strMac =
+                ShownMac(std::filesystem::path(strPath).stem().string()).value_or("");
+            row.strFile = strPath;
+            rows.push_back(std::move(row));
+        }
+    }
     PrintResults(context, rows);
     int nFleetStatus = 0;
     for (const CFleetRow& row : rows)

@@ -1,5 +1,6 @@
 #include "operations/BackupRestore.h"
 
+#include "operations/Fleet.h"
 #include "operations/SessionAccess.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -22,10 +23,16 @@ void FailOnFile(CBackupOutcome& outcome, const std::error_code& error, bool bRef
     }
 }
 
+// Whether the access point is no longer the one a fleet's run named the file by.
+bool MacChanged(const std::string& strExpectedMac, const CAPConfig& config) {
+    return !strExpectedMac.empty() &&
+           ParseReportedMac(config.m_strMacAddress) != ParseReportedMac(strExpectedMac);
+}
+
 } // namespace
 
 CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath,
-                                   EBackupLinks eLinks) {
+                                   EBackupLinks eLinks, const std::string& strExpectedMac) {
     CBackupOutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(IDS_NOT_OPEN);
@@ -39,6 +46,11 @@ CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath
     const std::optional<CAPConfig> config = manager.GetConfigurationValues();
     if (!outcome.Record(EStep::ReadSettings, config.has_value())) {
         outcome.Fail(IDS_READ_CONFIG_FAILED, manager.GetLastError());
+        return outcome;
+    }
+    if (MacChanged(strExpectedMac, *config)) {
+        outcome.m_strReportedMac = config->m_strMacAddress;
+        outcome.Fail(IDS_ACCESS_POINT_MAC_CHANGED);
         return outcome;
     }
 
@@ -143,7 +155,8 @@ CRestoreOutcome WriteRestorePlan(CSession& session, const CRestorePlan& plan) {
     return outcome;
 }
 
-CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPath) {
+CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPath,
+                                     const std::string& strExpectedMac) {
     CRestoreOutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(IDS_NOT_OPEN);
@@ -159,6 +172,11 @@ CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPa
     const std::optional<CAPConfig> current = manager.GetConfigurationValues();
     if (!outcome.Record(EStep::ReadSettings, current.has_value())) {
         outcome.Fail(IDS_READ_CONFIG_FAILED, manager.GetLastError());
+        return outcome;
+    }
+    if (MacChanged(strExpectedMac, *current)) {
+        outcome.m_strReportedMac = current->m_strMacAddress;
+        outcome.Fail(IDS_ACCESS_POINT_MAC_CHANGED);
         return outcome;
     }
     const CRestorePlan plan = PlanRestore(file, *current);

@@ -23,6 +23,7 @@ struct CBackupOutcome : COutcome {
                                     // IDS_BACKUP_LINK_REFUSED
     std::string m_strRefusedLink;   // IDS_BACKUP_LINK_REFUSED: the link not followed
     std::string m_strBadKey;        // IDS_BACKUP_VALUE_NOT_STORABLE
+    std::string m_strReportedMac;   // IDS_ACCESS_POINT_MAC_CHANGED: the MAC address it reports
 };
 
 // Checks the target (a path that names no file to replace: IDS_BACKUP_TARGET_REFUSED; a
@@ -30,15 +31,19 @@ struct CBackupOutcome : COutcome {
 // reads the settings (ReadSettings; IDS_READ_CONFIG_FAILED), checks every value fits the
 // file, reads the MAC switch and table (ReadMacSwitch, ReadMacTable: what cannot be read
 // is left out of the file) and writes the file whole or not at all (WriteFile). A failed
-// backup leaves an old file as it was.
+// backup leaves an old file as it was. With strExpectedMac (a fleet's run, which named the
+// file by it), an access point whose settings report another MAC address fails with
+// IDS_ACCESS_POINT_MAC_CHANGED before the file is touched.
 CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath,
-                                   EBackupLinks eLinks = EBackupLinks::Protected);
+                                   EBackupLinks eLinks = EBackupLinks::Protected,
+                                   const std::string& strExpectedMac = {});
 
 struct CRestoreOutcome : COutcome {
     std::error_code m_fileError;            // the file could not be read
     std::vector<std::string> m_invalidKeys; // missing or invalid: their values were kept
     int m_nMacEntriesWritten = 0;
     int m_nMacEntriesFailed = 0;
+    std::string m_strReportedMac; // IDS_ACCESS_POINT_MAC_CHANGED: the MAC address it reports
 };
 
 // Writes a plan: the MAC filter switch (WriteMacSwitch), the table (WriteMacTable), the
@@ -50,7 +55,10 @@ CRestoreOutcome WriteRestorePlan(CSession& session, const CRestorePlan& plan);
 // Reads and checks the whole file (one that holds no key of a backup is refused before
 // the access point is asked anything: IDS_RESTORE_NOT_A_BACKUP), reads the current
 // settings (ReadSettings), asks when the file is incomplete (OK/Cancel, default Cancel;
-// Cancel writes nothing), then writes the plan.
-CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPath);
+// Cancel writes nothing), then writes the plan. With strExpectedMac (a fleet's run, which
+// matched the file by it), an access point whose current settings report another MAC
+// address fails with IDS_ACCESS_POINT_MAC_CHANGED before anything is written.
+CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPath,
+                                     const std::string& strExpectedMac = {});
 
 } // namespace orvan

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <thread>
 
+#include "common/HexText.h"
 #include "operations/Session.h"
 
 namespace orvan {
@@ -50,6 +52,106 @@ int FleetStatus(const std::vector<CFleetResult>& results) {
     for (const CFleetResult& result : results)
         nStatus = std::max(nStatus, result.m_nStatus);
     return nStatus;
+}
+
+std::optional<CMacAddress> ParseReportedMac(const std::string& strText) {
+    if (strText.size() != 17)
+        return std::nullopt;
+    for (std::size_t i = 2; i < strText.size(); i += 3)
+        if (strText[i] != ':')
+            return std::nullopt;
+    return ParseMacPairs(strText, 3);
+}
+
+std::string ReportedMacText(const CMacAddress& mac) {
+    return FormatHexBytes(mac.data(), mac.size(), true);
+}
+
+std::string FleetBackupFileName(const CMacAddress& mac) {
+    return FormatHexBytes(mac.data(), mac.size(), false) + ".cfg";
+}
+
+std::vector<CFleetIdentity>
+CheckFleetIdentities(const std::vector<CFleetTarget>& targets,
+                     const std::vector<std::optional<std::string>>& reportedMacs) {
+    std::vector<CFleetIdentity> identities(targets.size());
+    std::vector<std::optional<CMacAddress>> reported(targets.size());
+    std::map<CMacAddress, std::vector<std::size_t>> byMac;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        CFleetIdentity& identity = identities[i];
+        if (i < reportedMacs.size() && reportedMacs[i])
+            reported[i] = ParseReportedMac(*reportedMacs[i]);
+        if (!reported[i]) {
+            identity.m_eKind = EFleetIdentity::Unread;
+            continue;
+        }
+        identity.m_strReportedMac = ReportedMacText(*reported[i]);
+        byMac[*reported[i]].push_back(i);
+    }
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (!reported[i])
+            continue;
+        CFleetIdentity& identity = identities[i];
+        const std::vector<std::size_t>& sharing = byMac[*reported[i]];
+        if (sharing.size() > 1) {
+            identity.m_eKind = EFleetIdentity::SharedMac;
+            for (const std::size_t nOther : sharing)
+                if (nOther != i)
+                    identity.m_otherAddresses.push_back(targets[nOther].m_strAddress);
+            continue;
+        }
+        const std::string& strExpected = targets[i].m_strMac;
+        if (!strExpected.empty() && ParseReportedMac(strExpected) != reported[i]) {
+            identity.m_eKind = EFleetIdentity::MacMismatch;
+            identity.m_strExpectedMac = strExpected;
+        }
+    }
+    return identities;
+}
+
+std::vector<CFleetResult> RunFleetByMac(const std::vector<CFleetTarget>& targets, int nJobs,
+                                        const CFleetByMacJobs& jobs,
+                                        const std::string& strMibPath) {
+    // What each access point reported is kept apart from m_strMac, which the runner fills
+    // with what the target said beforehand when the job left it empty.
+    const FnFleetJob identify = [&jobs](const CFleetTarget& target) {
+        CFleetResult result = jobs.fnIdentify(target);
+        result.m_identity.m_strReportedMac = result.m_strMac;
+        return result;
+    };
+    std::vector<CFleetResult> results = RunFleet(targets, nJobs, identify, strMibPath);
+    std::vector<std::optional<std::string>> reported(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (results[i].m_nStatus == 0)
+            reported[i] = results[i].m_identity.m_strReportedMac;
+    const std::vector<CFleetIdentity> identities = CheckFleetIdentities(targets, reported);
+
+    std::vector<CFleetTarget> confirmed;
+    std::vector<std::size_t> confirmedIndex;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (results[i].m_nStatus != 0) {
+            // It did not answer the question: its own row stands.
+            results[i].m_identity = identities[i];
+            continue;
+        }
+        const CFleetIdentity& identity = identities[i];
+        if (identity.m_eKind != EFleetIdentity::Confirmed) {
+            CFleetResult refused = jobs.fnRefuse(targets[i], identity);
+            refused.m_strAddress = targets[i].m_strAddress;
+            refused.m_strMac = identity.m_strReportedMac;
+            refused.m_identity = identity;
+            results[i] = std::move(refused);
+            continue;
+        }
+        confirmed.push_back({targets[i].m_strAddress, identity.m_strReportedMac});
+        confirmedIndex.push_back(i);
+    }
+    std::vector<CFleetResult> done = RunFleet(confirmed, nJobs, jobs.fnJob, strMibPath);
+    for (std::size_t i = 0; i < done.size(); ++i) {
+        done[i].m_identity = identities[confirmedIndex[i]];
+        results[confirmedIndex[i]] = std::move(done[i]);
+    }
+    return results;
 }
 
 } // namespace orvan

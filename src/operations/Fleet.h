@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/MacAddress.h"
 #include "operations/Outcome.h"
 
 // Running one operation on many access points at once. Each job owns everything it talks
@@ -18,6 +20,21 @@ struct CFleetTarget {
     std::string m_strMac; // as discovery or a backup file told it; empty when not known
 };
 
+// Whether a target may have a file named or matched by the MAC address it reported.
+enum class EFleetIdentity {
+    Confirmed,   // no other target reported its MAC address, and it is the one expected
+    SharedMac,   // other targets reported the same MAC address: m_otherAddresses
+    MacMismatch, // the inventory, discovery or the list expected another: m_strExpectedMac
+    Unread,      // it did not report a MAC address (its answer held none)
+};
+
+struct CFleetIdentity {
+    EFleetIdentity m_eKind = EFleetIdentity::Confirmed;
+    std::string m_strReportedMac; // six pairs joined by ":"; empty when none was reported
+    std::string m_strExpectedMac; // MacMismatch: what the target said beforehand
+    std::vector<std::string> m_otherAddresses; // SharedMac: in the targets' order
+};
+
 struct CFleetResult {
     std::string m_strAddress;
     std::string m_strMac; // empty when not known
@@ -27,6 +44,8 @@ struct CFleetResult {
     // the job's own output (the command's JSON object, say).
     std::string m_strText;
     std::string m_strOutput;
+    // Runs by MAC address: what the identity check made of the access point.
+    CFleetIdentity m_identity;
 };
 
 // At most this many jobs run at once unless the caller says otherwise.
@@ -48,5 +67,50 @@ std::vector<CFleetResult> RunFleet(const std::vector<CFleetTarget>& targets, int
 
 // The highest status of the results: 0 only when every job succeeded.
 int FleetStatus(const std::vector<CFleetResult>& results);
+
+// --- files by MAC address --------------------------------------------------------------------
+// Backups of a fleet are named, and restores matched, by the MAC address each access point
+// reports when the run asks it: never by what an inventory, discovery or the list said
+// before (addresses move: two access points may have swapped theirs since). A MAC address
+// that answers at several addresses belongs to none of them: nothing is backed up or
+// restored there, as one file would serve or overwrite both.
+
+// A MAC address as access points' answers are shown: six pairs joined by ":"
+// (00:90:D1:00:00:09). Nothing for any other text.
+std::optional<CMacAddress> ParseReportedMac(const std::string& strText);
+std::string ReportedMacText(const CMacAddress& mac);
+
+// The file a fleet backup of that access point is written to: 0090D1000009.cfg.
+std::string FleetBackupFileName(const CMacAddress& mac);
+
+// The rule, for each target: reportedMacs[i] is what target i reported (nothing when it
+// was not asked or did not answer: it takes no part and is Unread). A MAC address that
+// two targets or more reported makes each of them SharedMac, naming the others; then a
+// target whose m_strMac (when not empty) is another MAC address than the one it reported
+// is MacMismatch; a report that is no MAC address is Unread. MAC addresses compare by
+// value, whatever the case of their digits.
+std::vector<CFleetIdentity>
+CheckFleetIdentities(const std::vector<CFleetTarget>& targets,
+                     const std::vector<std::optional<std::string>>& reportedMacs);
+
+struct CFleetByMacJobs {
+    // Asks the access point its MAC address: on success m_nStatus 0 and m_strMac what it
+    // reported; otherwise the row as it ends.
+    FnFleetJob fnIdentify;
+    // The row of a target the rule refused (m_identity is set on it afterwards). Runs on
+    // the calling thread.
+    std::function<CFleetResult(const CFleetTarget& target, const CFleetIdentity& identity)>
+        fnRefuse;
+    // The work on a confirmed target, whose m_strMac is now the MAC address it reported
+    // (in the form of ReportedMacText). The job checks it again where it reads the access
+    // point before writing, as the access point at an address may change meanwhile.
+    FnFleetJob fnJob;
+};
+
+// Runs fnIdentify on every target, checks the MAC addresses by the rule, then fnJob on the
+// confirmed targets only; results in the targets' order, each with its m_identity.
+std::vector<CFleetResult> RunFleetByMac(const std::vector<CFleetTarget>& targets, int nJobs,
+                                        const CFleetByMacJobs& jobs,
+                                        const std::string& strMibPath = {});
 
 } // namespace orvan

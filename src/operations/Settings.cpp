@@ -178,9 +178,14 @@ COutcome LoadFactoryDefaults(CSession& session, bool bConfirmed) {
     return outcome;
 }
 
-bool DiscoverOnce(CSession& session, std::vector<CAPEntry>& entries, int nTimeoutMs,
-                  const FnAccessPointFound& fnFound) {
-    return CSessionAccess::Manager(session).DiscoverAccessPoints(entries, nTimeoutMs, fnFound);
+CDiscoveryOutcome DiscoverOnce(CSession& session, std::vector<CAPEntry>& entries,
+                               std::size_t nMaxEntries, int nTimeoutMs,
+                               const FnAccessPointFound& fnFound) {
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    CDiscoveryOutcome outcome;
+    outcome.m_bSent = manager.DiscoverAccessPoints(entries, nTimeoutMs, fnFound, nMaxEntries);
+    outcome.m_bLimitMet = outcome.m_bSent && manager.DiscoveryLimitMet();
+    return outcome;
 }
 
 std::vector<std::string> UnusableDiscoveryInterfaces(const CNetworkSettings& settings) {

@@ -61,13 +61,17 @@ COutcome RestartAccessPoint(CSession& session, bool bConfirmed = false);
 // the password too.
 COutcome LoadFactoryDefaults(CSession& session, bool bConfirmed = false);
 
-// One discovery broadcast: new answers are appended to entries (at most
-// MAX_AP_ENTRIES, each address once), each handed to fnFound as soon as it arrives. The
-// broadcast waits nTimeoutMs for answers (0: the timings' discovery time-out). False when
-// the broadcast could not be sent.
+// One discovery broadcast: new answers are appended to entries (at most nMaxEntries, the
+// front end's limit, each address once), each handed to fnFound as soon as it arrives.
+// The broadcast waits nTimeoutMs for answers (0: the timings' discovery time-out).
+struct CDiscoveryOutcome {
+    bool m_bSent = false;     // false when the broadcast could not be sent
+    bool m_bLimitMet = false; // an access point answered that the full entries left out
+};
 using FnAccessPointFound = std::function<void(const CAPEntry& entry)>;
-bool DiscoverOnce(CSession& session, std::vector<CAPEntry>& entries, int nTimeoutMs = 0,
-                  const FnAccessPointFound& fnFound = {});
+CDiscoveryOutcome DiscoverOnce(CSession& session, std::vector<CAPEntry>& entries,
+                               std::size_t nMaxEntries, int nTimeoutMs = 0,
+                               const FnAccessPointFound& fnFound = {});
 
 // The discovery interfaces of the settings that cannot carry a search now: not there, down,
 // unable to broadcast or without an IPv4 address. Only the limited broadcast goes out of

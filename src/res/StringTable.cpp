@@ -301,6 +301,15 @@ constexpr std::array kStrings{
     // Asked after IDS_IMAGE_ALREADY_INSTALLED.
     CStringEntry{IDS_CONFIRM_REINSTALL, "Install it again?"},
     CStringEntry{IDS_UPGRADE_NOT_SENT, "Nothing was sent."},
+    CStringEntry{IDS_ACCESS_POINT_MAC_CHANGED,
+                 "The access point at this address reports another MAC address than when the "
+                 "run began: nothing was written."},
+    CStringEntry{IDS_STATUS_SEARCHING_FULL,
+                 "Searching... the list is full ({1}): more access points answered and are not "
+                 "shown"},
+    CStringEntry{IDS_STATUS_SEARCH_DONE_FULL,
+                 "Search finished: the list is full ({1}): more access points answered and are "
+                 "not shown"},
 };
 
 static_assert(std::ranges::is_sorted(kStrings, {}, &CStringEntry::nId) &&

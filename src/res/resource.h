@@ -244,6 +244,10 @@ inline constexpr unsigned IDS_CAPTION_MAC_IMPORT_FAILED = 61727;
 inline constexpr unsigned IDS_CAPTION_MAC_IMPORT_CUT = 61728;
 inline constexpr unsigned IDS_CAPTION_TEXT_CUT = 61729;
 inline constexpr unsigned IDS_CAPTION_FIRMWARE_UPGRADE = 61730;
+// Fleets by MAC address, and a search that found more access points than the list holds.
+inline constexpr unsigned IDS_ACCESS_POINT_MAC_CHANGED = 61780;
+inline constexpr unsigned IDS_STATUS_SEARCHING_FULL = 61781;   // the list's size
+inline constexpr unsigned IDS_STATUS_SEARCH_DONE_FULL = 61782; // the list's size
 
 // An image that is not newer than the firmware the access point runs.
 inline constexpr unsigned IDS_IMAGE_OLDER_FIRMWARE = 61760;    // image, access point versions

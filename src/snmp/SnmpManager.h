@@ -87,11 +87,15 @@ public:
     bool ForgetCommunity();
 
     // Finding access points: new answers to one broadcast are appended to entries (at
-    // most MAX_AP_ENTRIES, each address once), and each is handed to fnFound as it comes.
+    // most nMaxEntries, each address once), and each is handed to fnFound as it comes.
     // The broadcast waits nTimeoutMs for answers (0: the discovery time-out of the timings).
     using FnFound = std::function<void(const CAPEntry& entry)>;
     bool DiscoverAccessPoints(std::vector<CAPEntry>& entries, int nTimeoutMs = 0,
-                              const FnFound& fnFound = {});
+                              const FnFound& fnFound = {},
+                              std::size_t nMaxEntries = MAX_AP_ENTRIES);
+    // Whether an access point that entries did not hold answered the last broadcast when
+    // they were full: the caller's limit left it out.
+    bool DiscoveryLimitMet() const { return m_bDiscoveryLimitMet; }
 
     // Settings.
     std::optional<CAPConfig> GetConfigurationValues();
@@ -223,6 +227,8 @@ private:
     const CAPConfig* m_pConfigOut = nullptr;
     std::vector<CAPEntry>* m_pEntries = nullptr;
     const FnFound* m_pfnFound = nullptr;
+    std::size_t m_nMaxEntries = MAX_AP_ENTRIES;
+    bool m_bDiscoveryLimitMet = false;
     Continuation m_pfnContinuation = nullptr;
     int m_nLastError = 0;
     // Transparent: a name in a literal is looked up without making a string of it.

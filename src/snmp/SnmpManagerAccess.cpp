@@ -62,7 +62,7 @@ void CSnmpManager::OnConnectResponse() {
 // --- discovery ---------------------------------------------------------------------------
 
 bool CSnmpManager::DiscoverAccessPoints(std::vector<CAPEntry>& entries, int nTimeoutMs,
-                                        const FnFound& fnFound) {
+                                        const FnFound& fnFound, std::size_t nMaxEntries) {
     if (m_nState == SNMP_STATE_NO_COMPONENT || m_nState == SNMP_STATE_DISCOVERING || !m_pControl ||
         m_pControl->GetState() == SNMP_CONTROL_SENDING || m_bBusy)
         return false;
@@ -84,6 +84,8 @@ bool CSnmpManager::DiscoverAccessPoints(std::vector<CAPEntry>& entries, int nTim
         m_pControl->SetRemotePort(m_settings.nAgentPort);
         m_pEntries = &entries;
         m_pfnFound = fnFound ? &fnFound : nullptr;
+        m_nMaxEntries = nMaxEntries;
+        m_bDiscoveryLimitMet = false;
         m_pfnContinuation = &CSnmpManager::OnDiscoveryResponse;
         m_nLastError = SNMP_RESULT_OK;
         m_nState = SNMP_STATE_DISCOVERING;
@@ -108,9 +110,6 @@ void CSnmpManager::OnDiscoveryResponse() {
     for (const CAPEntry& known : entries)
         if (known.m_strIpAddress == strAddress)
             return;
-    // A full table takes no more answers.
-    if (entries.size() >= static_cast<std::size_t>(MAX_AP_ENTRIES))
-        return;
     CAPEntry entry;
     entry.m_strIpAddress = strAddress;
     entry.m_strInterface = m_pControl->GetReceivingInterface();
@@ -125,6 +124,11 @@ void CSnmpManager::OnDiscoveryResponse() {
             entry.m_strName = VarText(4);
     } catch (const CSnmpException&) {
         // An answer we cannot read is not an access point we can list.
+        return;
+    }
+    // A full table takes no more answers; that one came is the caller's to tell.
+    if (entries.size() >= m_nMaxEntries) {
+        m_bDiscoveryLimitMet = true;
         return;
     }
     entries.push_back(std::move(entry));

@@ -207,10 +207,10 @@ private:
         CFleetTarget m_target;
         std::string m_strName;
         CFirmwareVersion m_firmware;
-        std::string m_strFile; // backup and restore: its file
     };
     // What a fleet job does once its access point is open; runs on a worker thread and
-    // touches no widget.
+    // touches no widget. In a run by MAC address the member's m_target.m_strMac is what
+    // the access point reported.
     using FnFleetAction =
         std::function<CFleetResult(CSession& session, const CFleetMember& member)>;
     std::vector<CFleetMember> SelectedMembers() const;
@@ -218,10 +218,12 @@ private:
     // false when the user cancelled.
     bool AskFleetPassword(const std::vector<CFleetMember>& members);
     // Shows the progress window and runs fnAction on every member on worker threads; the
-    // skipped members (index, why) are shown failed and never started.
+    // skipped members (index, why) are shown failed and never started. bByMac: each
+    // member is asked its MAC address first, and only those the core's rule confirms
+    // (one address per MAC address, the one the list showed) go on to fnAction.
     void StartFleet(const QString& strTitle, std::vector<CFleetMember> members,
                     const std::vector<std::pair<int, std::string>>& skipped, FnFleetAction fnAction,
-                    bool bRefreshAfter);
+                    bool bRefreshAfter, bool bByMac = false);
     void OnFleetJobStarted(int nIndex);
     void OnFleetJobEnded(int nIndex, const CFleetResult& result);
     void OnFleetEnded();
@@ -259,6 +261,8 @@ private:
     int m_nPollDepth = 0;
     int m_nPollsOwed = 0;
     bool m_bFinishPending = false;
+    // More access points answered this cycle than the list holds: the status says so.
+    bool m_bListFull = false;
 
     QTimer m_timerDiscovery;
     QTimer m_timerFirstDiscovery;

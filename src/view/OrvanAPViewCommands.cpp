@@ -23,11 +23,12 @@ namespace orvan {
 
 namespace {
 
-// The backup file's filters: backup offers text files only, restore any file.
+// The backup file's filters: backup offers text files only; restore first shows the files
+// of both kinds of backup (fleet backups are named 0090D1000102.cfg), then any file.
 constexpr const char* BACKUP_FILTER =
     QT_TRANSLATE_NOOP("orvan::COrvanAPView", "Configuration Files (*.txt)");
 constexpr const char* RESTORE_FILTER =
-    QT_TRANSLATE_NOOP("orvan::COrvanAPView", "Configuration Files (*.txt);;All Files (*.*)");
+    QT_TRANSLATE_NOOP("orvan::COrvanAPView", "Configuration Files (*.cfg *.txt);;All Files (*.*)");
 constexpr const char* BACKUP_SUFFIX = "txt";
 
 // The process's current folder is put back when this ends: a dialog's file

@@ -46,6 +46,7 @@ void COrvanAPView::RefreshList() {
     m_nPollsSent = 0;
     m_nPollsOwed = 0;
     m_bFinishPending = false;
+    m_bListFull = false;
     m_timerDiscovery.start(m_session.Timings().nDiscoveryTickMs);
     ShowSearchStatus();
     Poll();
@@ -76,8 +77,13 @@ void COrvanAPView::SendPoll() {
     // next tick, so that every tick finds the manager free and all polls go out.
     const bool bLast = ++m_nPollsSent >= m_session.Timings().nDiscoveryPolls;
     // A poll that finds nothing, or cannot be sent, leaves the table as it was.
-    DiscoverOnce(m_session, m_apTable, bLast ? 0 : PollWaitMs(),
-                 [this](const CAPEntry& entry) { OnAccessPointFound(entry); });
+    const CDiscoveryOutcome outcome =
+        DiscoverOnce(m_session, m_apTable, MAX_AP_ENTRIES, bLast ? 0 : PollWaitMs(),
+                     [this](const CAPEntry& entry) { OnAccessPointFound(entry); });
+    if (outcome.m_bLimitMet && !m_bListFull) {
+        m_bListFull = true;
+        ShowSearchStatus();
+    }
 }
 
 int COrvanAPView::PollWaitMs() const {
@@ -102,8 +108,13 @@ void COrvanAPView::OnAccessPointFound(const CAPEntry& entry) {
 }
 
 void COrvanAPView::ShowSearchStatus() {
-    ShowStatus(FormatString(m_bSearching ? IDS_STATUS_SEARCHING : IDS_STATUS_SEARCH_DONE,
-                            {std::to_string(AccessPointCount())}));
+    if (m_bListFull)
+        ShowStatus(
+            FormatString(m_bSearching ? IDS_STATUS_SEARCHING_FULL : IDS_STATUS_SEARCH_DONE_FULL,
+                         {std::to_string(MAX_AP_ENTRIES)}));
+    else
+        ShowStatus(FormatString(m_bSearching ? IDS_STATUS_SEARCHING : IDS_STATUS_SEARCH_DONE,
+                                {std::to_string(AccessPointCount())}));
 }
 
 void COrvanAPView::FinishCycle() {

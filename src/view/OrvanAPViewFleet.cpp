@@ -35,6 +35,9 @@ constexpr int FLEET_DONE = 0;
 constexpr int FLEET_FAILED = 1;
 constexpr int FLEET_CANCELLED = 2;
 constexpr int FLEET_NOT_STARTED = 3;
+// Left alone by the MAC address rule (m_identity says why), or for want of its file.
+constexpr int FLEET_REFUSED = 4;
+constexpr int FLEET_NO_FILE = 5;
 
 constexpr const char* IMAGE_FILTER =
     QT_TRANSLATE_NOOP("orvan::COrvanAPView", "Firmware images (*.rom);;All files (*)");
@@ -54,17 +57,11 @@ private:
     const std::string& m_strPassword;
 };
 
-// The 12 digits a backup file is named by (0090D1000102), from the list's MAC text;
-// empty when that is no MAC address.
-std::string MacFileDigits(const std::string& strMac) {
-    if (strMac.size() != 17)
-        return {};
-    const std::optional<CMacAddress> mac = ParseMacPairs(strMac, 3);
-    if (!mac)
-        return {};
-    std::string strDigits = FormatMacListText(*mac);
-    strDigits.erase(std::remove(strDigits.begin(), strDigits.end(), '-'), strDigits.end());
-    return strDigits;
+// The file of the access point in the folder: named by the MAC address it reported.
+std::string FleetFile(const std::string& strFolder, const std::string& strReportedMac) {
+    return (std::filesystem::path(strFolder) /
+            FleetBackupFileName(ParseReportedMac(strReportedMac).value_or(CMacAddress{})))
+        .string();
 }
 
 int StatusOf(const COutcome& outcome) {
@@ -201,8 +198,7 @@ std::vector<COrvanAPView::CFleetMember> COrvanAPView::SelectedMembers() const {
             continue;
         members.push_back({{entry.m_strIpAddress, entry.m_strMacAddress},
                            entry.m_strName,
-                           FirmwareVersionOf(entry.m_nVersionMajor, entry.m_nVersionMinor),
-                           {}});
+                           FirmwareVersionOf(entry.m_nVersionMajor, entry.m_nVersionMinor)});
     }
     return members;
 }
@@ -249,34 +245,27 @@ void COrvanAPView::OnFleetBackup() {
     }
     if (!AskFleetPassword(members))
         return;
-    std::vector<std::pair<int, std::string>> skipped;
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        const std::string strDigits = MacFileDigits(members[i].m_target.m_strMac);
-        if (strDigits.empty())
-            skipped.emplace_back(
-                static_cast<int>(i),
-                tr("Its MAC address is not known: no file name for it.").toStdString());
-        else
-            members[i].m_strFile =
-                (std::filesystem::path(strFolder) / (strDigits + ".cfg")).string();
-    }
     StartFleet(
-        tr("Back Up Access Points"), std::move(members), skipped,
-        [](CSession& session, const CFleetMember& member) {
+        tr("Back Up Access Points"), std::move(members), {},
+        [strFolder](CSession& session, const CFleetMember& member) {
+            const std::string& strMac = member.m_target.m_strMac;
+            const std::string strFile = FleetFile(strFolder, strMac);
             // Anyone can tell the names by MAC address in advance: never through a link.
             const CBackupOutcome outcome =
-                BackupConfiguration(session, member.m_strFile, EBackupLinks::NoneAtTheName);
-            const std::string& strFile =
-                outcome.m_strRefusedLink.empty() ? member.m_strFile : outcome.m_strRefusedLink;
+                BackupConfiguration(session, strFile, EBackupLinks::NoneAtTheName, strMac);
+            const std::string& strShownFile =
+                outcome.m_strRefusedLink.empty() ? strFile : outcome.m_strRefusedLink;
             CFleetResult result;
             result.m_outcome = outcome;
-            result.m_strText = outcome.m_bOk         ? member.m_strFile
-                               : outcome.m_fileError ? DisplayOutsideText(strFile) + ": " +
-                                                           outcome.m_fileError.message()
-                                                     : outcome.m_strBadKey;
+            result.m_strText =
+                outcome.m_bOk ? strFile
+                : outcome.m_fileError
+                    ? DisplayOutsideText(strShownFile) + ": " + outcome.m_fileError.message()
+                : outcome.m_nErrorId == IDS_ACCESS_POINT_MAC_CHANGED ? outcome.m_strReportedMac
+                                                                     : outcome.m_strBadKey;
             return result;
         },
-        false);
+        false, true);
 }
 
 void COrvanAPView::OnFleetRestore() {
@@ -287,41 +276,49 @@ void COrvanAPView::OnFleetRestore() {
         window(), tr("Restore Access Point Settings from a Folder").toStdString());
     if (strFolder.empty())
         return;
-    // Each access point takes the file named by its MAC address; one without is left alone.
-    std::vector<std::pair<int, std::string>> skipped;
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        const std::string strDigits = MacFileDigits(members[i].m_target.m_strMac);
-        const std::filesystem::path file = std::filesystem::path(strFolder) / (strDigits + ".cfg");
+    // The question counts the files by the MAC addresses the list shows; each job then
+    // takes the file named by the MAC address its access point reports.
+    std::size_t nWithFile = 0;
+    for (const CFleetMember& member : members) {
+        const std::string strDigits = MacFileDigits(member.m_target.m_strMac);
         std::error_code error;
-        if (strDigits.empty() || !std::filesystem::is_regular_file(file, error))
-            skipped.emplace_back(static_cast<int>(i),
-                                 tr("The folder holds no backup file for its MAC address: "
-                                    "nothing restored.")
-                                     .toStdString());
-        else
-            members[i].m_strFile = file.string();
+        if (!strDigits.empty() &&
+            std::filesystem::is_regular_file(
+                std::filesystem::path(strFolder) / (strDigits + ".cfg"), error))
+            ++nWithFile;
     }
     // Asked once, as Reset is: a restore replaces settings and restarts each access point.
-    if (skipped.size() < members.size() &&
-        m_frontEnd.MessageBox(FleetRestoreQuestion(members.size() - skipped.size(), members.size(),
-                                                   skipped.size(), strFolder),
-                              LoadString(IDS_APP_TITLE),
-                              MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    if (nWithFile > 0 &&
+        m_frontEnd.MessageBox(
+            FleetRestoreQuestion(nWithFile, members.size(), members.size() - nWithFile, strFolder),
+            LoadString(IDS_APP_TITLE), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
-    if (skipped.size() < members.size() && !AskFleetPassword(members))
+    if (!AskFleetPassword(members))
         return;
     StartFleet(
-        tr("Restore Access Points"), std::move(members), skipped,
-        [](CSession& session, const CFleetMember& member) {
+        tr("Restore Access Points"), std::move(members), {},
+        [strFolder](CSession& session, const CFleetMember& member) {
+            // Each access point takes the file named by the MAC address it reported; one
+            // without is left alone.
+            const std::string& strMac = member.m_target.m_strMac;
+            const std::string strFile = FleetFile(strFolder, strMac);
+            CFleetResult result;
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(strFile, error)) {
+                result.m_nStatus = FLEET_NO_FILE;
+                result.m_strMac = strMac;
+                return result;
+            }
             // The job's front end answers the question of an incomplete file with
             // its default, Cancel: such a file writes nothing.
-            const CRestoreOutcome outcome = RestoreConfiguration(session, member.m_strFile);
-            CFleetResult result;
+            const CRestoreOutcome outcome = RestoreConfiguration(session, strFile, strMac);
             result.m_outcome = outcome;
-            result.m_strText = member.m_strFile;
+            result.m_strText = outcome.m_nErrorId == IDS_ACCESS_POINT_MAC_CHANGED
+                                   ? outcome.m_strReportedMac
+                                   : strFile;
             return result;
         },
-        true);
+        true, true);
 }
 
 void COrvanAPView::OnFleetReset() {
@@ -449,7 +446,7 @@ void COrvanAPView::OnFleetUpgrade() {
 
 void COrvanAPView::StartFleet(const QString& strTitle, std::vector<CFleetMember> members,
                               const std::vector<std::pair<int, std::string>>& skipped,
-                              FnFleetAction fnAction, bool bRefreshAfter) {
+                              FnFleetAction fnAction, bool bRefreshAfter, bool bByMac) {
     JoinFleet();
     std::vector<CFleetProgressDlg::CRow> rows;
     for (const CFleetMember& member : members)
@@ -487,34 +484,70 @@ void COrvanAPView::StartFleet(const QString& strTitle, std::vector<CFleetMember>
     // view waits for the thread before it goes, and a queued call dies with its receiver.
     m_fleetThread = std::thread([this, targets = std::move(targets), members = std::move(members),
                                  indexOf = std::move(indexOf), fnAction = std::move(fnAction),
-                                 settings, timings, nJobs, strMibPath, pPassword, pCancel] {
-        auto job = [&](const CFleetTarget& target) {
-            const int nIndex = indexOf.at(target.m_strAddress);
-            CFleetResult result;
-            if (pCancel->load()) {
-                result.m_nStatus = FLEET_NOT_STARTED;
-            } else {
+                                 settings, timings, nJobs, strMibPath, pPassword, pCancel, bByMac] {
+        auto ended = [this](int nIndex, const CFleetResult& result) {
+            QMetaObject::invokeMethod(
+                this, [this, nIndex, result] { OnFleetJobEnded(nIndex, result); },
+                Qt::QueuedConnection);
+        };
+        // Opens the access point for eAccess; on success runs fnOpened on the session.
+        auto withOpened =
+            [&](const CFleetTarget& target, EAccess eAccess, bool bEndsRow,
+                const std::function<CFleetResult(CSession&, const CFleetMember&)>& fnOpened) {
+                const int nIndex = indexOf.at(target.m_strAddress);
+                CFleetResult result;
+                if (pCancel->load()) {
+                    result.m_nStatus = FLEET_NOT_STARTED;
+                    ended(nIndex, result);
+                    return result;
+                }
                 QMetaObject::invokeMethod(
                     this, [this, nIndex] { OnFleetJobStarted(nIndex); }, Qt::QueuedConnection);
                 CSilentFrontEnd frontEnd;
                 CSession session(frontEnd, settings, timings, strMibPath);
                 CFixedPasswordSource passwords(*pPassword);
-                const CFleetMember& member = members[static_cast<std::size_t>(nIndex)];
+                CFleetMember member = members[static_cast<std::size_t>(nIndex)];
+                member.m_target = target;
                 const COpenOutcome opened = orvan::OpenAccessPoint(
-                    session, {target.m_strAddress, EAccess::Write, member.m_firmware, {}},
-                    passwords);
+                    session, {target.m_strAddress, eAccess, member.m_firmware, {}}, passwords);
                 if (opened.m_bOk)
-                    result = fnAction(session, member);
+                    result = fnOpened(session, member);
                 else
                     result.m_outcome = opened;
-                result.m_nStatus = StatusOf(result.m_outcome);
-            }
-            QMetaObject::invokeMethod(
-                this, [this, nIndex, result] { OnFleetJobEnded(nIndex, result); },
-                Qt::QueuedConnection);
-            return result;
+                if (result.m_nStatus != FLEET_NO_FILE)
+                    result.m_nStatus = StatusOf(result.m_outcome);
+                if (bEndsRow || result.m_nStatus != FLEET_DONE)
+                    ended(nIndex, result);
+                return result;
+            };
+        auto job = [&](const CFleetTarget& target) {
+            return withOpened(target, EAccess::Write, true, fnAction);
         };
-        RunFleet(targets, nJobs, job, strMibPath);
+        if (!bByMac) {
+            RunFleet(targets, nJobs, job, strMibPath);
+        } else {
+            CFleetByMacJobs jobs;
+            // What the access point reports now names its file, not what the list showed.
+            jobs.fnIdentify = [&](const CFleetTarget& target) {
+                return withOpened(target, EAccess::Read, false,
+                                  [](CSession& session, const CFleetMember&) {
+                                      const CSettingsOutcome read = ReadSettings(session);
+                                      CFleetResult result;
+                                      result.m_outcome = read;
+                                      result.m_strMac = read.m_config.m_strMacAddress;
+                                      return result;
+                                  });
+            };
+            jobs.fnRefuse = [&](const CFleetTarget& target, const CFleetIdentity& identity) {
+                CFleetResult result;
+                result.m_nStatus = FLEET_REFUSED;
+                result.m_identity = identity;
+                ended(indexOf.at(target.m_strAddress), result);
+                return result;
+            };
+            jobs.fnJob = job;
+            RunFleetByMac(targets, nJobs, jobs, strMibPath);
+        }
         QMetaObject::invokeMethod(
             this, [this] { OnFleetEnded(); }, Qt::QueuedConnection);
     });
@@ -537,6 +570,31 @@ void COrvanAPView::OnFleetJobEnded(int nIndex, const CFleetResult& result) {
         eState = EState::NotStarted;
         strText = tr("Cancelled before it started: nothing was sent.").toStdString();
         break;
+    case FLEET_NO_FILE:
+        strText = tr("Left alone: the folder holds no backup file for its MAC address %1.")
+                      .arg(QString::fromStdString(result.m_strMac))
+                      .toStdString();
+        break;
+    case FLEET_REFUSED: {
+        const CFleetIdentity& identity = result.m_identity;
+        const QString strReported = QString::fromStdString(identity.m_strReportedMac);
+        if (identity.m_eKind == EFleetIdentity::SharedMac) {
+            QStringList others;
+            for (const std::string& strOther : identity.m_otherAddresses)
+                others << QString::fromStdString(strOther);
+            strText = tr("Left alone: its MAC address %1 answers at %2 too.")
+                          .arg(strReported, others.join(QStringLiteral(", ")))
+                          .toStdString();
+        } else if (identity.m_eKind == EFleetIdentity::MacMismatch) {
+            strText = tr("Left alone: it reports the MAC address %1, but the list shows %2 for "
+                         "it.")
+                          .arg(strReported, ShownDeviceText(identity.m_strExpectedMac))
+                          .toStdString();
+        } else {
+            strText = tr("Left alone: its MAC address could not be read.").toStdString();
+        }
+        break;
+    }
     case FLEET_CANCELLED:
         eState = EState::Cancelled;
         // Older firmware the question did not name: the job said why.

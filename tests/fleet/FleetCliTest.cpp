@@ -304,6 +304,184 @@ TEST_F(FleetCli, BackupNeverWritesThroughALinkNamedByMacAndMakesItsFolder) {
         EXPECT_FALSE(std::filesystem::exists(c.strFolder));
     }
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path("missing")));
+// Two access points that answer with one MAC address: one file would hold either, so
+// neither is backed up or restored; each row names the other; the rest goes on.
+TEST_F(FleetCli, OneMacAddressAtTwoAddressesIsBackedUpAndRestoredNowhere) {
+    StartSim({"--ap", "127.0.0.2,firmware=2.0,name=HALL,mac=00:90:D1:00:00:09,ssid=hall", "--ap",
+              "127.0.0.3,firmware=2.0,name=YARD,mac=00:90:D1:00:00:09,ssid=yard", "--ap",
+              "127.0.0.4,firmware=2.0,ssid=gate"});
+    const std::string strDir = m_folder.Path("backups");
+    std::filesystem::create_directory(strDir);
+    CCliResult result = Cli({"--json", "backup", "127.0.0.2,127.0.0.3,127.0.0.4", strDir});
+    EXPECT_EQ(result.nStatus, 1) << result.All();
+    std::map<std::string, nlohmann::json> rows = ByAddress(result);
+    const struct {
+        const char* pszAddress;
+        const char* pszOther;
+    } shared[] = {{"127.0.0.2", "127.0.0.3"}, {"127.0.0.3", "127.0.0.2"}};
+    for (const auto& row : shared) {
+        EXPECT_EQ(rows[row.pszAddress]["status"], 1) << row.pszAddress;
+        EXPECT_EQ(rows[row.pszAddress]["mac"], "00:90:D1:00:00:09");
+        EXPECT_EQ(rows[row.pszAddress]["outcome"],
+                  std::string("nothing backed up: its MAC address 00:90:D1:00:00:09 answers at ") +
+                      row.pszOther + " too");
+        EXPECT_EQ(rows[row.pszAddress]["same_mac_at"], nlohmann::json::array({row.pszOther}));
+    }
+    EXPECT_EQ(rows["127.0.0.4"]["status"], 0) << result.All();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(strDir))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"0090D1000004.cfg"});
+
+    // A file for that MAC address (HALL's settings, say) goes to neither: not by address,
+    // not by --all; the other access point's file is restored.
+    std::string strText = CTempFolder::ReadBytes(strDir + "/0090D1000004.cfg");
+    const std::string strSsid = "SSID = \"gate\"";
+    ASSERT_NE(strText.find(strSsid), std::string::npos);
+    strText.replace(strText.find(strSsid), strSsid.size(), "SSID = \"taken\"");
+    std::ofstream(strDir + "/0090D1000009.cfg", std::ios::binary) << strText;
+    ::chmod((strDir + "/0090D1000009.cfg").c_str(), 0600);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--json", "restore", "127.0.0.2,127.0.0.3", strDir, "--yes"},
+          Discovery({"--json", "restore", "--all", strDir, "--yes"})}) {
+        result = Cli(args);
+        EXPECT_EQ(result.nStatus, 1) << result.All();
+        rows = ByAddress(result);
+        for (const auto& row : shared) {
+            EXPECT_EQ(rows[row.pszAddress]["status"], 1) << result.All();
+            EXPECT_NE(rows[row.pszAddress]["outcome"].get<std::string>().find(
+                          std::string("nothing restored: its MAC address 00:90:D1:00:00:09 "
+                                      "answers at ") +
+                          row.pszOther),
+                      std::string::npos)
+                << result.All();
+        }
+        // No row for the file: the access points' rows say why it went nowhere.
+        EXPECT_EQ(rows.count("-"), 0u) << result.All();
+    }
+    EXPECT_EQ(rows["127.0.0.4"]["status"], 0) << result.All();
+    EXPECT_EQ(Show("127.0.0.2")["ssid"], "hall");
+    EXPECT_EQ(Show("127.0.0.2")["address"], "127.0.0.2");
+    EXPECT_EQ(Show("127.0.0.3")["ssid"], "yard");
+    EXPECT_EQ(Show("127.0.0.3")["name"], "YARD");
+}
+
+// An inventory whose address and MAC pairs went stale (two access points swapped their
+// addresses): no row takes the other's file, each names both MAC addresses.
+TEST_F(FleetCli, AStaleInventoryCrossWritesNothing) {
+    const std::string strDir = m_folder.Path("backups");
+    std::filesystem::create_directory(strDir);
+    ASSERT_EQ(Cli({"backup", "127.0.0.3,127.0.0.4", strDir}).nStatus, 0);
+    for (const char* pszAddress : {"127.0.0.3", "127.0.0.4"})
+        ASSERT_EQ(Cli({"set", pszAddress, "--ssid", "changed"}).nStatus, 0);
+    const std::string strStale = Write("stale.json", R"([
+        {"ip": "127.0.0.3", "mac": "00:90:D1:00:00:04"},
+        {"ip": "127.0.0.4", "mac": "00-90-d1-00-00-03"}])");
+
+    const std::string strOther = m_folder.Path("other");
+    std::filesystem::create_directory(strOther);
+    const CCliResult backup = Cli({"--json", "backup", "--inventory", strStale, strOther});
+    EXPECT_EQ(backup.nStatus, 1) << backup.All();
+    EXPECT_TRUE(std::filesystem::is_empty(strOther));
+    const CCliResult restore = Cli({"--json", "restore", "--inventory", strStale, strDir, "--yes"});
+    EXPECT_EQ(restore.nStatus, 1) << restore.All();
+    for (const CCliResult* pResult : {&backup, &restore}) {
+        std::map<std::string, nlohmann::json> rows = ByAddress(*pResult);
+        const std::string strVerb = pResult == &backup ? "backed up" : "restored";
+        EXPECT_EQ(rows["127.0.0.3"]["outcome"],
+                  "nothing " + strVerb +
+                      ": it reports the MAC address 00:90:D1:00:00:03, but "
+                      "the inventory names 00:90:D1:00:00:04 for it");
+        EXPECT_EQ(rows["127.0.0.3"]["expected_mac"], "00:90:D1:00:00:04");
+        EXPECT_EQ(rows["127.0.0.3"]["mac"], "00:90:D1:00:00:03");
+        EXPECT_EQ(rows["127.0.0.4"]["status"], 1);
+        EXPECT_NE(rows["127.0.0.4"]["outcome"].get<std::string>().find(
+                      "00:90:D1:00:00:04, but the inventory names 00:90:D1:00:00:03"),
+                  std::string::npos);
+    }
+    // Read back: each keeps its own settings, name and address.
+    for (const char* pszAddress : {"127.0.0.3", "127.0.0.4"}) {
+        std::map<std::string, std::string> shown = Show(pszAddress);
+        EXPECT_EQ(shown["ssid"], "changed") << pszAddress;
+        EXPECT_EQ(shown["name"], std::string("AP-") + pszAddress[8]);
+        EXPECT_EQ(shown["address"], pszAddress);
+    }
+    // The inventory put right: each takes its own file back.
+    const std::string strRight =
+        Write("right.json", R"([{"ip": "127.0.0.3", "mac": "00:90:D1:00:00:03"},
+                                {"ip": "127.0.0.4", "mac": "00:90:D1:00:00:04"}])");
+    EXPECT_EQ(Cli({"restore", "--inventory", strRight, strDir, "--yes"}).nStatus, 0);
+    for (const char* pszAddress : {"127.0.0.3", "127.0.0.4"}) {
+        std::map<std::string, std::string> shown;
+        for (int i = 0; i < 40 && (shown = Show(pszAddress))["ssid"] != "changed" &&
+                        shown["ssid"] != std::string("orvan-") + pszAddress[8];
+             ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int i = 0; i < 40 && shown["ssid"] == "changed"; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            shown = Show(pszAddress);
+        }
+        EXPECT_EQ(shown["ssid"], std::string("orvan-") + pszAddress[8]);
+    }
+}
+
+// A password of the map that no access point could take names the map and its line, and
+// the map is refused before anything is sent.
+TEST_F(FleetCli, APasswordMapLineThatBreaksTheRuleIsNamed) {
+    const std::string strMap = Write("map", "127.0.0.3 vindle\n"
+                                            "127.0.0.4 " +
+                                                std::string(17, 'x') + "\n");
+    for (const char* pszAddresses : {"127.0.0.3,127.0.0.4", "127.0.0.4"}) {
+        const CCliResult result =
+            Cli({"reset", pszAddresses, "--password-map", strMap}, std::nullopt);
+        EXPECT_EQ(result.nStatus, 2) << result.All();
+        EXPECT_EQ(result.strErr, "orvanap-cli: The password on line 2 of the password map " +
+                                     strMap + " is longer than 16 characters.\n");
+        EXPECT_EQ(result.strOut, "");
+    }
+    // The common password of the workers is named by where it came from too.
+    const std::string strLong = Write("long", std::string(17, 'y') + "\n");
+    const CCliResult file =
+        Cli({"--json", "--password-file", strLong, "reset", "127.0.0.3,127.0.0.4"});
+    EXPECT_EQ(file.nStatus, 2) << file.All();
+    EXPECT_EQ(ByAddress(file)["127.0.0.3"]["outcome"],
+              "The password in " + strLong + " is longer than 16 characters.");
+    EXPECT_EQ(file.All().find("ORVANAP_PASSWORD"), std::string::npos);
+}
+
+// More access points than the desktop list holds: discover and --all keep every answer. A
+// search that meets its limit (a lower one here, so that the test needs no thousands)
+// says so and fails; --all then sends nothing.
+TEST_F(FleetCli, AllKeepsEveryAccessPointThatAnswersOrSendsNothing) {
+    StartSim({"--count", "250"});
+    const CCliResult discovered = Cli(Discovery({"--json", "discover"}));
+    EXPECT_EQ(discovered.nStatus, 0) << discovered.strErr;
+    EXPECT_EQ(nlohmann::json::parse(discovered.strOut).size(), 250u);
+    const std::string strDir = m_folder.Path("all");
+    std::filesystem::create_directory(strDir);
+    const CCliResult backup = Cli(Discovery({"backup", "--all", strDir, "--jobs", "32"}));
+    EXPECT_EQ(backup.nStatus, 0) << backup.strErr;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(strDir), {}), 250);
+    EXPECT_TRUE(std::filesystem::exists(strDir + "/0090D10000FB.cfg"));
+
+    cli::CCliEnvironment limited;
+    limited.oPassword = "vindle";
+    limited.oDiscoveryLimit = 200;
+    const CCliResult cut = Cli(Discovery({"--json", "discover"}), limited);
+    EXPECT_EQ(cut.nStatus, 1);
+    EXPECT_EQ(nlohmann::json::parse(cut.strOut).size(), 200u);
+    EXPECT_EQ(cut.strErr, "orvanap-cli: More access points answered than one search keeps "
+                          "(200): the list holds the first to answer only. Search smaller parts "
+                          "of the network with --discovery-address or --interface.\n");
+    const std::string strNone = m_folder.Path("none");
+    std::filesystem::create_directory(strNone);
+    const CCliResult refused = Cli(Discovery({"backup", "--all", strNone}), limited);
+    EXPECT_EQ(refused.nStatus, 1);
+    EXPECT_EQ(refused.strOut, "");
+    EXPECT_NE(refused.strErr.find("so --all would leave some of them out: nothing was sent"),
+              std::string::npos)
+        << refused.strErr;
+    EXPECT_TRUE(std::filesystem::is_empty(strNone));
 }
 
 TEST_F(FleetCli, QuestionsAreAskedOnceForTheFleet) {

@@ -1,8 +1,12 @@
-// The fleet runner: how many jobs run at once, where each result lands, and sessions of
-// their own on several threads against the simulator (ThreadSanitizer runs these).
+// The fleet runner: how many jobs run at once, where each result lands, sessions of their
+// own on several threads against the simulator (ThreadSanitizer runs these), and the rule
+// that names and matches files by the MAC address each access point reports.
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -103,6 +107,152 @@ TEST(FleetRunner, SessionsOnSeveralThreadsReadTheirOwnAccessPoints) {
     EXPECT_EQ(results[12].m_nStatus, 4);
     EXPECT_TRUE(results[13].m_outcome.IsNoAnswer());
     EXPECT_EQ(FleetStatus(results), 4);
+}
+
+TEST(FleetIdentity, SharedAndUnexpectedMacAddressesAreRefusedTheRestConfirmed) {
+    const std::string strShared = "00:90:D1:00:00:09";
+    const struct {
+        CFleetTarget target;
+        std::optional<std::string> reported;
+        EFleetIdentity eKind;
+        std::vector<std::string> others;
+        std::string strExpected;
+    } cases[] = {
+        // One MAC address at three addresses: each names the other two, whatever was
+        // expected of it.
+        {{"127.0.0.2", {}}, strShared, EFleetIdentity::SharedMac, {"127.0.0.3", "127.0.0.9"}, {}},
+        {{"127.0.0.3", "00:90:D1:00:00:03"},
+         strShared,
+         EFleetIdentity::SharedMac,
+         {"127.0.0.2", "127.0.0.9"},
+         {}},
+        // Expected and reported agree, by value: digits of either case.
+        {{"127.0.0.4", "00:90:d1:00:00:0a"},
+         "00:90:D1:00:00:0A",
+         EFleetIdentity::Confirmed,
+         {},
+         {}},
+        {{"127.0.0.5", {}}, "00:90:D1:00:00:05", EFleetIdentity::Confirmed, {}, {}},
+        // Two access points that swapped addresses since the inventory was written.
+        {{"127.0.0.6", "00:90:D1:00:00:07"},
+         "00:90:D1:00:00:06",
+         EFleetIdentity::MacMismatch,
+         {},
+         "00:90:D1:00:00:07"},
+        {{"127.0.0.7", "00:90:D1:00:00:06"},
+         "00:90:D1:00:00:07",
+         EFleetIdentity::MacMismatch,
+         {},
+         "00:90:D1:00:00:06"},
+        // Not asked, or an answer that holds no MAC address: no part in the rule.
+        {{"127.0.0.8", "00:90:D1:00:00:08"}, std::nullopt, EFleetIdentity::Unread, {}, {}},
+        {{"127.0.0.9", {}}, strShared, EFleetIdentity::SharedMac, {"127.0.0.2", "127.0.0.3"}, {}},
+        {{"127.0.0.10", {}}, "00:90:D1:00:00", EFleetIdentity::Unread, {}, {}},
+        {{"127.0.0.11", {}}, "00-90-D1-00-00-0B", EFleetIdentity::Unread, {}, {}},
+        // Not a MAC address as an expectation: it is not what the access point reports.
+        {{"127.0.0.12", "somewhere"},
+         "00:90:D1:00:00:0C",
+         EFleetIdentity::MacMismatch,
+         {},
+         "somewhere"},
+    };
+    std::vector<CFleetTarget> targets;
+    std::vector<std::optional<std::string>> reported;
+    for (const auto& c : cases) {
+        targets.push_back(c.target);
+        reported.push_back(c.reported);
+    }
+    const std::vector<CFleetIdentity> identities = CheckFleetIdentities(targets, reported);
+    ASSERT_EQ(identities.size(), targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const auto& c = cases[i];
+        EXPECT_EQ(identities[i].m_eKind, c.eKind) << c.target.m_strAddress;
+        EXPECT_EQ(identities[i].m_otherAddresses, c.others) << c.target.m_strAddress;
+        EXPECT_EQ(identities[i].m_strExpectedMac, c.strExpected) << c.target.m_strAddress;
+        if (c.eKind != EFleetIdentity::Unread) {
+            EXPECT_EQ(ParseReportedMac(identities[i].m_strReportedMac),
+                      ParseReportedMac(*c.reported))
+                << c.target.m_strAddress;
+        }
+    }
+    // The file name is the reported address's twelve digits.
+    EXPECT_EQ(FleetBackupFileName(*ParseReportedMac("00:90:d1:00:00:0a")), "0090D100000A.cfg");
+    EXPECT_EQ(ReportedMacText(*ParseReportedMac("00:90:d1:00:00:0a")), "00:90:D1:00:00:0A");
+}
+
+// The run by MAC address: every target is asked first; only the confirmed ones reach the
+// job, with the MAC address they reported; the refused ones and those that did not answer
+// end with their own rows.
+TEST(FleetIdentity, RunByMacAsksEveryoneFirstAndWorksOnTheConfirmedOnly) {
+    const std::map<std::string, std::string> reports = {{"127.0.0.2", "00:90:D1:00:00:09"},
+                                                        {"127.0.0.3", "00:90:D1:00:00:09"},
+                                                        {"127.0.0.4", "00:90:D1:00:00:04"},
+                                                        {"127.0.0.5", "00:90:D1:00:00:05"},
+                                                        {"127.0.0.6", "00:90:D1:00:00:66"}};
+    const std::vector<CFleetTarget> targets = {{"127.0.0.2", {}},
+                                               {"127.0.0.3", {}},
+                                               {"127.0.0.4", "00:90:D1:00:00:04"},
+                                               {"127.0.0.5", {}},
+                                               {"127.0.0.6", "00:90:D1:00:00:06"},
+                                               {"127.0.0.7", {}}};
+    std::mutex mutex;
+    std::set<std::string> asked;
+    std::map<std::string, std::string> worked; // address -> MAC address the job was given
+    bool bJobBeforeAllAsked = false;
+    CFleetByMacJobs jobs;
+    jobs.fnIdentify = [&](const CFleetTarget& target) {
+        const std::lock_guard lock(mutex);
+        asked.insert(target.m_strAddress);
+        CFleetResult result;
+        const auto it = reports.find(target.m_strAddress);
+        if (it == reports.end()) {
+            result.m_nStatus = 4;
+            result.m_strText = "silent";
+        } else {
+            result.m_strMac = it->second;
+        }
+        return result;
+    };
+    jobs.fnRefuse = [&](const CFleetTarget&, const CFleetIdentity&) {
+        CFleetResult result;
+        result.m_nStatus = 1;
+        result.m_strText = "refused";
+        return result;
+    };
+    jobs.fnJob = [&](const CFleetTarget& target) {
+        const std::lock_guard lock(mutex);
+        bJobBeforeAllAsked = bJobBeforeAllAsked || asked.size() < targets.size();
+        worked[target.m_strAddress] = target.m_strMac;
+        CFleetResult result;
+        result.m_strText = "done";
+        return result;
+    };
+    const std::vector<CFleetResult> results = RunFleetByMac(targets, 3, jobs, TestMibPath());
+    ASSERT_EQ(results.size(), targets.size());
+    EXPECT_FALSE(bJobBeforeAllAsked);
+    EXPECT_EQ(worked, (std::map<std::string, std::string>{{"127.0.0.4", "00:90:D1:00:00:04"},
+                                                          {"127.0.0.5", "00:90:D1:00:00:05"}}));
+    const struct {
+        int nStatus;
+        std::string strText;
+        EFleetIdentity eKind;
+        std::string strMac;
+    } expected[] = {{1, "refused", EFleetIdentity::SharedMac, "00:90:D1:00:00:09"},
+                    {1, "refused", EFleetIdentity::SharedMac, "00:90:D1:00:00:09"},
+                    {0, "done", EFleetIdentity::Confirmed, "00:90:D1:00:00:04"},
+                    {0, "done", EFleetIdentity::Confirmed, "00:90:D1:00:00:05"},
+                    {1, "refused", EFleetIdentity::MacMismatch, "00:90:D1:00:00:66"},
+                    {4, "silent", EFleetIdentity::Unread, ""}};
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        EXPECT_EQ(results[i].m_strAddress, targets[i].m_strAddress);
+        EXPECT_EQ(results[i].m_nStatus, expected[i].nStatus) << targets[i].m_strAddress;
+        EXPECT_EQ(results[i].m_strText, expected[i].strText) << targets[i].m_strAddress;
+        EXPECT_EQ(results[i].m_identity.m_eKind, expected[i].eKind) << targets[i].m_strAddress;
+        EXPECT_EQ(results[i].m_identity.m_strReportedMac, expected[i].strMac)
+            << targets[i].m_strAddress;
+    }
+    EXPECT_EQ(results[0].m_identity.m_otherAddresses, std::vector<std::string>{"127.0.0.3"});
+    EXPECT_EQ(results[4].m_identity.m_strExpectedMac, "00:90:D1:00:00:06");
 }
 
 } // namespace

@@ -343,7 +343,9 @@ TEST_F(CommandsTest, BackUpThenRestoreBringsTheSettingsBack) {
     EXPECT_EQ(m_pChooser->m_requests[0].strFilter, "Configuration Files (*.txt)");
     EXPECT_EQ(m_pChooser->m_requests[0].strDefaultSuffix, "txt");
     EXPECT_FALSE(m_pChooser->m_requests[1].bSave);
-    EXPECT_EQ(m_pChooser->m_requests[1].strFilter, "Configuration Files (*.txt);;All Files (*.*)");
+    // Fleet backups are .cfg files: the first filter shows them too.
+    EXPECT_EQ(m_pChooser->m_requests[1].strFilter,
+              "Configuration Files (*.cfg *.txt);;All Files (*.*)");
     EXPECT_EQ(m_pChooser->m_requests[1].strDefaultSuffix, "txt");
 
     m_pChooser->m_answers = {strFile};

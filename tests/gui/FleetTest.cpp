@@ -1,6 +1,7 @@
 // The fleet forms of Backup, Restore, Reset and Firmware Upgrade: several rows of the
 // simulator's access points selected, one progress window, files named by MAC address.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -29,11 +30,13 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         ASSERT_TRUE(m_files.isValid());
-        StartSim();
+        StartSim(SimArgs());
         StartApp();
         ASSERT_TRUE(WaitForList(3));
         View().SetFileChooser(m_pChooser);
     }
+    // The simulator's access points: its three usual ones unless a test says otherwise.
+    virtual std::vector<std::string> SimArgs() const { return {}; }
 
     void Run(unsigned nId) { Frame().Action(nId)->trigger(); }
     void Select(const std::vector<std::string>& addresses) {
@@ -84,6 +87,26 @@ protected:
         EXPECT_TRUE(m_reader.Connect(strIp)) << strIp;
         EXPECT_TRUE(Take(m_reader.Manager().GetConfigurationValues(), config)) << strIp;
         return config;
+    }
+
+    // The outcome text of the progress window's row of an address.
+    std::string OutcomeOf(const std::string& strIp) const {
+        return View().FleetProgress()->OutcomeText(ProgressRow(strIp)).toStdString();
+    }
+    std::vector<std::string> FileNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_files.path().toStdString()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Runs a fleet Backup or Restore of these rows with the temporary folder.
+    void RunOnFolder(unsigned nId, const std::vector<std::string>& addresses) {
+        Select(addresses);
+        m_pChooser->m_answers = {m_files.path().toStdString()};
+        AnswerPassword("vindle");
+        Run(nId);
+        ASSERT_TRUE(WaitForFleet());
     }
 
     std::shared_ptr<CScriptedFileChooser> m_pChooser = std::make_shared<CScriptedFileChooser>();
@@ -332,4 +355,71 @@ TEST_F(FleetTest, CancelBeforeStartLeavesTheRestNotStarted) {
     EXPECT_LE(nDone, 1);
     EXPECT_EQ(StateOf("127.0.0.4"), EState::NotStarted);
     EXPECT_EQ(View().FleetProgress()->OutcomeText(ProgressRow("127.0.0.4")).isEmpty(), false);
+}
+
+// Two rows whose access points answer with one MAC address: neither is backed up nor
+// restored, each names the other; the third goes on.
+class FleetIdentityTest : public FleetTest {
+protected:
+    std::vector<std::string> SimArgs() const override {
+        return {"--ap", "127.0.0.2,firmware=2.0,name=HALL,mac=00:90:D1:00:00:09,ssid=hall",
+                "--ap", "127.0.0.3,firmware=2.0,name=YARD,mac=00:90:D1:00:00:09,ssid=yard",
+                "--ap", "127.0.0.4,firmware=2.0,ssid=gate"};
+    }
+};
+
+TEST_F(FleetIdentityTest, OneMacAddressAtTwoRowsIsBackedUpAndRestoredNowhere) {
+    RunOnFolder(ID_BACKUP, m_all);
+    EXPECT_EQ(StateOf("127.0.0.2"), EState::Failed);
+    EXPECT_EQ(OutcomeOf("127.0.0.2"),
+              "Left alone: its MAC address 00:90:D1:00:00:09 answers at 127.0.0.3 too.");
+    EXPECT_EQ(StateOf("127.0.0.3"), EState::Failed);
+    EXPECT_EQ(OutcomeOf("127.0.0.3"),
+              "Left alone: its MAC address 00:90:D1:00:00:09 answers at 127.0.0.2 too.");
+    EXPECT_EQ(StateOf("127.0.0.4"), EState::Done);
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"0090D1000004.cfg"});
+
+    // A file for that MAC address goes to neither of them.
+    std::filesystem::copy_file(BackupFile("127.0.0.4"), BackupFile("127.0.0.2"));
+    RunOnFolder(ID_RESTORE, m_all);
+    EXPECT_EQ(StateOf("127.0.0.2"), EState::Failed);
+    EXPECT_EQ(StateOf("127.0.0.3"), EState::Failed);
+    EXPECT_NE(OutcomeOf("127.0.0.3").find("answers at 127.0.0.2"), std::string::npos);
+    EXPECT_EQ(StateOf("127.0.0.4"), EState::Done);
+    const CAPConfig hall = ReadBack("127.0.0.2");
+    EXPECT_EQ(hall.m_strEssid, "hall");
+    EXPECT_EQ(hall.m_strIpAddress, "127.0.0.2");
+    EXPECT_EQ(ReadBack("127.0.0.3").m_strApName, "YARD");
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+}
+
+// The list went stale: the two access points swapped their addresses since the search.
+// Files go by what each reports now, and a row whose access point is not the one the
+// list shows is left alone, naming both MAC addresses.
+TEST_F(FleetTest, RowsWhoseAccessPointsSwappedAddressesAreLeftAlone) {
+    const std::vector<std::string> swapped = {"127.0.0.3", "127.0.0.4"};
+    RunOnFolder(ID_BACKUP, swapped);
+    ASSERT_EQ(FileNames(), (std::vector<std::string>{"0090D1000003.cfg", "0090D1000004.cfg"}));
+    // The paths as the list names them now: a restore searches the list again.
+    const std::string strPath3 = BackupFile("127.0.0.3");
+    const std::string strPath4 = BackupFile("127.0.0.4");
+    const std::string strFile3 = CTempFolder::ReadBytes(strPath3);
+    const std::string strFile4 = CTempFolder::ReadBytes(strPath4);
+    m_sim.Stop();
+    StartSim({"--ap", "127.0.0.3,firmware=2.0,mac=00:90:D1:00:00:04,ssid=now-3", "--ap",
+              "127.0.0.4,firmware=2.0,mac=00:90:D1:00:00:03,ssid=now-4"});
+
+    for (const unsigned nId : {ID_BACKUP, ID_RESTORE}) {
+        RunOnFolder(nId, swapped);
+        EXPECT_EQ(StateOf("127.0.0.3"), EState::Failed) << nId;
+        EXPECT_EQ(OutcomeOf("127.0.0.3"), "Left alone: it reports the MAC address "
+                                          "00:90:D1:00:00:04, but the list shows "
+                                          "00:90:D1:00:00:03 for it.");
+        EXPECT_EQ(StateOf("127.0.0.4"), EState::Failed) << nId;
+    }
+    EXPECT_EQ(FileNames(), (std::vector<std::string>{"0090D1000003.cfg", "0090D1000004.cfg"}));
+    EXPECT_EQ(CTempFolder::ReadBytes(strPath3), strFile3);
+    EXPECT_EQ(CTempFolder::ReadBytes(strPath4), strFile4);
+    EXPECT_EQ(ReadBack("127.0.0.3").m_strEssid, "now-3");
+    EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "now-4");
 }

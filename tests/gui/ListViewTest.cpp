@@ -575,15 +575,19 @@ TEST_F(GuiTest, OldFirmwareWithAPasswordAsksForIt) {
     EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
 }
 
-// More access points than the list holds: the extra answers are dropped, and one
-// opened by address still opens without a row beyond the table.
+// More access points than the list holds: the extra answers are dropped, the status bar
+// says so, and one opened by address still opens without a row beyond the table.
 TEST_F(GuiTest, FullTableTakesNoMoreRows) {
     StartSim({"--count", "131"});
     CTimings timings = FastTimings();
-    timings.nDiscoveryPolls = 2;
+    // Enough polls that answers the kernel dropped on a busy machine come again.
+    timings.nDiscoveryPolls = 6;
     StartApp({}, timings);
-    ASSERT_TRUE(WaitForList(MAX_AP_ENTRIES, 20000));
+    ASSERT_TRUE(WaitForList(MAX_AP_ENTRIES, 20000)) << View().topLevelItemCount();
     EXPECT_EQ(View().AccessPointCount(), MAX_AP_ENTRIES);
+    EXPECT_EQ(Frame().StatusText().toStdString(),
+              "Search finished: the list is full (128): more access points answered and are "
+              "not shown");
 
     std::string strMissing;
     for (int i = 2; i <= 132 && strMissing.empty(); ++i) {

@@ -590,6 +590,30 @@ TEST_F(Operations, BackupThenRestoreBringsTheSettingsBackAndRefusesANonBackup) {
     EXPECT_EQ(Requests(), nRequests);
 }
 
+// A fleet's run names and matches files by the MAC address it asked for: an access point
+// that reports another when the backup or restore reads it gets no file and no write.
+TEST_F(Operations, AnotherMacAddressThanTheRunAskedWritesNothing) {
+    ASSERT_TRUE(Open("127.0.0.3").m_bOk);
+    const std::string strFile = m_strDir + "/0090D1000003.cfg";
+    ASSERT_TRUE(BackupConfiguration(Session(), strFile, "00:90:d1:00:00:03").m_bOk);
+
+    const std::string strOther = m_strDir + "/0090D1000004.cfg";
+    const CBackupOutcome backup = BackupConfiguration(Session(), strOther, "00:90:D1:00:00:04");
+    EXPECT_EQ(backup.m_nErrorId, IDS_ACCESS_POINT_MAC_CHANGED);
+    EXPECT_EQ(backup.m_strReportedMac, "00:90:D1:00:00:03");
+    EXPECT_FALSE(std::filesystem::exists(strOther));
+
+    CAPConfig changed = Read();
+    changed.m_strEssid = "elsewhere";
+    ASSERT_TRUE(ApplySettings(Session(), changed).m_bOk);
+    ASSERT_TRUE(OpenWhenBack("127.0.0.3"));
+    const CRestoreOutcome restore = RestoreConfiguration(Session(), strFile, "00:90:D1:00:00:04");
+    EXPECT_EQ(restore.m_nErrorId, IDS_ACCESS_POINT_MAC_CHANGED);
+    EXPECT_EQ(restore.m_strReportedMac, "00:90:D1:00:00:03");
+    EXPECT_FALSE(restore.WroteAnything());
+    EXPECT_EQ(Read().m_strEssid, "elsewhere");
+}
+
 // Files that are no backup are refused before the access point is asked anything; so are
 // backup targets that are no file.
 TEST_F(Operations, WhatIsNoBackupIsRefusedBeforeTheAccessPointIsAsked) {

@@ -168,7 +168,7 @@ TEST_F(SimOperations, MacTableAndSwitch) {
     EXPECT_TRUE(readBack.empty());
 }
 
-TEST(SimScale, MoreThanATableOfAccessPointsIsCapped) {
+TEST(SimScale, MoreThanATableOfAccessPointsIsCappedAndSaysSo) {
     const int nPort = FreeUdpPort();
     CSimProcess sim;
     ASSERT_TRUE(sim.Start({"--count", "130", "--duration", "60"}, nPort));
@@ -180,8 +180,23 @@ TEST(SimScale, MoreThanATableOfAccessPointsIsCapped) {
     timings.nDiscoveryTimeoutMs = 1000;
     CSnmpManager manager(frontEnd, settings, timings, TestMibPath());
     std::vector<CAPEntry> entries;
-    for (int i = 0; i < 3; ++i)
+    bool bLimitMet = false;
+    for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(manager.DiscoverAccessPoints(entries));
+        bLimitMet = bLimitMet || manager.DiscoveryLimitMet();
+    }
     EXPECT_EQ(entries.size(), static_cast<std::size_t>(MAX_AP_ENTRIES));
+    // The caller learns that answers were left out.
+    EXPECT_TRUE(bLimitMet);
     EXPECT_TRUE(frontEnd.m_messages.empty());
+
+    // The limit is the caller's: a higher one keeps every answer, and is not met.
+    std::vector<CAPEntry> all;
+    bLimitMet = false;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(manager.DiscoverAccessPoints(all, 0, {}, 4096));
+        bLimitMet = bLimitMet || manager.DiscoveryLimitMet();
+    }
+    EXPECT_EQ(all.size(), 130u);
+    EXPECT_FALSE(bLimitMet);
 }
