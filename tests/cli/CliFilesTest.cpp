@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "CliTestSupport.h"
 #include "cli/ExitStatus.h"
+#include "files/ConfigFile.h"
 
 namespace orvan::test {
 namespace {
@@ -237,6 +239,59 @@ TEST_F(CliFiles, RestoreOfAnEditedFileWritesOnlyWhatItCanTrust) {
         EXPECT_EQ(Cli({"mac", "127.0.0.4", "list"}).strOut, strTable);
         EXPECT_EQ(Show("127.0.0.4"), shown);
     }
+}
+
+// The restore plan checks each address with the rule the SNMP encoder applies. Before, a
+// leading zero passed the plan and the encoder refused it only after the MAC filter switch,
+// the table and the password were written: the access point kept a new password and its
+// old settings, not restarted.
+TEST_F(CliFiles, RestoreChecksAddressesAsTheEncoderDoesBeforeTheFirstWrite) {
+    const CTempFile folder("", "unused");
+    const std::string strBackup = folder.Folder() + "/ap4.cfg";
+    ASSERT_EQ(Cli({"backup", "127.0.0.4", strBackup}).nStatus, 0);
+    std::string strSaved = ReadWholeFile(strBackup);
+    // A new password, the filter on with a table of one: what would be written first.
+    strSaved = ReplaceOnce(strSaved, "MAC_Filter = \"Disable\"", "MAC_Filter = \"Enable\"");
+    strSaved = ReplaceOnce(strSaved, "MAC_Table_Number = \"0\"",
+                           "1 = \"00-90-D1-00-00-03\"\r\nMAC_Table_Number = \"1\"");
+    const std::string strCommunity = "Community_String = \"";
+    const std::size_t nCommunity = strSaved.find(strCommunity) + strCommunity.size();
+    strSaved.replace(nCommunity, strSaved.find('"', nCommunity) - nCommunity,
+                     ScrambleCommunity("newpass"));
+    const std::map<std::string, std::string> shown = Show("127.0.0.4");
+    const std::string strTable = Cli({"mac", "127.0.0.4", "list"}).strOut;
+    ASSERT_NE(strTable.find("No MAC addresses"), std::string::npos) << strTable;
+
+    for (const auto& [strKey, strValue] :
+         std::vector<std::pair<std::string, std::string>>{{"IP_Address", "127.0.0.04"},
+                                                          {"Subnet_Mask", "255.000.0.0"},
+                                                          {"Default_Gateway", "127.0.0.01"}}) {
+        const std::string strLine = strKey + " = \"";
+        std::string strFile = strSaved;
+        const std::size_t nAt = strFile.find(strLine) + strLine.size();
+        strFile.replace(nAt, strFile.find('"', nAt) - nAt, strValue);
+        std::ofstream(strBackup, std::ios::binary | std::ios::trunc) << strFile;
+        const CCliResult result = Cli({"restore", "127.0.0.4", strBackup});
+        EXPECT_EQ(result.nStatus, cli::EXIT_FAILED) << strValue;
+        EXPECT_NE(result.strErr.find("lacks valid values for " + strKey + " (give --yes"),
+                  std::string::npos)
+            << result.strErr;
+        // Nothing written: the old password still opens it, the filter and table as they were.
+        EXPECT_EQ(Show("127.0.0.4"), shown) << strValue;
+        EXPECT_EQ(Cli({"mac", "127.0.0.4", "list"}).strOut, strTable) << strValue;
+    }
+
+    // --yes restores the rest and keeps the access point's own address.
+    std::ofstream(strBackup, std::ios::binary | std::ios::trunc)
+        << ReplaceOnce(strSaved, "IP_Address = \"127.0.0.4\"", "IP_Address = \"127.0.0.04\"");
+    const CCliResult result = Cli({"--json", "restore", "127.0.0.4", strBackup, "--yes"});
+    ASSERT_EQ(result.nStatus, 0) << result.All();
+    EXPECT_EQ(nlohmann::json::parse(result.strOut)["kept"],
+              nlohmann::json::parse(R"(["IP_Address"])"));
+    std::map<std::string, std::string> restored;
+    for (int i = 0; i < 40 && (restored = Show("127.0.0.4", "newpass")).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(restored["ip"], "127.0.0.4");
 }
 
 TEST_F(CliFiles, RestoreRefusesAFileThatIsNoBackup) {
