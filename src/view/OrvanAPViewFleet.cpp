@@ -191,12 +191,19 @@ void COrvanAPView::OnFleetRestore() {
     StartFleet(
         tr("Restore Access Points"), std::move(members), skipped,
         [](CSession& session, const CFleetMember& member) {
-            // The job's front end answers the question of an incomplete file with
-            // its default, Cancel: such a file writes nothing.
+            // The job's front end answers the questions (an incomplete file, MAC filtering
+            // left on with an empty list) with their default, No: such a file writes nothing,
+            // and the row says why.
             const CRestoreOutcome outcome = RestoreConfiguration(session, member.m_strFile);
             CFleetResult result;
             result.m_outcome = outcome;
             result.m_strText = member.m_strFile;
+            if (outcome.m_eDeclined != ERestoreDeclined::None) {
+                result.m_outcome.m_bCancelled = false;
+                result.m_outcome.Fail(outcome.m_eDeclined == ERestoreDeclined::EmptyMacTable
+                                          ? IDS_RESTORE_EMPTY_MAC_TABLE_NOT_WRITTEN
+                                          : IDS_RESTORE_INCOMPLETE_NOT_WRITTEN);
+            }
             return result;
         },
         true);

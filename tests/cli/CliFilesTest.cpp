@@ -294,6 +294,78 @@ TEST_F(CliFiles, RestoreChecksAddressesAsTheEncoderDoesBeforeTheFirstWrite) {
     EXPECT_EQ(restored["ip"], "127.0.0.4");
 }
 
+// A restore that would leave MAC filtering on with an empty list locks every station out:
+// it asks first, as the mac command does (default No; --yes answers it).
+TEST_F(CliFiles, RestoreThatLocksEveryStationOutAsksFirst) {
+    const CTempFile folder("", "unused");
+    const std::string strBackup = folder.Folder() + "/ap4.cfg";
+    ASSERT_EQ(Cli({"backup", "127.0.0.4", strBackup}).nStatus, 0);
+    std::string strSaved = ReadWholeFile(strBackup);
+    strSaved = ReplaceOnce(strSaved, "MAC_Filter = \"Disable\"", "MAC_Filter = \"Enable\"");
+    strSaved = ReplaceOnce(strSaved, "SSID = \"orvan-4\"", "SSID = \"locked\"");
+    auto filter = [&] {
+        // Discarded (no object) while the access point restarts.
+        return nlohmann::json::parse(Cli({"--json", "mac", "127.0.0.4", "list"}).strOut, nullptr,
+                                     false);
+    };
+    ASSERT_EQ(filter()["mac_filter"], false);
+
+    // "00" empties the table; "0" keeps the access point's, which is empty too.
+    for (const char* pszSize : {"00", "0"}) {
+        SCOPED_TRACE(pszSize);
+        std::ofstream(strBackup, std::ios::binary | std::ios::trunc)
+            << ReplaceOnce(strSaved, "MAC_Table_Number = \"0\"",
+                           std::string("MAC_Table_Number = \"") + pszSize + "\"");
+        CCliResult result = Cli({"restore", "127.0.0.4", strBackup});
+        EXPECT_EQ(result.nStatus, cli::EXIT_FAILED);
+        EXPECT_NE(result.strErr.find("Nothing was restored: afterwards MAC filtering would be on "
+                                     "with an empty MAC address list, and no station could "
+                                     "connect (give --yes to restore it anyway)."),
+                  std::string::npos)
+            << result.strErr;
+        EXPECT_EQ(Show("127.0.0.4")["ssid"], "orvan-4");
+        EXPECT_EQ(filter()["mac_filter"], false);
+
+        // At a terminal: asked once, No.
+        std::vector<std::string> prompts;
+        cli::CCliEnvironment terminal;
+        terminal.oPassword = "vindle";
+        terminal.bTerminalInput = true;
+        terminal.fnReadLine = [&](const std::string& strPrompt) -> std::optional<std::string> {
+            prompts.push_back(strPrompt);
+            return "n";
+        };
+        result = Cli({"restore", "127.0.0.4", strBackup}, terminal);
+        EXPECT_EQ(result.nStatus, cli::EXIT_FAILED);
+        ASSERT_EQ(prompts.size(), 1u);
+        EXPECT_EQ(prompts[0], "After this restore MAC filtering is on and the MAC address list is "
+                              "empty: no station will be able to connect. Restore anyway? [y/N] ");
+        EXPECT_EQ(result.strErr.find("give --yes"), std::string::npos) << result.strErr;
+        EXPECT_EQ(Show("127.0.0.4")["ssid"], "orvan-4");
+    }
+
+    // With an entry on the access point "0" keeps a table that is not empty: not asked.
+    ASSERT_EQ(Cli({"mac", "127.0.0.4", "add", "0090D1000003"}).nStatus, 0);
+    CCliResult result = Cli({"restore", "127.0.0.4", strBackup});
+    ASSERT_EQ(result.nStatus, 0) << result.All();
+    std::map<std::string, std::string> shown;
+    for (int i = 0; i < 40 && (shown = Show("127.0.0.4")).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(shown["ssid"], "locked");
+    EXPECT_EQ(filter()["mac_filter"], true);
+
+    // --yes answers the question: the filter goes on with the emptied table.
+    std::ofstream(strBackup, std::ios::binary | std::ios::trunc)
+        << ReplaceOnce(strSaved, "MAC_Table_Number = \"0\"", "MAC_Table_Number = \"00\"");
+    result = Cli({"restore", "127.0.0.4", strBackup, "--yes"});
+    ASSERT_EQ(result.nStatus, 0) << result.All();
+    nlohmann::json state;
+    for (int i = 0; i < 40 && !(state = filter()).is_object(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(state["mac_filter"], true);
+    EXPECT_TRUE(state["entries"].empty()) << state;
+}
+
 TEST_F(CliFiles, RestoreRefusesAFileThatIsNoBackup) {
     for (const std::string& strBytes :
          {std::string("[Brisca Backup Configuration]\r\n"), std::string("notes\r\nabc = 1\r\n"),
