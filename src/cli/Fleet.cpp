@@ -17,6 +17,7 @@
 #include "cli/CliContext.h"
 #include "cli/Command.h"
 #include "cli/ExitStatus.h"
+#include "cli/Interrupts.h"
 #include "cli/MacCommand.h"
 #include "cli/SecretInput.h"
 #include "cli/TextOutput.h"
@@ -400,9 +401,15 @@ private:
 // answered by its default); every worker that asks the same gets the same answer.
 class CFleetQuestions {
 public:
-    explicit CFleetQuestions(CTerminalFrontEnd& frontEnd) : m_frontEnd(frontEnd) {}
+    CFleetQuestions(CTerminalFrontEnd& frontEnd, const CFleetStop& stop)
+        : m_frontEnd(frontEnd), m_stop(stop) {}
 
     int Ask(const std::string& strText, unsigned nStyle, bool& bDeclinedByDefault) {
+        // Once the run is interrupted nobody is asked: No writes nothing.
+        if (m_stop.IsRequested()) {
+            bDeclinedByDefault = false;
+            return (nStyle & MB_BUTTON_MASK) == MB_YESNO ? IDNO : IDCANCEL;
+        }
         const std::lock_guard lock(m_mutex);
         auto it = m_answers.find({strText, nStyle});
         if (it == m_answers.end()) {
@@ -420,6 +427,7 @@ public:
 private:
     std::mutex m_mutex;
     CTerminalFrontEnd& m_frontEnd;
+    const CFleetStop& m_stop;
     std::map<std::pair<std::string, unsigned>, std::pair<int, bool>> m_answers;
 };
 
@@ -754,7 +762,8 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
         }
     }
 
-    CFleetQuestions questions(context.FrontEnd());
+    CFleetStop stop;
+    CFleetQuestions questions(context.FrontEnd(), stop);
     plan.prefix = GlobalArguments(context, false);
     plan.environment = WorkerEnvironment(context.Environment());
     plan.environment.fnAskQuestion = [&questions](const std::string& strText, unsigned nStyle,
@@ -865,9 +874,19 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
         result.m_strOutput = row.fields.dump();
         return result;
     };
-    const std::vector<CFleetResult> results = RunFleet(targets, options.nJobs, job);
+    // A signal from here on stops the run between access points; the rows are printed
+    // whatever happens, and the program then ends by that signal.
+    const CFleetInterrupts interrupts(stop, context.Err());
+    const std::vector<CFleetResult> results = RunFleet(targets, options.nJobs, job, {}, &stop);
+    const int nSignal = interrupts.Signal();
     for (std::size_t i = 0; i < results.size(); ++i) {
         rows[i].result = results[i];
+        if (results[i].m_bNotStarted) {
+            rows[i].result.m_nStatus = 128 + nSignal;
+            rows[i].result.m_strText = "not started: the run was interrupted first; nothing "
+                                       "was sent";
+            continue;
+        }
         const nlohmann::ordered_json fields =
             nlohmann::ordered_json::parse(results[i].m_strOutput, nullptr, false);
         if (fields.is_object())
@@ -879,7 +898,7 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
     int nFleetStatus = 0;
     for (const CFleetRow& row : rows)
         nFleetStatus = std::max(nFleetStatus, row.result.m_nStatus);
-    return nFleetStatus;
+    return nSignal != 0 ? 128 + nSignal : nFleetStatus;
 }
 
 } // namespace orvan::cli

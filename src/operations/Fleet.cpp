@@ -16,8 +16,27 @@ bool PrepareFleet(const std::string& strMibPath) {
     return session.IsReady();
 }
 
+std::vector<CFleetTarget> CFleetStop::Running() const {
+    const std::lock_guard lock(m_mutex);
+    std::vector<CFleetTarget> running;
+    for (const auto& [nIndex, target] : m_running)
+        running.push_back(target);
+    return running;
+}
+
+void CFleetStop::JobStarted(std::size_t nIndex, const CFleetTarget& target) {
+    const std::lock_guard lock(m_mutex);
+    m_running[nIndex] = target;
+}
+
+void CFleetStop::JobEnded(std::size_t nIndex) {
+    const std::lock_guard lock(m_mutex);
+    m_running.erase(nIndex);
+}
+
 std::vector<CFleetResult> RunFleet(const std::vector<CFleetTarget>& targets, int nJobs,
-                                   const FnFleetJob& fnJob, const std::string& strMibPath) {
+                                   const FnFleetJob& fnJob, const std::string& strMibPath,
+                                   CFleetStop* pStop) {
     std::vector<CFleetResult> results(targets.size());
     if (targets.empty())
         return results;
@@ -27,7 +46,18 @@ std::vector<CFleetResult> RunFleet(const std::vector<CFleetTarget>& targets, int
     std::atomic<std::size_t> nNext{0};
     auto work = [&] {
         for (std::size_t nIndex = nNext++; nIndex < targets.size(); nIndex = nNext++) {
+            if (pStop && pStop->IsRequested()) {
+                CFleetResult& skipped = results[nIndex];
+                skipped.m_strAddress = targets[nIndex].m_strAddress;
+                skipped.m_strMac = targets[nIndex].m_strMac;
+                skipped.m_bNotStarted = true;
+                continue;
+            }
+            if (pStop)
+                pStop->JobStarted(nIndex, targets[nIndex]);
             CFleetResult result = fnJob(targets[nIndex]);
+            if (pStop)
+                pStop->JobEnded(nIndex);
             if (result.m_strAddress.empty())
                 result.m_strAddress = targets[nIndex].m_strAddress;
             if (result.m_strMac.empty())
