@@ -177,13 +177,16 @@ TEST_F(InterruptedFleet, AFirstSignalLetsTheRunningFinishAndPrintsEveryRow) {
 
     const nlohmann::json rows =
         nlohmann::json::parse(ReadWholeFile(strOut).value_or(""), nullptr, false);
-    ASSERT_TRUE(rows.is_array()) << ReadWholeFile(strOut).value_or("") << strErrText;
-    ASSERT_EQ(rows.size(), 3u) << rows;
-    for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(rows[i]["status"], 0) << rows[i];
-    EXPECT_EQ(rows[2]["address"], "127.0.0.4");
-    EXPECT_EQ(rows[2]["status"], 128 + SIGINT);
-    EXPECT_NE(rows[2]["outcome"].get<std::string>().find("not started"), std::string::npos);
+    // Checked without stopping the test: what the access points hold is checked below too.
+    EXPECT_TRUE(rows.is_array() && rows.size() == 3u)
+        << ReadWholeFile(strOut).value_or("") << strErrText;
+    if (rows.is_array() && rows.size() == 3u) {
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(rows[i]["status"], 0) << rows[i];
+        EXPECT_EQ(rows[2]["address"], "127.0.0.4");
+        EXPECT_EQ(rows[2]["status"], 128 + SIGINT);
+        EXPECT_NE(rows[2]["outcome"].get<std::string>().find("not started"), std::string::npos);
+    }
 
     // No access point is left with the filter on and an empty table.
     for (const std::string strAddress : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) {
