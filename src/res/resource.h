@@ -232,8 +232,8 @@ inline constexpr unsigned IDS_CAPTION_TEXT_CUT = 61729;
 inline constexpr unsigned IDS_CAPTION_FIRMWARE_UPGRADE = 61730;
 
 // A restore checked whole before its first write.
-inline constexpr unsigned IDS_CONFIRM_RESTORE_EMPTY_MAC_TABLE = 61750;
-inline constexpr unsigned IDS_RESTORE_INCOMPLETE_NOT_WRITTEN = 61751;
-inline constexpr unsigned IDS_RESTORE_EMPTY_MAC_TABLE_NOT_WRITTEN = 61752;
+inline constexpr unsigned IDS_CONFIRM_RESTORE_EMPTY_MAC_TABLE = 61790;
+inline constexpr unsigned IDS_RESTORE_INCOMPLETE_NOT_WRITTEN = 61791;
+inline constexpr unsigned IDS_RESTORE_EMPTY_MAC_TABLE_NOT_WRITTEN = 61792;
 
 } // namespace orvan
