@@ -758,6 +758,21 @@
         <extracomment>String 61782</extracomment>
         <translation>Suche beendet: die Liste ist voll ({1}): Weitere Access Points haben geantwortet und werden nicht angezeigt</translation>
     </message>
+    <message>
+        <source>After this restore MAC filtering is on and the MAC address list is empty: no station will be able to connect. Restore anyway?</source>
+        <extracomment>String 61790</extracomment>
+        <translation>Nach dieser Wiederherstellung ist der MAC-Filter eingeschaltet und die MAC-Adressliste leer: Keine Station wird sich verbinden können. Trotzdem wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>Some settings in the file are missing or not valid: nothing was restored.</source>
+        <extracomment>String 61791</extracomment>
+        <translation>Einige Einstellungen in der Datei fehlen oder sind ungültig: Es wurde nichts wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>The restore would switch MAC filtering on with an empty MAC address list, locking every station out: nothing was restored.</source>
+        <extracomment>String 61792</extracomment>
+        <translation>Die Wiederherstellung würde den MAC-Filter mit leerer MAC-Adressliste einschalten und damit jede Station aussperren: Es wurde nichts wiederhergestellt.</translation>
+    </message>
 </context>
 <context>
     <name>orvan::CAPSettingsDlg</name>

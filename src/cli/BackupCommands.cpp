@@ -207,8 +207,9 @@ CLI::App* CRestoreCommand::Register(CLI::App& app) {
         ->required();
     pApp->add_option("FILE", m_strFile, "The backup file to read")->type_name("FILE")->required();
     pApp->add_flag("--yes,-y", m_bYes,
-                   "When some settings in the file are missing or not valid, restore the "
-                   "others without asking");
+                   "Answer the questions with yes: restore the other settings when some in the "
+                   "file are missing or not valid, and restore a file that leaves MAC filtering "
+                   "on with an empty list");
     return pApp;
 }
 
@@ -229,12 +230,16 @@ int CRestoreCommand::Execute(CCliContext& context) {
     const CRestoreOutcome outcome = RestoreConfiguration(accessPoint.Session(), m_strFile,
                                                          context.Environment().strExpectedMac);
     const std::string strInvalid = JoinTexts(outcome.m_invalidKeys);
+    const bool bByDefault = context.FrontEnd().QuestionDeclinedByDefault();
+    if (outcome.m_eDeclined == ERestoreDeclined::EmptyMacTable)
+        return context.Fail(
+            EXIT_FAILED, "Nothing was restored: afterwards MAC filtering would be on with an "
+                         "empty MAC address list, and no station could connect" +
+                             std::string(bByDefault ? " (give --yes to restore it anyway)." : "."));
     if (outcome.m_bCancelled)
-        return context.Fail(EXIT_FAILED, "Nothing was restored: the file lacks valid values for " +
-                                             strInvalid +
-                                             (context.FrontEnd().QuestionDeclinedByDefault()
-                                                  ? " (give --yes to restore the other settings)."
-                                                  : "."));
+        return context.Fail(
+            EXIT_FAILED, "Nothing was restored: the file lacks valid values for " + strInvalid +
+                             (bByDefault ? " (give --yes to restore the other settings)." : "."));
     switch (outcome.m_nErrorId) {
     case 0:
         break;

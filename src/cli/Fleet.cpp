@@ -18,6 +18,7 @@
 #include "cli/Command.h"
 #include "cli/DiscoverCommand.h"
 #include "cli/ExitStatus.h"
+#include "cli/Interrupts.h"
 #include "cli/MacCommand.h"
 #include "cli/SecretInput.h"
 #include "cli/TextOutput.h"
@@ -408,9 +409,15 @@ private:
 // answered by its default); every worker that asks the same gets the same answer.
 class CFleetQuestions {
 public:
-    explicit CFleetQuestions(CTerminalFrontEnd& frontEnd) : m_frontEnd(frontEnd) {}
+    CFleetQuestions(CTerminalFrontEnd& frontEnd, const CFleetStop& stop)
+        : m_frontEnd(frontEnd), m_stop(stop) {}
 
     int Ask(const std::string& strText, unsigned nStyle, bool& bDeclinedByDefault) {
+        // Once the run is interrupted nobody is asked: No writes nothing.
+        if (m_stop.IsRequested()) {
+            bDeclinedByDefault = false;
+            return (nStyle & MB_BUTTON_MASK) == MB_YESNO ? IDNO : IDCANCEL;
+        }
         const std::lock_guard lock(m_mutex);
         auto it = m_answers.find({strText, nStyle});
         if (it == m_answers.end()) {
@@ -428,6 +435,7 @@ public:
 private:
     std::mutex m_mutex;
     CTerminalFrontEnd& m_frontEnd;
+    const CFleetStop& m_stop;
     std::map<std::pair<std::string, unsigned>, std::pair<int, bool>> m_answers;
 };
 
@@ -791,7 +799,8 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
         passwords[target.m_strAddress] = password ? std::move(password) : common;
     }
 
-    CFleetQuestions questions(context.FrontEnd());
+    CFleetStop stop;
+    CFleetQuestions questions(context.FrontEnd(), stop);
     plan.prefix = GlobalArguments(context, false);
     plan.environment = WorkerEnvironment(context.Environment());
     plan.environment.bBackupNamedByMac = strCommand == "backup";
@@ -849,13 +858,17 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
         return result;
     };
 
+    // A signal from here on stops the run between access points; the rows are printed
+    // whatever happens, and the program then ends by that signal.
+    const CFleetInterrupts interrupts(stop, context.Err());
     std::vector<CFleetResult> results;
     // restore --all: access points that reported a MAC address the folder has no file for.
     std::mutex withoutFileMutex;
     std::set<std::string> withoutFile;
     if (!bFiles) {
         results = RunFleet(targets, options.nJobs,
-                           [&](const CFleetTarget& target) { return runCommand(target, {}, {}); });
+                           [&](const CFleetTarget& target) { return runCommand(target, {}, {}); }, {},
+                           &stop);
     } else {
         // Files go by the MAC address each access point reports when asked now.
         const std::string strNothing =
@@ -932,9 +945,10 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
             }
             return runCommand(target, strFile, target.m_strMac);
         };
-        results = RunFleetByMac(targets, options.nJobs, jobs);
+        results = RunFleetByMac(targets, options.nJobs, jobs, {}, &stop);
     }
 
+    const int nSignal = interrupts.Signal();
     std::vector<CFleetRow> rows;
     std::set<std::string> reportedMacs;
     const bool bRestoreAll = strCommand == "restore" && options.bAll;
@@ -949,6 +963,12 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
             continue;
         CFleetRow row;
         row.result = result;
+        if (result.m_bNotStarted) {
+            row.result.m_nStatus = 128 + nSignal;
+            row.result.m_strText = "not started: the run was interrupted first; nothing was sent";
+            rows.push_back(std::move(row));
+            continue;
+        }
         const nlohmann::ordered_json fields =
             nlohmann::ordered_json::parse(result.m_strOutput, nullptr, false);
         if (fields.is_object())
@@ -982,7 +1002,7 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
     int nFleetStatus = 0;
     for (const CFleetRow& row : rows)
         nFleetStatus = std::max(nFleetStatus, row.result.m_nStatus);
-    return nFleetStatus;
+    return nSignal != 0 ? 128 + nSignal : nFleetStatus;
 }
 
 } // namespace orvan::cli

@@ -22,7 +22,9 @@ bool Given(const CLI::Option* pOption) {
 // Why an address option was refused.
 std::string AddressSentence(const std::string& strOption, EAddressField eField, ERuleCheck eCheck) {
     if (eCheck == ERuleCheck::AddressMalformed)
-        return "The value of " + strOption + " is not valid: expected a dotted IPv4 address.";
+        return "The value of " + strOption +
+               " is not valid: expected a dotted IPv4 address, four numbers 0 to 255 without "
+               "leading zeros.";
     std::string strRanges;
     const char* separators[] = {"", ", ", ", ", ", "};
     const auto ranges = OctetRangesOf(eField);

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/Cli.h"
+#include "cli/Interrupts.h"
 #include "common/SecretMemory.h"
 #include "files/BackupWriter.h"
 
@@ -12,5 +13,13 @@ int main(int argc, char** argv) {
     // Ctrl+C or a kill during a backup leaves no temporary file beside the backup.
     orvan::RemoveBackupFileOnSignals();
     const orvan::cli::CCliEnvironment environment = orvan::cli::CCliEnvironment::FromProcess();
-    return orvan::cli::RunCli(argc, argv, std::cout, std::cerr, environment);
+    const int nStatus = orvan::cli::RunCli(argc, argv, std::cout, std::cerr, environment);
+    // A run on several access points that a signal interrupted has printed its results:
+    // now the program ends by that signal, as it would have without waiting for them.
+    if (const int nSignal = orvan::cli::TakeExitSignal()) {
+        std::cout.flush();
+        std::cerr.flush();
+        orvan::cli::EndBySignal(nSignal);
+    }
+    return nStatus;
 }

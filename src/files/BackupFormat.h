@@ -55,8 +55,8 @@ bool HoldsBackupKeys(const CConfigFile& file);
 // writes nothing for it. Values are checked as the settings dialog checks them: the SSID
 // and the name by their rules, Channel within the access point's regulatory domain,
 // RTS_Threshold 0 to 2346 (both need a leading decimal number), the addresses by the
-// octet ranges of their fields. DHCP, MAC_Filter and Accept_SSID_Broadcast compare
-// exactly.
+// address rule the SNMP encoder applies (no leading zeros) and the octet ranges of their
+// fields. DHCP, MAC_Filter and Accept_SSID_Broadcast compare exactly.
 CRestorePlan PlanRestore(const CConfigFile& file, const CAPConfig& current);
 
 } // namespace orvan

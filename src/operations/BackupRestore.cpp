@@ -155,6 +155,30 @@ CRestoreOutcome WriteRestorePlan(CSession& session, const CRestorePlan& plan) {
     return outcome;
 }
 
+namespace {
+
+// Whether writing the plan leaves MAC filtering on with an empty list, which locks every
+// station out. What the file leaves as it is comes from the access point; when that cannot
+// be read, nothing is known and nothing is asked (the write is the one to fail then).
+bool LocksEveryStationOut(CSnmpManager& manager, const CRestorePlan& plan, COutcome& outcome) {
+    const EMacTableAction eTable = plan.m_macTable.m_eAction;
+    // A restore that writes neither the switch nor the table changes nothing of either.
+    if (plan.m_nMacTableEnable == SNMP_FALSE || eTable == EMacTableAction::Write ||
+        (!plan.m_nMacTableEnable && eTable != EMacTableAction::Empty))
+        return false;
+    if (!plan.m_nMacTableEnable) {
+        const std::optional<int> nEnable = manager.GetMacTableEnable();
+        if (!outcome.Record(EStep::ReadMacSwitch, nEnable.has_value()) || *nEnable != SNMP_TRUE)
+            return false;
+    }
+    if (eTable == EMacTableAction::Empty)
+        return true;
+    std::vector<CMacAddress> current;
+    return outcome.Record(EStep::ReadMacTable, ReadMacTable(manager, current)) && current.empty();
+}
+
+} // namespace
+
 CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPath,
                                      const std::string& strExpectedMac) {
     CRestoreOutcome outcome;
@@ -185,12 +209,24 @@ CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPa
         session.FrontEnd().MessageBox(LoadString(IDS_RESTORE_FILE_INCOMPLETE),
                                       LoadString(IDS_APP_TITLE),
                                       MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK) {
+        outcome.m_eDeclined = ERestoreDeclined::Incomplete;
+        outcome.Cancel();
+        return outcome;
+    }
+    // Asked as the MAC access control asks it, before anything is written.
+    if (SupportsMacAccessControl(session.Firmware()) &&
+        LocksEveryStationOut(manager, plan, outcome) &&
+        session.FrontEnd().MessageBox(LoadString(IDS_CONFIRM_RESTORE_EMPTY_MAC_TABLE),
+                                      LoadString(IDS_CONFIRM_CAPTION),
+                                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        outcome.m_eDeclined = ERestoreDeclined::EmptyMacTable;
         outcome.Cancel();
         return outcome;
     }
     CRestoreOutcome written = WriteRestorePlan(session, plan);
-    written.m_done.insert(written.m_done.begin(), EStep::ReadSettings);
-    written.m_confirmed.insert(written.m_confirmed.begin(), EStep::ReadSettings);
+    written.m_done.insert(written.m_done.begin(), outcome.m_done.begin(), outcome.m_done.end());
+    written.m_confirmed.insert(written.m_confirmed.begin(), outcome.m_confirmed.begin(),
+                               outcome.m_confirmed.end());
     written.m_fileError = outcome.m_fileError;
     return written;
 }

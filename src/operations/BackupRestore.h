@@ -38,12 +38,20 @@ CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath
                                    EBackupLinks eLinks = EBackupLinks::Protected,
                                    const std::string& strExpectedMac = {});
 
+// The question a restore asks before its first write, when the answer was No.
+enum class ERestoreDeclined {
+    None,
+    Incomplete,    // some values of the file are missing or invalid
+    EmptyMacTable, // MAC filtering would be on with an empty list: every station locked out
+};
+
 struct CRestoreOutcome : COutcome {
     std::error_code m_fileError;            // the file could not be read
     std::vector<std::string> m_invalidKeys; // missing or invalid: their values were kept
     int m_nMacEntriesWritten = 0;
     int m_nMacEntriesFailed = 0;
     std::string m_strReportedMac; // IDS_ACCESS_POINT_MAC_CHANGED: the MAC address it reports
+    ERestoreDeclined m_eDeclined = ERestoreDeclined::None; // with m_bCancelled
 };
 
 // Writes a plan: the MAC filter switch (WriteMacSwitch), the table (WriteMacTable), the
@@ -54,10 +62,13 @@ CRestoreOutcome WriteRestorePlan(CSession& session, const CRestorePlan& plan);
 
 // Reads and checks the whole file (one that holds no key of a backup is refused before
 // the access point is asked anything: IDS_RESTORE_NOT_A_BACKUP), reads the current
-// settings (ReadSettings), asks when the file is incomplete (OK/Cancel, default Cancel;
-// Cancel writes nothing), then writes the plan. With strExpectedMac (a fleet's run, which
-// matched the file by it), an access point whose current settings report another MAC
-// address fails with IDS_ACCESS_POINT_MAC_CHANGED before anything is written.
+// settings (ReadSettings), asks when the file is incomplete (OK/Cancel, default Cancel)
+// and when the restore would leave MAC filtering on with an empty list (Yes/No, default
+// No; the access point's switch or table is read first when the file leaves it as it is),
+// then writes the plan. Cancel or No writes nothing (m_eDeclined says which). With
+// strExpectedMac (a fleet's run, which matched the file by it), an access point whose
+// current settings report another MAC address fails with IDS_ACCESS_POINT_MAC_CHANGED
+// before anything is written.
 CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPath,
                                      const std::string& strExpectedMac = {});
 

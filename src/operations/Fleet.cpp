@@ -18,8 +18,27 @@ bool PrepareFleet(const std::string& strMibPath) {
     return session.IsReady();
 }
 
+std::vector<CFleetTarget> CFleetStop::Running() const {
+    const std::lock_guard lock(m_mutex);
+    std::vector<CFleetTarget> running;
+    for (const auto& [nIndex, target] : m_running)
+        running.push_back(target);
+    return running;
+}
+
+void CFleetStop::JobStarted(std::size_t nIndex, const CFleetTarget& target) {
+    const std::lock_guard lock(m_mutex);
+    m_running[nIndex] = target;
+}
+
+void CFleetStop::JobEnded(std::size_t nIndex) {
+    const std::lock_guard lock(m_mutex);
+    m_running.erase(nIndex);
+}
+
 std::vector<CFleetResult> RunFleet(const std::vector<CFleetTarget>& targets, int nJobs,
-                                   const FnFleetJob& fnJob, const std::string& strMibPath) {
+                                   const FnFleetJob& fnJob, const std::string& strMibPath,
+                                   CFleetStop* pStop) {
     std::vector<CFleetResult> results(targets.size());
     if (targets.empty())
         return results;
@@ -29,7 +48,18 @@ std::vector<CFleetResult> RunFleet(const std::vector<CFleetTarget>& targets, int
     std::atomic<std::size_t> nNext{0};
     auto work = [&] {
         for (std::size_t nIndex = nNext++; nIndex < targets.size(); nIndex = nNext++) {
+            if (pStop && pStop->IsRequested()) {
+                CFleetResult& skipped = results[nIndex];
+                skipped.m_strAddress = targets[nIndex].m_strAddress;
+                skipped.m_strMac = targets[nIndex].m_strMac;
+                skipped.m_bNotStarted = true;
+                continue;
+            }
+            if (pStop)
+                pStop->JobStarted(nIndex, targets[nIndex]);
             CFleetResult result = fnJob(targets[nIndex]);
+            if (pStop)
+                pStop->JobEnded(nIndex);
             if (result.m_strAddress.empty())
                 result.m_strAddress = targets[nIndex].m_strAddress;
             if (result.m_strMac.empty())
@@ -111,7 +141,7 @@ CheckFleetIdentities(const std::vector<CFleetTarget>& targets,
 
 std::vector<CFleetResult> RunFleetByMac(const std::vector<CFleetTarget>& targets, int nJobs,
                                         const CFleetByMacJobs& jobs,
-                                        const std::string& strMibPath) {
+                                        const std::string& strMibPath, CFleetStop* pStop) {
     // What each access point reported is kept apart from m_strMac, which the runner fills
     // with what the target said beforehand when the job left it empty.
     const FnFleetJob identify = [&jobs](const CFleetTarget& target) {
@@ -119,18 +149,18 @@ std::vector<CFleetResult> RunFleetByMac(const std::vector<CFleetTarget>& targets
         result.m_identity.m_strReportedMac = result.m_strMac;
         return result;
     };
-    std::vector<CFleetResult> results = RunFleet(targets, nJobs, identify, strMibPath);
+    std::vector<CFleetResult> results = RunFleet(targets, nJobs, identify, strMibPath, pStop);
     std::vector<std::optional<std::string>> reported(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i)
-        if (results[i].m_nStatus == 0)
+        if (results[i].m_nStatus == 0 && !results[i].m_bNotStarted)
             reported[i] = results[i].m_identity.m_strReportedMac;
     const std::vector<CFleetIdentity> identities = CheckFleetIdentities(targets, reported);
 
     std::vector<CFleetTarget> confirmed;
     std::vector<std::size_t> confirmedIndex;
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        if (results[i].m_nStatus != 0) {
-            // It did not answer the question: its own row stands.
+        if (results[i].m_nStatus != 0 || results[i].m_bNotStarted) {
+            // It did not answer the question, or the run stopped first: its own row stands.
             results[i].m_identity = identities[i];
             continue;
         }
@@ -146,7 +176,7 @@ std::vector<CFleetResult> RunFleetByMac(const std::vector<CFleetTarget>& targets
         confirmed.push_back({targets[i].m_strAddress, identity.m_strReportedMac});
         confirmedIndex.push_back(i);
     }
-    std::vector<CFleetResult> done = RunFleet(confirmed, nJobs, jobs.fnJob, strMibPath);
+    std::vector<CFleetResult> done = RunFleet(confirmed, nJobs, jobs.fnJob, strMibPath, pStop);
     for (std::size_t i = 0; i < done.size(); ++i) {
         done[i].m_identity = identities[confirmedIndex[i]];
         results[confirmedIndex[i]] = std::move(done[i]);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +49,29 @@ struct CFleetResult {
     std::string m_strOutput;
     // Runs by MAC address: what the identity check made of the access point.
     CFleetIdentity m_identity;
+    // The run was stopped before this job began: nothing was sent to the access point.
+    bool m_bNotStarted = false;
+};
+
+// Stops a fleet run between jobs: once requested, no job starts any more, and the jobs that
+// have begun go on to their end (an access point's writes are never cut off half-way by
+// it). Safe from any thread.
+class CFleetStop {
+public:
+    void Request() { m_bRequested = true; }
+    bool IsRequested() const { return m_bRequested; }
+    // The targets whose jobs have begun and not ended, in the targets' order: those that
+    // may be written in part if the program ends now.
+    std::vector<CFleetTarget> Running() const;
+
+    // For the runner: a job begins, a job ended.
+    void JobStarted(std::size_t nIndex, const CFleetTarget& target);
+    void JobEnded(std::size_t nIndex);
+
+private:
+    std::atomic<bool> m_bRequested{false};
+    mutable std::mutex m_mutex;
+    std::map<std::size_t, CFleetTarget> m_running;
 };
 
 // At most this many jobs run at once unless the caller says otherwise.
@@ -61,9 +87,12 @@ bool PrepareFleet(const std::string& strMibPath = {});
 
 // Runs fnJob for every target, at most nJobs (1 to FLEET_MAX_JOBS) at once, and returns
 // the results in the targets' order. Calls PrepareFleet first. Every job ends by itself
-// (its requests' time-outs bound it), so the run does too.
+// (its requests' time-outs bound it), so the run does too. Once pStop is requested, the
+// targets not begun get a result with m_bNotStarted (address and MAC as the target had
+// them) and fnJob is not called for them.
 std::vector<CFleetResult> RunFleet(const std::vector<CFleetTarget>& targets, int nJobs,
-                                   const FnFleetJob& fnJob, const std::string& strMibPath = {});
+                                   const FnFleetJob& fnJob, const std::string& strMibPath = {},
+                                   CFleetStop* pStop = nullptr);
 
 // The highest status of the results: 0 only when every job succeeded.
 int FleetStatus(const std::vector<CFleetResult>& results);
@@ -111,6 +140,7 @@ struct CFleetByMacJobs {
 // confirmed targets only; results in the targets' order, each with its m_identity.
 std::vector<CFleetResult> RunFleetByMac(const std::vector<CFleetTarget>& targets, int nJobs,
                                         const CFleetByMacJobs& jobs,
-                                        const std::string& strMibPath = {});
+                                        const std::string& strMibPath = {},
+                                        CFleetStop* pStop = nullptr);
 
 } // namespace orvan

@@ -310,6 +310,14 @@ constexpr std::array kStrings{
     CStringEntry{IDS_STATUS_SEARCH_DONE_FULL,
                  "Search finished: the list is full ({1}): more access points answered and are "
                  "not shown"},
+    CStringEntry{IDS_CONFIRM_RESTORE_EMPTY_MAC_TABLE,
+                 "After this restore MAC filtering is on and the MAC address list is empty: no "
+                 "station will be able to connect. Restore anyway?"},
+    CStringEntry{IDS_RESTORE_INCOMPLETE_NOT_WRITTEN,
+                 "Some settings in the file are missing or not valid: nothing was restored."},
+    CStringEntry{IDS_RESTORE_EMPTY_MAC_TABLE_NOT_WRITTEN,
+                 "The restore would switch MAC filtering on with an empty MAC address list, "
+                 "locking every station out: nothing was restored."},
 };
 
 static_assert(std::ranges::is_sorted(kStrings, {}, &CStringEntry::nId) &&

@@ -256,4 +256,9 @@ inline constexpr unsigned IDS_IMAGE_ALREADY_INSTALLED = 61762; // image, access 
 inline constexpr unsigned IDS_CONFIRM_REINSTALL = 61763;
 inline constexpr unsigned IDS_UPGRADE_NOT_SENT = 61764;
 
+// A restore checked whole before its first write.
+inline constexpr unsigned IDS_CONFIRM_RESTORE_EMPTY_MAC_TABLE = 61790;
+inline constexpr unsigned IDS_RESTORE_INCOMPLETE_NOT_WRITTEN = 61791;
+inline constexpr unsigned IDS_RESTORE_EMPTY_MAC_TABLE_NOT_WRITTEN = 61792;
+
 } // namespace orvan

@@ -75,7 +75,8 @@ std::optional<CIpOctets> ParseDottedAddress(std::string_view strText) {
             ++nPos;
             ++nDigits;
         }
-        if (nDigits == 0 || nValue > 255 ||
+        const bool bLeadingZero = nDigits > 1 && strText[nPos - nDigits] == '0';
+        if (nDigits == 0 || nValue > 255 || bLeadingZero ||
             (nPos < strText.size() && IsDecimalDigit(strText[nPos]))) {
             return std::nullopt;
         }

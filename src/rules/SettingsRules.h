@@ -72,8 +72,10 @@ enum class EAddressField {
 
 std::array<COctetRange, 4> OctetRangesOf(EAddressField eField);
 
-// Strictly four decimal numbers of 1 to 3 digits, each 0 to 255, joined by "." with
-// nothing else; nullopt otherwise.
+// Strictly four decimal numbers 0 to 255 without leading zeros (which some parsers read as
+// octal), joined by "." with nothing else; nullopt otherwise. This is the one rule for an
+// address the program sends: the SNMP encoder takes exactly these, so every check made
+// before a write (dialogs, command line, restore plan) agrees with it.
 std::optional<CIpOctets> ParseDottedAddress(std::string_view strText);
 
 // What a text read with "%d.%d.%d.%d" puts into an address field's four parts:

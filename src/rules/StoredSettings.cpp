@@ -52,14 +52,7 @@ std::optional<int> ParsePortText(std::string_view strText) {
 }
 
 bool IsValidIpv4(std::string_view strAddress) {
-    if (!ParseDottedAddress(strAddress))
-        return false;
-    for (std::size_t i = 0; i + 1 < strAddress.size(); ++i) {
-        const bool bStartsNumber = i == 0 || strAddress[i - 1] == '.';
-        if (bStartsNumber && strAddress[i] == '0' && IsDecimalDigit(strAddress[i + 1]))
-            return false;
-    }
-    return true;
+    return ParseDottedAddress(strAddress).has_value();
 }
 
 CNetworkSettings NetworkSettingsFromStore(const CStoredNetworkValues& values) {

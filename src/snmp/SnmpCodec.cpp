@@ -35,6 +35,63 @@ netsnmp_session MakeCodecSession() {
     return session;
 }
 
+// Deeper than any SNMPv1 message nests (message, PDU, variable list, variable).
+constexpr int MAX_BER_DEPTH = 8;
+
+// Whether the contents of one number fit 32 bits as it is encoded: a signed INTEGER in at
+// most 4 octets, an unsigned Counter, Gauge or TimeTicks in at most 4 octets that do not
+// read as negative, or 5 whose first is 0.
+bool NumberFits(uint8_t nType, const u_char* pContent, std::size_t nLength) {
+    if (nType == ASN_TYPE_INTEGER)
+        return nLength <= 4;
+    if (nLength == 5)
+        return pContent[0] == 0;
+    return nLength <= 4 && (nLength == 0 || (pContent[0] & 0x80) == 0);
+}
+
+// Walks the encoded elements of pData (a copy the walk may change) and checks every
+// number, the message's own (version, request ID, error status and index) and each
+// value's. net-snmp reads numbers of up to 64 bits and keeps the low 32, so 2^32 + 1 is
+// read as 1: only the encoding tells such a number from a real one. Lengths are read by
+// net-snmp's own header parser.
+bool NumbersFit(u_char* pData, std::size_t nLength, int nDepth) {
+    while (nLength > 0) {
+        const uint8_t nType = pData[0];
+        // An Opaque's contents are not ours to read: as an OCTET STRING its header
+        // parses plainly, without the special types net-snmp looks for inside.
+        if (nType == ASN_TYPE_OPAQUE)
+            pData[0] = ASN_TYPE_OCTET_STRING;
+        std::size_t nContent = nLength;
+        u_char nParsedType = 0;
+        u_char* pContent = asn_parse_header(pData, &nContent, &nParsedType);
+        if (!pContent)
+            return false;
+        const auto nHeader = static_cast<std::size_t>(pContent - pData);
+        if (nHeader > nLength || nContent > nLength - nHeader)
+            return false;
+        switch (nType) {
+        case ASN_TYPE_INTEGER:
+        case ASN_TYPE_COUNTER:
+        case ASN_TYPE_GAUGE:
+        case ASN_TYPE_TIMETICKS:
+            if (!NumberFits(nType, pContent, nContent))
+                return false;
+            break;
+        default:
+            if ((nType & ASN_CONSTRUCTOR) != 0 &&
+                (nDepth >= MAX_BER_DEPTH || !NumbersFit(pContent, nContent, nDepth + 1)))
+                return false;
+            break;
+        }
+        // What follows the message itself net-snmp leaves unread, and so does this.
+        if (nDepth == 0)
+            return true;
+        pData = pContent + nContent;
+        nLength -= nHeader + nContent;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ParseOid(const std::string& strText, std::vector<uint32_t>& oid) {
@@ -200,6 +257,13 @@ bool DecodeSnmpPdu(const uint8_t* pData, std::size_t nLength, CSnmpPdu& out) {
     // net-snmp's parser wants a writable buffer.
     std::vector<u_char> buffer(pData, pData + nLength);
     const std::lock_guard lock(SnmpLibraryMutex());
+    {
+        std::vector<u_char> walked = buffer;
+        const bool bFit = NumbersFit(walked.data(), walked.size(), 0);
+        TakeSnmpLog();
+        if (!bFit)
+            return false;
+    }
     netsnmp_session session = MakeCodecSession();
     netsnmp_pdu* pPdu = snmp_pdu_create(0);
     if (!pPdu)
@@ -221,20 +285,15 @@ bool DecodeSnmpPdu(const uint8_t* pData, std::size_t nLength, CSnmpPdu& out) {
             var.oid.assign(pVar->name, pVar->name + pVar->name_length);
             var.nType = pVar->type;
             switch (pVar->type) {
-            // Values are 32-bit; net-snmp takes up to 64, which read back as another
-            // number (2^32 + 1 as 1): such a message is not one of SNMPv1's.
+            // Every number was checked in its encoding above: it fits 32 bits.
             case ASN_TYPE_INTEGER:
                 var.nInteger = pVar->val.integer ? *pVar->val.integer : 0;
-                if (var.nInteger < INT32_MIN || var.nInteger > INT32_MAX)
-                    bOk = false;
                 break;
             case ASN_TYPE_COUNTER:
             case ASN_TYPE_GAUGE:
             case ASN_TYPE_TIMETICKS: {
                 const u_long nValue =
                     pVar->val.integer ? *reinterpret_cast<u_long*>(pVar->val.integer) : 0;
-                if (nValue > 0xFFFFFFFFul)
-                    bOk = false;
                 var.nInteger = static_cast<long>(nValue & 0xFFFFFFFFul);
                 break;
             }

@@ -18,6 +18,7 @@
 
 #include "common/NetworkSettings.h"
 #include "common/Platform.h"
+#include "rules/SettingsRules.h"
 #include "snmp/NetInterfaces.h"
 
 // Declared by no header, but it is how net-snmp counts the MIB modules it could not parse.
@@ -33,12 +34,15 @@ const char SOURCE_MANAGER[] = "SNMP manager: ";
 const char SOURCE_MIB[] = "SNMP MIB: ";
 const char MIB_FILE_NAME[] = "KV93L204.mib";
 
-bool ParseDottedAddress(const std::string& strText, uint32_t& nAddress) {
-    in_addr addr{};
-    // inet_pton takes only the strict dotted form, never a host name.
-    if (inet_pton(AF_INET, strText.c_str(), &addr) != 1)
+// The rules' address form, the one every check before a write applies: an address they
+// take is never refused here, after other parts of the write have gone out.
+bool AddressValue(const std::string& strText, uint32_t& nAddress) {
+    const std::optional<CIpOctets> octets = ParseDottedAddress(strText);
+    if (!octets)
         return false;
-    nAddress = ntohl(addr.s_addr);
+    nAddress = 0;
+    for (const int nOctet : *octets)
+        nAddress = nAddress << 8 | static_cast<uint32_t>(nOctet);
     return true;
 }
 
@@ -122,7 +126,7 @@ void CSnmpVariable::SetValueText(const std::string& strText) {
     }
     case ASN_TYPE_IPADDRESS: {
         uint32_t nAddress = 0;
-        if (!ParseDottedAddress(strText, nAddress))
+        if (!AddressValue(strText, nAddress))
             throw CSnmpException(SOURCE_VARIABLE, "\"" + strText + "\" is not an IP address.");
         m_var.bytes = {static_cast<uint8_t>(nAddress >> 24), static_cast<uint8_t>(nAddress >> 16),
                        static_cast<uint8_t>(nAddress >> 8), static_cast<uint8_t>(nAddress)};
@@ -391,7 +395,7 @@ void CSnmpManagerControl::Send() {
     if (m_nState == SNMP_CONTROL_SENDING)
         throw CSnmpException(SOURCE_MANAGER, "A message is already being sent.");
     uint32_t nAddress = 0;
-    if (!ParseDottedAddress(m_strRemoteHost, nAddress))
+    if (!AddressValue(m_strRemoteHost, nAddress))
         throw CSnmpException(SOURCE_MANAGER,
                              "\"" + m_strRemoteHost + "\" is not a dotted IPv4 address.");
     if (m_nRemotePort <= 0 || m_nRemotePort > 65535)

@@ -309,13 +309,20 @@ void COrvanAPView::OnFleetRestore() {
                 result.m_strMac = strMac;
                 return result;
             }
-            // The job's front end answers the question of an incomplete file with
-            // its default, Cancel: such a file writes nothing.
+            // The job's front end answers the questions (an incomplete file, MAC filtering
+            // left on with an empty list) with their default, No: such a file writes nothing,
+            // and the row says why.
             const CRestoreOutcome outcome = RestoreConfiguration(session, strFile, strMac);
             result.m_outcome = outcome;
             result.m_strText = outcome.m_nErrorId == IDS_ACCESS_POINT_MAC_CHANGED
                                    ? outcome.m_strReportedMac
                                    : strFile;
+            if (outcome.m_eDeclined != ERestoreDeclined::None) {
+                result.m_outcome.m_bCancelled = false;
+                result.m_outcome.Fail(outcome.m_eDeclined == ERestoreDeclined::EmptyMacTable
+                                          ? IDS_RESTORE_EMPTY_MAC_TABLE_NOT_WRITTEN
+                                          : IDS_RESTORE_INCOMPLETE_NOT_WRITTEN);
+            }
             return result;
         },
         true, true);

@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "CliTestSupport.h"
 #include "cli/ExitStatus.h"
+#include "files/ConfigFile.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 
@@ -271,6 +273,131 @@ TEST_F(CliFiles, RestoreOfAnEditedFileWritesOnlyWhatItCanTrust) {
         EXPECT_EQ(Cli({"mac", "127.0.0.4", "list"}).strOut, strTable);
         EXPECT_EQ(Show("127.0.0.4"), shown);
     }
+}
+
+// The restore plan checks each address with the rule the SNMP encoder applies. Before, a
+// leading zero passed the plan and the encoder refused it only after the MAC filter switch,
+// the table and the password were written: the access point kept a new password and its
+// old settings, not restarted.
+TEST_F(CliFiles, RestoreChecksAddressesAsTheEncoderDoesBeforeTheFirstWrite) {
+    const CTempFile folder("", "unused");
+    const std::string strBackup = folder.Folder() + "/ap4.cfg";
+    ASSERT_EQ(Cli({"backup", "127.0.0.4", strBackup}).nStatus, 0);
+    std::string strSaved = ReadWholeFile(strBackup);
+    // A new password, the filter on with a table of one: what would be written first.
+    strSaved = ReplaceOnce(strSaved, "MAC_Filter = \"Disable\"", "MAC_Filter = \"Enable\"");
+    strSaved = ReplaceOnce(strSaved, "MAC_Table_Number = \"0\"",
+                           "1 = \"00-90-D1-00-00-03\"\r\nMAC_Table_Number = \"1\"");
+    const std::string strCommunity = "Community_String = \"";
+    const std::size_t nCommunity = strSaved.find(strCommunity) + strCommunity.size();
+    strSaved.replace(nCommunity, strSaved.find('"', nCommunity) - nCommunity,
+                     ScrambleCommunity("newpass"));
+    const std::map<std::string, std::string> shown = Show("127.0.0.4");
+    const std::string strTable = Cli({"mac", "127.0.0.4", "list"}).strOut;
+    ASSERT_NE(strTable.find("No MAC addresses"), std::string::npos) << strTable;
+
+    for (const auto& [strKey, strValue] :
+         std::vector<std::pair<std::string, std::string>>{{"IP_Address", "127.0.0.04"},
+                                                          {"Subnet_Mask", "255.000.0.0"},
+                                                          {"Default_Gateway", "127.0.0.01"}}) {
+        const std::string strLine = strKey + " = \"";
+        std::string strFile = strSaved;
+        const std::size_t nAt = strFile.find(strLine) + strLine.size();
+        strFile.replace(nAt, strFile.find('"', nAt) - nAt, strValue);
+        std::ofstream(strBackup, std::ios::binary | std::ios::trunc) << strFile;
+        const CCliResult result = Cli({"restore", "127.0.0.4", strBackup});
+        EXPECT_EQ(result.nStatus, cli::EXIT_FAILED) << strValue;
+        EXPECT_NE(result.strErr.find("lacks valid values for " + strKey + " (give --yes"),
+                  std::string::npos)
+            << result.strErr;
+        // Nothing written: the old password still opens it, the filter and table as they were.
+        EXPECT_EQ(Show("127.0.0.4"), shown) << strValue;
+        EXPECT_EQ(Cli({"mac", "127.0.0.4", "list"}).strOut, strTable) << strValue;
+    }
+
+    // --yes restores the rest and keeps the access point's own address.
+    std::ofstream(strBackup, std::ios::binary | std::ios::trunc)
+        << ReplaceOnce(strSaved, "IP_Address = \"127.0.0.4\"", "IP_Address = \"127.0.0.04\"");
+    const CCliResult result = Cli({"--json", "restore", "127.0.0.4", strBackup, "--yes"});
+    ASSERT_EQ(result.nStatus, 0) << result.All();
+    EXPECT_EQ(nlohmann::json::parse(result.strOut)["kept"],
+              nlohmann::json::parse(R"(["IP_Address"])"));
+    std::map<std::string, std::string> restored;
+    for (int i = 0; i < 40 && (restored = Show("127.0.0.4", "newpass")).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(restored["ip"], "127.0.0.4");
+}
+
+// A restore that would leave MAC filtering on with an empty list locks every station out:
+// it asks first, as the mac command does (default No; --yes answers it).
+TEST_F(CliFiles, RestoreThatLocksEveryStationOutAsksFirst) {
+    const CTempFile folder("", "unused");
+    const std::string strBackup = folder.Folder() + "/ap4.cfg";
+    ASSERT_EQ(Cli({"backup", "127.0.0.4", strBackup}).nStatus, 0);
+    std::string strSaved = ReadWholeFile(strBackup);
+    strSaved = ReplaceOnce(strSaved, "MAC_Filter = \"Disable\"", "MAC_Filter = \"Enable\"");
+    strSaved = ReplaceOnce(strSaved, "SSID = \"orvan-4\"", "SSID = \"locked\"");
+    auto filter = [&] {
+        // Discarded (no object) while the access point restarts.
+        return nlohmann::json::parse(Cli({"--json", "mac", "127.0.0.4", "list"}).strOut, nullptr,
+                                     false);
+    };
+    ASSERT_EQ(filter()["mac_filter"], false);
+
+    // "00" empties the table; "0" keeps the access point's, which is empty too.
+    for (const char* pszSize : {"00", "0"}) {
+        SCOPED_TRACE(pszSize);
+        std::ofstream(strBackup, std::ios::binary | std::ios::trunc)
+            << ReplaceOnce(strSaved, "MAC_Table_Number = \"0\"",
+                           std::string("MAC_Table_Number = \"") + pszSize + "\"");
+        CCliResult result = Cli({"restore", "127.0.0.4", strBackup});
+        EXPECT_EQ(result.nStatus, cli::EXIT_FAILED);
+        EXPECT_NE(result.strErr.find("Nothing was restored: afterwards MAC filtering would be on "
+                                     "with an empty MAC address list, and no station could "
+                                     "connect (give --yes to restore it anyway)."),
+                  std::string::npos)
+            << result.strErr;
+        EXPECT_EQ(Show("127.0.0.4")["ssid"], "orvan-4");
+        EXPECT_EQ(filter()["mac_filter"], false);
+
+        // At a terminal: asked once, No.
+        std::vector<std::string> prompts;
+        cli::CCliEnvironment terminal;
+        terminal.oPassword = "vindle";
+        terminal.bTerminalInput = true;
+        terminal.fnReadLine = [&](const std::string& strPrompt) -> std::optional<std::string> {
+            prompts.push_back(strPrompt);
+            return "n";
+        };
+        result = Cli({"restore", "127.0.0.4", strBackup}, terminal);
+        EXPECT_EQ(result.nStatus, cli::EXIT_FAILED);
+        ASSERT_EQ(prompts.size(), 1u);
+        EXPECT_EQ(prompts[0], "After this restore MAC filtering is on and the MAC address list is "
+                              "empty: no station will be able to connect. Restore anyway? [y/N] ");
+        EXPECT_EQ(result.strErr.find("give --yes"), std::string::npos) << result.strErr;
+        EXPECT_EQ(Show("127.0.0.4")["ssid"], "orvan-4");
+    }
+
+    // With an entry on the access point "0" keeps a table that is not empty: not asked.
+    ASSERT_EQ(Cli({"mac", "127.0.0.4", "add", "0090D1000003"}).nStatus, 0);
+    CCliResult result = Cli({"restore", "127.0.0.4", strBackup});
+    ASSERT_EQ(result.nStatus, 0) << result.All();
+    std::map<std::string, std::string> shown;
+    for (int i = 0; i < 40 && (shown = Show("127.0.0.4")).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(shown["ssid"], "locked");
+    EXPECT_EQ(filter()["mac_filter"], true);
+
+    // --yes answers the question: the filter goes on with the emptied table.
+    std::ofstream(strBackup, std::ios::binary | std::ios::trunc)
+        << ReplaceOnce(strSaved, "MAC_Table_Number = \"0\"", "MAC_Table_Number = \"00\"");
+    result = Cli({"restore", "127.0.0.4", strBackup, "--yes"});
+    ASSERT_EQ(result.nStatus, 0) << result.All();
+    nlohmann::json state;
+    for (int i = 0; i < 40 && !(state = filter()).is_object(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(state["mac_filter"], true);
+    EXPECT_TRUE(state["entries"].empty()) << state;
 }
 
 TEST_F(CliFiles, RestoreRefusesAFileThatIsNoBackup) {

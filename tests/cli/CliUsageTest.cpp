@@ -71,6 +71,10 @@ TEST(CliUsage, BadCommandLinesExitWithStatus2) {
         {{"set", "127.0.0.5", "--ip", "10.0.0.255"}, "outside the allowed ranges"},
         {{"set", "127.0.0.5", "--mask", "255.255.255"}, "expected a dotted IPv4 address"},
         {{"set", "127.0.0.5", "--gateway", "224.0.0.1"}, "outside the allowed ranges"},
+        // Leading zeros: the SNMP encoder would refuse them once the request was under way.
+        {{"set", "127.0.0.5", "--ip", "127.0.0.04"}, "without leading zeros"},
+        {{"set", "127.0.0.5", "--mask", "255.000.0.0"}, "without leading zeros"},
+        {{"set", "127.0.0.5", "--gateway", "127.0.0.01"}, "without leading zeros"},
         {{"set", "127.0.0.5", "--dhcp", "maybe"}, "--dhcp"},
         {{"wep", "127.0.0.5", "96"}, "MODE"},
         {{"wep", "127.0.0.5", "64"}, "needs --passphrase-file"},

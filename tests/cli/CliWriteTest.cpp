@@ -1,10 +1,19 @@
 // Every command that changes an access point, on the simulator, read back with show.
 
+#include <algorithm>
+#include <arpa/inet.h>
+#include <future>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "CliTestSupport.h"
 #include "cli/ExitStatus.h"
+#include "snmp/SnmpCodec.h"
 #include "wep/WepKeys.h"
 
 namespace orvan::test {
@@ -349,6 +358,102 @@ TEST_F(CliWrite, DefaultsAskFirstThenRestoreTheFactorySettings) {
     std::map<std::string, std::string> shown = Show("127.0.0.4", "vindle");
     EXPECT_EQ(shown["ssid"], "orvan-4");
     EXPECT_EQ(shown["channel"], "11");
+}
+
+// Passes requests to one of the simulator's access points and brings its answers back,
+// so that an answer can be changed on the way.
+class CSimProxy {
+public:
+    CSimProxy(const std::string& strAddress, int nSimPort) {
+        m_nSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        m_sim.sin_family = AF_INET;
+        m_sim.sin_port = htons(static_cast<uint16_t>(nSimPort));
+        inet_pton(AF_INET, strAddress.c_str(), &m_sim.sin_addr);
+    }
+    ~CSimProxy() { close(m_nSocket); }
+    CSimProxy(const CSimProxy&) = delete;
+    CSimProxy& operator=(const CSimProxy&) = delete;
+
+    std::optional<CSnmpPdu> Ask(const CSnmpPdu& request) {
+        std::vector<uint8_t> bytes;
+        std::string strError;
+        if (!EncodeSnmpPdu(request, bytes, strError) ||
+            sendto(m_nSocket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&m_sim),
+                   sizeof(m_sim)) < 0)
+            return std::nullopt;
+        pollfd fd{m_nSocket, POLLIN, 0};
+        if (poll(&fd, 1, 2000) != 1)
+            return std::nullopt;
+        uint8_t buffer[65536];
+        const ssize_t nRead = recv(m_nSocket, buffer, sizeof(buffer), 0);
+        CSnmpPdu answer;
+        if (nRead <= 0 || !DecodeSnmpPdu(buffer, static_cast<std::size_t>(nRead), answer))
+            return std::nullopt;
+        return answer;
+    }
+
+private:
+    int m_nSocket = -1;
+    sockaddr_in m_sim{};
+};
+
+// An answer that said channel 2^32 + 1 and DHCP 2^32 + 1 was read as channel 1 and DHCP on
+// (net-snmp keeps the low 32 bits), and set --rts wrote them back with status 0. Now such
+// an answer is dropped as malformed: the read fails and nothing is written.
+TEST_F(CliWrite, AnAnswerWithNumbersWiderThan32BitsWritesNothing) {
+    const std::map<std::string, std::string> before = Show("127.0.0.4");
+    const int nPort = FreeUdpPort();
+    CFakeAgent agent("127.0.0.5", nPort);
+    CSimProxy proxy("127.0.0.4", m_nPort);
+    const std::vector<uint32_t> channel = ObjectOid("operChannelID");
+    const std::vector<uint32_t> dhcp = ObjectOid("operDHCP");
+    int nWideAnswers = 0;
+    agent.SetHandler([&](const CSnmpPdu& request) -> std::vector<CSnmpPdu> {
+        std::optional<CSnmpPdu> answer = proxy.Ask(request);
+        if (!answer)
+            return {};
+        bool bWide = false;
+        // Five octets in place of the value: an OCTET STRING first, so that every length
+        // around it is right, then its tag made INTEGER's.
+        for (CSnmpVarBind& var : answer->vars)
+            if ((var.oid == channel || var.oid == dhcp) && var.nType == ASN_TYPE_INTEGER) {
+                var.nType = ASN_TYPE_OCTET_STRING;
+                var.bytes = {0x01, 0x00, 0x00, 0x00, 0x01};
+                bWide = true;
+            }
+        if (!bWide)
+            return {*answer};
+        std::vector<uint8_t> bytes;
+        std::string strError;
+        EXPECT_TRUE(EncodeSnmpPdu(*answer, bytes, strError)) << strError;
+        const std::vector<uint8_t> value = {
+            ASN_TYPE_OCTET_STRING, 0x05, 0x01, 0x00, 0x00, 0x00, 0x01};
+        for (auto it = std::search(bytes.begin(), bytes.end(), value.begin(), value.end());
+             it != bytes.end(); it = std::search(it + 1, bytes.end(), value.begin(), value.end()))
+            *it = ASN_TYPE_INTEGER;
+        agent.SendRaw(bytes);
+        ++nWideAnswers;
+        return {};
+    });
+    // The real program, so that this thread can serve the agent meanwhile.
+    std::future<CCliResult> run = std::async(std::launch::async, [&] {
+        return RunCliProgram({"--port", std::to_string(nPort), "set", "127.0.0.5", "--rts", "2000"},
+                             {{"ORVANAP_FAST_TIMINGS", "1"}, {"ORVANAP_PASSWORD", "vindle"}},
+                             30000);
+    });
+    for (int i = 0;
+         i < 4000 && run.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready; ++i)
+        agent.Serve();
+    const CCliResult result = run.get();
+    EXPECT_NE(result.nStatus, 0) << result.All();
+    EXPECT_NE(result.nStatus, -1) << result.All();
+    EXPECT_GT(nWideAnswers, 0);
+    const std::vector<uint32_t> rts = ObjectOid("operRTSThreshold");
+    for (const CSnmpPdu& request : agent.m_requests)
+        for (const CSnmpVarBind& var : request.vars)
+            EXPECT_FALSE(request.nType == PDU_SET && (var.oid == rts || var.oid == channel))
+                << "a setting was sent";
+    EXPECT_EQ(Show("127.0.0.4"), before);
 }
 
 } // namespace

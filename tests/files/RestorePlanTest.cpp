@@ -179,6 +179,16 @@ INSTANTIATE_TEST_SUITE_P(
         CBadKeyCase{"MaskLastOctet255",
                     With(CompleteKeys(), "Subnet_Mask", "255.255.255.255"),
                     {"Subnet_Mask"}},
+        // Leading zeros: the SNMP encoder refuses them, so the plan does too (before, they
+        // passed here and failed after the MAC switch, the table and the password).
+        CBadKeyCase{
+            "IpLeadingZero", With(CompleteKeys(), "IP_Address", "127.0.0.04"), {"IP_Address"}},
+        CBadKeyCase{"MaskLeadingZeros",
+                    With(CompleteKeys(), "Subnet_Mask", "255.000.0.0"),
+                    {"Subnet_Mask"}},
+        CBadKeyCase{"GatewayLeadingZero",
+                    With(CompleteKeys(), "Default_Gateway", "192.0.2.01"),
+                    {"Default_Gateway"}},
         CBadKeyCase{"GatewayTrailingText",
                     With(CompleteKeys(), "Default_Gateway", "192.0.2.1 x"),
                     {"Default_Gateway"}},

@@ -57,6 +57,56 @@ TEST(FleetRunner, RunsAtMostNJobsAtOnceAndKeepsTheTargetsOrder) {
     EXPECT_EQ(FleetStatus({}), 0);
 }
 
+// A stop asked for while two jobs run: those two go on to their end, nothing else starts,
+// and every other target has a result that says so.
+TEST(FleetRunner, AStopStartsNothingNewAndLetsTheRunningJobsEnd) {
+    CFleetStop stop;
+    std::atomic<int> nStarted{0};
+    std::vector<std::vector<CFleetTarget>> runningSeen;
+    std::mutex mutex;
+    std::vector<CFleetTarget> targets = Targets(2, 7);
+    targets[1].m_strMac = "00:90:D1:00:00:03";
+    const std::vector<CFleetResult> results = RunFleet(
+        targets, 2,
+        [&](const CFleetTarget& target) {
+            if (++nStarted == 2) {
+                stop.Request();
+                // The other job may not have begun yet: wait for it (bounded).
+                for (int i = 0; i < 200 && stop.Running().size() < 2; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            {
+                const std::lock_guard lock(mutex);
+                runningSeen.push_back(stop.Running());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            CFleetResult result;
+            result.m_strText = "ran " + target.m_strAddress;
+            return result;
+        },
+        TestMibPath(), &stop);
+    ASSERT_EQ(results.size(), targets.size());
+    EXPECT_EQ(nStarted.load(), 2);
+    int nNotStarted = 0;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].m_strAddress, targets[i].m_strAddress);
+        EXPECT_EQ(results[i].m_strMac, targets[i].m_strMac);
+        if (results[i].m_bNotStarted) {
+            ++nNotStarted;
+            EXPECT_TRUE(results[i].m_strText.empty()) << i;
+        } else {
+            EXPECT_EQ(results[i].m_strText, "ran " + targets[i].m_strAddress);
+        }
+    }
+    EXPECT_EQ(nNotStarted, 5);
+    // The two workers took the first two targets.
+    EXPECT_FALSE(results[0].m_bNotStarted);
+    EXPECT_FALSE(results[1].m_bNotStarted);
+    for (const std::vector<CFleetTarget>& running : runningSeen)
+        EXPECT_LE(running.size(), 2u);
+    EXPECT_TRUE(stop.Running().empty());
+}
+
 class CFixedPassword : public IPasswordSource {
 public:
     std::optional<std::string> Password(const std::string&) override { return "vindle"; }

@@ -429,6 +429,41 @@ TEST_F(CommandsTest, BackupThatCannotBeWrittenSaysWhyAndIncompleteRestoreCanBeCa
     EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "partial");
 }
 
+// A file that would leave MAC filtering on with an empty list asks first, as the MAC
+// access control dialog does: No (the default) writes nothing.
+TEST_F(CommandsTest, RestoreThatLocksEveryStationOutAsksFirst) {
+    OpenRow("127.0.0.4", "vindle");
+    const std::string strFile = File("ap4.txt");
+    m_pChooser->m_answers = {strFile};
+    Run(ID_BACKUP);
+    std::string strText = CTempFolder::ReadBytes(strFile);
+    for (const auto& [strFrom, strTo] : std::vector<std::pair<std::string, std::string>>{
+             {"MAC_Filter = \"Disable\"", "MAC_Filter = \"Enable\""},
+             {"SSID = \"orvan-4\"", "SSID = \"locked\""}}) {
+        ASSERT_NE(strText.find(strFrom), std::string::npos) << strFrom;
+        strText.replace(strText.find(strFrom), strFrom.size(), strTo);
+    }
+    CTempFolder::WriteBytes(strFile, strText);
+    m_frontEnd.m_shownMessages.clear();
+
+    m_pChooser->m_answers = {strFile};
+    Run(ID_RESTORE);
+    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText,
+              LoadString(IDS_CONFIRM_RESTORE_EMPTY_MAC_TABLE));
+    EXPECT_EQ(m_frontEnd.m_shownMessages[0].nStyle,
+              unsigned{MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2});
+    EXPECT_FALSE(View().IsSearching());
+    EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "orvan-4");
+
+    m_frontEnd.m_messageAnswers.push_back(IDYES);
+    m_pChooser->m_answers = {strFile};
+    Run(ID_RESTORE);
+    EXPECT_EQ(m_frontEnd.m_shownMessages.back().strText, LoadString(IDS_RESTORE_DONE));
+    ASSERT_TRUE(WaitForList(3));
+    EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "locked");
+}
+
 // Through a link the file it names gets the backup and the link stays; a pipe is
 // refused with a message before the access point is asked anything, and stays a pipe.
 TEST_F(CommandsTest, BackupWritesThroughALinkAndRefusesAPipe) {

@@ -422,4 +422,48 @@ TEST_F(FleetTest, RowsWhoseAccessPointsSwappedAddressesAreLeftAlone) {
     EXPECT_EQ(CTempFolder::ReadBytes(strPath4), strFile4);
     EXPECT_EQ(ReadBack("127.0.0.3").m_strEssid, "now-3");
     EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "now-4");
+// A job asks nobody: a file that would leave MAC filtering on with an empty list, or one that
+// lacks values, writes nothing, and its row says why (the incomplete one was shown as an
+// image "older than the access point runs" before).
+TEST_F(FleetTest, RestoreRowsSayWhichQuestionKeptAFileFromBeingWritten) {
+    Select({"127.0.0.3", "127.0.0.4"});
+    m_pChooser->m_answers = {m_files.path().toStdString()};
+    AnswerPassword("vindle");
+    Run(ID_BACKUP);
+    ASSERT_TRUE(WaitForFleet());
+    const std::string strFile3 = BackupFile("127.0.0.3");
+    const std::string strFile4 = BackupFile("127.0.0.4");
+    std::string strText3 = CTempFolder::ReadBytes(strFile3);
+    const std::string strSsid3 = "SSID = \"orvan-3\"\r\n";
+    ASSERT_NE(strText3.find(strSsid3), std::string::npos);
+    strText3.erase(strText3.find(strSsid3), strSsid3.size());
+    CTempFolder::WriteBytes(strFile3, strText3);
+    std::string strText4 = CTempFolder::ReadBytes(strFile4);
+    for (const auto& [strFrom, strTo] : std::vector<std::pair<std::string, std::string>>{
+             {"MAC_Filter = \"Disable\"", "MAC_Filter = \"Enable\""},
+             {"SSID = \"orvan-4\"", "SSID = \"locked\""}}) {
+        ASSERT_NE(strText4.find(strFrom), std::string::npos) << strFrom;
+        strText4.replace(strText4.find(strFrom), strFrom.size(), strTo);
+    }
+    CTempFolder::WriteBytes(strFile4, strText4);
+
+    Select({"127.0.0.3", "127.0.0.4"});
+    m_pChooser->m_answers = {m_files.path().toStdString()};
+    AnswerPassword("vindle");
+    // Answers a question before the run, should one be asked.
+    m_frontEnd.m_messageAnswers.push_back(IDYES);
+    Run(ID_RESTORE);
+    ASSERT_TRUE(WaitForFleet());
+    EXPECT_EQ(StateOf("127.0.0.3"), EState::Failed);
+    EXPECT_EQ(StateOf("127.0.0.4"), EState::Failed);
+    CFleetProgressDlg& dlg = *View().FleetProgress();
+    EXPECT_TRUE(
+        dlg.OutcomeText(ProgressRow("127.0.0.3"))
+            .startsWith(QString::fromStdString(LoadString(IDS_RESTORE_INCOMPLETE_NOT_WRITTEN))))
+        << dlg.OutcomeText(ProgressRow("127.0.0.3")).toStdString();
+    EXPECT_TRUE(dlg.OutcomeText(ProgressRow("127.0.0.4"))
+                    .startsWith(QString::fromStdString(
+                        LoadString(IDS_RESTORE_EMPTY_MAC_TABLE_NOT_WRITTEN))))
+        << dlg.OutcomeText(ProgressRow("127.0.0.4")).toStdString();
+    EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "orvan-4");
 }

@@ -1,8 +1,10 @@
 // orvanap-cli as a process: a signal during a backup leaves no temporary file and the
-// old backup as it was; the running program can leave no core file.
+// old backup as it was; a signal during a restore of several access points leaves none
+// half written; the running program can leave no core file.
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "ReliabilitySupport.h"
 #include "snmp/SnmpCodec.h"
@@ -59,6 +62,165 @@ TEST_F(InterruptedBackup, SigintOrSigtermRemovesTheTemporaryFile) {
         EXPECT_EQ(FolderEntries(old.Folder()), std::vector<std::string>{"ap4.cfg"});
         EXPECT_EQ(ReadWholeFile(old.Path()), "a good old backup\r\n");
     }
+}
+
+// orvanap-cli started in the background with its output in two files.
+pid_t StartCliLogged(const std::vector<std::string>& args, const std::string& strOut,
+                     const std::string& strErr) {
+    std::vector<std::string> argvText = {std::string(ORVANAP_BIN_DIR) + "/orvanap-cli"};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<std::string> envText = {"PATH=/usr/bin:/bin", "ORVANAP_PASSWORD=vindle"};
+    const pid_t nPid = fork();
+    if (nPid == 0) {
+        const int nNull = open("/dev/null", O_RDONLY);
+        const int nOut = open(strOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int nErr = open(strErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(nNull, STDIN_FILENO);
+        dup2(nOut, STDOUT_FILENO);
+        dup2(nErr, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (auto& s : argvText)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (auto& s : envText)
+            envp.push_back(s.data());
+        envp.push_back(nullptr);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    return nPid;
+}
+
+class InterruptedFleet : public CTappedSimTest {
+protected:
+    void SetUp() override {
+        CTappedSimTest::SetUp();
+        // Three access points that all keep a MAC table, every answer a little late.
+        RestartSim(
+            {"--ap", "127.0.0.2", "--ap", "127.0.0.3", "--ap", "127.0.0.4", "--delay-ms", "20"});
+        // Backups that switch the filter on with a table of two; the access points have it
+        // off with an empty table.
+        ASSERT_EQ(Cli({"backup", m_strAll, m_backups.Folder().string()}).nStatus, 0);
+        for (const std::string& strName : FolderEntries(m_backups.Folder().string())) {
+            if (!strName.ends_with(".cfg"))
+                continue;
+            const std::string strPath = m_backups.Path(strName);
+            std::string strText = ReadWholeFile(strPath).value_or("");
+            for (const auto& [strFrom, strTo] : std::vector<std::pair<std::string, std::string>>{
+                     {"MAC_Filter = \"Disable\"", "MAC_Filter = \"Enable\""},
+                     {"MAC_Table_Number = \"0\"", "1 = \"00-90-D1-0A-00-01\"\r\n2 = "
+                                                  "\"00-90-D1-0A-00-02\"\r\nMAC_Table_Number "
+                                                  "= \"2\""}}) {
+                const std::size_t nAt = strText.find(strFrom);
+                ASSERT_NE(nAt, std::string::npos) << strName << ": " << strFrom;
+                strText.replace(nAt, strFrom.size(), strTo);
+            }
+            std::ofstream(strPath, std::ios::binary | std::ios::trunc) << strText;
+            ++m_nFiles;
+        }
+        ASSERT_EQ(m_nFiles, 3);
+    }
+
+    // The MAC filter and table of an access point, read past its restart (bounded).
+    nlohmann::json MacState(const std::string& strAddress) {
+        nlohmann::json state;
+        for (int i = 0; i < 50 && !state.is_object(); ++i) {
+            state = nlohmann::json::parse(Cli({"--json", "mac", strAddress, "list"}).strOut,
+                                          nullptr, false);
+            if (!state.is_object())
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return state;
+    }
+
+    // Waits (bounded) until the file holds the text.
+    static bool WaitForText(const std::string& strPath, const std::string& strText) {
+        for (int i = 0; i < 2000; ++i) {
+            if (ReadWholeFile(strPath).value_or("").find(strText) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    const std::string m_strAll = "127.0.0.2,127.0.0.3,127.0.0.4";
+    const CTempFolder m_backups;
+    const CTempFolder m_logs;
+    int m_nFiles = 0;
+};
+
+// SIGINT while two of three access points are being restored (one of them held at its
+// first MAC table entry, its filter already switched on): before, the program died at
+// once, printing nothing, and that access point stayed with the filter on and an empty
+// table, locking every station out. Now both finish, the third is not started, every row
+// is printed and the program ends by the signal.
+TEST_F(InterruptedFleet, AFirstSignalLetsTheRunningFinishAndPrintsEveryRow) {
+    const std::string strOut = m_logs.Path("out");
+    const std::string strErr = m_logs.Path("err");
+    m_pTap->FreezeAt(MacEntryWrite(1), 300);
+    const pid_t nPid =
+        StartCliLogged({"--port", std::to_string(m_pTap->SnmpPort()), "--json", "restore", m_strAll,
+                        m_backups.Folder().string(), "--jobs", "2"},
+                       strOut, strErr);
+    ASSERT_GT(nPid, 0);
+    ASSERT_TRUE(m_pTap->WaitFired(30000));
+    kill(nPid, SIGINT);
+    const std::optional<int> nStatus = WaitForEnd(nPid, 60000);
+    ASSERT_TRUE(nStatus.has_value());
+    const std::string strErrText = ReadWholeFile(strErr).value_or("");
+    EXPECT_TRUE(WIFSIGNALED(*nStatus) && WTERMSIG(*nStatus) == SIGINT) << *nStatus << strErrText;
+    EXPECT_NE(strErrText.find("interrupted: no further access point is started; the 2 being "
+                              "written finish their writes first"),
+              std::string::npos)
+        << strErrText;
+
+    const nlohmann::json rows =
+        nlohmann::json::parse(ReadWholeFile(strOut).value_or(""), nullptr, false);
+    // Checked without stopping the test: what the access points hold is checked below too.
+    EXPECT_TRUE(rows.is_array() && rows.size() == 3u)
+        << ReadWholeFile(strOut).value_or("") << strErrText;
+    if (rows.is_array() && rows.size() == 3u) {
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(rows[i]["status"], 0) << rows[i];
+        EXPECT_EQ(rows[2]["address"], "127.0.0.4");
+        EXPECT_EQ(rows[2]["status"], 128 + SIGINT);
+        EXPECT_NE(rows[2]["outcome"].get<std::string>().find("not started"), std::string::npos);
+    }
+
+    // No access point is left with the filter on and an empty table.
+    for (const std::string strAddress : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) {
+        const nlohmann::json state = MacState(strAddress);
+        ASSERT_TRUE(state.is_object()) << strAddress;
+        const bool bRestored = strAddress != "127.0.0.4";
+        EXPECT_EQ(state["mac_filter"], bRestored) << strAddress << state;
+        EXPECT_EQ(state["entries"].size(), bRestored ? 2u : 0u) << strAddress << state;
+    }
+}
+
+// A second signal ends the program at once and names what may be written in part.
+TEST_F(InterruptedFleet, ASecondSignalStopsAtOnceNamingWhatMayBeWrittenInPart) {
+    const std::string strOut = m_logs.Path("out");
+    const std::string strErr = m_logs.Path("err");
+    m_pTap->FreezeAt(MacEntryWrite(1));
+    const pid_t nPid = StartCliLogged({"--port", std::to_string(m_pTap->SnmpPort()), "restore",
+                                       m_strAll, m_backups.Folder().string(), "--jobs", "3"},
+                                      strOut, strErr);
+    ASSERT_GT(nPid, 0);
+    ASSERT_TRUE(m_pTap->WaitFired(30000));
+    kill(nPid, SIGTERM);
+    EXPECT_TRUE(WaitForText(strErr, "interrupt again to stop at once"));
+    kill(nPid, SIGINT);
+    const std::optional<int> nStatus = WaitForEnd(nPid, 20000);
+    m_pTap->Thaw();
+    ASSERT_TRUE(nStatus.has_value());
+    const std::string strErrText = ReadWholeFile(strErr).value_or("");
+    EXPECT_TRUE(WIFSIGNALED(*nStatus) && WTERMSIG(*nStatus) == SIGINT) << *nStatus << strErrText;
+    EXPECT_NE(strErrText.find("stopped at once; these access points may be written in part: "
+                              "127.0.0.2, 127.0.0.3, 127.0.0.4."),
+              std::string::npos)
+        << strErrText;
+    EXPECT_EQ(ReadWholeFile(strOut).value_or(""), "");
 }
 
 // The line of /proc/<pid>/limits for core files: "<soft> <hard>".

@@ -198,10 +198,14 @@ TEST(SettingsRules, RtsThresholdValues) {
 }
 
 TEST(SettingsRules, DottedAddresses) {
-    EXPECT_EQ(ParseDottedAddress("192.168.001.10"), (CIpOctets{192, 168, 1, 10}));
+    EXPECT_EQ(ParseDottedAddress("192.168.1.10"), (CIpOctets{192, 168, 1, 10}));
     EXPECT_EQ(ParseDottedAddress("0.0.0.0"), (CIpOctets{0, 0, 0, 0}));
+    EXPECT_EQ(ParseDottedAddress("255.255.255.255"), (CIpOctets{255, 255, 255, 255}));
+    // Leading zeros are refused: some parsers read them as octal, and the SNMP encoder
+    // (which takes this very rule) never sends them.
     for (const char* pszBad : {"", "1.2.3", "1.2.3.4.5", "1.2.3.256", " 1.2.3.4", "1.2.3.4 ",
-                               "1..2.3", "a.b.c.d", "1.2.3.0004", "+1.2.3.4", "1.2.3.4."}) {
+                               "1..2.3", "a.b.c.d", "1.2.3.0004", "+1.2.3.4", "1.2.3.4.",
+                               "192.168.001.10", "127.0.0.04", "255.000.0.0", "00.1.2.3"}) {
         EXPECT_FALSE(ParseDottedAddress(pszBad).has_value()) << pszBad;
     }
     // What the dialog puts into its address fields from a text it was given.

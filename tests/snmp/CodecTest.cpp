@@ -111,3 +111,127 @@ TEST(Codec, WhatCannotBeEncodedLeavesNoBytes) {
         EXPECT_TRUE(datagram.empty());
     }
 }
+
+namespace {
+
+// One element of a hand-made message (contents shorter than 128 bytes).
+std::vector<uint8_t> Element(uint8_t nTag, const std::vector<uint8_t>& contents) {
+    std::vector<uint8_t> bytes = {nTag, static_cast<uint8_t>(contents.size())};
+    bytes.insert(bytes.end(), contents.begin(), contents.end());
+    return bytes;
+}
+
+std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> bytes;
+    for (const std::vector<uint8_t>& part : parts)
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    return bytes;
+}
+
+// A response with one variable, its value and request ID as they are encoded: net-snmp's
+// own encoder never writes a number wider than it takes, so these are made by hand.
+std::vector<uint8_t> Response(const std::vector<uint8_t>& value,
+                              const std::vector<uint8_t>& requestId = {0x07}) {
+    const std::vector<uint8_t> variable =
+        Element(0x30, Joined({Element(ASN_TYPE_OBJECT_ID, {0x2B, 0x06, 0x01}), value}));
+    const std::vector<uint8_t> pdu =
+        Element(PDU_RESPONSE,
+                Joined({Element(ASN_TYPE_INTEGER, requestId), Element(ASN_TYPE_INTEGER, {0x00}),
+                        Element(ASN_TYPE_INTEGER, {0x00}), Element(0x30, variable)}));
+    return Element(0x30, Joined({Element(ASN_TYPE_INTEGER, {0x00}),
+                                 Element(ASN_TYPE_OCTET_STRING, {'a', 'b'}), pdu}));
+}
+
+} // namespace
+
+// Numbers are 32 bits. net-snmp reads up to 64 and keeps the low 32, so 2^32 + 1 read as 1
+// (an answer that said channel 2^32 + 1 and DHCP 2^32 + 1 wrote channel 1 and DHCP on back):
+// the encoded length is checked before the value is taken, and such a message is dropped.
+TEST(Codec, NumbersWiderThan32BitsAreRefusedNotWrapped) {
+    const struct {
+        const char* pszCase;
+        std::vector<uint8_t> value;
+        std::vector<uint8_t> requestId;
+        bool bDecodes;
+        long nValue;
+    } cases[] = {
+        {"largest INTEGER",
+         Element(ASN_TYPE_INTEGER, {0x7F, 0xFF, 0xFF, 0xFF}),
+         {0x07},
+         true,
+         INT32_MAX},
+        {"smallest INTEGER",
+         Element(ASN_TYPE_INTEGER, {0x80, 0x00, 0x00, 0x00}),
+         {0x07},
+         true,
+         INT32_MIN},
+        {"INTEGER 2^32 + 1",
+         Element(ASN_TYPE_INTEGER, {0x01, 0x00, 0x00, 0x00, 0x01}),
+         {0x07},
+         false,
+         0},
+        {"INTEGER 1 in five octets",
+         Element(ASN_TYPE_INTEGER, {0x00, 0x00, 0x00, 0x00, 0x01}),
+         {0x07},
+         false,
+         0},
+        {"INTEGER 2^32 - 1",
+         Element(ASN_TYPE_INTEGER, {0x00, 0xFF, 0xFF, 0xFF, 0xFF}),
+         {0x07},
+         false,
+         0},
+        {"INTEGER of eight octets",
+         Element(ASN_TYPE_INTEGER, {1, 0, 0, 0, 0, 0, 0, 6}),
+         {0x07},
+         false,
+         0},
+        {"INTEGER of nine octets",
+         Element(ASN_TYPE_INTEGER, {0, 1, 0, 0, 0, 0, 0, 0, 6}),
+         {0x07},
+         false,
+         0},
+        {"largest Gauge",
+         Element(ASN_TYPE_GAUGE, {0x00, 0xFF, 0xFF, 0xFF, 0xFF}),
+         {0x07},
+         true,
+         4294967295L},
+        {"Gauge 2^32 + 1",
+         Element(ASN_TYPE_GAUGE, {0x01, 0x00, 0x00, 0x00, 0x01}),
+         {0x07},
+         false,
+         0},
+        {"negative Counter", Element(ASN_TYPE_COUNTER, {0x80, 0x00, 0x00, 0x00}), {0x07}, false, 0},
+        {"TimeTicks of six octets",
+         Element(ASN_TYPE_TIMETICKS, {0, 0, 0, 0, 0, 1}),
+         {0x07},
+         false,
+         0},
+        // The request ID too: 2^32 + 7 must not answer request 7.
+        {"request ID 2^32 + 7",
+         Element(ASN_TYPE_INTEGER, {0x01}),
+         {0x01, 0x00, 0x00, 0x00, 0x07},
+         false,
+         0},
+        // What an Opaque or an OCTET STRING holds is not a number of ours.
+        {"Opaque",
+         Element(ASN_TYPE_OPAQUE, {0x02, 0x05, 0x01, 0x00, 0x00, 0x00, 0x01}),
+         {0x07},
+         true,
+         0},
+        {"OCTET STRING",
+         Element(ASN_TYPE_OCTET_STRING, {0x02, 0x05, 0x01, 0x00, 0x00, 0x00, 0x01}),
+         {0x07},
+         true,
+         0},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> datagram = Response(c.value, c.requestId);
+        CSnmpPdu pdu;
+        ASSERT_EQ(DecodeSnmpPdu(datagram.data(), datagram.size(), pdu), c.bDecodes) << c.pszCase;
+        if (!c.bDecodes)
+            continue;
+        EXPECT_EQ(pdu.nRequestId, 7) << c.pszCase;
+        ASSERT_EQ(pdu.vars.size(), 1u) << c.pszCase;
+        EXPECT_EQ(pdu.vars[0].nInteger, c.nValue) << c.pszCase;
+    }
+}

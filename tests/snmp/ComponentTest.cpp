@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "rules/SettingsRules.h"
 #include "snmp/MibObjects.h"
 #include "snmp/SnmpComponent.h"
 #include "support/TestSupport.h"
@@ -171,6 +172,27 @@ TEST_F(ComponentTest, FailuresCarrySourceAndDescription) {
     EXPECT_THROW(m_control.Send(), CSnmpException);
     CSnmpManagerControl closed;
     EXPECT_THROW(closed.Send(), CSnmpException);
+}
+
+// The encoder takes an address exactly when the rule of every check before a write takes
+// it, so that a value those checks let through is never refused half-way through a write.
+TEST(ComponentAddresses, TheEncoderTakesWhatTheAddressRuleTakes) {
+    for (const char* pszText :
+         {"127.0.0.4", "0.0.0.0", "255.255.255.255", "198.51.100.10", "127.0.0.04", "255.000.0.0",
+          "00.0.0.0", "1.2.3", "1.2.3.256", "1.2.3.4 ", "127.1", "0x7f.0.0.1", "1.2.3.4."}) {
+        CSnmpVariable v;
+        v.SetType(SNMP_VAR_IPADDRESS);
+        bool bTaken = true;
+        try {
+            v.SetValueText(pszText);
+        } catch (const CSnmpException&) {
+            bTaken = false;
+        }
+        EXPECT_EQ(bTaken, ParseDottedAddress(pszText).has_value()) << pszText;
+        if (bTaken) {
+            EXPECT_EQ(v.GetValueText(), pszText);
+        }
+    }
 }
 
 TEST(ComponentBroadcast, CollectsEveryAnswerUntilTheTimeout) {
