@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # OrvanAP: the everyday commands. Everything builds into build/ with Ninja.
 BUILD ?= build
 JOBS ?= $(shell nproc)

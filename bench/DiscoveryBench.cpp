@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One discovery poll on the manager: how many access points it keeps, when the last
 // one was stored, how long the poll took, and whether the kernel dropped datagrams
 // for want of buffer space meanwhile (a machine-wide count, read before and after).

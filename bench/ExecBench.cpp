@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times whole processes, the way a user or a script meets a tool: fork, exec, wait.
 //   bench_exec --runs N [--warmup W] [--timeout-ms T] [--keep DIR] [--any-exit]
 //              --job NAME -- CMD ARGS...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Responsiveness of the desktop program: a 10 ms timer ticks in the program's own event
 // loop while the list view runs a discovery cycle, and while it opens an access point
 // that never answers (four attempts). The longest gap between two ticks is how long

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times write transfers from the wire: listens on the loopback interface (receive only)
 // and, for every write request to one of the given ports, reports the time from that
 // request to the acknowledgement of the short last block, with the kernel's packet

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SNMP benchmarks, one mode per process (net-snmp keeps global state):
 //   manager    GetConfigurationValues (three gets) on CSnmpManager, timed per call
 //   netsnmp    the same three gets through net-snmp's synchronous session API

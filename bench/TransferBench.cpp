@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware transfer as the command line runs it (the engine on its poll() driver),
 // timed from the write request to the acknowledgement of the last image byte; and a
 // UDP ping-pong on loopback that gives the floor: one round trip per packet.

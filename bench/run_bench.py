@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs every OrvanAP benchmark against its usual alternative, on loopback only, and
 writes bench/RESULTS.md.
 

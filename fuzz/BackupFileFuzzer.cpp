@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The backup file reader and the restore's validation: any bytes as a restore file.
 
 #include "FuzzInput.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware image check: any bytes as an image file, checked against any firmware
 // version text of the access point.
 

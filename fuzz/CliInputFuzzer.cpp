@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's readers of what a person gives it: the password (from
 // ORVANAP_PASSWORD, the prompt or --password-file), the pass phrase and keys files of wep,
 // the new password of passwd (from a file or typed twice) and the MAC address arguments

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The fuzz targets: name, source in fuzz/, the library it drives. Each has its seed
 # corpus in fuzz/corpus/<name>/. Read by fuzz/CMakeLists.txt (the libFuzzer programs)
 # and tests/fuzz/CMakeLists.txt (the corpus replays of the normal build).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MAC address import file: any bytes as the file, imported into a list that already
 // holds a few rows.
 

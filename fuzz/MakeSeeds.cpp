@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpora of the fuzz targets into the folder named on the command line
 // (fuzz/corpus): real backup and import files written by the program's own writers, real
 // firmware images and transfers, the simulator's own answers to the manager's requests,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every continuation of the SNMP manager fed an arbitrary response: any number of
 // variables of any type and length, any error status, a matching request identifier or
 // not. The manager is the real one, built once with the MIB beside the program; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The network settings the desktop program reads from its settings store: any texts (or
 // none) as the stored port numbers, discovery address and communities. Whatever is stored,
 // the settings hold ports 1 to 65535, an address the SNMP component sends to, communities

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator's firmware receiver: a real image (20 to 3039 bytes, or the largest an
 // access point takes), then up to 800 datagrams from the uploader, from its address on
 // another port and from another host: the image's write request (exact or changed), its

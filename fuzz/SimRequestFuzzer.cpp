@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator's request handler: one access point (old or new firmware, any password)
 // fed a run of get and set requests and other messages, each with the password, the read
 // community or another, and up to eight variables of any object and value. Every answer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SNMP message decoder: any datagram as it arrives at the manager's socket. What
 // decodes is turned into the component's message, the way the manager reads it, and
 // encoded again, the way the simulator answers.

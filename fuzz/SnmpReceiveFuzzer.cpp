@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SNMP component's receive checks on the real Send: a request goes out over loopback
 // UDP to a fake agent on 127.0.0.2 (or to 127.255.255.255), and while Send waits, the
 // agent and strangers (the agent's address on another port, 127.0.0.3 on the agent's port

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's output layer fed arbitrary text: device text (Latin-1 from an access
 // point: names, SSIDs, firmware texts) and outside text (paths, arguments, maybe not
 // UTF-8) in a table as discover and show print it, in JSON as --json prints it, and

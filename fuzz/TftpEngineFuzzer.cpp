@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware transfer engine fed arbitrary datagrams and timer events in every phase.
 // The input loads a valid image, starts the transfer, then plays a sequence of events;
 // acknowledgements of the block in flight carry the transfer into its later phases.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware version rules: any text as a sysDescr, its version, and the firmware gates
 // every front end applies.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs each fuzz target for a set time and keeps what it finds (make fuzz).
 #   fuzz/run-fuzzers.sh BUILD_FOLDER SECONDS TARGET...
 # A target starts from its corpus fuzz/corpus/<target>/; inputs that reach new code are

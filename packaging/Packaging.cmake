@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What an installation holds beside the programs (the MIB, the manual, the desktop entry,
 # icons, metainfo, man pages, shell completion) and the Debian package made from it.
 # Installed paths are relative to the prefix, so that the package can be unpacked anywhere.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pictures of the desktop program for the README and the manual, on a real X server
 # (Xvfb, Qt's xcb platform) at scale 1.0 and 2.0: the main window from orvanap itself
 # against the simulator, the dialogs from the dialog tests that drive them against it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop program's translations, included by src/app/CMakeLists.txt: every
 # translations/orvanap_<language>.ts is compiled to a .qm and embedded in orvanap_gui
 # under :/i18n; `make translations` brings the .ts files up to date with the sources.

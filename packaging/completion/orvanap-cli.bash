@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for orvanap-cli                          -*- shell-script -*-
 
 _orvanap_cli()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanap: the desktop program that finds and manages wireless access points.
 
 #include <optional>

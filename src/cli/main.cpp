@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanap-cli: manage OrvanAP wireless access points from a terminal or a script.
 
 #include <iostream>

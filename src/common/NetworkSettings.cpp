@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/NetworkSettings.h"
 
 #include "common/TextScan.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanap-sim: simulated access points on loopback, speaking SNMP and the firmware transfer.
 
 #include <csignal>

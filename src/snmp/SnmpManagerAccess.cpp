@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSnmpManager: connecting, discovery and passwords.
 
 #include "snmp/SnmpManagerRun.h"

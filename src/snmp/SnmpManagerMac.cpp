@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSnmpManager: the MAC access control switch and the table's block exchanges.
 
 #include "snmp/SnmpManagerRun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSnmpManager: the settings, privacy and device actions of the connected access point.
 
 #include "snmp/SnmpManagerRun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list of access points: its columns and rows, the status column, selection and
 // double-click, and opening an access point from a row or by its address.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu and toolbar commands: each collects what the user chose, calls the operation
 // on the opened access point and shows its outcome, then searches the list again when
 // the access point changed.

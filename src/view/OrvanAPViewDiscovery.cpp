@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The discovery cycle: ten broadcast polls a tick apart, a row for each access point as
 // soon as it answers, and the commands that empty the list.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Backup, Restore, Reset and Firmware Upgrade on several selected access points: asked
 // once, run on worker threads through the core's fleet runner (each job with a session of
 // its own), followed in one progress window while the main window stays usable.

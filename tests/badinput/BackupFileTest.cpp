@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bad backup files on disk, read the way a restore reads them: which keys the restore
 // reports as missing or invalid, and that every other key still comes back whole.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bad MAC address import files on disk: what an import takes from them. Word lengths, bad
 // hexadecimal, 10000 words and files over the size limit are in tests/rules.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Backup, restore and MAC import files in places whose names have spaces, quotes, line
 // breaks and non-ASCII characters, or are longer than the 99 characters the file dialogs
 // of the first version held.

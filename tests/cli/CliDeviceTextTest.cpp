@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text an access point keeps, on its way in and out of orvanap-cli: what a device sends
 // never aborts the output, never reaches the terminal raw, and what is typed in UTF-8 is
 // sent as the Latin-1 the access point keeps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // backup, restore and upgrade on the simulator.
 
 #include <filesystem>

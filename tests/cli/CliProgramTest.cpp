@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The orvanap-cli program itself: what main passes on, and the exit status a shell sees.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // discover and show on the simulator, and how opening an access point fails.
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // No password, pass phrase or key ever shows up in what orvanap-cli prints, whatever
 // the command and however it ends.
 

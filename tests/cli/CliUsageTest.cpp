@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line without an access point: parsing, usage errors, help, and the
 // pieces that decide what a person sees (questions, failures, secrets).
 

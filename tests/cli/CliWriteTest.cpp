@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every command that changes an access point, on the simulator, read back with show.
 
 #include <algorithm>

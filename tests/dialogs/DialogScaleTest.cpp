@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every dialog at the scale the process runs at (QT_SCALE_FACTOR; ctest runs this at 1.0,
 // 1.5 and 2.0): no field or label is narrower than the text it shows needs.
 

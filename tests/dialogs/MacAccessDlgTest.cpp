@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MAC access control dialog: adding, removing, importing and sorting
 // addresses, the switch, and OK against the simulator.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The change password dialog: both entries must match and not be empty.
 
 #include <QLineEdit>

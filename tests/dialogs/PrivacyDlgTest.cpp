@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The privacy dialog: its layouts, when Apply is offered, the key fields'
 // check, the key work of Apply, the restart wait, and a write against the simulator.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog: firmware gates, the field checks, Apply, and a write
 // against the simulator.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware upgrade dialog: which images may be sent, the buttons during a
 // transfer, and an upgrade of the simulator.
 

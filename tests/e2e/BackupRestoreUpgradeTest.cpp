@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Backup, restore and firmware upgrade end to end against the simulator.
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanap-cli on several access points at once against the simulator: results, exit
 // status, inventories, password maps, backups by MAC address, questions and --jobs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fleet runner: how many jobs run at once, where each result lands, sessions of their
 // own on several threads against the simulator (ThreadSanitizer runs these), and the rule
 // that names and matches files by the MAC address each access point reports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs every input of the corpus folders (or files) named on the command line through a
 // fuzz target, once each: the fuzzers' finds become a test of the normal build, under
 // its sanitizers and without clang.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands of the Access Point menu that run a configuration dialog or a file
 // dialog, end to end from the main window against the simulator: what each reads
 // before its dialog, what the access point holds afterwards (read back with a

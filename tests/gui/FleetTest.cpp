@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fleet forms of Backup, Restore, Reset and Firmware Upgrade: several rows of the
 // simulator's access points selected, one progress window, files named by MAC address.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual's window while a modal dialog runs: beside the dialog, not blocked by it,
 // and closed by its button, Escape and Ctrl+W.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list while it works: rows that come as access points answer, waits that say what
 // they wait for and end on Esc or Cancel, sorting, and the firmware column.
 

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A LAN in network namespaces: a manager with two interfaces, two subnets of simulated
 # access points, default ports (161, 69, 255.255.255.255). Nothing here is linked to the
 # host's network: every veth pair is created directly inside the lab's namespaces, and

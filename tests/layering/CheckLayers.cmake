@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DORVANAP_SRC_DIR=<src> -P CheckLayers.cmake: fails, naming the file and the header,
 # when a source folder includes a folder it may not use, or Qt where Qt has no place.
 cmake_minimum_required(VERSION 3.25)

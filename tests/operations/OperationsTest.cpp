@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every user operation against the simulator, through the operations layer that both
 // front ends call: what each one writes, asks and reports.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the programs look for their data: beside themselves (a build tree), in
 // share/orvanap beside their folder (an installed or unpacked package), then in the folder
 // the build was configured to install to; and what they say when the MIB is in none.

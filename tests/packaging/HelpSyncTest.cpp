@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The man pages and orvanap-cli's shell completion against the programs' own --help: every
 // option and command the help names is in them, and every option they name is in the help,
 // so that neither can drift from the programs. The man pages pass mandoc's lint.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # orvanap-cli's bash completion as bash-completion loads it: commands, the options of
 # each command (global ones too, wherever they stand), option values and file arguments.
 #   bash_completion_test.sh COMPLETION_SCRIPT

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package of this build: CPack makes it in a temporary folder, dpkg-deb unpacks
 # it into a temporary root, and the unpacked programs run from there: orvanap-sim and
 # orvanap-cli on loopback (127.0.0.x, broadcast 127.255.255.255 only), orvanap --version

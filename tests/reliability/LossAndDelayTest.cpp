@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every command against a simulator that drops datagrams and answers late: each one
 // succeeds, and then did what it said, or fails with its exit status and one message,
 // within the retry schedule.

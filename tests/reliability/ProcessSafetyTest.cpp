@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanap-cli as a process: a signal during a backup leaves no temporary file and the
 // old backup as it was; a signal during a restore of several access points leaves none
 // half written; the running program can leave no core file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Secrets: the discovery broadcast carries the read community only; no option takes a
 // password, pass phrase or key; the process list of a running orvanap-cli, its JSON and
 // its messages hold none; the backup file is its owner's alone, whatever the umask.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Access points that go silent: from the start, and at an exact step of every command
 // (the simulator stopped with SIGSTOP by the fault tap). Each command ends with its exit
 // status and one message within the retry schedule, and says what it wrote; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The upgrade rule: what happens to an image by its version against the access point's.
 
 #include <gtest/gtest.h>

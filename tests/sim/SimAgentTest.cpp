@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator: its agent logic in process, and the real program against
 // net-snmp's own command-line tools and our manager.
 

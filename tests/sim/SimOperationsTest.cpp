@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every manager operation end to end against the simulator process.
 
 #include <gtest/gtest.h>

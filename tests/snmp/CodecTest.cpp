@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message encoder byte by byte (it writes BER itself), and its output read back by
 // net-snmp's parser.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SNMP component over real UDP on loopback, against a fake agent served from
 // the keep-alive hook on this thread.
 

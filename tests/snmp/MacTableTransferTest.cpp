@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the whole MAC table against a fake access point served on this
 // thread, and the backup file lines of what was read.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every operation's requests and its handling of misbehaving agents, against the fake agent.
 
 #include "ManagerFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSnmpManager's request run and connect, against a fake agent on loopback.
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which interfaces a search to the limited broadcast goes out of: pure selection rules,
 // no network.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The access point's private MIB for net-snmp's snmpd (pass_persist), so that the
 manager is tested against an agent that is not ours. Values live in memory only.
 

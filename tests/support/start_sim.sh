@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by test scripts: start_sim PROGRAM LOG [ARGS...] starts orvanap-sim on a random
 # port pair (SNMP on an even port, firmware on the next), with a few tries in case a port is
 # taken, and waits (at most 5 s a try) for its "ready" line. Sets sim_pid and sim_port; on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real programs under a German and other locales: the desktop program speaks the
 // user's language where it has a translation and English elsewhere; the command line
 // stays English whatever the locale, for scripts.

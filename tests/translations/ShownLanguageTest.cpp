@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the desktop program shows, started as main() starts it, under the locale ctest
 // gives this process (LANG=de_DE.UTF-8 or LANG=C; ORVANAP_SHOWN_LANGUAGE says which):
 // menus, a dialog title, list headers and a message box from the string table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Linguist files: every text of the desktop program and of the string table is
 // in them and finished, and no translation breaks what the program fills in.
 

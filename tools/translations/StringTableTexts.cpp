@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanap-string-texts: writes the string table's English texts as a C++ file of
 // QT_TRANSLATE_NOOP markers, so that lupdate finds them beside the tr() texts of the
 // desktop program. The table itself stays free of Qt.
