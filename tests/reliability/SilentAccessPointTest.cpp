@@ -197,6 +197,7 @@ TEST_F(SilentAccessPoint, GoingSilentPartWaySaysSoOnce) {
         EXPECT_GE(result.dSeconds, 0.9 * step.dScheduleSeconds);
         EXPECT_LT(result.dSeconds, step.dScheduleSeconds + SLACK_SECONDS);
         ThawAndWaitForAnswer();
+        ASSERT_FALSE(HasFatalFailure());
         // Nothing the command did not confirm was written.
         const auto shown = Show(AP);
         EXPECT_EQ(shown.at("ssid"), "orvan-4");
@@ -235,6 +236,7 @@ TEST_F(SilentAccessPoint, WepWrittenHalfWaySaysWhatMayBeWritten) {
     EXPECT_GE(result.dSeconds, 1.8);
     EXPECT_LT(result.dSeconds, 1.9 + SLACK_SECONDS);
     ThawAndWaitForAnswer();
+    ASSERT_FALSE(HasFatalFailure());
     // Here the first request went through: keys 1 to 3 are new, the rest is not.
     const CPrivacySettings after = ReadPrivacy(AP);
     EXPECT_NE(after.m_strKey[0], before.m_strKey[0]);
@@ -324,6 +326,7 @@ TEST_P(SilentAccessPointPartWay, SaysWhatWasWritten) {
         EXPECT_LT(result.dSeconds, *c.oMostSeconds + SLACK_SECONDS);
     }
     ThawAndWaitForAnswer();
+    ASSERT_FALSE(HasFatalFailure());
     if (!c.shown.empty()) {
         const auto shown = Show(AP);
         for (const auto& [strField, strValue] : c.shown)
