@@ -112,11 +112,46 @@ std::map<std::string, std::string> Restored(const CRestorePlan& plan) {
             {"Community_String", plan.m_strPassword.value_or("-")}};
 }
 
+// What SavedFile() restores, written out.
+const std::map<std::string, std::string> kAsSaved = {
+    {"AP_Name", "Lobby"},
+    {"SSID", "orvan-office"},
+    {"Channel", "6"},
+    {"RTS_Threshold", "2346"},
+    {"IP_Address", "127.0.0.2"},
+    {"Subnet_Mask", "255.0.0.0"},
+    {"Default_Gateway", "127.0.0.1"},
+    {"DHCP", "off"},
+    {"Accept_SSID_Broadcast", "on"},
+    {"MAC_Filter", "1"},
+    {"MAC_Table_Number", "00-90-D1-00-01-02 00-90-D1-0A-0B-0C "},
+    {"Community_String", "vindle"},
+};
+
+// What a key that is reported leaves: test::CurrentApConfig()'s value, or nothing written
+// ("-") for the switch, the table and the password.
+const std::map<std::string, std::string> kLeftAsItIs = {
+    {"AP_Name", "current-name"},
+    {"SSID", "current-ssid"},
+    {"Channel", "3"},
+    {"RTS_Threshold", "100"},
+    {"IP_Address", "192.0.2.99"},
+    {"Subnet_Mask", "255.255.0.0"},
+    {"Default_Gateway", "192.0.2.254"},
+    {"DHCP", "on"},
+    {"Accept_SSID_Broadcast", "off"},
+    {"MAC_Filter", "-"},
+    {"MAC_Table_Number", "-"},
+    {"Community_String", "-"},
+};
+
 struct CBadFileCase {
     const char* pszName;
     std::string strBytes;
-    std::vector<std::string> invalidKeys; // reported, in reading order; they keep their value
-    std::map<std::string, std::string> changed = {}; // keys read with another value than saved
+    // Reported, in reading order; each keeps its value of kLeftAsItIs.
+    std::vector<std::string> invalidKeys;
+    // Keys read with another value than kAsSaved's.
+    std::map<std::string, std::string> changed = {};
     std::errc error = std::errc(); // why the file was refused; none when it was read
     std::size_t nJunkBytes = 0;    // instead of strBytes: this much junk, made when the test runs
 };
@@ -145,12 +180,9 @@ TEST_P(BadBackupFile, ReportsWhatItCannotReadAndRestoresTheRest) {
     const CRestorePlan plan = PlanRestore(file, test::CurrentApConfig());
     EXPECT_EQ(plan.m_invalidKeys, c.invalidKeys);
 
-    const auto saved =
-        Restored(PlanRestore(CConfigFile::FromText(SavedFile()), test::CurrentApConfig()));
-    const auto current = Restored(PlanRestore(CConfigFile::FromText(""), test::CurrentApConfig()));
-    auto expected = saved;
+    auto expected = kAsSaved;
     for (const std::string& strKey : c.invalidKeys)
-        expected[strKey] = current.at(strKey);
+        expected[strKey] = kLeftAsItIs.at(strKey);
     for (const auto& [strKey, strValue] : c.changed)
         expected[strKey] = strValue;
     EXPECT_EQ(Restored(plan), expected);

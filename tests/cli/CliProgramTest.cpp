@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The orvanap-cli program itself: what main passes on, and the exit status a shell sees.
 
+#include <map>
+#include <string>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -21,26 +24,40 @@ TEST(CliProgram, HelpAndUsageErrors) {
     EXPECT_FALSE(result.strErr.empty());
 }
 
-TEST(CliProgram, SilentAccessPointWithTheFastTimings) {
-    const CCliResult result =
-        RunCliProgram({"--port", std::to_string(FreeUdpPort()), "show", "127.0.0.99"},
-                      {{"ORVANAP_FAST_TIMINGS", "1"}, {"ORVANAP_PASSWORD", "vindle"}}, 20000);
-    EXPECT_EQ(result.nStatus, cli::EXIT_NO_ANSWER) << result.strErr;
-    EXPECT_EQ(
-        result.strErr,
-        "orvanap-cli: The access point at 127.0.0.99 did not answer. Some access points do not "
-        "answer a wrong password at all: check the password too.\n");
+struct CSilentCase {
+    const char* pszName;
+    std::map<std::string, std::string> environment;
+    std::string strErr;
+};
+
+void PrintTo(const CSilentCase& c, std::ostream* pOut) {
+    *pOut << c.pszName;
 }
 
-// No password to be had: a silent address is still reported as silent, not as one that
-// needs its password.
-TEST(CliProgram, SilentAccessPointWithoutAPassword) {
-    const CCliResult result =
-        RunCliProgram({"--port", std::to_string(FreeUdpPort()), "show", "127.0.0.99"},
-                      {{"ORVANAP_FAST_TIMINGS", "1"}}, 20000);
+class CliProgramSilent : public testing::TestWithParam<CSilentCase> {};
+
+// A silent address with the short timings from the environment: status 4 and one sentence.
+TEST_P(CliProgramSilent, AccessPointExitsWithStatus4) {
+    const CSilentCase& c = GetParam();
+    const CCliResult result = RunCliProgram(
+        {"--port", std::to_string(FreeUdpPort()), "show", "127.0.0.99"}, c.environment, 20000);
     EXPECT_EQ(result.nStatus, cli::EXIT_NO_ANSWER) << result.strErr;
-    EXPECT_EQ(result.strErr, "orvanap-cli: The access point at 127.0.0.99 did not answer.\n");
+    EXPECT_EQ(result.strErr, c.strErr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliProgramSilent,
+    testing::Values(
+        CSilentCase{"WithThePassword",
+                    {{"ORVANAP_FAST_TIMINGS", "1"}, {"ORVANAP_PASSWORD", "vindle"}},
+                    "orvanap-cli: The access point at 127.0.0.99 did not answer. Some access "
+                    "points do not answer a wrong password at all: check the password too.\n"},
+        // No password to be had: still reported as silent, not as one that needs its
+        // password.
+        CSilentCase{"WithoutAPassword",
+                    {{"ORVANAP_FAST_TIMINGS", "1"}},
+                    "orvanap-cli: The access point at 127.0.0.99 did not answer.\n"}),
+    [](const testing::TestParamInfo<CSilentCase>& testInfo) { return testInfo.param.pszName; });
 
 TEST(CliProgram, DiscoverAndShowOnTheSimulator) {
     CSimProcess sim;

@@ -79,15 +79,22 @@ TEST_F(CliRead, ShowReadsEachFirmwareGeneration) {
     EXPECT_NE(text.strOut.find("Firmware:             1.4b.2\n"), std::string::npos);
 }
 
-TEST_F(CliRead, OldFirmwareOpensWithTheDefaultCommunityWithoutAPassword) {
-    const CCliResult result = Cli({"show", "127.0.0.2"}, std::nullopt);
-    EXPECT_EQ(result.nStatus, 0) << result.strErr;
-}
-
-TEST_F(CliRead, NewFirmwareNeedsAPassword) {
-    const CCliResult result = Cli({"show", "127.0.0.4"}, std::nullopt);
-    EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
-    EXPECT_NE(result.strErr.find("needs its password"), std::string::npos) << result.strErr;
+// Without a password old firmware opens with the default community; new firmware is
+// refused with status 2.
+TEST_F(CliRead, WithoutAPasswordOnlyOldFirmwareOpens) {
+    const struct {
+        std::string strAddress;
+        int nStatus;
+        std::string strMessage; // part of standard error
+    } cases[] = {
+        {"127.0.0.2", 0, ""},
+        {"127.0.0.4", cli::EXIT_USAGE, "needs its password"},
+    };
+    for (const auto& c : cases) {
+        const CCliResult result = Cli({"show", c.strAddress}, std::nullopt);
+        EXPECT_EQ(result.nStatus, c.nStatus) << c.strAddress << result.strErr;
+        EXPECT_NE(result.strErr.find(c.strMessage), std::string::npos) << result.strErr;
+    }
 }
 
 TEST_F(CliRead, ARefusedPasswordExitsWithStatus3) {

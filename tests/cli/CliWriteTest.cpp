@@ -72,10 +72,18 @@ TEST_F(CliWrite, SetMovesTheAccessPointToItsNewAddress) {
     EXPECT_EQ(Show("127.0.0.9")["name"], "AP-4");
 }
 
-TEST_F(CliWrite, SetRefusesWhatTheAccessPointCannotTake) {
+// Refused with status 2 before anything is written, and no key typed into a file is
+// quoted back.
+TEST_F(CliWrite, RefusesWhatTheAccessPointCannotTake) {
+    const CTempFile shortKey("0123456789AB\n");
+    const CTempFile fiveKeys("0000000001\n0000000002\n0000000003\n0000000004\n0000000005\n");
+    const CTempFile longPhrase(std::string(33, 'p'));
+    const CTempFile key128("00112233445566778899aabbcc\n");
     const struct {
         std::vector<std::string> args;
-        std::string strMessage;
+        std::string strMessage; // part of standard error
+        std::optional<std::string> password = std::string("vindle");
+        std::string strNotShown = {}; // never in standard error
     } cases[] = {
         {{"set", "127.0.0.2", "--channel", "12"}, "use a channel from 1 to 11"}, // FCC
         {{"set", "127.0.0.3", "--channel", "14"}, "regulatory domain ETSI"},     // 1-13
@@ -83,14 +91,29 @@ TEST_F(CliWrite, SetRefusesWhatTheAccessPointCannotTake) {
         {{"set", "127.0.0.2", "--gateway", "127.0.0.1"}, "cannot change the gateway"},
         {{"set", "127.0.0.2", "--dhcp", "on"}, "cannot switch DHCP"},
         {{"set", "127.0.0.3", "--ssid-broadcast", "off"}, "1.4b.2, which cannot switch SSID"},
+        {{"wep", "127.0.0.4", "64", "--keys-file", shortKey.Path()},
+         "Key 1 in",
+         std::string("vindle"),
+         "0123456789AB"},
+        {{"wep", "127.0.0.4", "64", "--keys-file", fiveKeys.Path()}, ""},
+        {{"wep", "127.0.0.4", "64", "--passphrase-file", longPhrase.Path()}, "longer than 32"},
+        {{"wep", "127.0.0.2", "128", "--keys-file", key128.Path()},
+         "cannot use 128-bit WEP",
+         std::nullopt},
+        {{"mac", "127.0.0.2", "list"}, "cannot do MAC access control", std::nullopt},
     };
     for (const auto& c : cases) {
-        const CCliResult result = Cli(c.args);
-        EXPECT_EQ(result.nStatus, cli::EXIT_USAGE) << c.args[1] << result.strErr;
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+        const CCliResult result = Cli(c.args, c.password);
+        EXPECT_EQ(result.nStatus, cli::EXIT_USAGE) << result.strErr;
         EXPECT_NE(result.strErr.find(c.strMessage), std::string::npos) << result.strErr;
+        if (!c.strNotShown.empty()) {
+            EXPECT_EQ(result.strErr.find(c.strNotShown), std::string::npos) << result.strErr;
+        }
     }
     EXPECT_EQ(Show("127.0.0.2")["channel"], "1");
     EXPECT_EQ(Show("127.0.0.3")["channel"], "6");
+    EXPECT_EQ(Show("127.0.0.2")["wep"], "off");
 }
 
 TEST_F(CliWrite, Wep64FromAPassPhraseWithADefaultKey) {
@@ -198,29 +221,6 @@ TEST_F(CliWrite, WepRefusesToSendWithAKeyTheFileLeavesOut) {
     EXPECT_EQ(ReadPrivacy("127.0.0.4").m_strKey[1], "ABCDEF0123");
 }
 
-TEST_F(CliWrite, WepRefusesBadKeysAndOldFirmwareWithoutQuotingTheKeys) {
-    const CTempFile shortKey("0123456789AB\n");
-    CCliResult result = Cli({"wep", "127.0.0.4", "64", "--keys-file", shortKey.Path()});
-    EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
-    EXPECT_NE(result.strErr.find("Key 1 in"), std::string::npos) << result.strErr;
-    EXPECT_EQ(result.strErr.find("0123456789AB"), std::string::npos);
-
-    const CTempFile fiveKeys("0000000001\n0000000002\n0000000003\n0000000004\n0000000005\n");
-    result = Cli({"wep", "127.0.0.4", "64", "--keys-file", fiveKeys.Path()});
-    EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
-
-    const CTempFile longPhrase(std::string(33, 'p'));
-    result = Cli({"wep", "127.0.0.4", "64", "--passphrase-file", longPhrase.Path()});
-    EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
-    EXPECT_NE(result.strErr.find("longer than 32"), std::string::npos);
-
-    const CTempFile key128("00112233445566778899aabbcc\n");
-    result = Cli({"wep", "127.0.0.2", "128", "--keys-file", key128.Path()}, std::nullopt);
-    EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
-    EXPECT_NE(result.strErr.find("cannot use 128-bit WEP"), std::string::npos);
-    EXPECT_EQ(Show("127.0.0.2")["wep"], "off");
-}
-
 TEST_F(CliWrite, MacTableFollowsTheDialogsRules) {
     // Added while the filter is off; a duplicate in either case is dropped; kept sorted.
     CCliResult result =
@@ -277,12 +277,6 @@ TEST_F(CliWrite, MacListHoldsAtMost64Addresses) {
     EXPECT_NE(result.strErr.find("already holds 64"), std::string::npos) << result.strErr;
     result = Cli({"mac", "127.0.0.4", "list", "--json"});
     EXPECT_EQ(nlohmann::json::parse(result.strOut)["entries"].size(), 64u);
-}
-
-TEST_F(CliWrite, MacNeedsNewFirmware) {
-    const CCliResult result = Cli({"mac", "127.0.0.2", "list"}, std::nullopt);
-    EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
-    EXPECT_NE(result.strErr.find("cannot do MAC access control"), std::string::npos);
 }
 
 TEST_F(CliWrite, PasswdFromAFile) {

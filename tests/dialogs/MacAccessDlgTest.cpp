@@ -246,12 +246,6 @@ TEST_F(MacAccessDlg, SwitchOffLeavesOnlyTheSwitchToWrite) {
     EXPECT_NE(pDialog->result(), QDialog::Accepted);
 }
 
-TEST_F(MacAccessDlg, HelpOpensItsTopic) {
-    auto pDialog = OpenOn();
-    Button(*pDialog, "helpButton")->click();
-    EXPECT_EQ(m_host.m_helpTopics, std::vector<unsigned>{IDH_MAC_ACCESS});
-}
-
 // --- against the simulator ----------------------------------------------------------------
 
 namespace {

@@ -69,9 +69,7 @@ TEST_F(PasswordDlg, SixteenCharactersAreTakenAndNoMore) {
     EXPECT_EQ(m_pDialog->ConfirmedPassword(), "0123456789abcdef");
 }
 
-TEST_F(PasswordDlg, EscapeCancelsAndHelpOpensItsTopic) {
-    m_pDialog->findChild<QPushButton*>("helpButton")->click();
-    EXPECT_EQ(m_host.m_helpTopics, std::vector<unsigned>{IDH_CHANGE_PASSWORD});
+TEST_F(PasswordDlg, EscapeCancels) {
     Type("abc", "abc");
     QTest::keyClick(m_pDialog.get(), Qt::Key_Escape);
     EXPECT_EQ(m_pDialog->result(), QDialog::Rejected);

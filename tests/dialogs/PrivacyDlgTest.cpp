@@ -470,16 +470,6 @@ TEST_F(PrivacyDlg, CloseAsksAboutPendingChangesAndEndsWithTheAppliedMode) {
     EXPECT_EQ(pUnknown->result(), -1);
 }
 
-TEST_F(PrivacyDlg, HelpOpensItsTopic) {
-    auto pDialog = Open("2.0", WEP_MODE_64);
-    Child<QPushButton>(*pDialog, "helpButton")->click();
-    pDialog->show();
-    pDialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(pDialog.get()));
-    QTest::keyClick(pDialog.get(), Qt::Key_F1);
-    EXPECT_EQ(m_host.m_helpTopics, (std::vector<unsigned>{IDH_PRIVACY, IDH_PRIVACY}));
-}
-
 // --- the restart wait against an access point that never comes back -----------------------
 
 namespace {

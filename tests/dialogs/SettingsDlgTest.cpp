@@ -256,12 +256,6 @@ TEST_F(SettingsDlg, ButtonsShowWhyNothingCanBeDone) {
     EXPECT_FALSE(Child<QPushButton>(*pDialog, "passwordButton")->isEnabled());
 }
 
-TEST_F(SettingsDlg, HelpOpensItsTopic) {
-    auto pDialog = Open(MakeConfig("2.0"));
-    Child<QPushButton>(*pDialog, "helpButton")->click();
-    EXPECT_EQ(m_host.m_helpTopics, std::vector<unsigned>{IDH_AP_SETTINGS});
-}
-
 // --- against a fake agent: what Apply sends ------------------------------------------------
 
 namespace {

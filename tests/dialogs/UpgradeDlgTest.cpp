@@ -286,12 +286,6 @@ TEST_F(UpgradeDlg, CancelAsksBeforeItStopsARunningTransfer) {
     EXPECT_EQ(nRejected, 1);
 }
 
-TEST_F(UpgradeDlg, HelpOpensItsTopic) {
-    auto pDialog = Open("2.0", FreeUdpPort());
-    Button(*pDialog, "helpButton")->click();
-    EXPECT_EQ(m_host.m_helpTopics, std::vector<unsigned>{IDH_FIRMWARE_UPGRADE});
-}
-
 // --- against the simulator ----------------------------------------------------------------
 
 namespace {

@@ -96,6 +96,8 @@ TEST(RestorePlan, TheOtherSwitchPositions) {
 struct CBadKeyCase {
     const char* pszName;
     CKeyList keys;
+    // Reported, in reading order; each keeps its value of kLeftAsItIs, every other key
+    // takes its value of kFromTheFile.
     std::vector<std::string> invalidKeys;
 };
 
@@ -105,14 +107,17 @@ void PrintTo(const CBadKeyCase& c, std::ostream* pOut) {
 
 class RestorePlanBadKeys : public testing::TestWithParam<CBadKeyCase> {};
 
-// A missing or invalid key is reported and changes nothing: the current value stays,
-// and the switch, the table and the password are left alone.
 // What a plan will write, one text per key of the file (the table under its size key).
 std::map<std::string, std::string> Summary(const CRestorePlan& plan) {
     const CAPConfig& config = plan.m_config;
     const CMacTablePlan& table = plan.m_macTable;
-    const bool bTableWritten =
-        table.m_eAction != EMacTableAction::Missing && table.m_eAction != EMacTableAction::Invalid;
+    std::string strTable = "-";
+    if (table.m_eAction == EMacTableAction::Keep)
+        strTable = "keep";
+    else if (table.m_eAction == EMacTableAction::Empty)
+        strTable = "empty";
+    else if (table.m_eAction == EMacTableAction::Write)
+        strTable = "write " + std::to_string(table.m_entries.size());
     return {
         {"AP_Name", config.m_strApName},
         {"SSID", config.m_strEssid},
@@ -124,12 +129,43 @@ std::map<std::string, std::string> Summary(const CRestorePlan& plan) {
         {"DHCP", config.m_bDhcp ? "on" : "off"},
         {"Accept_SSID_Broadcast", config.m_bSsidBroadcast ? "on" : "off"},
         {"MAC_Filter", plan.m_nMacTableEnable ? std::to_string(*plan.m_nMacTableEnable) : "-"},
-        {"MAC_Table_Number", bTableWritten ? std::to_string(static_cast<int>(table.m_eAction)) +
-                                                 "/" + std::to_string(table.m_entries.size())
-                                           : "-"},
+        {"MAC_Table_Number", strTable},
         {"Community_String", plan.m_strPassword.value_or("-")},
     };
 }
+
+// What CompleteKeys() restores, written out.
+const std::map<std::string, std::string> kFromTheFile = {
+    {"AP_Name", "Lobby"},
+    {"SSID", "office"},
+    {"Channel", "11"},
+    {"RTS_Threshold", "2346"},
+    {"IP_Address", "192.0.2.10"},
+    {"Subnet_Mask", "255.255.255.0"},
+    {"Default_Gateway", "192.0.2.1"},
+    {"DHCP", "off"},
+    {"Accept_SSID_Broadcast", "on"},
+    {"MAC_Filter", "1"},
+    {"MAC_Table_Number", "write 2"},
+    {"Community_String", "se2ret"},
+};
+
+// What a key that is missing or invalid leaves: test::CurrentApConfig()'s value, or
+// nothing written ("-") for the switch, the table and the password.
+const std::map<std::string, std::string> kLeftAsItIs = {
+    {"AP_Name", "current-name"},
+    {"SSID", "current-ssid"},
+    {"Channel", "3"},
+    {"RTS_Threshold", "100"},
+    {"IP_Address", "192.0.2.99"},
+    {"Subnet_Mask", "255.255.0.0"},
+    {"Default_Gateway", "192.0.2.254"},
+    {"DHCP", "on"},
+    {"Accept_SSID_Broadcast", "off"},
+    {"MAC_Filter", "-"},
+    {"MAC_Table_Number", "-"},
+    {"Community_String", "-"},
+};
 
 // A missing or invalid key is reported and changes nothing: the current value stays
 // (the switch, the table and the password are left alone); every other key is taken.
@@ -138,11 +174,11 @@ TEST_P(RestorePlanBadKeys, KeepTheCurrentValue) {
     const CRestorePlan plan = Plan(c.keys);
     EXPECT_EQ(plan.m_invalidKeys, c.invalidKeys);
     EXPECT_FALSE(plan.IsComplete());
-    const auto nothing = Summary(PlanRestore(CConfigFile::FromText(""), test::CurrentApConfig()));
-    auto expected = Summary(Plan(CompleteKeys()));
+    auto expected = kFromTheFile;
     for (const std::string& strKey : c.invalidKeys) {
+        // A table entry's key ("1", "2", ...) stands for the whole table.
         const std::string strField = expected.count(strKey) ? strKey : "MAC_Table_Number";
-        expected[strField] = nothing.at(strField);
+        expected[strField] = kLeftAsItIs.at(strField);
     }
     EXPECT_EQ(Summary(plan), expected);
 }

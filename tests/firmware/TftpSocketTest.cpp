@@ -67,6 +67,18 @@ std::vector<std::uint8_t> Packet(std::uint8_t nOpcode, int nBlock) {
             static_cast<std::uint8_t>(nBlock & 0xFF)};
 }
 
+// The image checksum worked the plain way: the 16-bit words low byte first, 65535 taken
+// off whenever the sum passes it, the one's complement at the end.
+std::uint16_t ReferenceChecksum(const std::vector<std::uint8_t>& bytes, std::size_t nLength) {
+    std::uint32_t nSum = 0;
+    for (std::size_t i = 0; i + 1 < nLength; i += 2) {
+        nSum += static_cast<std::uint32_t>(bytes[i] | (bytes[i + 1] << 8));
+        if (nSum > 65535)
+            nSum -= 65535;
+    }
+    return static_cast<std::uint16_t>(~nSum & 0xFFFF);
+}
+
 std::string Text(unsigned nId) {
     return LoadString(nId);
 }
@@ -514,9 +526,13 @@ TEST_F(TftpSocketTest, CheckImageOutcomesAndStatusTexts) {
 TEST_F(TftpSocketTest, LargestImageAnnouncesItsLengthAndEndsWithAShortBlock) {
     Load(kMaxImageSize);
     Start();
-    EXPECT_EQ(std::vector<std::uint8_t>(host.sent[0].bytes.begin() + 22, host.sent[0].bytes.end()),
-              (std::vector<std::uint8_t>{0x02, 0xE0, host.sent[0].bytes[24], host.sent[0].bytes[25],
-                                         0x02, 0xE0, 0x02, 0x00}));
+    const std::uint16_t nSum = ReferenceChecksum(file, kMaxImageSize);
+    // 188418 = 0x2E002: its low 16 bits, the checksum, its low and its high 16 bits, each
+    // low byte first.
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(host.sent[0].bytes.begin() + 22, host.sent[0].bytes.end()),
+        (std::vector<std::uint8_t>{0x02, 0xE0, static_cast<std::uint8_t>(nSum & 0xFF),
+                                   static_cast<std::uint8_t>(nSum >> 8), 0x02, 0xE0, 0x02, 0x00}));
     Ack(0);
     int nBlock = 1;
     while (engine.Phase() == CTftpSocket::PHASE_DATA && nBlock < 1000) {
@@ -525,6 +541,16 @@ TEST_F(TftpSocketTest, LargestImageAnnouncesItsLengthAndEndsWithAShortBlock) {
     EXPECT_EQ(nBlock - 1, 369); // 368 full blocks and 2 bytes
     EXPECT_EQ(host.sent.back().bytes.size(), 4u + 2u);
     EXPECT_EQ(engine.BytesAcknowledged(), kMaxImageSize);
+    // Every data packet carries its block number, high byte first: 1 to 369, past 255.
+    ASSERT_EQ(host.sent.size(), 1u + 369u);
+    for (std::size_t i = 1; i < host.sent.size(); ++i) {
+        const std::vector<std::uint8_t>& bytes = host.sent[i].bytes;
+        ASSERT_GE(bytes.size(), 4u);
+        EXPECT_EQ(bytes[0], 0) << "block " << i;
+        EXPECT_EQ(bytes[1], TFTP_DATA) << "block " << i;
+        EXPECT_EQ(bytes[2], i >> 8) << "block " << i;
+        EXPECT_EQ(bytes[3], i & 0xFF) << "block " << i;
+    }
 }
 
 TEST_F(TftpSocketTest, TimerPeriodsComeFromTheTimings) {

@@ -3,8 +3,10 @@
 // own on several threads against the simulator (ThreadSanitizer runs these), and the rule
 // that names and matches files by the MAC address each access point reports.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <latch>
 #include <map>
 #include <mutex>
 #include <set>
@@ -32,13 +34,23 @@ TEST(FleetRunner, RunsAtMostNJobsAtOnceAndKeepsTheTargetsOrder) {
         std::atomic<int> nRunning{0};
         std::atomic<int> nMostRunning{0};
         const std::vector<CFleetTarget> targets = Targets(2, 9);
+        // The first round of jobs (as many as may run at once) wait here for each other, so
+        // the most running at once is reached whatever the load; later jobs pass at once.
+        const int nRound = std::min(nJobs, 9);
+        std::latch roundStarted(nRound);
+        std::atomic<int> nStarted{0};
         const std::vector<CFleetResult> results = RunFleet(
             targets, nJobs,
             [&](const CFleetTarget& target) {
                 const int nNow = ++nRunning;
                 for (int nMost = nMostRunning; nNow > nMost;)
                     nMostRunning.compare_exchange_weak(nMost, nNow);
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                if (nStarted++ < nRound)
+                    roundStarted.count_down();
+                // Bounded: a runner that never starts the whole round fails the count below.
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!roundStarted.try_wait() && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 --nRunning;
                 CFleetResult result;
                 // The last octet, so that each result shows which job wrote it.

@@ -196,7 +196,9 @@ protected:
         ASSERT_TRUE(m_sim.Start(args, m_nPort, FreeUdpPort()));
         CNetworkSettings settings;
         settings.nAgentPort = m_nPort;
-        m_pSession = std::make_unique<CSession>(m_frontEnd, settings, FastTimings(), TestMibPath());
+        // The short timings: dropped requests cost a schedule each, and nothing here is timed.
+        m_pSession =
+            std::make_unique<CSession>(m_frontEnd, settings, ShortTimings(), TestMibPath());
         ASSERT_TRUE(m_pSession->IsReady());
     }
 
@@ -643,11 +645,15 @@ TEST_F(Operations, WhatIsNoBackupIsRefusedBeforeTheAccessPointIsAsked) {
 
 // A backup that cannot read the settings leaves the old file as it was.
 TEST_F(Operations, AFailedReadLeavesTheOldBackup) {
-    ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    // The short timings: the silent reads cost a schedule each, and nothing here is timed.
+    CSession session(m_frontEnd, Session().Settings(), ShortTimings(), TestMibPath());
+    CScriptedPasswords passwords({"vindle"});
+    ASSERT_TRUE(
+        OpenAccessPoint(session, {"127.0.0.4", EAccess::Write, std::nullopt, {}}, passwords).m_bOk);
     const std::string strFile = m_strDir + "/old.txt";
     std::ofstream(strFile) << "old contents";
     ASSERT_EQ(kill(m_sim.Pid(), SIGSTOP), 0);
-    const CBackupOutcome outcome = BackupConfiguration(Session(), strFile);
+    const CBackupOutcome outcome = BackupConfiguration(session, strFile);
     kill(m_sim.Pid(), SIGCONT);
     EXPECT_EQ(outcome.m_nErrorId, IDS_READ_CONFIG_FAILED);
     EXPECT_EQ(outcome.m_nSnmpError, SNMP_RESULT_TIMEOUT);

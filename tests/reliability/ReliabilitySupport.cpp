@@ -36,9 +36,10 @@ void CTappedSimTest::RestartSim(const std::vector<std::string>& extraArgs) {
 }
 
 CTimedResult CTappedSimTest::CliViaTap(std::vector<std::string> args,
-                                       const std::optional<std::string>& password) {
+                                       const std::optional<std::string>& password,
+                                       const std::optional<CTimings>& oTimings) {
     args.insert(args.begin(), {"--tftp-port", std::to_string(m_pTap->TftpPort())});
-    return TimedCli(m_pTap->SnmpPort(), std::move(args), password);
+    return TimedCli(m_pTap->SnmpPort(), std::move(args), password, oTimings);
 }
 
 void CTappedSimTest::FreezeSim() {

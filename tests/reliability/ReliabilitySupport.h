@@ -32,9 +32,11 @@ protected:
     // Starts the simulator again with these options, and a new tap in front of it.
     void RestartSim(const std::vector<std::string>& extraArgs);
 
-    // orvanap-cli in process, through the tap, timed.
+    // orvanap-cli in process, through the tap, timed; the short test timings unless others
+    // are given.
     CTimedResult CliViaTap(std::vector<std::string> args,
-                           const std::optional<std::string>& password = std::string("vindle"));
+                           const std::optional<std::string>& password = std::string("vindle"),
+                           const std::optional<CTimings>& oTimings = std::nullopt);
     // SIGSTOP / SIGCONT of the simulator itself.
     void FreezeSim();
     void ThawSim();

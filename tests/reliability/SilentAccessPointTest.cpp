@@ -8,6 +8,9 @@
 // a MAC table exchange 2 x 100 ms, a firmware block 10 x 100 ms.
 
 #include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +66,17 @@ protected:
         return table;
     }
 
+    // Lets the simulator go on and waits (bounded) until the access point answers again, so
+    // that what is read next is what it holds, not a simulator that has not run yet.
+    void ThawAndWaitForAnswer() {
+        m_pTap->Thaw();
+        CRecordingFrontEnd frontEnd;
+        CNetworkSettings settings;
+        settings.nAgentPort = m_nPort;
+        CSnmpManager manager(frontEnd, settings, FastTimings(), TestMibPath());
+        ASSERT_TRUE(ConnectWhenBack(manager, AP, "vindle", 20)) << "no answer after the thaw";
+    }
+
     // A backup of the access point with the filter on and three addresses, then the
     // access point changed: SSID, filter off, table empty.
     std::string PrepareRestore() {
@@ -91,6 +105,12 @@ TEST_F(SilentAccessPoint, EveryCommandEndsWithStatus4AndOneMessage) {
     std::ofstream(strOld) << "a good old backup\r\n";
     FreezeSim();
 
+    // Nothing answers, so steps shorter than the test timings' cost no answer: a schedule
+    // of 20 + 40 + 60 + 80 ms.
+    CTimings timings = ShortTimings();
+    timings.nRequestTimeoutStepMs = 20;
+    const double dSchedule = 10 * timings.nRequestTimeoutStepMs / 1000.0;
+
     const std::vector<std::vector<std::string>> commands = {
         {"show", AP},
         {"set", AP, "--ssid", "lobby"},
@@ -106,11 +126,11 @@ TEST_F(SilentAccessPoint, EveryCommandEndsWithStatus4AndOneMessage) {
     };
     for (const auto& args : commands) {
         SCOPED_TRACE(args[0]);
-        const CTimedResult result = CliViaTap(args);
+        const CTimedResult result = CliViaTap(args, std::string("vindle"), timings);
         // The read community, then the password: two schedules.
         ExpectOneMessage(result, cli::EXIT_NO_ANSWER, NO_ANSWER_TO_PASSWORD);
-        EXPECT_GE(result.dSeconds, 1.8 * ONE_REQUEST_SECONDS);
-        EXPECT_LT(result.dSeconds, 2 * ONE_REQUEST_SECONDS + SLACK_SECONDS);
+        EXPECT_GE(result.dSeconds, 1.8 * dSchedule);
+        EXPECT_LT(result.dSeconds, 2 * dSchedule + SLACK_SECONDS);
     }
     EXPECT_EQ(ReadWholeFile(strOld), "a good old backup\r\n");
     EXPECT_EQ(FolderEntries(m_strFolder),
@@ -177,7 +197,8 @@ TEST_F(SilentAccessPoint, GoingSilentPartWaySaysSoOnce) {
         ExpectOneMessage(result, step.nStatus, step.strMessage);
         EXPECT_GE(result.dSeconds, 0.9 * step.dScheduleSeconds);
         EXPECT_LT(result.dSeconds, step.dScheduleSeconds + SLACK_SECONDS);
-        m_pTap->Thaw();
+        ThawAndWaitForAnswer();
+        ASSERT_FALSE(HasFatalFailure());
         // Nothing the command did not confirm was written.
         const auto shown = Show(AP);
         EXPECT_EQ(shown.at("ssid"), "orvan-4");
@@ -187,18 +208,6 @@ TEST_F(SilentAccessPoint, GoingSilentPartWaySaysSoOnce) {
     }
     EXPECT_EQ(FolderEntries(strFolder),
               (std::vector<std::string>{"fw.rom", "new-password", "old.cfg", "phrase", "unused"}));
-}
-
-TEST_F(SilentAccessPoint, SetThatWroteButGotNoRestartSaysTheSettingsWereWritten) {
-    m_pTap->FreezeAt(RequestFor(PDU_SET, "sysUpload"));
-    const CTimedResult result = CliViaTap({"set", AP, "--ssid", "lobby"});
-    ExpectOneMessage(result, cli::EXIT_NO_ANSWER,
-                     "The settings of 127.0.0.4 were written, but the access point did not "
-                     "answer the restart. Restart it by hand for the new settings to take "
-                     "effect.");
-    EXPECT_LT(result.dSeconds, ONE_REQUEST_SECONDS + SLACK_SECONDS);
-    m_pTap->Thaw();
-    EXPECT_EQ(Show(AP).at("ssid"), "lobby");
 }
 
 TEST_F(SilentAccessPoint, DiscoveryKeepsWhatTheFirstBroadcastFound) {
@@ -227,116 +236,14 @@ TEST_F(SilentAccessPoint, WepWrittenHalfWaySaysWhatMayBeWritten) {
     // the second attempt on: 100 + 2 x (200 + 300 + 400) ms.
     EXPECT_GE(result.dSeconds, 1.8);
     EXPECT_LT(result.dSeconds, 1.9 + SLACK_SECONDS);
-    m_pTap->Thaw();
+    ThawAndWaitForAnswer();
+    ASSERT_FALSE(HasFatalFailure());
     // Here the first request went through: keys 1 to 3 are new, the rest is not.
     const CPrivacySettings after = ReadPrivacy(AP);
     EXPECT_NE(after.m_strKey[0], before.m_strKey[0]);
     EXPECT_EQ(after.m_strKey[3], before.m_strKey[3]);
     EXPECT_EQ(after.m_nDefaultKeyId, before.m_nDefaultKeyId);
     EXPECT_EQ(after.m_nWepMode, before.m_nWepMode);
-}
-
-TEST_F(SilentAccessPoint, WepWrittenButNotRestartedSaysSo) {
-    m_pTap->FreezeAt(RequestFor(PDU_SET, "sysUpload"));
-    const CTimedResult result =
-        CliViaTap({"wep", AP, "64", "--passphrase-file", m_strPassPhrase, "--default-key", "3"});
-    ExpectOneMessage(result, cli::EXIT_NO_ANSWER,
-                     "The privacy settings of 127.0.0.4 were written, but the access point did "
-                     "not answer the restart. Restart it by hand for them to take effect.");
-    EXPECT_LT(result.dSeconds, ONE_REQUEST_SECONDS + SLACK_SECONDS);
-    m_pTap->Thaw();
-    const CPrivacySettings after = ReadPrivacy(AP);
-    EXPECT_EQ(after.m_nWepMode, WEP_MODE_64);
-    EXPECT_EQ(after.m_nDefaultKeyId, 3);
-}
-
-TEST_F(SilentAccessPoint, MacTableWrittenPartWayNamesTheEntries) {
-    ASSERT_EQ(Cli({"mac", AP, "add", "0090D1000010", "0090D1000011"}).nStatus, 0);
-    // Five rows after the addition, sorted: 01, 02, 03, 10, 11. Silent from row 3 on.
-    m_pTap->FreezeAt(MacEntryWrite(3));
-    const CTimedResult result =
-        CliViaTap({"mac", AP, "add", "0090D1000001", "0090D1000002", "0090D1000003"});
-    ExpectOneMessage(result, cli::EXIT_NO_ANSWER,
-                     "The MAC access control table of 127.0.0.4 was written only in part: the "
-                     "filter switch and entries 1 to 2 of 5 were written; entries 3 to 5 were "
-                     "not confirmed; the access point did not answer the restart.");
-    // Three entries of 2 x 100 ms, then the restart.
-    EXPECT_GE(result.dSeconds, 0.6 + ONE_REQUEST_SECONDS - 0.1);
-    EXPECT_LT(result.dSeconds, 0.6 + ONE_REQUEST_SECONDS + SLACK_SECONDS);
-    m_pTap->Thaw();
-    // The access point took the table's new size with the first entry.
-    EXPECT_EQ(MacTable(), (std::vector<CMacAddress>{Mac(0x01), Mac(0x02), CMacAddress{},
-                                                    CMacAddress{}, CMacAddress{}}));
-}
-
-TEST_F(SilentAccessPoint, MacTableWrittenButNotRestartedSaysSo) {
-    m_pTap->FreezeAt(RequestFor(PDU_SET, "sysUpload"));
-    const CTimedResult result = CliViaTap({"mac", AP, "add", "0090D1000001"});
-    ExpectOneMessage(result, cli::EXIT_NO_ANSWER,
-                     "The MAC filter switch and table of 127.0.0.4 were written, but the access "
-                     "point did not answer the restart. Restart it by hand for them to take "
-                     "effect.");
-    m_pTap->Thaw();
-    EXPECT_EQ(MacTable(), (std::vector<CMacAddress>{Mac(0x01)}));
-}
-
-TEST_F(SilentAccessPoint, MacFilterSwitchUnconfirmedWritesNothingElse) {
-    ASSERT_EQ(Cli({"mac", AP, "add", "0090D1000001"}).nStatus, 0);
-    m_pTap->FreezeAt(RequestFor(PDU_SET, "AuthorizationMacEnable"));
-    const CTimedResult result = CliViaTap({"mac", AP, "add", "0090D1000002"});
-    // The switch's runner cannot tell silence from a wrong echo: status 1.
-    ExpectOneMessage(result, cli::EXIT_FAILED,
-                     "The access point at 127.0.0.4 did not confirm the MAC filter switch; "
-                     "nothing else was written and the access point was not restarted.");
-    EXPECT_LT(result.dSeconds, 0.2 + SLACK_SECONDS);
-    m_pTap->Thaw();
-    EXPECT_EQ(MacTable(), (std::vector<CMacAddress>{Mac(0x01)}));
-}
-
-TEST_F(SilentAccessPoint, RestoreSilentAtThePasswordSaysWhatWasWritten) {
-    const std::string strBackup = PrepareRestore();
-    m_pTap->FreezeAt(RequestFor(PDU_SET, "AuthorizedAdminPass"));
-    const CTimedResult result = CliViaTap({"restore", AP, strBackup});
-    ExpectOneMessage(result, cli::EXIT_NO_ANSWER,
-                     "The restore of 127.0.0.4 did not complete (the access point did not "
-                     "answer): written: the MAC filter switch, the MAC table; not confirmed: the "
-                     "password, the settings; the access point was not restarted.");
-    // The password and the settings writes: one schedule each.
-    EXPECT_GE(result.dSeconds, 2 * ONE_REQUEST_SECONDS - 0.1);
-    EXPECT_LT(result.dSeconds, 2 * ONE_REQUEST_SECONDS + SLACK_SECONDS);
-    m_pTap->Thaw();
-    EXPECT_EQ(Show(AP).at("ssid"), "changed");
-    EXPECT_EQ(Show(AP).at("mac_filter"), "true");
-    EXPECT_EQ(MacTable(), (std::vector<CMacAddress>{Mac(0x01), Mac(0x02), Mac(0x03)}));
-}
-
-TEST_F(SilentAccessPoint, RestoreSilentInTheMacTableCountsTheEntries) {
-    const std::string strBackup = PrepareRestore();
-    m_pTap->FreezeAt(MacEntryWrite(2));
-    const CTimedResult result = CliViaTap({"restore", AP, strBackup});
-    ExpectOneMessage(result, cli::EXIT_NO_ANSWER,
-                     "The restore of 127.0.0.4 did not complete (the access point did not "
-                     "answer): written: the MAC filter switch, 1 of 3 MAC table entries; not "
-                     "confirmed: 2 MAC table entries, the password, the settings; the access "
-                     "point was not restarted.");
-    EXPECT_LT(result.dSeconds, 0.4 + 2 * ONE_REQUEST_SECONDS + SLACK_SECONDS);
-    m_pTap->Thaw();
-    EXPECT_EQ(Show(AP).at("ssid"), "changed");
-    EXPECT_EQ(MacTable(), (std::vector<CMacAddress>{Mac(0x01), CMacAddress{}, CMacAddress{}}));
-}
-
-TEST_F(SilentAccessPoint, RestoreSilentAtTheRestartWroteEverything) {
-    const std::string strBackup = PrepareRestore();
-    m_pTap->FreezeAt(RequestFor(PDU_SET, "sysUpload"));
-    const CTimedResult result = CliViaTap({"restore", AP, strBackup});
-    ExpectOneMessage(result, cli::EXIT_NO_ANSWER,
-                     "The restore of 127.0.0.4 did not complete (the access point did not "
-                     "answer): written: the MAC filter switch, the MAC table, the password, the "
-                     "settings; the access point did not answer the restart.");
-    EXPECT_LT(result.dSeconds, ONE_REQUEST_SECONDS + SLACK_SECONDS);
-    m_pTap->Thaw();
-    EXPECT_EQ(Show(AP).at("ssid"), "orvan-4");
-    EXPECT_EQ(MacTable(), (std::vector<CMacAddress>{Mac(0x01), Mac(0x02), Mac(0x03)}));
 }
 
 TEST_F(SilentAccessPoint, BackupThatCannotReadTheMacPartsSavesTheRestAndWarns) {
@@ -358,16 +265,206 @@ TEST_F(SilentAccessPoint, BackupThatCannotReadTheMacPartsSavesTheRestAndWarns) {
     EXPECT_NE(strFile.find("Community_String"), std::string::npos);
 }
 
-TEST_F(SilentAccessPoint, UpgradeSilentMidTransferKeepsTheOldFirmware) {
-    m_pTap->FreezeAtTftp(TftpDataBlock(5));
-    const CTimedResult result = CliViaTap({"upgrade", AP, m_strImage});
-    ExpectOneMessage(result, cli::EXIT_NO_ANSWER, LoadString(IDS_TFTP_TRANSFER_FAILED));
-    // Ten attempts of 100 ms at block 5.
-    EXPECT_GE(result.dSeconds, 0.9);
-    EXPECT_LT(result.dSeconds, 1.0 + SLACK_SECONDS);
-    m_pTap->Thaw();
-    EXPECT_EQ(Show(AP).at("firmware"), "2.0");
+// Where the tap stops the simulator.
+using CFreeze = std::function<void(CFaultTap&)>;
+
+CFreeze AtRequest(uint8_t nPduType, const std::string& strObject) {
+    return [=](CFaultTap& tap) { tap.FreezeAt(RequestFor(nPduType, strObject)); };
 }
+
+CFreeze AtMacEntryWrite(int nIndex) {
+    return [=](CFaultTap& tap) { tap.FreezeAt(MacEntryWrite(nIndex)); };
+}
+
+CFreeze AtTftpDataBlock(int nBlock) {
+    return [=](CFaultTap& tap) { tap.FreezeAtTftp(TftpDataBlock(nBlock)); };
+}
+
+// A command that goes silent after it wrote part of what it writes: its one message, how
+// long it may take, and what the access point holds once it answers again.
+struct CPartWrittenCase {
+    const char* pszName;
+    std::vector<std::string> macsFirst; // added before, with the simulator answering
+    bool bPrepareRestore;               // PrepareRestore() before
+    CFreeze freeze;
+    std::vector<std::string> args; // "@phrase", "@backup", "@image": the test's files
+    int nStatus;
+    std::string strMessage;
+    double dAtLeastSeconds;                           // 0: no lower bound
+    std::optional<double> oMostSeconds;               // before the slack; none: not timed
+    std::map<std::string, std::string> shown;         // fields of show afterwards
+    std::optional<std::vector<CMacAddress>> macTable; // the table afterwards
+};
+
+void PrintTo(const CPartWrittenCase& c, std::ostream* pOut) {
+    *pOut << c.pszName;
+}
+
+class SilentAccessPointPartWay : public SilentAccessPoint,
+                                 public testing::WithParamInterface<CPartWrittenCase> {};
+
+TEST_P(SilentAccessPointPartWay, SaysWhatWasWritten) {
+    const CPartWrittenCase& c = GetParam();
+    if (!c.macsFirst.empty()) {
+        std::vector<std::string> add = {"mac", AP, "add"};
+        add.insert(add.end(), c.macsFirst.begin(), c.macsFirst.end());
+        ASSERT_EQ(Cli(add).nStatus, 0);
+    }
+    const std::string strBackup = c.bPrepareRestore ? PrepareRestore() : "";
+    const std::map<std::string, std::string> files = {
+        {"@phrase", m_strPassPhrase}, {"@backup", strBackup}, {"@image", m_strImage}};
+    std::vector<std::string> args;
+    for (const std::string& strArg : c.args)
+        args.push_back(files.count(strArg) ? files.at(strArg) : strArg);
+
+    c.freeze(*m_pTap);
+    const CTimedResult result = CliViaTap(args);
+    ExpectOneMessage(result, c.nStatus, c.strMessage);
+    if (c.dAtLeastSeconds > 0) {
+        EXPECT_GE(result.dSeconds, c.dAtLeastSeconds);
+    }
+    if (c.oMostSeconds) {
+        EXPECT_LT(result.dSeconds, *c.oMostSeconds + SLACK_SECONDS);
+    }
+    ThawAndWaitForAnswer();
+    ASSERT_FALSE(HasFatalFailure());
+    if (!c.shown.empty()) {
+        const auto shown = Show(AP);
+        for (const auto& [strField, strValue] : c.shown)
+            EXPECT_EQ(shown.at(strField), strValue) << strField;
+    }
+    if (c.macTable) {
+        EXPECT_EQ(MacTable(), *c.macTable);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SilentAccessPointPartWay,
+    testing::Values(
+        CPartWrittenCase{"SetThatWroteButGotNoRestartSaysTheSettingsWereWritten",
+                         {},
+                         false,
+                         AtRequest(PDU_SET, "sysUpload"),
+                         {"set", AP, "--ssid", "lobby"},
+                         cli::EXIT_NO_ANSWER,
+                         "The settings of 127.0.0.4 were written, but the access point did not "
+                         "answer the restart. Restart it by hand for the new settings to take "
+                         "effect.",
+                         0,
+                         ONE_REQUEST_SECONDS,
+                         {{"ssid", "lobby"}},
+                         std::nullopt},
+        CPartWrittenCase{"WepWrittenButNotRestartedSaysSo",
+                         {},
+                         false,
+                         AtRequest(PDU_SET, "sysUpload"),
+                         {"wep", AP, "64", "--passphrase-file", "@phrase", "--default-key", "3"},
+                         cli::EXIT_NO_ANSWER,
+                         "The privacy settings of 127.0.0.4 were written, but the access point "
+                         "did not answer the restart. Restart it by hand for them to take effect.",
+                         0,
+                         ONE_REQUEST_SECONDS,
+                         {{"wep", "64"}, {"default_key", "3"}},
+                         std::nullopt},
+        // Five rows after the addition, sorted: 01, 02, 03, 10, 11. Silent from row 3 on:
+        // three entries of 2 x 100 ms, then the restart. The access point took the table's
+        // new size with the first entry.
+        CPartWrittenCase{"MacTableWrittenPartWayNamesTheEntries",
+                         {"0090D1000010", "0090D1000011"},
+                         false,
+                         AtMacEntryWrite(3),
+                         {"mac", AP, "add", "0090D1000001", "0090D1000002", "0090D1000003"},
+                         cli::EXIT_NO_ANSWER,
+                         "The MAC access control table of 127.0.0.4 was written only in part: the "
+                         "filter switch and entries 1 to 2 of 5 were written; entries 3 to 5 were "
+                         "not confirmed; the access point did not answer the restart.",
+                         0.6 + ONE_REQUEST_SECONDS - 0.1,
+                         0.6 + ONE_REQUEST_SECONDS,
+                         {},
+                         std::vector<CMacAddress>{Mac(0x01), Mac(0x02), CMacAddress{},
+                                                  CMacAddress{}, CMacAddress{}}},
+        CPartWrittenCase{"MacTableWrittenButNotRestartedSaysSo",
+                         {},
+                         false,
+                         AtRequest(PDU_SET, "sysUpload"),
+                         {"mac", AP, "add", "0090D1000001"},
+                         cli::EXIT_NO_ANSWER,
+                         "The MAC filter switch and table of 127.0.0.4 were written, but the "
+                         "access point did not answer the restart. Restart it by hand for them to "
+                         "take effect.",
+                         0,
+                         std::nullopt,
+                         {},
+                         std::vector<CMacAddress>{Mac(0x01)}},
+        // The switch's runner cannot tell silence from a wrong echo: status 1.
+        CPartWrittenCase{"MacFilterSwitchUnconfirmedWritesNothingElse",
+                         {"0090D1000001"},
+                         false,
+                         AtRequest(PDU_SET, "AuthorizationMacEnable"),
+                         {"mac", AP, "add", "0090D1000002"},
+                         cli::EXIT_FAILED,
+                         "The access point at 127.0.0.4 did not confirm the MAC filter switch; "
+                         "nothing else was written and the access point was not restarted.",
+                         0,
+                         0.2,
+                         {},
+                         std::vector<CMacAddress>{Mac(0x01)}},
+        // The password and the settings writes: one schedule each.
+        CPartWrittenCase{"RestoreSilentAtThePasswordSaysWhatWasWritten",
+                         {},
+                         true,
+                         AtRequest(PDU_SET, "AuthorizedAdminPass"),
+                         {"restore", AP, "@backup"},
+                         cli::EXIT_NO_ANSWER,
+                         "The restore of 127.0.0.4 did not complete (the access point did not "
+                         "answer): written: the MAC filter switch, the MAC table; not confirmed: "
+                         "the password, the settings; the access point was not restarted.",
+                         2 * ONE_REQUEST_SECONDS - 0.1,
+                         2 * ONE_REQUEST_SECONDS,
+                         {{"ssid", "changed"}, {"mac_filter", "true"}},
+                         std::vector<CMacAddress>{Mac(0x01), Mac(0x02), Mac(0x03)}},
+        CPartWrittenCase{"RestoreSilentInTheMacTableCountsTheEntries",
+                         {},
+                         true,
+                         AtMacEntryWrite(2),
+                         {"restore", AP, "@backup"},
+                         cli::EXIT_NO_ANSWER,
+                         "The restore of 127.0.0.4 did not complete (the access point did not "
+                         "answer): written: the MAC filter switch, 1 of 3 MAC table entries; not "
+                         "confirmed: 2 MAC table entries, the password, the settings; the access "
+                         "point was not restarted.",
+                         0,
+                         0.4 + 2 * ONE_REQUEST_SECONDS,
+                         {{"ssid", "changed"}},
+                         std::vector<CMacAddress>{Mac(0x01), CMacAddress{}, CMacAddress{}}},
+        CPartWrittenCase{"RestoreSilentAtTheRestartWroteEverything",
+                         {},
+                         true,
+                         AtRequest(PDU_SET, "sysUpload"),
+                         {"restore", AP, "@backup"},
+                         cli::EXIT_NO_ANSWER,
+                         "The restore of 127.0.0.4 did not complete (the access point did not "
+                         "answer): written: the MAC filter switch, the MAC table, the password, "
+                         "the settings; the access point did not answer the restart.",
+                         0,
+                         ONE_REQUEST_SECONDS,
+                         {{"ssid", "orvan-4"}},
+                         std::vector<CMacAddress>{Mac(0x01), Mac(0x02), Mac(0x03)}},
+        // Ten attempts of 100 ms at block 5.
+        CPartWrittenCase{"UpgradeSilentMidTransferKeepsTheOldFirmware",
+                         {},
+                         false,
+                         AtTftpDataBlock(5),
+                         {"upgrade", AP, "@image"},
+                         cli::EXIT_NO_ANSWER,
+                         LoadString(IDS_TFTP_TRANSFER_FAILED),
+                         0.9,
+                         1.0,
+                         {{"firmware", "2.0"}},
+                         std::nullopt}),
+    [](const testing::TestParamInfo<CPartWrittenCase>& testInfo) {
+        return testInfo.param.pszName;
+    });
 
 // Silence shorter than the retry schedule costs time, not the operation.
 TEST_F(SilentAccessPoint, ShortSilenceIsRiddenOut) {

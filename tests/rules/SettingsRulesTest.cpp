@@ -45,52 +45,7 @@ TEST(RegDomain, TableAndUnknownCodes) {
     }
 }
 
-TEST(FirmwareRules, VersionParsing) {
-    const struct {
-        const char* pszText;
-        int nMajor;
-        int nMinor;
-    } cases[] = {
-        {"1.4b.2", 1, 4}, {"2.0", 2, 0},
-        {" 1.3", 1, 3},   {"1", 1, 0},
-        {"1.x", 1, 0},    {"abc", 0, 0},
-        {"", 0, 0},       {"-1.9", -1, 9},
-        {"1. 5", 1, 5},   {"99999999999.1", 2147483647, 1},
-    };
-    for (const auto& c : cases) {
-        const CFirmwareVersion version = ParseFirmwareVersion(c.pszText);
-        EXPECT_EQ(version.m_nMajor, c.nMajor) << c.pszText;
-        EXPECT_EQ(version.m_nMinor, c.nMinor) << c.pszText;
-    }
-}
-
-TEST(FirmwareRules, Gates) {
-    const struct {
-        const char* pszText;
-        bool bOld;
-        bool bNoSsidBroadcast;
-    } cases[] = {
-        {"1.4b.2", false, true},  // c = 'b' below 'g', d = 2
-        {"1.4h.1", false, false}, // c = 'h'
-        {"1.4a.7", false, false}, // d = 7
-        {"1.4g.4", false, false}, // 'g' is not below 'g'
-        {"1.4f.4", false, true},  {"1.4f.5", false, false},
-        {"1.4b.x", false, true}, // a last character that is no digit counts as 0
-        {"1.4", false, true},     {"1.5", false, false},
-        {"1.3", true, true},      {"1.3h.9", true, true},
-        {"0.9", true, true},      {"2.0", false, false},
-        {"", true, true},
-    };
-    for (const auto& c : cases) {
-        const CFirmwareVersion firmware = ParseFirmwareVersion(c.pszText);
-        EXPECT_EQ(firmware.m_bOldFirmware, c.bOld) << c.pszText;
-        EXPECT_EQ(firmware.m_bNoSsidBroadcast, c.bNoSsidBroadcast) << c.pszText;
-        EXPECT_EQ(firmware.IsNew(), !c.bOld) << c.pszText;
-        // The list's rule on the two numbers alone gives the same generation.
-        EXPECT_EQ(IsOldFirmware(firmware.m_nMajor, firmware.m_nMinor), c.bOld) << c.pszText;
-    }
-}
-
+// How a version text is read and which generation it is: tests/common/FirmwareVersionTest.cpp.
 TEST(FirmwareRules, WhichSettingsEachGenerationChanges) {
     const CFirmwareVersion old = ParseFirmwareVersion("1.3");
     const CFirmwareVersion newNoBroadcast = ParseFirmwareVersion("1.4b.2");

@@ -26,7 +26,8 @@ CAPConfig CurrentApConfig() {
     CAPConfig config;
     config.m_strApName = "current-name";
     config.m_strEssid = "current-ssid";
-    config.m_nChannel = 1;
+    // Not the lowest channel either: a bad channel must keep this, not become 1.
+    config.m_nChannel = 3;
     config.m_nRtsThreshold = 100;
     config.m_strIpAddress = "192.0.2.99";
     config.m_strIpMask = "255.255.0.0";
