@@ -867,9 +867,9 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
     std::mutex withoutFileMutex;
     std::set<std::string> withoutFile;
     if (!bFiles) {
-        results = RunFleet(targets, options.nJobs,
-                           [&](const CFleetTarget& target) { return runCommand(target, {}, {}); }, {},
-                           &stop);
+        results = RunFleet(
+            targets, options.nJobs,
+            [&](const CFleetTarget& target) { return runCommand(target, {}, {}); }, {}, &stop);
     } else {
         // Files go by the MAC address each access point reports when asked now.
         const std::string strNothing =

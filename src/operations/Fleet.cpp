@@ -141,8 +141,8 @@ CheckFleetIdentities(const std::vector<CFleetTarget>& targets,
 }
 
 std::vector<CFleetResult> RunFleetByMac(const std::vector<CFleetTarget>& targets, int nJobs,
-                                        const CFleetByMacJobs& jobs,
-                                        const std::string& strMibPath, CFleetStop* pStop) {
+                                        const CFleetByMacJobs& jobs, const std::string& strMibPath,
+                                        CFleetStop* pStop) {
     // What each access point reported is kept apart from m_strMac, which the runner fills
     // with what the target said beforehand when the job left it empty.
     const FnFleetJob identify = [&jobs](const CFleetTarget& target) {

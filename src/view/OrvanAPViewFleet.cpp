@@ -281,11 +281,9 @@ void COrvanAPView::OnFleetRestore() {
     // takes the file named by the MAC address its access point reports.
     std::size_t nWithFile = 0;
     for (const CFleetMember& member : members) {
-        const std::string strDigits = MacFileDigits(member.m_target.m_strMac);
         std::error_code error;
-        if (!strDigits.empty() &&
-            std::filesystem::is_regular_file(
-                std::filesystem::path(strFolder) / (strDigits + ".cfg"), error))
+        if (ParseReportedMac(member.m_target.m_strMac) &&
+            std::filesystem::is_regular_file(FleetFile(strFolder, member.m_target.m_strMac), error))
             ++nWithFile;
     }
     // Asked once, as Reset is: a restore replaces settings and restarts each access point.

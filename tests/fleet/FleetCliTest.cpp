@@ -305,6 +305,8 @@ TEST_F(FleetCli, BackupNeverWritesThroughALinkNamedByMacAndMakesItsFolder) {
         EXPECT_FALSE(std::filesystem::exists(c.strFolder));
     }
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path("missing")));
+}
+
 // Two access points that answer with one MAC address: one file would hold either, so
 // neither is backed up or restored; each row names the other; the rest goes on.
 TEST_F(FleetCli, OneMacAddressAtTwoAddressesIsBackedUpAndRestoredNowhere) {

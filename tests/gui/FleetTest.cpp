@@ -423,6 +423,8 @@ TEST_F(FleetTest, RowsWhoseAccessPointsSwappedAddressesAreLeftAlone) {
     EXPECT_EQ(CTempFolder::ReadBytes(strPath4), strFile4);
     EXPECT_EQ(ReadBack("127.0.0.3").m_strEssid, "now-3");
     EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "now-4");
+}
+
 // A job asks nobody: a file that would leave MAC filtering on with an empty list, or one that
 // lacks values, writes nothing, and its row says why (the incomplete one was shown as an
 // image "older than the access point runs" before).

@@ -598,10 +598,13 @@ TEST_F(Operations, BackupThenRestoreBringsTheSettingsBackAndRefusesANonBackup) {
 TEST_F(Operations, AnotherMacAddressThanTheRunAskedWritesNothing) {
     ASSERT_TRUE(Open("127.0.0.3").m_bOk);
     const std::string strFile = m_strDir + "/0090D1000003.cfg";
-    ASSERT_TRUE(BackupConfiguration(Session(), strFile, "00:90:d1:00:00:03").m_bOk);
+    ASSERT_TRUE(
+        BackupConfiguration(Session(), strFile, EBackupLinks::Protected, "00:90:d1:00:00:03")
+            .m_bOk);
 
     const std::string strOther = m_strDir + "/0090D1000004.cfg";
-    const CBackupOutcome backup = BackupConfiguration(Session(), strOther, "00:90:D1:00:00:04");
+    const CBackupOutcome backup =
+        BackupConfiguration(Session(), strOther, EBackupLinks::Protected, "00:90:D1:00:00:04");
     EXPECT_EQ(backup.m_nErrorId, IDS_ACCESS_POINT_MAC_CHANGED);
     EXPECT_EQ(backup.m_strReportedMac, "00:90:D1:00:00:03");
     EXPECT_FALSE(std::filesystem::exists(strOther));
