@@ -4,8 +4,8 @@
 # network, and lintian on all of them: an error or a warning fails.
 #   tools/build-packages.sh [--from TARBALL] [--no-lintian] OUT_DIR [DPKG_BUILDPACKAGE_OPTIONS...]
 # OUT_DIR is emptied first. It gets orvanap-VERSION.tar.gz (tools/dist.sh --worktree, or
-# a copy of TARBALL), the tree unpacked from it, and what dpkg-buildpackage makes beside
-# that tree: by default the source package (.dsc, .tar.xz) and the binary packages with
+# a copy of TARBALL), the tree unpacked from it (removed when the build succeeds), and
+# what dpkg-buildpackage makes beside that tree: by default the source package (.dsc, .tar.xz) and the binary packages with
 # their -dbgsym packages (.deb), .buildinfo and .changes; build.log and lintian.log.
 # Other options go to dpkg-buildpackage in place of the full build (-b: binary packages
 # only); JOBS sets its parallel jobs, as make does.
@@ -77,6 +77,7 @@ if ! (cd "$tree" && "${offline[@]}" dpkg-buildpackage -us -uc -j"${JOBS:-$(nproc
     exit 1
 fi
 
+rm -rf "$tree"
 changes=("$out"/*.changes)
 if [[ ${#changes[@]} -ne 1 || ! -f ${changes[0]} ]]; then
     echo "build-packages: dpkg-buildpackage made no single .changes file in $out" >&2
@@ -91,4 +92,6 @@ if [[ -n $lint ]]; then
     echo "build-packages: lintian finds no error and no warning"
 fi
 echo "build-packages: made in $out:"
-(cd "$out" && ls -1 ./*.deb ./*.dsc ./*.tar.xz 2>/dev/null | sed 's,^\./,  ,')
+for file in "$out"/*.deb "$out"/*.dsc "$out"/*.tar.xz; do
+    if [[ -f $file ]]; then echo "  ${file##*/}"; fi
+done

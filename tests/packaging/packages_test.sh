@@ -234,8 +234,8 @@ reproducible() {
     [[ -f $tarball ]] || fail "no $tarball"
     # The time every file of the packages is clamped to: the changelog's, as
     # dpkg-buildpackage set it for the first build.
-    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$first/orvanap-$version/debian/changelog" \
-        -STimestamp)
+    tar -xzOf "$tarball" "orvanap-$version/debian/changelog" >"$work/changelog"
+    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$work/changelog" -STimestamp)
     export SOURCE_DATE_EPOCH
     # The compiler runs again (no ccache), in a folder of another name and depth, with
     # another umask, time zone and language.
@@ -263,8 +263,6 @@ reproducible() {
         done
         fail "two builds with SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH differ: ${different[*]}"
     fi
-    # The packages stay for a look; the second tree and its build go.
-    rm -rf "$second/other/place/orvanap-$version"
     echo "packages test: two builds with SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH give the same" \
         "$count packages, byte for byte"
 }
