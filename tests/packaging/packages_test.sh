@@ -67,6 +67,8 @@ split() {
         file=$(deb $package)
         [[ $(dpkg-deb -f "$file" Version) == "$version" ]] ||
             fail "$package has version $(dpkg-deb -f "$file" Version), not $version"
+        [[ $(dpkg-deb -f "$file" Section Priority | tr '\n' ' ') == "Section: net Priority: optional " ]] ||
+            fail "$package is not in section net with priority optional: $(dpkg-deb -f "$file" Section Priority)"
         # Nothing runs at installation: no service is started.
         if dpkg-deb --ctrl-tarfile "$file" | tar -t | grep -Eq '(pre|post)(inst|rm)$'; then
             fail "$package has maintainer scripts"
