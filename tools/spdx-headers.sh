@@ -6,9 +6,10 @@
 #   // SPDX-License-Identifier: GPL-3.0-or-later     (C++)
 #   # SPDX-License-Identifier: GPL-3.0-or-later      (CMake, make, shell, Python)
 #   tools/spdx-headers.sh [SOURCE_DIR]          adds the line where it is missing: first, or
-#                                               after a "#!" or "#compdef" line and a Python
-#                                               coding line, which must stay on top; names
-#                                               each file it changed
+#                                               below what must stay on top (a "#!" or
+#                                               "#compdef" line, then a Python coding line
+#                                               or an editor's -*- mode line); names each
+#                                               file it changed
 #   tools/spdx-headers.sh --check [SOURCE_DIR]  names each file without it; status 1 if any
 # The fuzz corpora are inputs, not sources, and are left alone.
 set -euo pipefail
@@ -47,14 +48,15 @@ has_line() {
     head -n "$HEAD_LINES" "$file" | grep -qxF "$comment $LICENCE"
 }
 
-# The line goes below what must stay first: "#!" or "#compdef", then a Python coding line.
+# The line goes below what must stay first: "#!" or "#compdef", then a Python coding line
+# or an editor's mode line, which are only read on the first two lines.
 add_line() {
     local file=$1 comment=$2 tmp
     tmp=$(mktemp)
     awk -v line="$comment $LICENCE" '
         function put() { if (!done) { print line; done = 1 } }
         NR == 1 && /^#(!|compdef)/ { print; next }
-        NR <= 2 && /^[ \t\f]*#.*coding[:=][ \t]*[-_.a-zA-Z0-9]+/ { print; next }
+        NR <= 2 && (/^[ \t\f]*#.*coding[:=][ \t]*[-_.a-zA-Z0-9]+/ || /-\*-.*-\*-/) { print; next }
         { put(); print }
         END { put() }
     ' "$file" >"$tmp"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # tools/spdx-headers.sh on a small tree: the line goes in each kind of file in its comment
-# style, below a "#!" or "#compdef" line and a Python coding line; files that have it, and
+# style, below a "#!" or "#compdef" line and a Python coding or editor mode line; files that have it, and
 # files that are not sources, stay as they are; a second run changes nothing; --check
 # names what lacks it.
 #   spdx_script_test.sh SCRIPT
@@ -26,6 +26,8 @@ chmod 755 "$work/tools/run.sh"
 printf '#!/usr/bin/python\n# -*- coding: utf-8 -*-\n\nimport os\n' >"$work/ansible/plugins/m.py"
 printf 'import sys\n' >"$work/tests/x/t.py"
 printf '#compdef prog\n_prog() { :; }\n' >"$work/packaging/completion/_prog"
+printf '# completion for prog  -*- shell-script -*-\ncomplete -F _p prog\n' \
+    >"$work/packaging/completion/prog.bash"
 printf '#!/bin/sh\nexit 0\n' >"$work/.ci/run"
 printf '#!/usr/bin/make -f\n%%:\n\tdh $@\n' >"$work/debian/rules"
 printf '# %s\nset(x 1)\n' "$LINE" >"$work/tests/x/done.cmake"
@@ -38,7 +40,7 @@ printf 'Source: x\n' >"$work/debian/control"
 status=0
 "$script" --check "$work" >"$work/.check" 2>/dev/null || status=$?
 [[ $status -eq 1 ]] || fail "--check on files without the line ended with status $status"
-[[ $(wc -l <"$work/.check") -eq 11 ]] || fail "--check named $(wc -l <"$work/.check") files, not 11: $(cat "$work/.check")"
+[[ $(wc -l <"$work/.check") -eq 12 ]] || fail "--check named $(wc -l <"$work/.check") files, not 12: $(cat "$work/.check")"
 
 "$script" "$work" >/dev/null
 expect() {
@@ -57,6 +59,8 @@ expect tools/run.sh "#!/usr/bin/env bash\n# $LINE\necho hi"
 expect ansible/plugins/m.py "#!/usr/bin/python\n# -*- coding: utf-8 -*-\n# $LINE\n\nimport os"
 expect tests/x/t.py "# $LINE\nimport sys"
 expect packaging/completion/_prog "#compdef prog\n# $LINE\n_prog() { :; }"
+expect packaging/completion/prog.bash \
+    "# completion for prog  -*- shell-script -*-\n# $LINE\ncomplete -F _p prog"
 expect .ci/run "#!/bin/sh\n# $LINE\nexit 0"
 expect debian/rules "#!/usr/bin/make -f\n# $LINE\n%%:\n\tdh \$@"
 expect Makefile "# $LINE\nall:\n\ttrue"
