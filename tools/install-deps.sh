@@ -5,7 +5,8 @@
 #   tools/install-deps.sh            build and test (as make test)
 #   tools/install-deps.sh GROUP...   these groups (--list GROUP...: only name their packages):
 #     package      make package: the Debian packages' build dependencies (debian/control's
-#                  Build-Depends, which a test keeps equal), dpkg-buildpackage and lintian
+#                  Build-Depends, which a test keeps equal, and build-essential),
+#                  dpkg-buildpackage and lintian
 #     build        make build, make demo, make sim, make tsan, make translations: the
 #                  Debug build with its tests' libraries
 #     lab          make lab: network namespaces, another SNMP agent, a plain TFTP server
@@ -28,8 +29,9 @@ add_group() {
     case "$1" in
     package)
         packages+=("${package_build_depends[@]}"
-            # what dpkg-buildpackage takes for granted (build-essential), and the checks
-            g++ make dpkg-dev lintian)
+            # what dpkg-buildpackage checks for besides Build-Depends (build-essential: the
+            # compiler, make, dpkg-dev), and lintian
+            build-essential dpkg-dev lintian)
         ;;
     build)
         packages+=(

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # tools/install-deps.sh's groups against what they serve: the package group is exactly
 # debian/control's Build-Depends and the tools make package runs (dpkg-buildpackage with
-# what it takes for granted, lintian); make test's group holds the build, the package
-# build and the lab; an unknown group is refused. Nothing is installed here (--list).
+# build-essential, which it checks for too, and lintian); make test's group holds the
+# build, the package build and the lab; an unknown group is refused. Nothing is installed
+# here (--list).
 #   install_deps_test.sh SOURCE_DIR
 set -euo pipefail
 
@@ -24,7 +25,7 @@ build_depends=$(awk '
     sed 's/^debhelper-compat$/debhelper/' | sort -u)
 [[ -n $build_depends ]] || fail "no Build-Depends in debian/control"
 package_group=$("$script" --list package)
-tools=$(printf '%s\n' dpkg-dev g++ lintian make | sort)
+tools=$(printf '%s\n' build-essential dpkg-dev lintian | sort)
 expected=$(printf '%s\n%s\n' "$build_depends" "$tools" | sort -u)
 diff -u <(echo "$expected") <(echo "$package_group") >&2 ||
     fail "the package group is not debian/control's Build-Depends and $(echo $tools)"
