@@ -7,12 +7,17 @@ CMAKE_FLAGS ?=
 WERROR ?= ON
 SIM_PORT ?= 161
 
-.PHONY: all deps configure build test sim demo lab format clean package translations collection
+.PHONY: all deps test-deps configure build test sim demo lab format clean package dist translations collection
 
 all: build
 
+# tools/install-deps.sh installs by need: the build group for the Debug build, the test
+# group (the build, the package build and the test-only tools) for make test.
 deps:
-	@tools/install-deps.sh
+	@tools/install-deps.sh build
+
+test-deps:
+	@tools/install-deps.sh test
 
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANAP_SANITIZE=ON \
@@ -21,7 +26,7 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: test-deps build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # Brings translations/*.ts up to date with the desktop program's texts and the string
@@ -36,6 +41,7 @@ translations: configure
 # or by itself after LAB_SECONDS.
 LAB_SECONDS ?= 600
 lab: build
+	@tools/install-deps.sh lab
 	@LAB_SECONDS=$(LAB_SECONDS) tests/lab/lab.sh $(BUILD)/bin interactive
 
 # The simulator's default three access points on 127.0.0.2-4; Ctrl+C stops it.
@@ -74,22 +80,23 @@ demo: build
 		$(BUILD)/bin/orvanap-cli --discovery-address 127.255.255.255 --port $$port discover; \
 	fi
 
-# The Debian package: a Release build for /usr without sanitizers or tests in its own
-# folder, with Debian's hardening flags; CPack makes the .deb (dependencies by
-# dpkg-shlibdeps) and lintian checks it: an error fails the target.
+# The Debian packages (debian/): the source package and the binary packages orvanap,
+# orvanap-cli, orvanap-sim, orvanap-data and their -dbgsym, built by dpkg-buildpackage from
+# a clean copy of the working tree in PACKAGE_BUILD without the network; lintian checks
+# them all, and an error or a warning fails the target. Installs the build dependencies
+# only.
 PACKAGE_BUILD ?= build-package
-DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
-package: deps
-	@cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-		-DCMAKE_CXX_FLAGS_RELEASE="-DNDEBUG" \
-		-DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
-		-DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
-		-DCMAKE_INSTALL_PREFIX=/usr -DORVANAP_SANITIZE=OFF -DORVANAP_BUILD_TESTS=OFF \
-		$(CMAKE_FLAGS)
-	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
-	@cd $(PACKAGE_BUILD) && cpack -G DEB
-	@lintian --fail-on error $(PACKAGE_BUILD)/orvanap_*.deb
-	@ls $(PACKAGE_BUILD)/orvanap_*.deb
+package:
+	@tools/install-deps.sh package collection
+	@JOBS=$(JOBS) tools/build-packages.sh $(PACKAGE_BUILD)
+	@$(MAKE) --no-print-directory collection BUILD=$(PACKAGE_BUILD)
+
+# The source tarball of HEAD, orvanap-VERSION.tar.gz (git archive), in DIST_DIR: the
+# packages build from it as it is.
+DIST_DIR ?= build-dist
+dist:
+	@tools/install-deps.sh dist
+	@tools/dist.sh $(DIST_DIR)
 
 # The Ansible collection's tarball (orvan-orvanap-VERSION.tar.gz) in $(BUILD), built by
 # ansible-galaxy from ansible/ansible_collections/orvan/orvanap; install it with

@@ -1,14 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What an installation holds beside the programs (the MIB, the manual, the desktop entry,
-# icons, metainfo, man pages, shell completion) and the Debian package made from it.
-# Installed paths are relative to the prefix, so that the package can be unpacked anywhere.
+# icons, metainfo, man pages, shell completion). Installed paths are relative to the
+# prefix, so that an installation can be moved or unpacked anywhere. The Debian packages
+# (debian/, make package) split this installation by need.
 
 # The project has no web site or mail address of its own yet: the defaults use the domain
 # reserved for documentation, as the lab's addresses do. Set them when publishing.
 set(ORVANAP_HOMEPAGE "https://orvanap.example.org" CACHE STRING
-    "Web page named by the package and the AppStream metainfo")
-set(ORVANAP_CONTACT "OrvanAP developers <orvanap@example.org>" CACHE STRING
-    "Maintainer of the package")
+    "Web page named by the AppStream metainfo")
 # The desktop entry's and the metainfo's reverse-DNS name.
 set(ORVANAP_APP_ID org.example.orvanap)
 set(ORVANAP_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions CACHE STRING
@@ -81,13 +80,14 @@ install(FILES ${ORVANAP_PACKAGING_DIR}/completion/_orvanap-cli
 
 # --- desktop entry, icons, metainfo --------------------------------------------------------
 
+# The metainfo carries the version and release date of project(); made in every build,
+# so that the version test finds it.
+set(ORVANAP_METAINFO ${CMAKE_BINARY_DIR}/packaging/${ORVANAP_APP_ID}.metainfo.xml)
+configure_file(${ORVANAP_PACKAGING_DIR}/orvanap.metainfo.xml.in ${ORVANAP_METAINFO} @ONLY)
 if(TARGET orvanap)
     install(FILES ${ORVANAP_PACKAGING_DIR}/orvanap.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME ${ORVANAP_APP_ID}.desktop)
-    configure_file(${ORVANAP_PACKAGING_DIR}/orvanap.metainfo.xml.in
-        ${CMAKE_BINARY_DIR}/packaging/${ORVANAP_APP_ID}.metainfo.xml @ONLY)
-    install(FILES ${CMAKE_BINARY_DIR}/packaging/${ORVANAP_APP_ID}.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    install(FILES ${ORVANAP_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
     # The theme's icon: the drawing, and pictures of it in the usual sizes.
     set(svg ${ORVANAP_PACKAGING_DIR}/icons/orvanap.svg)
@@ -106,50 +106,3 @@ if(TARGET orvanap)
     endforeach()
     add_custom_target(orvanap_icons ALL DEPENDS ${pictures})
 endif()
-
-# --- the Debian package: make package, or cpack -G DEB ------------------------------------
-
-# What Debian keeps for every package: the copyright and the changelog.
-set(ORVANAP_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/orvanap)
-install(FILES ${ORVANAP_PACKAGING_DIR}/debian/copyright DESTINATION ${ORVANAP_DOC_DIR})
-configure_file(${ORVANAP_PACKAGING_DIR}/debian/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog
-    @ONLY)
-if(ORVANAP_GZIP)
-    set(changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
-    add_custom_command(OUTPUT ${changelog}
-        COMMAND ${ORVANAP_GZIP} -9nc ${CMAKE_BINARY_DIR}/packaging/changelog > ${changelog}
-        DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog VERBATIM)
-    add_custom_target(orvanap_changelog ALL DEPENDS ${changelog})
-    install(FILES ${changelog} DESTINATION ${ORVANAP_DOC_DIR})
-endif()
-
-# Other systems keep CPack's own generators, for the bundles they use.
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    set(CPACK_GENERATOR DEB)
-endif()
-set(CPACK_PACKAGE_NAME orvanap)
-set(CPACK_PACKAGE_VENDOR "OrvanAP developers")
-set(CPACK_PACKAGE_CONTACT ${ORVANAP_CONTACT})
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "manage small wireless access points over SNMP")
-set(CPACK_PACKAGE_DESCRIPTION
-    "OrvanAP finds the small wireless access points on a LAN and changes their\n"
-    "settings: name, SSID, channel, addresses, WEP privacy, MAC access control,\n"
-    "password. It restarts them or loads their factory defaults, backs their\n"
-    "settings up to a text file and restores them, and upgrades their firmware.\n"
-    "\n"
-    "The package holds the desktop program (orvanap), the same operations for a\n"
-    "terminal or a script (orvanap-cli), and a simulator of access points on\n"
-    "loopback addresses (orvanap-sim).")
-string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION net)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ORVANAP_HOMEPAGE})
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt's own texts (Yes, No, Cancel, the file dialogs) in the user's language.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-include(CPack)

@@ -1,44 +1,103 @@
 #!/usr/bin/env bash
-# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages OrvanAP needs, and nothing that is already there.
-# The one list of packages for builds, tests, the demo and CI.
-#   tools/install-deps.sh            build and test
-#   tools/install-deps.sh bench      also the benchmark peers
-#   tools/install-deps.sh fuzz       also clang, libFuzzer and the symbolizer (make fuzz)
+# The one list of packages for builds, tests, the demo and CI, in groups by need; each
+# group holds everything its targets need on a fresh Debian 12.
+#   tools/install-deps.sh            build and test (as make test)
+#   tools/install-deps.sh GROUP...   these groups (--list GROUP...: only name their packages):
+#     package      make package: the Debian packages' build dependencies (debian/control's
+#                  Build-Depends, which a test keeps equal, and build-essential),
+#                  dpkg-buildpackage and lintian
+#     build        make build, make demo, make sim, make tsan, make translations: the
+#                  Debug build with its tests' libraries
+#     lab          make lab: network namespaces, another SNMP agent, a plain TFTP server
+#     test         make test: build, package (the package tests build the packages), lab,
+#                  and the tools only tests run
+#     dist         make dist: git
+#     collection   make collection (and make package, which builds it too): ansible-galaxy
+#     screenshots  tools/screenshots.sh: a real X server
+#     bench        make bench: build and the benchmark peers
+#     fuzz         make fuzz: build, clang, libFuzzer and the symbolizer
 set -euo pipefail
 
-packages=(
-    # build
-    g++ make cmake ninja-build pkg-config clang-format ccache
-    # core: SNMP codec and MIB, MD5
-    libsnmp-dev libssl-dev
-    # front ends
-    qt6-base-dev libcli11-dev nlohmann-json3-dev
-    # translations: lupdate and lrelease with their CMake support, Qt's own German texts
-    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-    # tests: GoogleTest, and net-snmp's command-line tools as an independent client
-    libgtest-dev libgmock-dev snmp
-    # the Ansible collection's tests: playbooks, ansible-galaxy and ansible-doc, and the
-    # sanity checks run offline (validate-modules needs voluptuous; pep8, pylint)
-    ansible-core python3-voluptuous pycodestyle pylint
-    # the network-namespace lab (make lab, tests/lab): namespaces, another SNMP agent with a
-    # pass_persist script, a plain TFTP server
-    iproute2 snmpd python3 tftpd-hpa
-    # screenshots and GUI runs without a display
-    xvfb xauth
-    # installation: icons drawn at build time, the .deb (make package) and its checks:
-    # desktop entry, metainfo, man pages, lintian; shells for the completion tests
-    librsvg2-bin dpkg-dev file desktop-file-utils appstream mandoc lintian
-    bash-completion zsh
+# debian/control's Build-Depends, by name (debhelper-compat comes with debhelper).
+package_build_depends=(
+    debhelper cmake libcli11-dev librsvg2-bin libsnmp-dev libssl-dev ninja-build
+    nlohmann-json3-dev pkg-config qt6-base-dev qt6-l10n-tools qt6-tools-dev
 )
 
-for group in "$@"; do
-    case "$group" in
-    bench) packages+=(tftp-hpa tftpd-hpa snmpd libbenchmark-dev python3) ;;
-    fuzz) packages+=(clang libclang-rt-14-dev llvm-14) ;;
-    *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
+packages=()
+add_group() {
+    case "$1" in
+    package)
+        packages+=("${package_build_depends[@]}"
+            # what dpkg-buildpackage checks for besides Build-Depends (build-essential: the
+            # compiler, make, dpkg-dev), and lintian
+            build-essential dpkg-dev lintian)
+        ;;
+    build)
+        packages+=(
+            # compilers and build tools; ccache makes rebuilds fast, clang-format is make format
+            g++ make cmake ninja-build pkg-config ccache clang-format
+            # core: SNMP codec and MIB, MD5
+            libsnmp-dev libssl-dev
+            # front ends
+            qt6-base-dev libcli11-dev nlohmann-json3-dev
+            # translations: lupdate and lrelease with their CMake support, Qt's own German
+            # texts for the desktop program
+            qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+            # the icons, drawn at build time
+            librsvg2-bin
+            # the tests' libraries: GoogleTest
+            libgtest-dev libgmock-dev)
+        ;;
+    lab) packages+=(iproute2 snmpd python3 tftpd-hpa) ;;
+    test)
+        add_group build
+        add_group package
+        add_group lab
+        add_group dist
+        packages+=(
+            # net-snmp's command-line tools as an independent client
+            snmp
+            # the Ansible collection's tests: playbooks, ansible-galaxy and ansible-doc, and
+            # the sanity checks run offline (validate-modules needs voluptuous; pep8, pylint)
+            ansible-core python3-voluptuous pycodestyle pylint
+            # checks of the installation: desktop entry, metainfo, man pages, PNG icons;
+            # shells for the completion tests
+            desktop-file-utils appstream mandoc file bash-completion zsh)
+        ;;
+    dist) packages+=(git) ;;
+    collection) packages+=(ansible-core) ;;
+    screenshots) packages+=(xvfb xauth) ;;
+    bench)
+        add_group build
+        packages+=(tftp-hpa tftpd-hpa snmp snmpd libbenchmark-dev python3)
+        ;;
+    fuzz)
+        add_group build
+        packages+=(clang libclang-rt-14-dev llvm-14)
+        ;;
+    *)
+        echo "install-deps: unknown group '$1'" >&2
+        exit 2
+        ;;
     esac
+}
+
+list=""
+if [[ ${1:-} == --list ]]; then
+    list=1
+    shift
+fi
+[[ $# -gt 0 ]] || set -- test
+for group in "$@"; do
+    add_group "$group"
 done
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
+if [[ -n $list ]]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

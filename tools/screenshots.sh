@@ -14,7 +14,7 @@ bin=$build/bin
 for program in orvanap orvanap-sim test_dialogs; do
     [ -x "$bin/$program" ] || { echo "screenshots: $bin/$program is not built" >&2; exit 1; }
 done
-command -v xvfb-run >/dev/null || { echo "screenshots: xvfb-run is missing (tools/install-deps.sh)" >&2; exit 1; }
+command -v xvfb-run >/dev/null || { echo "screenshots: xvfb-run is missing (tools/install-deps.sh screenshots)" >&2; exit 1; }
 mkdir -p "$out"
 
 work=$(mktemp -d)

@@ -936,6 +936,14 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
         <source>--screenshot needs a file name.</source>
         <translation>--screenshot braucht einen Dateinamen.</translation>
     </message>
+    <message>
+        <source>orvanap: there is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); orvanap-cli works without one.</source>
+        <translation>orvanap: Es gibt keine Anzeige, auf der sich das Fenster öffnen ließe (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt); orvanap-cli arbeitet ohne eine.</translation>
+    </message>
+    <message>
+        <source>orvanap: the display could not be opened (%1); orvanap-cli works without one.</source>
+        <translation>orvanap: Die Anzeige konnte nicht geöffnet werden (%1); orvanap-cli arbeitet ohne eine.</translation>
+    </message>
 </context>
 <context>
     <name>orvan::CFleetProgressDlg</name>

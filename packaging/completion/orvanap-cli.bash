@@ -7,7 +7,7 @@ _orvanap_cli()
     _init_completion -s || return
 
     # Global options may also follow the command; upgrade's --tftp-port is among them.
-    local global_opts="-h --help --port --tftp-port --discovery-address --interface --json
+    local global_opts="-h --help --version --port --tftp-port --discovery-address --interface --json
         --password-file"
     local commands="discover show set wep mac passwd reset defaults backup restore
         upgrade"

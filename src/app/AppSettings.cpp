@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QSettings>
 
+#include "rules/DeviceText.h"
+
 namespace orvan {
 
 CNetworkSettings ReadNetworkSettings(QSettings& settings) {
@@ -171,6 +173,25 @@ std::optional<int> CommandLineExitStatus(const QStringList& args) {
         return 0;
     }
     return std::nullopt;
+}
+
+QString NoDisplayMessage() {
+    QStringList chosen;
+    for (const char* szName : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+        const QByteArray value = qgetenv(szName);
+        if (!value.isEmpty())
+            chosen.append(QString::fromLatin1(szName) + QLatin1Char('=') +
+                          QString::fromStdString(DisplayOutsideText(value.toStdString())));
+    }
+    if (chosen.isEmpty())
+        return QCoreApplication::translate("orvan::CCommandLine",
+                                           "orvanap: there is no display to open the window on "
+                                           "(neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                                           "orvanap-cli works without one.");
+    return QCoreApplication::translate("orvan::CCommandLine",
+                                       "orvanap: the display could not be opened (%1); "
+                                       "orvanap-cli works without one.")
+        .arg(chosen.join(QStringLiteral(", ")));
 }
 
 void ApplyCommandLine(const CCommandLine& commandLine, CNetworkSettings& settings) {

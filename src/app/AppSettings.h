@@ -61,6 +61,11 @@ QStringList ArgumentsOf(int argc, char** argv);
 // object, so that it answers without a display.
 std::optional<int> CommandLineExitStatus(const QStringList& args);
 
+// The one line the program ends with when no display can be opened (Qt finds no
+// platform to start), naming the variables that chose the display. Asked before the
+// window's application object exists, so that it is in the user's language by then.
+QString NoDisplayMessage();
+
 // Options given on the command line win over the stored settings.
 void ApplyCommandLine(const CCommandLine& commandLine, CNetworkSettings& settings);
 

@@ -183,6 +183,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     // Global options may also follow the command's name.
     app.fallthrough();
     app.footer(FOOTER);
+    app.set_version_flag("--version", std::string(PROGRAM_NAME) + " " + ORVANAP_VERSION,
+                         "Show the version and exit");
     CGlobalOptions& options = context.Options();
     app.add_option("--port", options.nPort, "UDP port of the access points' SNMP agents")
         ->check(CLI::Range(1, 65535))
@@ -223,7 +225,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     try {
         app.parse(static_cast<int>(fleetArgv.size()), fleetArgv.data());
     } catch (const CLI::ParseError& e) {
-        // Help is a success; every other parse error is a usage error.
+        // Help and the version are a success; every other parse error is a usage error.
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
             return app.exit(e, out, err) == 0 ? EXIT_DONE : EXIT_USAGE;
         err << "orvanap-cli: " << UsageErrorSentence(app, e) << "\n"

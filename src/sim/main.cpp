@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
                  "Without --ap or --count it runs three: 127.0.0.2 (firmware 1.3),\n"
                  "127.0.0.3 (1.4b.2) and 127.0.0.4 (2.0), password \"vindle\".\n"
                  "It answers get, get-next and set requests of SNMPv1."};
+    app.set_version_flag("--version", std::string("orvanap-sim ") + ORVANAP_VERSION,
+                         "Show the version and exit");
     CSimOptions options;
     std::vector<std::string> apSpecs;
     int nCount = 0;

@@ -318,6 +318,47 @@ TEST(CommandLine, HelpVersionAndUsageErrorsNeedNoDisplay) {
     }
 }
 
+// Without a display to open the window on, the program says so in one line in the user's
+// language and ends with status 1, where Qt alone would abort (status 134).
+TEST(CommandLine, NoDisplayIsOneLineAndStatusOne) {
+    // A display number nobody serves: its socket is not there.
+    int nDisplay = 90;
+    while (nDisplay < 200 && QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(nDisplay)))
+        ++nDisplay;
+    const QString strDisplay = QStringLiteral(":%1").arg(nDisplay);
+    struct {
+        bool bDisplay;
+        const char* szLang;
+        QString strSays;
+    } const cases[] = {
+        {false, "C", QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set")},
+        {false, "de_DE.UTF-8", QStringLiteral("weder DISPLAY noch WAYLAND_DISPLAY")},
+        {true, "C", QStringLiteral("(DISPLAY=") + strDisplay + QStringLiteral(")")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.bDisplay ? "DISPLAY set, " : "no DISPLAY, ") + c.szLang);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* szName :
+             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(szName));
+        if (c.bDisplay)
+            environment.insert(QStringLiteral("DISPLAY"), strDisplay);
+        environment.insert(QStringLiteral("LANG"), QString::fromLatin1(c.szLang));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(ORVANAP_GUI_PATH), QStringList{});
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+        const QString strErr = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_EQ(strErr.count(QLatin1Char('\n')), 1) << strErr.toStdString();
+        EXPECT_TRUE(strErr.startsWith(QLatin1String("orvanap: "))) << strErr.toStdString();
+        EXPECT_TRUE(strErr.contains(c.strSays)) << strErr.toStdString();
+        EXPECT_TRUE(strErr.contains(QLatin1String("orvanap-cli"))) << strErr.toStdString();
+    }
+}
+
 // The real program: it lists the simulator's access points, pictures its window,
 // closes it and exits with status 0, leaving its placement behind.
 TEST_F(AppTest, ProgramRunsAgainstTheSimulatorAndExitsWithZero) {

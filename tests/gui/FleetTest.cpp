@@ -391,7 +391,11 @@ TEST_F(FleetIdentityTest, OneMacAddressAtTwoRowsIsBackedUpAndRestoredNowhere) {
     EXPECT_EQ(hall.m_strEssid, "hall");
     EXPECT_EQ(hall.m_strIpAddress, "127.0.0.2");
     EXPECT_EQ(ReadBack("127.0.0.3").m_strApName, "YARD");
-    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+    // Only the fleet restore's own question was asked.
+    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+    EXPECT_NE(m_frontEnd.m_shownMessages[0].strText.find("selected access points from the backup files"),
+              std::string::npos)
+        << m_frontEnd.m_shownMessages[0].strText;
 }
 
 // The list went stale: the two access points swapped their addresses since the search.

@@ -37,7 +37,7 @@ expect() {
     fi
 }
 
-global="-h --help --port --tftp-port --discovery-address --interface --json --password-file"
+global="-h --help --version --port --tftp-port --discovery-address --interface --json --password-file"
 # Every command on access points takes several at once.
 fleet="--all --inventory --jobs --password-map"
 expect "orvanap-cli " "discover show set wep mac passwd reset defaults backup restore upgrade"

@@ -218,7 +218,8 @@ TEST_F(InterruptedFleet, ASecondSignalStopsAtOnceNamingWhatMayBeWrittenInPart) {
     const std::string strErrText = ReadWholeFile(strErr).value_or("");
     EXPECT_TRUE(WIFSIGNALED(*nStatus) && WTERMSIG(*nStatus) == SIGINT) << *nStatus << strErrText;
     EXPECT_NE(strErrText.find("stopped at once; these access points may be written in part: "
-                              "127.0.0.2, 127.0.0.3, 127.0.0.4."),
+                              "127.0.0.2 (00:90:D1:00:00:02), 127.0.0.3 (00:90:D1:00:00:03), "
+                              "127.0.0.4 (00:90:D1:00:00:04)."),
               std::string::npos)
         << strErrText;
     EXPECT_EQ(ReadWholeFile(strOut).value_or(""), "");
