@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages OrvanAP needs, and nothing that is already there.
 # The one list of packages for builds, tests, the demo and CI, in groups by need; each
 # group holds everything its targets need on a fresh Debian 12.

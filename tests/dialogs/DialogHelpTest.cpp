@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every dialog's help: its Help button and F1 open the dialog's own topic.
 
 #include <functional>
