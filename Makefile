@@ -30,7 +30,7 @@ test: test-deps build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # Brings translations/*.ts up to date with the desktop program's texts and the string
-# table: new texts come in unfinished, texts gone from the sources go (README: Translations).
+# table: new texts come in unfinished, texts gone from the sources go (docs/translations.md).
 translations: configure
 	@cmake --build $(BUILD) --target update_translations
 
