@@ -68,29 +68,7 @@ TEST_F(InterruptedBackup, SigintOrSigtermRemovesTheTemporaryFile) {
 // orvanap-cli started in the background with its output in two files.
 pid_t StartCliLogged(const std::vector<std::string>& args, const std::string& strOut,
                      const std::string& strErr) {
-    std::vector<std::string> argvText = {std::string(ORVANAP_BIN_DIR) + "/orvanap-cli"};
-    argvText.insert(argvText.end(), args.begin(), args.end());
-    std::vector<std::string> envText = {"PATH=/usr/bin:/bin", "ORVANAP_PASSWORD=vindle"};
-    const pid_t nPid = fork();
-    if (nPid == 0) {
-        const int nNull = open("/dev/null", O_RDONLY);
-        const int nOut = open(strOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int nErr = open(strErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(nNull, STDIN_FILENO);
-        dup2(nOut, STDOUT_FILENO);
-        dup2(nErr, STDERR_FILENO);
-        std::vector<char*> argv;
-        for (auto& s : argvText)
-            argv.push_back(s.data());
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (auto& s : envText)
-            envp.push_back(s.data());
-        envp.push_back(nullptr);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    return nPid;
+    return StartCli(args, {"ORVANAP_PASSWORD=vindle"}, strOut, strErr);
 }
 
 class InterruptedFleet : public CTappedSimTest {

@@ -95,7 +95,8 @@ void ExpectOneMessageWith(const CTimedResult& result, int nStatus,
     EXPECT_EQ(result.strOut, "");
 }
 
-pid_t StartCli(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+pid_t StartCli(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+               const std::string& strOut, const std::string& strErr) {
     std::vector<std::string> argvText = {std::string(ORVANAP_BIN_DIR) + "/orvanap-cli"};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<std::string> envText = {"PATH=/usr/bin:/bin"};
@@ -103,9 +104,13 @@ pid_t StartCli(const std::vector<std::string>& args, const std::vector<std::stri
     const pid_t nPid = fork();
     if (nPid == 0) {
         const int nNull = open("/dev/null", O_RDWR);
+        const auto outputTo = [nNull](const std::string& strPath) {
+            return strPath.empty() ? nNull
+                                   : open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        };
         dup2(nNull, STDIN_FILENO);
-        dup2(nNull, STDOUT_FILENO);
-        dup2(nNull, STDERR_FILENO);
+        dup2(outputTo(strOut), STDOUT_FILENO);
+        dup2(outputTo(strErr), STDERR_FILENO);
         std::vector<char*> argv;
         for (auto& s : argvText)
             argv.push_back(s.data());

@@ -59,10 +59,11 @@ void ExpectOneMessageWith(const CTimedResult& result, int nStatus,
 // The lines of standard error that begin with "orvanap-cli:".
 int MessageLines(const std::string& strErr);
 
-// orvanap-cli started in the background with PATH and these environment variables,
-// output thrown away.
+// orvanap-cli started in the background with PATH and these environment variables; its
+// output goes to the files named (made 0600), or is thrown away when none is named.
 pid_t StartCli(const std::vector<std::string>& args,
-               const std::vector<std::string>& environment = {"ORVANAP_FAST_TIMINGS=1"});
+               const std::vector<std::string>& environment = {"ORVANAP_FAST_TIMINGS=1"},
+               const std::string& strOut = {}, const std::string& strErr = {});
 // The wait status once it ended; nothing when it had to be killed after nTimeoutMs.
 std::optional<int> WaitForEnd(pid_t nPid, int nTimeoutMs);
 // The exit status, or -1 when it ended by a signal or had to be killed after nTimeoutMs.

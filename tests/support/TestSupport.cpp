@@ -24,7 +24,9 @@ int FreeUdpPort() {
     int nSocket = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in local{};
     local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Any address, not loopback's: a port a simulator holds on 127.0.0.2 or above is then
+    // not handed out again (only bound here, never sent from).
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
     bind(nSocket, reinterpret_cast<sockaddr*>(&local), sizeof(local));
     socklen_t nLength = sizeof(local);
     getsockname(nSocket, reinterpret_cast<sockaddr*>(&local), &nLength);
