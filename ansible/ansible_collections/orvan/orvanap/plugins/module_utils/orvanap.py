@@ -60,16 +60,16 @@ def argument_spec(**extra):
     return arguments
 
 
-def create_module(spec, mutually_exclusive=(), **kwargs):
+def create_module(options, mutually_exclusive=(), **kwargs):
     """The module object every module of the collection starts from: check mode supported,
     one password source at a time, one access point."""
     from ansible.module_utils.basic import AnsibleModule
 
     exclusive = list(mutually_exclusive)
-    if "password" in spec:
+    if "password" in options:
         exclusive.insert(0, ("password", "password_file"))
     module = AnsibleModule(
-        argument_spec=spec,
+        argument_spec=options,
         mutually_exclusive=exclusive,
         supports_check_mode=True,
         **kwargs
