@@ -150,22 +150,8 @@ const std::map<std::string, std::string> kFromTheFile = {
     {"Community_String", "se2ret"},
 };
 
-// What a key that is missing or invalid leaves: test::CurrentApConfig()'s value, or
-// nothing written ("-") for the switch, the table and the password.
-const std::map<std::string, std::string> kLeftAsItIs = {
-    {"AP_Name", "current-name"},
-    {"SSID", "current-ssid"},
-    {"Channel", "3"},
-    {"RTS_Threshold", "100"},
-    {"IP_Address", "192.0.2.99"},
-    {"Subnet_Mask", "255.255.0.0"},
-    {"Default_Gateway", "192.0.2.254"},
-    {"DHCP", "on"},
-    {"Accept_SSID_Broadcast", "off"},
-    {"MAC_Filter", "-"},
-    {"MAC_Table_Number", "-"},
-    {"Community_String", "-"},
-};
+// What a key that is missing, invalid or reported leaves (see LeftAsItIsByKey).
+const std::map<std::string, std::string>& kLeftAsItIs = test::LeftAsItIsByKey();
 
 // A missing or invalid key is reported and changes nothing: the current value stays
 // (the switch, the table and the password are left alone); every other key is taken.

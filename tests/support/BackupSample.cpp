@@ -48,4 +48,22 @@ bool WriteBackupLines(CBackupWriter& writer, const CAPConfig& config, int nMacTa
            writer.WriteKeyValue(KEY_COMMUNITY, ScrambleCommunity(strPassword));
 }
 
+const std::map<std::string, std::string>& LeftAsItIsByKey() {
+    static const std::map<std::string, std::string> leftAsItIs = {
+        {"AP_Name", "current-name"},
+        {"SSID", "current-ssid"},
+        {"Channel", "3"},
+        {"RTS_Threshold", "100"},
+        {"IP_Address", "192.0.2.99"},
+        {"Subnet_Mask", "255.255.0.0"},
+        {"Default_Gateway", "192.0.2.254"},
+        {"DHCP", "on"},
+        {"Accept_SSID_Broadcast", "off"},
+        {"MAC_Filter", "-"},
+        {"MAC_Table_Number", "-"},
+        {"Community_String", "-"},
+    };
+    return leftAsItIs;
+}
+
 } // namespace orvan::test

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ CAPConfig SampleBackupConfig();
 // An access point's settings before a restore: different from the sample in every field the
 // file holds; its MAC address and WEP mode are fields no backup holds.
 CAPConfig CurrentApConfig();
+
+// What a restore leaves for a key of the file that is missing or invalid, by key:
+// CurrentApConfig()'s value as a backup writes it, or "-" where nothing is written (the MAC
+// filter switch, the table and the password). Written out, so tests need not ask the code.
+const std::map<std::string, std::string>& LeftAsItIsByKey();
 
 // A whole backup in the order the program writes one: the header, the settings, the MAC
 // filter switch, the MAC table and the scrambled community. False when a line cannot be
