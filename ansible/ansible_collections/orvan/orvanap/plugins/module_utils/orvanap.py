@@ -291,6 +291,21 @@ def upgrade_plan(firmware, image, allow_downgrade, force):
     return "send" if allow_downgrade else "refuse"
 
 
+def run_device_action(options, command, result_key, extra_arguments=()):
+    """The body of a module that acts on every run (restart, factory defaults): such an
+    action has no state to compare, so it is always changed; check mode only checks that
+    the access point answers. result_key is the flag of orvanap-cli's JSON that says it
+    was done; options the module's ARGUMENT_SPEC."""
+    module = create_module(options)
+    address = module.params["address"]
+    with OrvanCli(module) as cli:
+        if module.check_mode:
+            cli.show_or_fail(address)
+            module.exit_json(changed=True, **{result_key: False})
+        done = cli.run_or_fail([command, address] + list(extra_arguments))
+        module.exit_json(changed=True, **{result_key: bool(done.get(result_key))})
+
+
 def downgrade_message(firmware, image):
     """Why an older image is refused, in orvanap-cli's words, so that check mode says it
     without running the upgrade. firmware is the access point's version text, image the

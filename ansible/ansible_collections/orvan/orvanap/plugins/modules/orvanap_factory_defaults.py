@@ -69,9 +69,8 @@ defaults_loaded:
 """
 
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
-    OrvanCli,
     argument_spec,
-    create_module,
+    run_device_action,
 )
 
 
@@ -79,14 +78,7 @@ ARGUMENT_SPEC = argument_spec()
 
 
 def main():
-    module = create_module(ARGUMENT_SPEC)
-    address = module.params["address"]
-    with OrvanCli(module) as cli:
-        if module.check_mode:
-            cli.show_or_fail(address)
-            module.exit_json(changed=True, defaults_loaded=False)
-        done = cli.run_or_fail(["defaults", address, "--yes"])
-        module.exit_json(changed=True, defaults_loaded=bool(done.get("defaults_loaded")))
+    run_device_action(ARGUMENT_SPEC, "defaults", "defaults_loaded", ("--yes",))
 
 
 if __name__ == "__main__":

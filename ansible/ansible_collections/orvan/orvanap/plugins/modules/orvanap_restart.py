@@ -57,9 +57,8 @@ restarted:
 """
 
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
-    OrvanCli,
     argument_spec,
-    create_module,
+    run_device_action,
 )
 
 
@@ -67,14 +66,7 @@ ARGUMENT_SPEC = argument_spec()
 
 
 def main():
-    module = create_module(ARGUMENT_SPEC)
-    address = module.params["address"]
-    with OrvanCli(module) as cli:
-        if module.check_mode:
-            cli.show_or_fail(address)
-            module.exit_json(changed=True, restarted=False)
-        done = cli.run_or_fail(["reset", address])
-        module.exit_json(changed=True, restarted=bool(done.get("restarted")))
+    run_device_action(ARGUMENT_SPEC, "reset", "restarted")
 
 
 if __name__ == "__main__":
