@@ -10,6 +10,7 @@
 
 #include "res/StringTable.h"
 #include "res/resource.h"
+#include "words/Words.h"
 
 namespace orvan {
 
@@ -186,6 +187,16 @@ void CGuiFrontEnd::EndWaitCursor() {
         return;
     --m_nWaitDepth;
     QApplication::restoreOverrideCursor();
+}
+
+bool CGuiFrontEnd::Confirm(const CQuestion& question) {
+    const CWording wording = QuestionWording(question);
+    return IsGoOn(MessageBox(wording.m_strText, wording.m_strCaption, wording.m_nStyle));
+}
+
+void CGuiFrontEnd::Noticed(const CDiagnostic& diagnostic) {
+    const CWording wording = DiagnosticWording(diagnostic);
+    MessageBox(wording.m_strText, wording.m_strCaption, wording.m_nStyle);
 }
 
 void CGuiFrontEnd::KeepAlive() {

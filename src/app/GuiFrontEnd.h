@@ -49,6 +49,11 @@ public:
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     void KeepAlive() override;
+    // The core blocks: the wait cursor.
+    void BeginBlocking() override { BeginWaitCursor(); }
+    void EndBlocking() override { EndWaitCursor(); }
+    bool Confirm(const CQuestion& question) override;
+    void Noticed(const CDiagnostic& diagnostic) override;
     void PumpMessages(int nPasses) override;
     void BeginWait(const CWaitProgress& progress) override;
     void EndWait() override;

@@ -6,6 +6,7 @@
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/SettingsRules.h"
+#include "words/Words.h"
 
 namespace orvan::cli {
 
@@ -52,26 +53,30 @@ std::optional<std::string> CAccessPoint::Password(const std::string& strAddress)
 int CAccessPoint::Fail(const COutcome& outcome, const std::string& strSentence) {
     switch (ExitStatusOf(outcome)) {
     case EXIT_PASSWORD_REFUSED:
-        return m_context.Fail(EXIT_PASSWORD_REFUSED, LoadString(IDS_PASSWORD_REFUSED));
+        return m_context.Fail(EXIT_PASSWORD_REFUSED, FailureText(EFailure::PasswordRefused),
+                              outcome.m_eFailure);
     case EXIT_NO_ANSWER:
         // Most agents drop a request whose community they do not know: a wrong password
         // looks like a silent access point.
-        if (outcome.m_nErrorId == IDS_NO_ANSWER_WRONG_PASSWORD)
+        if (outcome.m_eFailure == EFailure::NoAnswerWithPassword)
             return m_context.Fail(EXIT_NO_ANSWER,
                                   "The access point at " + m_strAddress +
                                       " did not answer. Some access points do not answer a "
-                                      "wrong password at all: check the password too.");
+                                      "wrong password at all: check the password too.",
+                                  outcome.m_eFailure);
         return m_context.Fail(EXIT_NO_ANSWER,
-                              "The access point at " + m_strAddress + " did not answer.");
+                              "The access point at " + m_strAddress + " did not answer.",
+                              outcome.m_eFailure);
     default:
-        return m_context.Fail(EXIT_FAILED,
-                              strSentence.empty() ? LoadString(outcome.m_nErrorId) : strSentence);
+        return m_context.Fail(EXIT_FAILED, strSentence.empty() ? OutcomeText(outcome) : strSentence,
+                              outcome.m_eFailure);
     }
 }
 
 int CAccessPoint::Open(const std::string& strAddress, EAccess eAccess,
                        const FirmwareCheck& fnCheck) {
     m_strAddress = strAddress;
+    m_context.SetAddress(strAddress);
     int nStatus = CheckAccessPointAddress(m_context, strAddress);
     if (nStatus != EXIT_DONE)
         return nStatus;
@@ -96,13 +101,16 @@ int CAccessPoint::Open(const std::string& strAddress, EAccess eAccess,
     // No password: the source said why.
     if (outcome.m_bCancelled)
         return m_nPasswordStatus != EXIT_DONE ? m_nPasswordStatus : EXIT_USAGE;
-    if (outcome.m_nErrorId == IDS_NEEDS_OTHER_FIRMWARE)
-        return m_context.Fail(
-            EXIT_USAGE, FirmwareSentence(strAddress, outcome.m_strFirmwareVersion, strCannot));
+    if (outcome.m_eFailure == EFailure::NeedsOtherFirmware)
+        return m_context.Fail(EXIT_USAGE,
+                              FirmwareSentence(strAddress, outcome.m_strFirmwareVersion, strCannot),
+                              outcome.m_eFailure);
     if (outcome.IsUnconfirmed(EStep::WriteCheck) && ExitStatusOf(outcome) == EXIT_FAILED)
-        return m_context.Fail(EXIT_FAILED, "The access point at " + strAddress +
-                                               " did not confirm that the password may change "
-                                               "its settings.");
+        return m_context.Fail(EXIT_FAILED,
+                              "The access point at " + strAddress +
+                                  " did not confirm that the password may change "
+                                  "its settings.",
+                              outcome.m_eFailure);
     return Fail(outcome);
 }
 

@@ -15,6 +15,7 @@
 #include "operations/BackupRestore.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+#include "words/Words.h"
 
 namespace orvan::cli {
 
@@ -143,22 +144,22 @@ int CBackupCommand::Execute(CCliContext& context) {
 
     const CBackupOutcome outcome = BackupConfiguration(accessPoint.Session(), m_strFile, eLinks,
                                                        context.Environment().strExpectedMac);
-    switch (outcome.m_nErrorId) {
-    case 0:
+    switch (outcome.m_eFailure) {
+    case EFailure::None:
         break;
-    case IDS_ACCESS_POINT_MAC_CHANGED:
+    case EFailure::MacChanged:
         return context.Fail(EXIT_FAILED,
                             MacChangedSentence(accessPoint.Address(), outcome.m_strReportedMac,
                                                context.Environment().strExpectedMac));
-    case IDS_BACKUP_TARGET_REFUSED:
-    case IDS_BACKUP_LINK_REFUSED:
+    case EFailure::BackupTargetRefused:
+    case EFailure::BackupLinkRefused:
         return RefuseTarget(context, outcome.m_fileError, outcome.m_strRefusedLink);
-    case IDS_BACKUP_FILE_FAILED:
+    case EFailure::BackupFileFailed:
         return context.Fail(EXIT_FAILED, "The backup file " + m_strFile +
                                              " could not be written (" +
                                              outcome.m_fileError.message() +
                                              "); an existing file was left as it was.");
-    case IDS_BACKUP_VALUE_NOT_STORABLE:
+    case EFailure::BackupValueNotStorable:
         return context.Fail(EXIT_FAILED, "The value of " + outcome.m_strBadKey +
                                              " cannot be stored in a backup file; nothing "
                                              "was written.");
@@ -221,7 +222,7 @@ int CRestoreCommand::Execute(CCliContext& context) {
         return context.Fail(EXIT_USAGE, "The backup file given could not be read (" +
                                             RegularFileErrorText(file.GetError()) + ").");
     else if (!HoldsBackupKeys(file))
-        return context.Fail(EXIT_USAGE, LoadString(IDS_RESTORE_NOT_A_BACKUP));
+        return context.Fail(EXIT_USAGE, FailureText(EFailure::RestoreNotABackup));
     CAccessPoint accessPoint(context);
     const int nStatus = accessPoint.Open(m_strAddress, EAccess::Write);
     if (nStatus != EXIT_DONE)
@@ -241,20 +242,21 @@ int CRestoreCommand::Execute(CCliContext& context) {
         return context.Fail(
             EXIT_FAILED, "Nothing was restored: the file lacks valid values for " + strInvalid +
                              (bByDefault ? " (give --yes to restore the other settings)." : "."));
-    switch (outcome.m_nErrorId) {
-    case 0:
+    switch (outcome.m_eFailure) {
+    case EFailure::None:
         break;
-    case IDS_ACCESS_POINT_MAC_CHANGED:
+    case EFailure::MacChanged:
         return context.Fail(EXIT_FAILED,
                             MacChangedSentence(accessPoint.Address(), outcome.m_strReportedMac,
                                                context.Environment().strExpectedMac));
-    case IDS_RESTORE_NOT_A_BACKUP:
+    case EFailure::RestoreNotABackup:
         // The file changed since it was checked above.
-        return context.Fail(EXIT_USAGE, LoadString(IDS_RESTORE_NOT_A_BACKUP));
-    case IDS_WRITE_SETTINGS_FAILED:
-    case IDS_RESET_FAILED:
-    case IDS_RESTORE_PARTIAL:
-        return context.Fail(ExitStatusOf(outcome), RestoreReport(accessPoint.Address(), outcome));
+        return context.Fail(EXIT_USAGE, FailureText(EFailure::RestoreNotABackup));
+    case EFailure::WriteSettingsFailed:
+    case EFailure::RestartFailed:
+    case EFailure::RestorePartial:
+        return context.Fail(ExitStatusOf(outcome), RestoreReport(accessPoint.Address(), outcome),
+                            outcome.m_eFailure);
     default:
         return accessPoint.Fail(outcome);
     }

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliContext.h"
 
+#include "cli/Command.h"
 #include "cli/ExitStatus.h"
 #include "cli/SecretInput.h"
 #include "cli/TextOutput.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+
+#include <nlohmann/json.hpp>
 
 namespace orvan::cli {
 
@@ -69,7 +72,29 @@ CNetworkSettings CCliContext::NetworkSettings() const {
     return settings;
 }
 
+namespace {
+
+// The code of a failure that no operation's kind names: what the exit status says.
+const char* StatusCode(int nStatus) {
+    switch (nStatus) {
+    case EXIT_USAGE:
+        return "usage";
+    case EXIT_PASSWORD_REFUSED:
+        return "password_refused";
+    case EXIT_NO_ANSWER:
+        return "no_answer";
+    default:
+        return "failed";
+    }
+}
+
+} // namespace
+
 int CCliContext::Fail(int nStatus, const std::string& strSentence) {
+    return Fail(nStatus, strSentence, EFailure::None);
+}
+
+int CCliContext::Fail(int nStatus, const std::string& strSentence, EFailure eFailure) {
     EndProgress();
     // The operations report through outcomes only: what the core shows is its own
     // diagnostics, which say why.
@@ -80,8 +105,17 @@ int CCliContext::Fail(int nStatus, const std::string& strSentence) {
         strDetail += (strDetail.empty() ? "" : "; ") + WithoutFinalPeriod(message.strText);
     }
     // A message may quote a path, an argument or what an access point sent: escaped.
-    m_err << PROGRAM_NAME << ": "
-          << TerminalText(m_frontEnd.Redact(WithDetail(strSentence, strDetail))) << std::endl;
+    const std::string strText = m_frontEnd.Redact(WithDetail(strSentence, strDetail));
+    m_err << PROGRAM_NAME << ": " << TerminalText(strText) << std::endl;
+    if (Json() && !m_bJsonPrinted) {
+        const nlohmann::ordered_json failure = {
+            {"error", eFailure != EFailure::None ? FailureCode(eFailure) : StatusCode(nStatus)},
+            {"address", m_strAddress.empty() ? nlohmann::ordered_json(nullptr)
+                                             : nlohmann::ordered_json(m_strAddress)},
+            {"status", nStatus},
+            {"message", JsonOutsideText(strText)}};
+        PrintJson(*this, failure);
+    }
     return nStatus;
 }
 

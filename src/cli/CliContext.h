@@ -10,6 +10,7 @@
 #include "cli/TerminalFrontEnd.h"
 #include "common/NetworkSettings.h"
 #include "common/Timings.h"
+#include "operations/Outcome.h"
 #include "rules/DeviceText.h"
 
 // Everything a command needs besides its own options: the output streams, the global
@@ -47,8 +48,15 @@ public:
     void SetTimings(const CTimings& timings) { m_timings = timings; }
 
     // Writes one sentence to standard error, with the diagnostics the core showed since
-    // the last report as its detail, and returns nStatus.
+    // the last report as its detail, and returns nStatus. With --json, standard output
+    // gets the failure as an object too: its stable "error" code (the failure kind's, or
+    // one that follows from the exit status), the address it concerns and the sentence.
     int Fail(int nStatus, const std::string& strSentence);
+    int Fail(int nStatus, const std::string& strSentence, EFailure eFailure);
+    // The access point the command works on, for the failure's JSON object.
+    void SetAddress(const std::string& strAddress) { m_strAddress = strAddress; }
+    // A command printed its JSON result: a failure after it adds no second document.
+    void JsonPrinted() { m_bJsonPrinted = true; }
     // What the core showed while a command succeeded: warnings to standard error.
     void ReportWarnings();
     // Drops what the core showed about requests whose failure was expected (what old
@@ -83,6 +91,8 @@ private:
     CTimings m_timings;
     CTerminalFrontEnd m_frontEnd;
     bool m_bProgressShown = false;
+    std::string m_strAddress;
+    bool m_bJsonPrinted = false;
 };
 
 // The sentence with the detail in parentheses before its final period.

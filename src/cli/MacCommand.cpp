@@ -209,14 +209,16 @@ int CMacCommand::ReportWriteFailure(CCliContext& context, CAccessPoint& accessPo
         return context.Fail(bRestarted ? EXIT_FAILED : ExitStatusOf(outcome),
                             "The MAC access control table of " + strAddress +
                                 " was written only in part: " + strDone + "; " + strNotDone + "; " +
-                                (bRestarted ? "the access point restarts" : strRestart) + ".");
+                                (bRestarted ? "the access point restarts" : strRestart) + ".",
+                            outcome.m_eFailure);
     }
     if (outcome.IsUnconfirmed(EStep::Restart))
         return context.Fail(
             ExitStatusOf(outcome),
             std::string("The MAC filter switch") + (bWriteTable ? " and table of " : " of ") +
                 strAddress + (bWriteTable ? " were" : " was") + " written, but " + strRestart +
-                ". Restart it by hand for " + (bWriteTable ? "them" : "it") + " to take effect.");
+                ". Restart it by hand for " + (bWriteTable ? "them" : "it") + " to take effect.",
+            outcome.m_eFailure);
     return accessPoint.Fail(outcome);
 }
 

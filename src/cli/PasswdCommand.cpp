@@ -163,7 +163,8 @@ int CPasswdCommand::Execute(CCliContext& context) {
                                      ? " did not answer while the password was changed"
                                      : " did not confirm the new password") +
                                 ": it may have taken it all the same. If the old password is "
-                                "refused, use the new one.");
+                                "refused, use the new one.",
+                            outcome.m_eFailure);
     if (!outcome.m_bOk)
         return accessPoint.Fail(outcome);
     context.ReportWarnings();

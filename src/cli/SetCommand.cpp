@@ -192,7 +192,7 @@ int CSetCommand::Execute(CCliContext& context) {
         return nStatus;
 
     const CApplySettingsOutcome outcome = ApplySettings(accessPoint.Session(), read.m_config);
-    if (outcome.m_nErrorId == IDS_SETTINGS_INVALID) {
+    if (outcome.m_eFailure == EFailure::SettingsInvalid) {
         // Typed values were checked above: this one was read from the access point, which
         // the settings dialog would not write back either.
         if (outcome.m_eRuleCheck == ERuleCheck::SsidEmpty)
@@ -209,7 +209,8 @@ int CSetCommand::Execute(CCliContext& context) {
     if (outcome.IsUnconfirmed(EStep::WriteSettings))
         return accessPoint.Fail(outcome);
     if (outcome.IsUnconfirmed(EStep::Restart))
-        return context.Fail(ExitStatusOf(outcome), RestartSentence(strAddress, outcome));
+        return context.Fail(ExitStatusOf(outcome), RestartSentence(strAddress, outcome),
+                            outcome.m_eFailure);
     if (!outcome.m_bOk)
         return accessPoint.Fail(outcome);
     context.ReportWarnings();

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "words/Words.h"
+
 namespace orvan::cli {
 
 namespace {
@@ -66,6 +68,16 @@ int CTerminalFrontEnd::MessageBox(const std::string& strText, const std::string&
     m_err.flush();
     const std::optional<std::string> answer = m_environment.fnReadLine(Redact(strText) + " [y/N] ");
     return answer && IsYes(*answer) ? nYes : nNo;
+}
+
+bool CTerminalFrontEnd::Confirm(const CQuestion& question) {
+    const CWording wording = QuestionWording(question);
+    return IsGoOn(MessageBox(wording.m_strText, wording.m_strCaption, wording.m_nStyle));
+}
+
+void CTerminalFrontEnd::Noticed(const CDiagnostic& diagnostic) {
+    const CWording wording = DiagnosticWording(diagnostic);
+    MessageBox(wording.m_strText, wording.m_strCaption, wording.m_nStyle);
 }
 
 std::vector<CCoreMessage> CTerminalFrontEnd::TakeMessages() {

@@ -41,6 +41,8 @@ public:
     void EndWaitCursor() override {}
     void KeepAlive() override {}
     void PumpMessages(int) override {}
+    bool Confirm(const CQuestion& question) override;
+    void Noticed(const CDiagnostic& diagnostic) override;
 
     // The messages kept since the last call, secrets blanked.
     std::vector<CCoreMessage> TakeMessages();

@@ -13,6 +13,7 @@
 #include "operations/Firmware.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+#include "words/Words.h"
 
 namespace orvan::cli {
 
@@ -35,10 +36,10 @@ std::string ProgressBar(std::uint32_t nAcknowledged, std::uint32_t nLength) {
 // Why an image is refused: all of it is known before anything is sent, save the version
 // rule of the access point's firmware.
 int RefuseImage(CCliContext& context, const CImageOutcome& image) {
-    if (image.m_nErrorId == IDS_IMAGE_FILE_UNREADABLE)
+    if (image.m_eFailure == EFailure::ImageUnreadable)
         return context.Fail(EXIT_USAGE, "The image file given cannot be sent (" +
                                             RegularFileErrorText(image.m_fileError) + ").");
-    return context.Fail(EXIT_USAGE, LoadString(image.m_nErrorId));
+    return context.Fail(EXIT_USAGE, OutcomeText(image));
 }
 
 // Why an image that is not newer was not sent, and what sends it.
@@ -123,7 +124,7 @@ int CUpgradeCommand::Execute(CCliContext& context) {
         const std::string strDetail = outcome.m_strDetail.empty() && !outcome.m_eTransfer
                                           ? std::string("the transfer took too long")
                                           : outcome.m_strDetail;
-        return context.Fail(EXIT_FAILED, WithDetail(LoadString(outcome.m_nErrorId), strDetail));
+        return context.Fail(EXIT_FAILED, WithDetail(OutcomeText(outcome), strDetail));
     }
 
     const bool bInstalled = decision.m_eAction == EUpgradeAction::SkipInstalled;

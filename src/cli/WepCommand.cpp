@@ -227,7 +227,7 @@ int CWepCommand::ReportFailure(CCliContext& context, CAccessPoint& accessPoint,
             return context.Fail(EXIT_USAGE, "wep " + m_strMode +
                                                 " has no key to send with that was given: "
                                                 "nothing was changed.");
-        if (outcome.m_nErrorId == IDS_PRIVACY_WRITE_FAILED)
+        if (outcome.m_eFailure == EFailure::WritePrivacyFailed)
             return context.Fail(EXIT_FAILED,
                                 "The keys could not be generated: MD5 is not available here.");
         return accessPoint.Fail(outcome);
@@ -244,14 +244,16 @@ int CWepCommand::ReportFailure(CCliContext& context, CAccessPoint& accessPoint,
                                      : " did not accept the privacy settings") +
                                 ": keys 1 to 3, or key 4 with the default key and the WEP mode, "
                                 "may have been written without the other, and the access point "
-                                "was not restarted. Run the command again.");
+                                "was not restarted. Run the command again.",
+                            outcome.m_eFailure);
     }
     if (outcome.IsUnconfirmed(EStep::Restart))
         return context.Fail(ExitStatusOf(outcome),
                             "The privacy settings of " + strAddress +
                                 " were written, but the access point did not " +
                                 (outcome.IsNoAnswer() ? "answer" : "accept") +
-                                " the restart. Restart it by hand for them to take effect.");
+                                " the restart. Restart it by hand for them to take effect.",
+                            outcome.m_eFailure);
     if (outcome.IsUnconfirmed(EStep::WaitRestart))
         return context.Fail(EXIT_NO_ANSWER,
                             WithDetail(LoadString(IDS_PRIVACY_WRITE_FAILED),

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // What the core needs from whoever shows it to a person: message boxes and
 // questions, the wait cursor, keeping the window alive while a request blocks, what
@@ -45,6 +46,40 @@ struct CWaitProgress {
     bool m_bCancellable = false;
 };
 
+// A question the core needs answered before it goes on: its kind and the facts a front
+// end words it with. Nobody there to answer means No: every question's default declines.
+enum class EQuestion {
+    Restart,              // restart the access point
+    LoadDefaults,         // reset it to its factory defaults
+    NewAddress,           // the settings move it to m_strNewAddress
+    EmptyMacTable,        // MAC filtering on with an empty list locks every station out
+    RestoreIncomplete,    // some values of the file are missing or invalid (m_keys)
+    RestoreEmptyMacTable, // the restore would leave MAC filtering on with an empty list
+};
+
+struct CQuestion {
+    EQuestion m_eKind = EQuestion::Restart;
+    std::string m_strAddress;    // the access point it is about
+    std::string m_strNewAddress; // NewAddress
+    std::vector<std::string> m_keys;
+};
+
+// What the SNMP manager noticed while it worked, for the front end to show or log.
+enum class EDiagnostic {
+    LibraryFailed,    // the SNMP library could not be started; m_strDetail: why
+    MibFailed,        // the MIB could not be created
+    ComponentFailure, // m_strDetail: the component's source and description
+    UnexpectedAnswer, // an answer that could not be read; m_strDetail: where
+    BadKeyLength,     // a WEP key of the answer does not fit its mode
+    BadDefaultKey,    // the default key of the answer is out of range
+};
+
+struct CDiagnostic {
+    EDiagnostic m_eKind = EDiagnostic::UnexpectedAnswer;
+    std::string m_strDetail;
+    bool operator==(const CDiagnostic&) const = default;
+};
+
 class IFrontEnd {
 public:
     virtual ~IFrontEnd() = default;
@@ -56,8 +91,21 @@ public:
     virtual void EndWaitCursor() = 0;
     // Called every few milliseconds while a request waits: repaint, timers, but no user input.
     virtual void KeepAlive() = 0;
+    // The core blocks from BeginBlocking to EndBlocking (nested calls pair up), calling
+    // KeepAlive meanwhile: a front end shows that it is busy as it sees fit.
+    virtual void BeginBlocking() {}
+    virtual void EndBlocking() {}
     // Handles whatever is queued, nPasses times over.
     virtual void PumpMessages(int nPasses) = 0;
+
+    // Asks a question of the core; true to go on. The default answer declines.
+    virtual bool Confirm(const CQuestion& question) {
+        (void)question;
+        return false;
+    }
+    // The SNMP manager noticed something the user may need to know (an answer it could
+    // not read, a library that failed): shown, logged or kept for a report.
+    virtual void Noticed(const CDiagnostic& diagnostic) { (void)diagnostic; }
 
     // A blocking wait begins, or goes on to its next attempt; EndWait follows each. Front
     // ends that show nothing of it keep these as they are.

@@ -15,6 +15,7 @@
 #include "operations/Session.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+#include "words/Words.h"
 
 namespace orvan {
 
@@ -37,13 +38,13 @@ int ShowMessageId(IFrontEnd& frontEnd, unsigned nTextId, unsigned nCaptionId, un
 
 void ShowOutcome(IFrontEnd& frontEnd, const COutcome& outcome, unsigned nStyle,
                  const std::string& strDetail, unsigned nCaptionId) {
-    if (outcome.m_bOk || outcome.m_bCancelled || outcome.m_nErrorId == 0)
+    if (outcome.m_bOk || outcome.m_bCancelled || outcome.m_eFailure == EFailure::None)
         return;
-    if (outcome.m_nErrorId == IDS_PASSWORD_REFUSED)
+    if (outcome.m_eFailure == EFailure::PasswordRefused)
         nCaptionId = IDS_PASSWORD_REFUSED_CAPTION;
-    else if (outcome.m_nErrorId == IDS_WRITE_ACCESS_REFUSED)
+    else if (outcome.m_eFailure == EFailure::WriteAccessRefused)
         nCaptionId = IDS_WRITE_ACCESS_REFUSED_CAPTION;
-    std::string strText = LoadString(outcome.m_nErrorId);
+    std::string strText = OutcomeText(outcome);
     if (!strDetail.empty())
         strText += "\n\n" + strDetail;
     frontEnd.MessageBox(strText, nCaptionId ? LoadString(nCaptionId) : "", nStyle);

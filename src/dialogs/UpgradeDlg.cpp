@@ -16,6 +16,7 @@
 #include "operations/Session.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+#include "words/Words.h"
 
 namespace orvan {
 
@@ -149,7 +150,7 @@ void CUpgradeDlg::OnChooseFile() {
         m_pTransfer->Engine().LoadImage({}, m_strApVersion);
     m_bImageSendable = bAccepted;
     if (!m_image.m_bOk) {
-        std::string strWhy = LoadString(m_image.m_nErrorId);
+        std::string strWhy = OutcomeText(m_image);
         if (m_image.m_fileError)
             strWhy += " (" + m_image.m_fileError.message() + ")";
         SetStatus(QString::fromStdString(strWhy));
@@ -200,9 +201,9 @@ void CUpgradeDlg::OnTimerHandled() {
 void CUpgradeDlg::OnTransferEnded(int nOutcome) {
     const CUpgradeOutcome outcome =
         UpgradeOutcomeOf(static_cast<ETftpOutcome>(nOutcome), /*bDeadlineExpired=*/false);
-    if (!outcome.m_bOk && outcome.m_nErrorId != 0) {
+    if (!outcome.m_bOk && outcome.m_eFailure != EFailure::None) {
         // The outcome's reason, and the engine's last word when it says more.
-        QString strWhy = LoadQString(outcome.m_nErrorId);
+        QString strWhy = QString::fromStdString(OutcomeText(outcome));
         const QString strEngine = m_pStatusLabel->text();
         if (!strEngine.isEmpty() && strEngine != strWhy)
             strWhy += QLatin1Char('\n') + strEngine;

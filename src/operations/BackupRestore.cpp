@@ -3,8 +3,6 @@
 
 #include "operations/Fleet.h"
 #include "operations/SessionAccess.h"
-#include "res/StringTable.h"
-#include "res/resource.h"
 #include "snmp/MacTable.h"
 
 namespace orvan {
@@ -15,12 +13,12 @@ void FailOnFile(CBackupOutcome& outcome, const std::error_code& error, bool bRef
                 const std::string& strLink) {
     outcome.m_fileError = error;
     if (!bRefused) {
-        outcome.Fail(IDS_BACKUP_FILE_FAILED);
+        outcome.Fail(EFailure::BackupFileFailed);
     } else if (IsLinkRefusal(error)) {
         outcome.m_strRefusedLink = strLink;
-        outcome.Fail(IDS_BACKUP_LINK_REFUSED);
+        outcome.Fail(EFailure::BackupLinkRefused);
     } else {
-        outcome.Fail(IDS_BACKUP_TARGET_REFUSED);
+        outcome.Fail(EFailure::BackupTargetRefused);
     }
 }
 
@@ -36,7 +34,7 @@ CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath
                                    EBackupLinks eLinks, const std::string& strExpectedMac) {
     CBackupOutcome outcome;
     if (!session.IsOpen()) {
-        outcome.Fail(IDS_NOT_OPEN);
+        outcome.Fail(EFailure::NotOpen);
         return outcome;
     }
     if (const CBackupTarget target = ResolveBackupTarget(strPath, eLinks); target.m_error) {
@@ -46,12 +44,12 @@ CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath
     CSnmpManager& manager = CSessionAccess::Manager(session);
     const std::optional<CAPConfig> config = manager.GetConfigurationValues();
     if (!outcome.Record(EStep::ReadSettings, config.has_value())) {
-        outcome.Fail(IDS_READ_CONFIG_FAILED, manager.GetLastError());
+        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
         return outcome;
     }
     if (MacChanged(strExpectedMac, *config)) {
         outcome.m_strReportedMac = config->m_strMacAddress;
-        outcome.Fail(IDS_ACCESS_POINT_MAC_CHANGED);
+        outcome.Fail(EFailure::MacChanged);
         return outcome;
     }
 
@@ -59,13 +57,13 @@ CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath
     CBackupWriter writer;
     writer.WriteHeader();
     if (!WriteSettingsLines(writer, *config, &outcome.m_strBadKey)) {
-        outcome.Fail(IDS_BACKUP_VALUE_NOT_STORABLE);
+        outcome.Fail(EFailure::BackupValueNotStorable);
         return outcome;
     }
     const std::string strCommunity = ScrambleCommunity(manager.GetCommunity());
     if (!IsStorableValue(strCommunity)) {
         outcome.m_strBadKey = KEY_COMMUNITY;
-        outcome.Fail(IDS_BACKUP_VALUE_NOT_STORABLE);
+        outcome.Fail(EFailure::BackupValueNotStorable);
         return outcome;
     }
     auto fileFailed = [&] {
@@ -105,7 +103,7 @@ CRestoreOutcome WriteRestorePlan(CSession& session, const CRestorePlan& plan) {
     auto cancelled = [&] {
         if (manager.GetLastError() != SNMP_RESULT_CANCELLED)
             return false;
-        outcome.Fail(IDS_WRITE_SETTINGS_FAILED, SNMP_RESULT_CANCELLED);
+        outcome.Fail(EFailure::WriteSettingsFailed, SNMP_RESULT_CANCELLED);
         return true;
     };
 
@@ -141,15 +139,15 @@ CRestoreOutcome WriteRestorePlan(CSession& session, const CRestorePlan& plan) {
     }
 
     if (!outcome.Record(EStep::WriteSettings, manager.SetConfiguration(plan.m_config))) {
-        outcome.Fail(IDS_WRITE_SETTINGS_FAILED, manager.GetLastError());
+        outcome.Fail(EFailure::WriteSettingsFailed, manager.GetLastError());
         return outcome;
     }
     if (!outcome.Record(EStep::Restart, manager.ResetAccessPoint())) {
-        outcome.Fail(IDS_RESET_FAILED, manager.GetLastError());
+        outcome.Fail(EFailure::RestartFailed, manager.GetLastError());
         return outcome;
     }
     if (!bAllConfirmed) {
-        outcome.Fail(IDS_RESTORE_PARTIAL, SNMP_RESULT_UNACCEPTABLE);
+        outcome.Fail(EFailure::RestorePartial, SNMP_RESULT_UNACCEPTABLE);
         return outcome;
     }
     outcome.Succeed();
@@ -184,32 +182,31 @@ CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPa
                                      const std::string& strExpectedMac) {
     CRestoreOutcome outcome;
     if (!session.IsOpen()) {
-        outcome.Fail(IDS_NOT_OPEN);
+        outcome.Fail(EFailure::NotOpen);
         return outcome;
     }
     const CConfigFile file(strPath);
     outcome.m_fileError = file.GetError();
     if (!HoldsBackupKeys(file)) {
-        outcome.Fail(IDS_RESTORE_NOT_A_BACKUP);
+        outcome.Fail(EFailure::RestoreNotABackup);
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
     const std::optional<CAPConfig> current = manager.GetConfigurationValues();
     if (!outcome.Record(EStep::ReadSettings, current.has_value())) {
-        outcome.Fail(IDS_READ_CONFIG_FAILED, manager.GetLastError());
+        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
         return outcome;
     }
     if (MacChanged(strExpectedMac, *current)) {
         outcome.m_strReportedMac = current->m_strMacAddress;
-        outcome.Fail(IDS_ACCESS_POINT_MAC_CHANGED);
+        outcome.Fail(EFailure::MacChanged);
         return outcome;
     }
     const CRestorePlan plan = PlanRestore(file, *current);
     outcome.m_invalidKeys = plan.m_invalidKeys;
     if (!plan.IsComplete() &&
-        session.FrontEnd().MessageBox(LoadString(IDS_RESTORE_FILE_INCOMPLETE),
-                                      LoadString(IDS_APP_TITLE),
-                                      MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK) {
+        !session.FrontEnd().Confirm(
+            {EQuestion::RestoreIncomplete, session.Address(), {}, plan.m_invalidKeys})) {
         outcome.m_eDeclined = ERestoreDeclined::Incomplete;
         outcome.Cancel();
         return outcome;
@@ -217,9 +214,7 @@ CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPa
     // Asked as the MAC access control asks it, before anything is written.
     if (SupportsMacAccessControl(session.Firmware()) &&
         LocksEveryStationOut(manager, plan, outcome) &&
-        session.FrontEnd().MessageBox(LoadString(IDS_CONFIRM_RESTORE_EMPTY_MAC_TABLE),
-                                      LoadString(IDS_CONFIRM_CAPTION),
-                                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        !session.FrontEnd().Confirm({EQuestion::RestoreEmptyMacTable, session.Address(), {}, {}})) {
         outcome.m_eDeclined = ERestoreDeclined::EmptyMacTable;
         outcome.Cancel();
         return outcome;

@@ -20,21 +20,21 @@ struct CBackupOutcome : COutcome {
     bool m_bMacFilterSaved = false; // false when the switch could not be read: line left out
     bool m_bMacTableSaved = false;  // false when the table could not be read: lines left out
     int m_nMacEntries = 0;          // entries saved
-    std::error_code m_fileError;    // IDS_BACKUP_FILE_FAILED, IDS_BACKUP_TARGET_REFUSED,
-                                    // IDS_BACKUP_LINK_REFUSED
-    std::string m_strRefusedLink;   // IDS_BACKUP_LINK_REFUSED: the link not followed
-    std::string m_strBadKey;        // IDS_BACKUP_VALUE_NOT_STORABLE
-    std::string m_strReportedMac;   // IDS_ACCESS_POINT_MAC_CHANGED: the MAC address it reports
+    std::error_code m_fileError;    // BackupFileFailed, BackupTargetRefused,
+                                    // BackupLinkRefused
+    std::string m_strRefusedLink;   // BackupLinkRefused: the link not followed
+    std::string m_strBadKey;        // BackupValueNotStorable
+    std::string m_strReportedMac;   // MacChanged: the MAC address it reports
 };
 
-// Checks the target (a path that names no file to replace: IDS_BACKUP_TARGET_REFUSED; a
-// link eLinks does not follow: IDS_BACKUP_LINK_REFUSED),
-// reads the settings (ReadSettings; IDS_READ_CONFIG_FAILED), checks every value fits the
+// Checks the target (a path that names no file to replace: BackupTargetRefused; a
+// link eLinks does not follow: BackupLinkRefused),
+// reads the settings (ReadSettings; ReadSettingsFailed), checks every value fits the
 // file, reads the MAC switch and table (ReadMacSwitch, ReadMacTable: what cannot be read
 // is left out of the file) and writes the file whole or not at all (WriteFile). A failed
 // backup leaves an old file as it was. With strExpectedMac (a fleet's run, which named the
 // file by it), an access point whose settings report another MAC address fails with
-// IDS_ACCESS_POINT_MAC_CHANGED before the file is touched.
+// MacChanged before the file is touched.
 CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath,
                                    EBackupLinks eLinks = EBackupLinks::Protected,
                                    const std::string& strExpectedMac = {});
@@ -51,24 +51,24 @@ struct CRestoreOutcome : COutcome {
     std::vector<std::string> m_invalidKeys; // missing or invalid: their values were kept
     int m_nMacEntriesWritten = 0;
     int m_nMacEntriesFailed = 0;
-    std::string m_strReportedMac; // IDS_ACCESS_POINT_MAC_CHANGED: the MAC address it reports
+    std::string m_strReportedMac;                          // MacChanged: the MAC address it reports
     ERestoreDeclined m_eDeclined = ERestoreDeclined::None; // with m_bCancelled
 };
 
 // Writes a plan: the MAC filter switch (WriteMacSwitch), the table (WriteMacTable), the
 // password (WritePassword), then the settings (WriteSettings) and the restart (Restart).
 // The switch, the table and the password are not essential: their failures are recorded
-// and the restore goes on (IDS_RESTORE_PARTIAL when all else went through).
+// and the restore goes on (RestorePartial when all else went through).
 CRestoreOutcome WriteRestorePlan(CSession& session, const CRestorePlan& plan);
 
 // Reads and checks the whole file (one that holds no key of a backup is refused before
-// the access point is asked anything: IDS_RESTORE_NOT_A_BACKUP), reads the current
+// the access point is asked anything: RestoreNotABackup), reads the current
 // settings (ReadSettings), asks when the file is incomplete (OK/Cancel, default Cancel)
 // and when the restore would leave MAC filtering on with an empty list (Yes/No, default
 // No; the access point's switch or table is read first when the file leaves it as it is),
 // then writes the plan. Cancel or No writes nothing (m_eDeclined says which). With
 // strExpectedMac (a fleet's run, which matched the file by it), an access point whose
-// current settings report another MAC address fails with IDS_ACCESS_POINT_MAC_CHANGED
+// current settings report another MAC address fails with MacChanged
 // before anything is written.
 CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPath,
                                      const std::string& strExpectedMac = {});

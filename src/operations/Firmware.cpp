@@ -7,26 +7,25 @@
 #include "common/RegularFile.h"
 #include "firmware/TftpPollDriver.h"
 #include "operations/SessionAccess.h"
-#include "res/resource.h"
 
 namespace orvan {
 
 namespace {
 
-unsigned ImageCheckMessageId(EImageCheck eCheck) {
+EFailure ImageCheckFailure(EImageCheck eCheck) {
     switch (eCheck) {
     case EImageCheck::BadSize:
-        return IDS_IMAGE_BAD_SIZE;
+        return EFailure::ImageBadSize;
     case EImageCheck::NoVersion:
-        return IDS_IMAGE_NO_VERSION;
+        return EFailure::ImageNoVersion;
     case EImageCheck::VersionRefused:
-        return IDS_IMAGE_VERSION_REFUSED;
+        return EFailure::ImageVersionRefused;
     case EImageCheck::BadChecksum:
-        return IDS_IMAGE_BAD_CHECKSUM;
+        return EFailure::ImageBadChecksum;
     case EImageCheck::Ok:
         break;
     }
-    return 0;
+    return EFailure::None;
 }
 
 } // namespace
@@ -34,7 +33,7 @@ unsigned ImageCheckMessageId(EImageCheck eCheck) {
 CImageOutcome LoadFirmwareImage(const std::string& strPath, const std::string& strApFirmware) {
     CImageOutcome outcome;
     if (!IsSendableImagePath(strPath)) {
-        outcome.Fail(IDS_IMAGE_IS_CONFIGURATION);
+        outcome.Fail(EFailure::ImageIsConfiguration);
         return outcome;
     }
     std::string strBytes;
@@ -42,11 +41,11 @@ CImageOutcome LoadFirmwareImage(const std::string& strPath, const std::string& s
     if (outcome.m_fileError == std::errc::file_too_large) {
         outcome.m_fileError.clear();
         outcome.Record(EStep::ReadFile, true);
-        outcome.Fail(IDS_IMAGE_BAD_SIZE);
+        outcome.Fail(EFailure::ImageBadSize);
         return outcome;
     }
     if (!outcome.Record(EStep::ReadFile, !outcome.m_fileError)) {
-        outcome.Fail(IDS_IMAGE_FILE_UNREADABLE);
+        outcome.Fail(EFailure::ImageUnreadable);
         return outcome;
     }
     outcome.m_file.assign(strBytes.begin(), strBytes.end());
@@ -54,7 +53,7 @@ CImageOutcome LoadFirmwareImage(const std::string& strPath, const std::string& s
     outcome.m_eCheck = check.m_eCheck;
     outcome.m_version = check.m_version;
     if (check.m_eCheck != EImageCheck::Ok) {
-        outcome.Fail(ImageCheckMessageId(check.m_eCheck));
+        outcome.Fail(ImageCheckFailure(check.m_eCheck));
         return outcome;
     }
     outcome.Succeed();
@@ -84,7 +83,7 @@ CUpgradeOutcome UpgradeOutcomeOf(std::optional<ETftpOutcome> eTransfer, bool bDe
     outcome.m_eTransfer = eTransfer;
     outcome.Record(EStep::Transfer, eTransfer == ETftpOutcome::Completed);
     if (!eTransfer || bDeadlineExpired) {
-        outcome.Fail(IDS_TFTP_TRANSFER_FAILED);
+        outcome.Fail(EFailure::TransferFailed);
         return outcome;
     }
     switch (*eTransfer) {
@@ -92,20 +91,20 @@ CUpgradeOutcome UpgradeOutcomeOf(std::optional<ETftpOutcome> eTransfer, bool bDe
         outcome.Succeed();
         break;
     case ETftpOutcome::NoImage:
-        outcome.Fail(IDS_TFTP_NO_IMAGE);
+        outcome.Fail(EFailure::TransferNoImage);
         break;
     case ETftpOutcome::NoAddress:
-        outcome.Fail(IDS_TFTP_NO_ADDRESS);
+        outcome.Fail(EFailure::TransferNoAddress);
         break;
     case ETftpOutcome::PeerError:
-        outcome.Fail(IDS_TFTP_TRANSFER_FAILED);
+        outcome.Fail(EFailure::TransferFailed);
         break;
     case ETftpOutcome::RequestUnanswered:
-        outcome.Fail(IDS_TFTP_NO_ANSWER, SNMP_RESULT_TIMEOUT);
+        outcome.Fail(EFailure::TransferNoAnswer, SNMP_RESULT_TIMEOUT);
         break;
     case ETftpOutcome::BlockUnacknowledged:
         // The transfer had begun: the access point stopped answering part-way.
-        outcome.Fail(IDS_TFTP_TRANSFER_FAILED, SNMP_RESULT_TIMEOUT);
+        outcome.Fail(EFailure::TransferFailed, SNMP_RESULT_TIMEOUT);
         break;
     }
     return outcome;
@@ -115,11 +114,11 @@ CUpgradeOutcome UpgradeFirmware(CSession& session, const CImageOutcome& image,
                                 const CUpgradePolicy& policy, const FnProgress& fnProgress) {
     CUpgradeOutcome outcome;
     if (!session.IsOpen()) {
-        outcome.Fail(IDS_NOT_OPEN);
+        outcome.Fail(EFailure::NotOpen);
         return outcome;
     }
     if (!image.m_bOk) {
-        outcome.Fail(IDS_TFTP_NO_IMAGE);
+        outcome.Fail(EFailure::TransferNoImage);
         return outcome;
     }
     // Decided against the firmware the access point reported when it was opened, the
@@ -131,7 +130,7 @@ CUpgradeOutcome UpgradeFirmware(CSession& session, const CImageOutcome& image,
         outcome.Succeed();
         return outcome;
     case EUpgradeAction::RefuseDowngrade:
-        outcome.Fail(IDS_IMAGE_OLDER_FIRMWARE);
+        outcome.Fail(EFailure::ImageOlderFirmware);
         return outcome;
     case EUpgradeAction::Send:
         break;
@@ -144,12 +143,12 @@ CUpgradeOutcome UpgradeFirmware(CSession& session, const CImageOutcome& image,
         });
     std::string strError;
     if (!driver.Open("", strError)) {
-        outcome.Fail(IDS_SOCKET_CREATE_FAILED);
+        outcome.Fail(EFailure::SocketFailed);
         outcome.m_strDetail = strError;
         return outcome;
     }
     if (!driver.LoadImage(image.m_file, session.FirmwareVersion())) {
-        outcome.Fail(IDS_TFTP_NO_IMAGE);
+        outcome.Fail(EFailure::TransferNoImage);
         return outcome;
     }
     // The engine gives up by itself after its attempts; the deadline only bounds the run

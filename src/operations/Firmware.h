@@ -21,12 +21,12 @@ struct CImageOutcome : COutcome {
     std::vector<std::uint8_t> m_file;       // the whole file, trailer included
     std::optional<CImageVersion> m_version; // the image's version, when found
     EImageCheck m_eCheck = EImageCheck::BadSize;
-    std::error_code m_fileError; // IDS_IMAGE_FILE_UNREADABLE
+    std::error_code m_fileError; // ImageUnreadable
 };
 
 // Reads the file (ReadFile: a regular file of at most kMaxImageFileSize bytes; a pipe is
 // never waited on) and checks it against the access point's firmware version text. A
-// configuration file (*.cfg) is never sent: IDS_IMAGE_IS_CONFIGURATION.
+// configuration file (*.cfg) is never sent: ImageIsConfiguration.
 CImageOutcome LoadFirmwareImage(const std::string& strPath, const std::string& strApFirmware);
 
 // The image's version as the dialogs show it, "2.1"; empty when none was found.
@@ -43,7 +43,7 @@ CUpgradeDecision DecideUpgrade(const CImageOutcome& image, const std::string& st
 
 struct CUpgradeOutcome : COutcome {
     // What the rule said before anything was sent. SkipInstalled ends the operation as
-    // done with nothing sent; RefuseDowngrade fails it with IDS_IMAGE_OLDER_FIRMWARE.
+    // done with nothing sent; RefuseDowngrade fails it with ImageOlderFirmware.
     CUpgradeDecision m_decision;
     std::optional<ETftpOutcome> m_eTransfer; // how the engine ended, if it did
     std::uint32_t m_nImageBytes = 0;

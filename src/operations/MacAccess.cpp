@@ -2,8 +2,6 @@
 #include "operations/MacAccess.h"
 
 #include "operations/SessionAccess.h"
-#include "res/StringTable.h"
-#include "res/resource.h"
 #include "snmp/MacTable.h"
 
 namespace orvan {
@@ -14,24 +12,24 @@ CMacAccessOutcome ReadMacAccess(CSession& session) {
         return outcome;
     CSnmpManager& manager = CSessionAccess::Manager(session);
     if (!outcome.Record(EStep::ReadMacTable, ReadMacTable(manager, outcome.m_table)))
-        outcome.Fail(IDS_READ_MAC_TABLE_FAILED, manager.GetLastError());
+        outcome.Fail(EFailure::ReadMacTableFailed, manager.GetLastError());
     return outcome;
 }
 
 CMacAccessOutcome ReadMacFilter(CSession& session) {
     CMacAccessOutcome outcome;
     if (!session.IsOpen()) {
-        outcome.Fail(IDS_NOT_OPEN);
+        outcome.Fail(EFailure::NotOpen);
         return outcome;
     }
     if (!SupportsMacAccessControl(session.Firmware())) {
-        outcome.Fail(IDS_NEEDS_OTHER_FIRMWARE);
+        outcome.Fail(EFailure::NeedsOtherFirmware);
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
     const std::optional<int> nEnable = manager.GetMacTableEnable();
     if (!outcome.Record(EStep::ReadMacSwitch, nEnable.has_value())) {
-        outcome.Fail(IDS_READ_MAC_FILTER_FAILED, manager.GetLastError());
+        outcome.Fail(EFailure::ReadMacFilterFailed, manager.GetLastError());
         return outcome;
     }
     outcome.m_nEnable = *nEnable;
@@ -44,24 +42,22 @@ CMacWriteOutcome ApplyMacAccess(CSession& session, int nEnable,
                                 const FnProgress& fnProgress) {
     CMacWriteOutcome outcome;
     if (!session.IsOpen()) {
-        outcome.Fail(IDS_NOT_OPEN);
+        outcome.Fail(EFailure::NotOpen);
         return outcome;
     }
     if (!SupportsMacAccessControl(session.Firmware())) {
-        outcome.Fail(IDS_NEEDS_OTHER_FIRMWARE);
+        outcome.Fail(EFailure::NeedsOtherFirmware);
         return outcome;
     }
     // Asked before anything is written: No leaves the access point as it was.
     if (nEnable == SNMP_TRUE && table && table->empty() &&
-        session.FrontEnd().MessageBox(LoadString(IDS_CONFIRM_EMPTY_MAC_TABLE),
-                                      LoadString(IDS_CONFIRM_CAPTION),
-                                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        !session.FrontEnd().Confirm({EQuestion::EmptyMacTable, session.Address(), {}, {}})) {
         outcome.Cancel();
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
     if (!outcome.Record(EStep::WriteMacSwitch, manager.SetMacTableEnable(nEnable))) {
-        outcome.Fail(IDS_WRITE_MAC_FILTER_FAILED, manager.GetLastError());
+        outcome.Fail(EFailure::WriteMacFilterFailed, manager.GetLastError());
         return outcome;
     }
     if (table) {
@@ -76,19 +72,19 @@ CMacWriteOutcome ApplyMacAccess(CSession& session, int nEnable,
         outcome.Record(EStep::WriteMacTable, outcome.m_failedEntries.empty());
         // The user ended the wait: no restart takes a table written in part.
         if (manager.GetLastError() == SNMP_RESULT_CANCELLED) {
-            outcome.Fail(IDS_WRITE_MAC_ENTRY_FAILED, SNMP_RESULT_CANCELLED);
+            outcome.Fail(EFailure::WriteMacTableFailed, SNMP_RESULT_CANCELLED);
             return outcome;
         }
     }
     // The new switch and table take effect with the restart, whatever became of the table.
     const bool bRestarted = outcome.Record(EStep::Restart, manager.ResetAccessPoint());
     if (!outcome.m_failedEntries.empty()) {
-        outcome.Fail(IDS_WRITE_MAC_ENTRY_FAILED,
+        outcome.Fail(EFailure::WriteMacTableFailed,
                      bRestarted ? SNMP_RESULT_UNACCEPTABLE : manager.GetLastError());
         return outcome;
     }
     if (!bRestarted) {
-        outcome.Fail(IDS_RESET_FAILED, manager.GetLastError());
+        outcome.Fail(EFailure::RestartFailed, manager.GetLastError());
         return outcome;
     }
     outcome.Succeed();

@@ -5,24 +5,23 @@
 
 #include "common/SecretMemory.h"
 #include "operations/SessionAccess.h"
-#include "res/resource.h"
 #include "rules/SettingsRules.h"
 
 namespace orvan {
 
 namespace {
 
-// The string ID of a failed open request. Most agents drop a request whose community
+// Why an open request failed. Most agents drop a request whose community
 // they do not know instead of refusing it: when a password went unanswered, it may be
 // the wrong one.
-unsigned ConnectFailureId(int nSnmpError, bool bWithPassword = false) {
+EFailure ConnectFailure(int nSnmpError, bool bWithPassword = false) {
     switch (nSnmpError) {
     case SNMP_RESULT_TIMEOUT:
-        return bWithPassword ? IDS_NO_ANSWER_WRONG_PASSWORD : IDS_NO_ANSWER;
+        return bWithPassword ? EFailure::NoAnswerWithPassword : EFailure::NoAnswer;
     case SNMP_RESULT_REFUSED:
-        return IDS_PASSWORD_REFUSED;
+        return EFailure::PasswordRefused;
     default:
-        return IDS_CONNECT_FAILED;
+        return EFailure::ConnectFailed;
     }
 }
 
@@ -33,16 +32,16 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
     COpenOutcome outcome;
     CSnmpManager& manager = CSessionAccess::Manager(session);
     if (!session.Close()) {
-        outcome.Fail(IDS_BUSY);
+        outcome.Fail(EFailure::Busy);
         return outcome;
     }
     if (!session.IsReady()) {
-        outcome.Fail(IDS_SNMP_MIB_CREATE_FAILED);
+        outcome.Fail(EFailure::NotReady);
         return outcome;
     }
     const std::string& strAddress = request.m_strAddress;
     if (CheckAddress(strAddress, EAddressField::OpenAddress) != ERuleCheck::Ok) {
-        outcome.Fail(IDS_INVALID_AP_ADDRESS);
+        outcome.Fail(EFailure::InvalidAddress);
         return outcome;
     }
     const CNetworkSettings& settings = session.Settings();
@@ -51,7 +50,7 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
             return true;
         outcome.m_strFirmwareVersion = strVersion;
         outcome.m_firmware = firmware;
-        outcome.Fail(IDS_NEEDS_OTHER_FIRMWARE);
+        outcome.Fail(EFailure::NeedsOtherFirmware);
         return false;
     };
 
@@ -70,7 +69,7 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
             strProbedVersion = ExtractVersion(manager.GetSysDescr());
             firmware = ParseFirmwareVersion(strProbedVersion);
         } else if (nProbeError != SNMP_RESULT_REFUSED && nProbeError != SNMP_RESULT_TIMEOUT) {
-            outcome.Fail(ConnectFailureId(nProbeError), nProbeError);
+            outcome.Fail(ConnectFailure(nProbeError), nProbeError);
             return outcome;
         }
         // An access point that refuses the read community is opened with the password, and
@@ -98,7 +97,7 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
     if (bNeedsPassword) {
         // Without a password to try, an address where nothing answered stays silent.
         if (bProbeUnanswered && !passwords.CanGivePassword()) {
-            outcome.Fail(IDS_NO_ANSWER, SNMP_RESULT_TIMEOUT);
+            outcome.Fail(EFailure::NoAnswer, SNMP_RESULT_TIMEOUT);
             return outcome;
         }
         std::optional<std::string> password = passwords.Password(strAddress);
@@ -115,7 +114,7 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
     if (!bConnected) {
         const int nError = manager.GetLastError();
         manager.ForgetCommunity();
-        outcome.Fail(ConnectFailureId(nError, outcome.m_bPasswordEntered), nError);
+        outcome.Fail(ConnectFailure(nError, outcome.m_bPasswordEntered), nError);
         return outcome;
     }
     const std::string strVersion = ExtractVersion(manager.GetSysDescr());
@@ -132,8 +131,8 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
             // A password that may not write opens nothing.
             const int nError = manager.GetLastError();
             manager.ForgetCommunity();
-            outcome.Fail(nError == SNMP_RESULT_REFUSED ? IDS_WRITE_ACCESS_REFUSED
-                                                       : ConnectFailureId(nError),
+            outcome.Fail(nError == SNMP_RESULT_REFUSED ? EFailure::WriteAccessRefused
+                                                       : ConnectFailure(nError),
                          nError);
             return outcome;
         }
@@ -148,23 +147,23 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
 COpenOutcome ReopenAccessPoint(CSession& session, const std::string& strAddress) {
     COpenOutcome outcome;
     if (!session.IsOpen()) {
-        outcome.Fail(IDS_NOT_OPEN);
+        outcome.Fail(EFailure::NotOpen);
         return outcome;
     }
     if (session.IsBusy()) {
-        outcome.Fail(IDS_BUSY);
+        outcome.Fail(EFailure::Busy);
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
     const std::string strTarget = strAddress.empty() ? session.Address() : strAddress;
     const bool bPasswordEntered = session.PasswordEntered();
-    auto fail = [&](unsigned nErrorId, int nSnmpError) {
+    auto fail = [&](EFailure eFailure, int nSnmpError) {
         session.Close();
-        outcome.Fail(nErrorId, nSnmpError);
+        outcome.Fail(eFailure, nSnmpError);
         return outcome;
     };
     if (CheckAddress(strTarget, EAddressField::OpenAddress) != ERuleCheck::Ok)
-        return fail(IDS_INVALID_AP_ADDRESS, 0);
+        return fail(EFailure::InvalidAddress, 0);
 
     std::string strCommunity = manager.GetCommunity();
     const CSecretWiper wiper(strCommunity);
@@ -179,14 +178,14 @@ COpenOutcome ReopenAccessPoint(CSession& session, const std::string& strAddress)
              Clock::now() < deadline);
     outcome.Record(EStep::Connect, bConnected);
     if (!bConnected)
-        return fail(ConnectFailureId(manager.GetLastError()), manager.GetLastError());
+        return fail(ConnectFailure(manager.GetLastError()), manager.GetLastError());
 
     const bool bWritable = manager.CheckWriteAccess();
     outcome.Record(EStep::WriteCheck, bWritable);
     if (!bWritable) {
         const int nError = manager.GetLastError();
-        return fail(nError == SNMP_RESULT_REFUSED ? IDS_WRITE_ACCESS_REFUSED
-                                                  : ConnectFailureId(nError),
+        return fail(nError == SNMP_RESULT_REFUSED ? EFailure::WriteAccessRefused
+                                                  : ConnectFailure(nError),
                     nError);
     }
     const std::string strVersion = ExtractVersion(manager.GetSysDescr());

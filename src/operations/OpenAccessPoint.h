@@ -35,7 +35,7 @@ struct COpenRequest {
     // community without asking the access point first.
     std::optional<CFirmwareVersion> m_listedFirmware;
     // What the caller's command needs of the firmware, asked before any password: false
-    // ends the open with IDS_NEEDS_OTHER_FIRMWARE.
+    // ends the open with NeedsOtherFirmware.
     std::function<bool(const CFirmwareVersion&)> m_fnFirmwareAllows;
 };
 
@@ -49,9 +49,9 @@ struct COpenOutcome : COutcome {
 // the firmware is not listed), Connect, WriteCheck (for EAccess::Write). An access point
 // that refuses the default community (its password was set) is asked for a password
 // whatever its firmware; one that refuses or ignores the read community of the probe is
-// opened with its password (when the source can give none, it fails with IDS_NO_ANSWER
+// opened with its password (when the source can give none, it fails with NoAnswer
 // without asking). A password that gets no answer fails with
-// IDS_NO_ANSWER_WRONG_PASSWORD: most agents drop a wrong community without a word. On
+// NoAnswerWithPassword: most agents drop a wrong community without a word. On
 // success the session holds the access point open.
 COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
                              IPasswordSource& passwords);
@@ -61,7 +61,7 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
 // timings' nReopenWaitMs, at strAddress (where it answers after the restart; empty: the
 // address it had), and checks that the password still may write. Steps: Connect,
 // WriteCheck. On success the session holds it open at that address; otherwise the session
-// is closed (IDS_NO_ANSWER when it never answered, IDS_PASSWORD_REFUSED, cancelled, ...).
+// is closed (NoAnswer when it never answered, PasswordRefused, cancelled, ...).
 COpenOutcome ReopenAccessPoint(CSession& session, const std::string& strAddress = {});
 
 } // namespace orvan

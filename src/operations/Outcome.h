@@ -2,11 +2,13 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 // What an operation on an access point did: the steps it took, those the access point
-// (or the file system) confirmed, and what went wrong as a string ID. Front ends turn it
-// into their own words; the operations never show a result themselves.
+// (or the file system) confirmed, and what went wrong as a kind with its facts. Front ends
+// turn it into their own words; the operations never show, word or ask anything themselves.
 
 namespace orvan {
 
@@ -32,13 +34,75 @@ enum class EStep {
     Transfer,
 };
 
+// Why an operation failed. Each kind has a stable code (FailureCode) that scripts read in
+// orvanap-cli's JSON; front ends word a kind from their own tables.
+enum class EFailure {
+    None,
+    // the session and the way to the access point
+    NotReady,             // the SNMP library or the MIB could not be loaded
+    NotOpen,              // no access point is open
+    Busy,                 // a request is running
+    InvalidAddress,       // no address an access point can have
+    SocketFailed,         // no local socket for the transfer
+    NoAnswer,             // the access point did not answer
+    NoAnswerWithPassword, // nor with the password: it may drop a wrong one without a word
+    PasswordRefused,      // the access point refused the password
+    WriteAccessRefused,   // the password may read but not write
+    ConnectFailed,        // another failure of the first exchange
+    NeedsOtherFirmware,   // the firmware cannot do what was asked
+    // settings, restart, factory defaults, password
+    ReadSettingsFailed,
+    SettingsInvalid, // m_eRuleCheck and m_eField of the settings outcome say which
+    WriteSettingsFailed,
+    RestartFailed,
+    LoadDefaultsFailed,
+    PasswordsDiffer, // the two typed copies differ
+    PasswordInvalid, // the new password breaks the rule (m_eRuleCheck)
+    WritePasswordFailed,
+    // WEP privacy
+    ReadPrivacyFailed,
+    WritePrivacyFailed,
+    WepKeyMissing, // the default key has no value
+    // MAC access control
+    ReadMacFilterFailed,
+    ReadMacTableFailed,
+    WriteMacFilterFailed,
+    WriteMacTableFailed,
+    // backup and restore
+    BackupTargetRefused, // the path names something that is no file to replace
+    BackupLinkRefused,   // a link the rule does not follow
+    BackupFileFailed,    // the file could not be written
+    BackupValueNotStorable,
+    MacChanged, // the access point reports another MAC address than the run expected
+    RestoreNotABackup,
+    RestorePartial, // the essential settings went through, some others did not
+    // firmware
+    ImageUnreadable,
+    ImageBadSize,
+    ImageNoVersion,
+    ImageVersionRefused,
+    ImageBadChecksum,
+    ImageIsConfiguration, // a backup file given as an image
+    ImageOlderFirmware,   // a downgrade that was not confirmed
+    TransferNoImage,      // the access point did not take the image
+    TransferNoAddress,    // no local address the access point can reach
+    TransferNoAnswer,     // the access point did not ask for the image
+    TransferFailed,
+};
+
+// The stable snake_case code of a kind ("no_answer"): never reworded, scripts match it.
+const char* FailureCode(EFailure eFailure);
+inline std::ostream& operator<<(std::ostream& out, EFailure eFailure) {
+    return out << FailureCode(eFailure);
+}
+
 struct COutcome {
     bool m_bOk = false;
     // The user said No or Cancel, or ended a wait: nothing was written after that. The
     // steps done before it stand (see m_done and m_confirmed).
     bool m_bCancelled = false;
-    // What went wrong; 0 when nothing did (or when the user cancelled).
-    unsigned m_nErrorId = 0;
+    // What went wrong; None when nothing did (or when the user cancelled).
+    EFailure m_eFailure = EFailure::None;
     // The manager's outcome code of the exchange that failed (0, 10060 no answer,
     // 10013 refused, 11100 another error, 10004 the user cancelled the wait, -1 a
     // component failure).
@@ -62,7 +126,7 @@ struct COutcome {
     // Records a step as begun, and as confirmed when bConfirmed; returns bConfirmed.
     bool Record(EStep eStep, bool bConfirmed);
     // Ends the operation as a failure; a wait the user cancelled ends it as cancelled.
-    void Fail(unsigned nErrorId, int nSnmpError = 0);
+    void Fail(EFailure eFailure, int nSnmpError = 0);
     void Succeed() { m_bOk = true; }
     void Cancel() { m_bCancelled = true; }
 };

@@ -5,20 +5,19 @@
 
 #include "common/SecretMemory.h"
 #include "operations/SessionAccess.h"
-#include "res/resource.h"
 
 namespace orvan {
 
 CPrivacyReadOutcome ReadPrivacy(CSession& session) {
     CPrivacyReadOutcome outcome;
     if (!session.IsOpen()) {
-        outcome.Fail(IDS_NOT_OPEN);
+        outcome.Fail(EFailure::NotOpen);
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
     const std::optional<CPrivacySettings> privacy = manager.GetPrivacySettings();
     if (!outcome.Record(EStep::ReadPrivacy, privacy.has_value())) {
-        outcome.Fail(IDS_READ_PRIVACY_FAILED, manager.GetLastError());
+        outcome.Fail(EFailure::ReadPrivacyFailed, manager.GetLastError());
         return outcome;
     }
     outcome.m_privacy = *privacy;
@@ -43,16 +42,16 @@ CPrivacyOutcome ApplyPrivacy(CSession& session, const CPrivacyRequest& request,
                              const FnProgress& fnProgress) {
     CPrivacyOutcome outcome;
     if (!session.IsOpen()) {
-        outcome.Fail(IDS_NOT_OPEN);
+        outcome.Fail(EFailure::NotOpen);
         return outcome;
     }
     if (request.m_nModeIndex == WEP_INDEX_128 && !Supports128BitWep(session.Firmware())) {
-        outcome.Fail(IDS_NEEDS_OTHER_FIRMWARE);
+        outcome.Fail(EFailure::NeedsOtherFirmware);
         return outcome;
     }
     outcome.m_eRuleCheck = CheckPrivacyKeys(request);
     if (outcome.m_eRuleCheck != ERuleCheck::Ok) {
-        outcome.Fail(IDS_WEP_KEY_NOT_GIVEN);
+        outcome.Fail(EFailure::WepKeyMissing);
         return outcome;
     }
     CPrivacySettings privacy;
@@ -65,7 +64,7 @@ CPrivacyOutcome ApplyPrivacy(CSession& session, const CPrivacyRequest& request,
         outcome.m_keys[i] = privacy.m_strKey[i];
     if (outcome.m_applied.m_nWepMode == 0) {
         // No mode chosen, or no key could be made: nothing is written.
-        outcome.Fail(IDS_PRIVACY_WRITE_FAILED);
+        outcome.Fail(EFailure::WritePrivacyFailed);
         return outcome;
     }
     privacy.m_nWepMode = outcome.m_applied.m_nWepMode;
@@ -78,11 +77,11 @@ CPrivacyOutcome ApplyPrivacy(CSession& session, const CPrivacyRequest& request,
     outcome.Record(EStep::WriteKeys, bWritten);
     outcome.Record(EStep::WriteWepMode, bWritten);
     if (!bWritten) {
-        outcome.Fail(IDS_PRIVACY_WRITE_FAILED, manager.GetLastError());
+        outcome.Fail(EFailure::WritePrivacyFailed, manager.GetLastError());
         return outcome;
     }
     if (!outcome.Record(EStep::Restart, manager.ResetAccessPoint())) {
-        outcome.Fail(IDS_RESET_FAILED, manager.GetLastError());
+        outcome.Fail(EFailure::RestartFailed, manager.GetLastError());
         return outcome;
     }
 
@@ -94,7 +93,7 @@ CPrivacyOutcome ApplyPrivacy(CSession& session, const CPrivacyRequest& request,
             fnProgress(EStep::WaitRestart, nPoll, timings.nPrivacyPolls);
         if (!WaitAlive(session.FrontEnd(), timings.nPrivacyPollIntervalMs,
                        timings.nKeepAliveIntervalMs)) {
-            outcome.Fail(IDS_PRIVACY_WRITE_FAILED, SNMP_RESULT_CANCELLED);
+            outcome.Fail(EFailure::WritePrivacyFailed, SNMP_RESULT_CANCELLED);
             return outcome;
         }
         outcome.m_nPolls = nPoll;
@@ -105,11 +104,11 @@ CPrivacyOutcome ApplyPrivacy(CSession& session, const CPrivacyRequest& request,
         }
         // The user ended the wait: no more polls.
         if (manager.GetLastError() == SNMP_RESULT_CANCELLED) {
-            outcome.Fail(IDS_PRIVACY_WRITE_FAILED, SNMP_RESULT_CANCELLED);
+            outcome.Fail(EFailure::WritePrivacyFailed, SNMP_RESULT_CANCELLED);
             return outcome;
         }
     }
-    outcome.Fail(IDS_PRIVACY_WRITE_FAILED, SNMP_RESULT_TIMEOUT);
+    outcome.Fail(EFailure::WritePrivacyFailed, SNMP_RESULT_TIMEOUT);
     return outcome;
 }
 

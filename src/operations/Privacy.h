@@ -47,7 +47,7 @@ struct CPrivacyOutcome : COutcome {
     CWepApplyKeys m_applied;
     std::array<std::string, 4> m_keys;
     int m_nPolls = 0; // polls made while the access point restarted
-    // WepKeyNotGiven when the request was refused by CheckPrivacyKeys (IDS_WEP_KEY_NOT_GIVEN,
+    // WepKeyNotGiven when the request was refused by CheckPrivacyKeys (WepKeyMissing,
     // nothing made or written).
     ERuleCheck m_eRuleCheck = ERuleCheck::Ok;
 };
@@ -56,7 +56,7 @@ struct CPrivacyOutcome : COutcome {
 // WriteWepMode for key 4, the default key and the mode; the access point does not say which
 // of the two it took when one fails), restarts the access point (Restart), then polls it
 // every nPrivacyPollIntervalMs, at most nPrivacyPolls times, until it answers
-// (WaitRestart). 128-bit WEP needs firmware 1.4 (IDS_NEEDS_OTHER_FIRMWARE); WEP on needs the
+// (WaitRestart). 128-bit WEP needs firmware 1.4 (NeedsOtherFirmware); WEP on needs the
 // key it sends with from the user (CheckPrivacyKeys), checked before anything is made.
 CPrivacyOutcome ApplyPrivacy(CSession& session, const CPrivacyRequest& request,
                              const FnProgress& fnProgress = {});

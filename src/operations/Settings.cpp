@@ -2,8 +2,6 @@
 #include "operations/Settings.h"
 
 #include "operations/SessionAccess.h"
-#include "res/StringTable.h"
-#include "res/resource.h"
 #include "rules/DeviceText.h"
 #include "rules/PasswordRules.h"
 #include "rules/SettingsRules.h"
@@ -15,25 +13,8 @@ namespace orvan {
 
 namespace {
 
-bool Ask(CSession& session, unsigned nQuestionId) {
-    return session.FrontEnd().MessageBox(LoadString(nQuestionId), LoadString(IDS_CONFIRM_CAPTION),
-                                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
-}
-
-unsigned NewPasswordMessageId(ENewPasswordCheck eCheck) {
-    switch (eCheck) {
-    case ENewPasswordCheck::Differ:
-        return IDS_PASSWORDS_DIFFER;
-    case ENewPasswordCheck::Empty:
-        return IDS_PASSWORD_EMPTY;
-    case ENewPasswordCheck::TooLong:
-        return IDS_PASSWORD_TOO_LONG;
-    case ENewPasswordCheck::BadChar:
-        return IDS_PASSWORD_BAD_CHARACTER;
-    case ENewPasswordCheck::Ok:
-        break;
-    }
-    return 0;
+bool Ask(CSession& session, EQuestion eQuestion) {
+    return session.FrontEnd().Confirm({eQuestion, session.Address(), {}, {}});
 }
 
 } // namespace
@@ -41,13 +22,13 @@ unsigned NewPasswordMessageId(ENewPasswordCheck eCheck) {
 CSettingsOutcome ReadSettings(CSession& session) {
     CSettingsOutcome outcome;
     if (!session.IsOpen()) {
-        outcome.Fail(IDS_NOT_OPEN);
+        outcome.Fail(EFailure::NotOpen);
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
     const std::optional<CAPConfig> config = manager.GetConfigurationValues();
     if (!outcome.Record(EStep::ReadSettings, config.has_value())) {
-        outcome.Fail(IDS_READ_CONFIG_FAILED, manager.GetLastError());
+        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
         return outcome;
     }
     outcome.m_config = *config;
@@ -81,14 +62,14 @@ CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config,
                                     bool bAskAddressChange) {
     CApplySettingsOutcome outcome;
     if (!session.IsOpen()) {
-        outcome.Fail(IDS_NOT_OPEN);
+        outcome.Fail(EFailure::NotOpen);
         return outcome;
     }
     const CSettingsCheck check = CheckSettingsFields(config);
     outcome.m_eRuleCheck = check.m_eCheck;
     outcome.m_eField = check.m_eField;
     if (outcome.m_eRuleCheck != ERuleCheck::Ok) {
-        outcome.Fail(IDS_SETTINGS_INVALID);
+        outcome.Fail(EFailure::SettingsInvalid);
         return outcome;
     }
     // Old firmware has no DHCP: the address written is the one it takes.
@@ -97,44 +78,44 @@ CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config,
     // After the restart the access point answers only at its new address: a move is asked
     // about, naming the address, before anything is sent.
     if (bAskAddressChange && strAddressAfter != session.Address() &&
-        session.FrontEnd().MessageBox(
-            FormatString(IDS_CONFIRM_NEW_ADDRESS, {session.Address(), strAddressAfter}),
-            LoadString(IDS_CONFIRM_CAPTION), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        !session.FrontEnd().Confirm({EQuestion::NewAddress, session.Address(), strAddressAfter, {}})) {
         outcome.Cancel();
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
     if (!outcome.Record(EStep::WriteSettings, manager.SetConfiguration(config))) {
-        outcome.Fail(IDS_WRITE_SETTINGS_FAILED, manager.GetLastError());
+        outcome.Fail(EFailure::WriteSettingsFailed, manager.GetLastError());
         return outcome;
     }
     outcome.m_strAddressAfterRestart = strAddressAfter;
     if (!outcome.Record(EStep::Restart, manager.ResetAccessPoint())) {
-        outcome.Fail(IDS_RESET_FAILED, manager.GetLastError());
+        outcome.Fail(EFailure::RestartFailed, manager.GetLastError());
         return outcome;
     }
     outcome.Succeed();
     return outcome;
 }
 
-COutcome ChangePassword(CSession& session, const std::string& strNew,
-                        const std::string& strConfirm) {
-    COutcome outcome;
+CPasswordOutcome ChangePassword(CSession& session, const std::string& strNew,
+                                const std::string& strConfirm) {
+    CPasswordOutcome outcome;
     if (!session.IsOpen()) {
-        outcome.Fail(IDS_NOT_OPEN);
+        outcome.Fail(EFailure::NotOpen);
         return outcome;
     }
     if (!SupportsPassword(session.Firmware())) {
-        outcome.Fail(IDS_NEEDS_OTHER_FIRMWARE);
+        outcome.Fail(EFailure::NeedsOtherFirmware);
         return outcome;
     }
-    if (const unsigned nId = NewPasswordMessageId(CheckNewPassword(strNew, strConfirm))) {
-        outcome.Fail(nId);
+    outcome.m_eCheck = CheckNewPassword(strNew, strConfirm);
+    if (outcome.m_eCheck != ENewPasswordCheck::Ok) {
+        outcome.Fail(outcome.m_eCheck == ENewPasswordCheck::Differ ? EFailure::PasswordsDiffer
+                                                                   : EFailure::PasswordInvalid);
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
     if (!outcome.Record(EStep::WritePassword, manager.SetPassword(strNew))) {
-        outcome.Fail(IDS_SET_PASSWORD_FAILED, manager.GetLastError());
+        outcome.Fail(EFailure::WritePasswordFailed, manager.GetLastError());
         return outcome;
     }
     outcome.Succeed();
@@ -144,16 +125,16 @@ COutcome ChangePassword(CSession& session, const std::string& strNew,
 COutcome RestartAccessPoint(CSession& session, bool bConfirmed) {
     COutcome outcome;
     if (!session.IsOpen()) {
-        outcome.Fail(IDS_NOT_OPEN);
+        outcome.Fail(EFailure::NotOpen);
         return outcome;
     }
-    if (!bConfirmed && !Ask(session, IDS_CONFIRM_RESET)) {
+    if (!bConfirmed && !Ask(session, EQuestion::Restart)) {
         outcome.Cancel();
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
     if (!outcome.Record(EStep::Restart, manager.ResetAccessPoint())) {
-        outcome.Fail(IDS_RESET_FAILED, manager.GetLastError());
+        outcome.Fail(EFailure::RestartFailed, manager.GetLastError());
         return outcome;
     }
     outcome.Succeed();
@@ -163,16 +144,16 @@ COutcome RestartAccessPoint(CSession& session, bool bConfirmed) {
 COutcome LoadFactoryDefaults(CSession& session, bool bConfirmed) {
     COutcome outcome;
     if (!session.IsOpen()) {
-        outcome.Fail(IDS_NOT_OPEN);
+        outcome.Fail(EFailure::NotOpen);
         return outcome;
     }
-    if (!bConfirmed && !Ask(session, IDS_CONFIRM_LOAD_DEFAULTS)) {
+    if (!bConfirmed && !Ask(session, EQuestion::LoadDefaults)) {
         outcome.Cancel();
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
     if (!outcome.Record(EStep::LoadDefaults, manager.LoadDefaults())) {
-        outcome.Fail(IDS_LOAD_DEFAULTS_FAILED, manager.GetLastError());
+        outcome.Fail(EFailure::LoadDefaultsFailed, manager.GetLastError());
         return outcome;
     }
     outcome.Succeed();

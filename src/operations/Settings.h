@@ -8,6 +8,7 @@
 #include "operations/Outcome.h"
 #include "operations/Session.h"
 #include "rules/FirmwareRules.h"
+#include "rules/PasswordRules.h"
 #include "rules/RuleCheck.h"
 #include "snmp/ApTypes.h"
 
@@ -20,7 +21,7 @@ struct CSettingsOutcome : COutcome {
     CAPConfig m_config;
 };
 
-// Step ReadSettings. Fails with IDS_NOT_OPEN when no access point is open.
+// Step ReadSettings. Fails with NotOpen when no access point is open.
 CSettingsOutcome ReadSettings(CSession& session);
 
 // The first rule the settings break, as the settings dialog checks them: the SSID and the
@@ -36,7 +37,7 @@ struct CSettingsCheck {
 };
 CSettingsCheck CheckSettingsFields(const CAPConfig& config);
 
-// Checks the settings (IDS_SETTINGS_INVALID with m_eRuleCheck and m_eField), writes them
+// Checks the settings (SettingsInvalid with m_eRuleCheck and m_eField), writes them
 // (WriteSettings) and restarts the access point (Restart). With bAskAddressChange, settings
 // that move the access point to another address ask first, naming it (default No; No:
 // cancelled, nothing sent).
@@ -51,9 +52,12 @@ CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config,
                                     bool bAskAddressChange = false);
 
 // A new password, typed twice: the rule (the message of its first fault), then the write
-// (WritePassword). Firmware older than 1.4 has no password: IDS_NEEDS_OTHER_FIRMWARE.
-COutcome ChangePassword(CSession& session, const std::string& strNew,
-                        const std::string& strConfirm);
+// (WritePassword). Firmware older than 1.4 has no password: NeedsOtherFirmware.
+struct CPasswordOutcome : COutcome {
+    ENewPasswordCheck m_eCheck = ENewPasswordCheck::Ok; // PasswordsDiffer, PasswordInvalid
+};
+CPasswordOutcome ChangePassword(CSession& session, const std::string& strNew,
+                                const std::string& strConfirm);
 
 // Asks (default No; not when the caller has bConfirmed already), then restarts the access
 // point (Restart). No: cancelled, nothing sent.

@@ -12,8 +12,6 @@
 #include "common/HexText.h"
 #include "common/SecretMemory.h"
 #include "common/TextScan.h"
-#include "res/StringTable.h"
-#include "res/resource.h"
 #include "rules/PrivacyRules.h"
 
 namespace orvan {
@@ -50,11 +48,10 @@ void CMibControl::Disconnect() {
 CSnmpManager::CSnmpManager(IFrontEnd& frontEnd, const CNetworkSettings& settings,
                            const CTimings& timings, const std::string& strMibPath)
     : m_frontEnd(frontEnd), m_settings(settings), m_timings(timings) {
-    m_strCaption = LoadString(IDS_APP_TITLE);
     std::string strError;
     const bool bLibrary = StartSnmpLibrary(strError);
     if (!bLibrary)
-        ShowMessage(LoadString(IDS_SNMP_INIT_FAILED) + strError, m_strCaption, MB_ICONERROR);
+        Notice(EDiagnostic::LibraryFailed, strError);
 
     m_pControl = std::make_unique<CSnmpManagerControl>();
     m_pControl->Advise(this);
@@ -63,7 +60,7 @@ CSnmpManager::CSnmpManager(IFrontEnd& frontEnd, const CNetworkSettings& settings
     m_pControl->SetBroadcastInterfaces(m_settings.discoveryInterfaces);
 
     if (!bLibrary) {
-        ShowMessage(LoadString(IDS_SNMP_MIB_CREATE_FAILED), m_strCaption, MB_ICONERROR);
+        Notice(EDiagnostic::MibFailed);
         return;
     }
     m_pMib = std::make_unique<CSnmpMib>();
@@ -87,7 +84,7 @@ CSnmpManager::~CSnmpManager() {
 // --- helpers -----------------------------------------------------------------------------
 
 void CSnmpManager::ShowComponentFailure(const CSnmpException& e) {
-    ShowMessage(e.Source() + e.Description(), m_strCaption, MB_OK | MB_ICONERROR);
+    Notice(EDiagnostic::ComponentFailure, e.Source() + e.Description());
 }
 
 void CSnmpManager::HandleRequestFailure(const CSnmpException& e) {
@@ -97,10 +94,8 @@ void CSnmpManager::HandleRequestFailure(const CSnmpException& e) {
         m_nLastError = SNMP_RESULT_COMPONENT_FAILURE;
 }
 
-void CSnmpManager::ShowMessage(const std::string& strText, const std::string& strCaption,
-                               unsigned nStyle) {
-    m_strMessage = strText;
-    m_frontEnd.MessageBox(m_strMessage, strCaption.empty() ? m_strCaption : strCaption, nStyle);
+void CSnmpManager::Notice(EDiagnostic eKind, const std::string& strDetail) {
+    m_frontEnd.Noticed({eKind, strDetail});
 }
 
 const std::vector<uint32_t>& CSnmpManager::NameOid(std::string_view strName) const {

@@ -165,8 +165,8 @@ private:
     // A component failure while a request was made or sent: shown unless it is the
     // time-out, and never left reading as success.
     void HandleRequestFailure(const CSnmpException& e);
-    void ShowMessage(const std::string& strText, const std::string& strCaption = {},
-                     unsigned nStyle = MB_OK);
+    // Tells the front end what was noticed; it words it.
+    void Notice(EDiagnostic eKind, const std::string& strDetail = {});
 
     // Reading an answer inside a continuation.
     const CSnmpMessage& Response();
@@ -210,8 +210,6 @@ private:
     CNetworkSettings m_settings;
     CTimings m_timings;
 
-    std::string m_strCaption;
-    std::string m_strMessage;
     bool m_bNoSsidBroadcast = true;
     int m_nState = SNMP_STATE_NO_COMPONENT;
     std::string m_strCommunity;

@@ -14,8 +14,6 @@
 #include "common/HexText.h"
 #include "common/SecretMemory.h"
 #include "common/TextScan.h"
-#include "res/StringTable.h"
-#include "res/resource.h"
 #include "rules/PrivacyRules.h"
 
 namespace orvan {
@@ -67,7 +65,7 @@ bool CSnmpManager::DiscoverAccessPoints(std::vector<CAPEntry>& entries, int nTim
     if (m_nState == SNMP_STATE_NO_COMPONENT || m_nState == SNMP_STATE_DISCOVERING || !m_pControl ||
         m_pControl->GetState() == SNMP_CONTROL_SENDING || m_bBusy)
         return false;
-    m_frontEnd.BeginWaitCursor();
+    m_frontEnd.BeginBlocking();
     try {
         CSnmpMessage& message = m_pControl->Message();
         message.Clear();
@@ -95,7 +93,7 @@ bool CSnmpManager::DiscoverAccessPoints(std::vector<CAPEntry>& entries, int nTim
     } catch (const CSnmpException& e) {
         HandleRequestFailure(e);
     }
-    m_frontEnd.EndWaitCursor();
+    m_frontEnd.EndBlocking();
     m_bBusy = false;
     m_nState = SNMP_STATE_IDLE;
     m_pEntries = nullptr;
@@ -202,7 +200,7 @@ void CSnmpManager::ValidateAuthorizedSetValue() {
         if (Response().GetErrorStatus() != SNMP_NO_ERROR)
             m_nLastError = SNMP_RESULT_UNACCEPTABLE;
     } catch (const CSnmpException&) {
-        ShowMessage(LoadString(IDS_UNEXPECTED_ERROR_ON) + "ValidateAuthorizedSetValue");
+        Notice(EDiagnostic::UnexpectedAnswer, "ValidateAuthorizedSetValue");
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;
     }
 }

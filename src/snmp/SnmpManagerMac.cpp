@@ -14,8 +14,6 @@
 #include "common/HexText.h"
 #include "common/SecretMemory.h"
 #include "common/TextScan.h"
-#include "res/StringTable.h"
-#include "res/resource.h"
 #include "rules/PrivacyRules.h"
 
 namespace orvan {
@@ -44,7 +42,7 @@ void CSnmpManager::GetAuthorizationTableEnableValues() {
             Response().GetErrorStatus() != SNMP_NO_ERROR)
             m_nLastError = SNMP_RESULT_UNACCEPTABLE;
     } catch (const CSnmpException&) {
-        ShowMessage(LoadString(IDS_UNEXPECTED_ERROR_ON) + "GetAuthorizationTableEnableValues");
+        Notice(EDiagnostic::UnexpectedAnswer, "GetAuthorizationTableEnableValues");
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;
     }
 }
@@ -96,10 +94,10 @@ std::optional<CMacBlock> CSnmpManager::SendMacBlock(const CMacBlock& block) {
     }
     m_macBlock = block;
     const bool bOk = RunMacExchange([&] {
-        m_frontEnd.BeginWaitCursor();
+        m_frontEnd.BeginBlocking();
         struct CEndWait {
             IFrontEnd& frontEnd;
-            ~CEndWait() { frontEnd.EndWaitCursor(); }
+            ~CEndWait() { frontEnd.EndBlocking(); }
         } endWait{m_frontEnd};
         m_nCheckResult = 0;
         SendMacRequest(m_timings.nMacBlockTimeoutMs,

@@ -5,8 +5,6 @@
 // attempts with their growing time-outs, one request of an attempt, and the runners of
 // the configuration reads and the MAC exchanges. Only the manager's own files include it.
 
-#include "res/StringTable.h"
-#include "res/resource.h"
 #include "snmp/SnmpManager.h"
 
 namespace orvan {
@@ -14,14 +12,14 @@ namespace orvan {
 template <typename Fn> bool CSnmpManager::RunRequest(Fn fnAttempt) {
     m_nRetry = 0;
     for (;;) {
-        m_frontEnd.BeginWaitCursor();
+        m_frontEnd.BeginBlocking();
         try {
             fnAttempt();
         } catch (const CSnmpException& e) {
             HandleRequestFailure(e);
         }
         m_frontEnd.EndWait();
-        m_frontEnd.EndWaitCursor();
+        m_frontEnd.EndBlocking();
         m_bBusy = false;
         if (m_nLastError == SNMP_RESULT_OK)
             return true;
@@ -62,7 +60,7 @@ void CSnmpManager::ReadConfigurationAnswer(const char* pszContinuation, Fn fnRea
     try {
         fnRead();
     } catch (const CSnmpException&) {
-        ShowMessage(LoadString(IDS_UNEXPECTED_ERROR_ON) + pszContinuation, m_strCaption);
+        Notice(EDiagnostic::UnexpectedAnswer, pszContinuation);
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;
         return;
     }
@@ -95,7 +93,9 @@ template <typename Fn> bool CSnmpManager::RunMacExchange(Fn fnRequest) {
             m_nCheckResult = 0;
             return false;
         }
-        m_frontEnd.PumpMessages(m_timings.nMacPumpPasses);
+        // Late answers of the exchange are taken in these passes.
+        for (int nPass = 0; nPass < m_timings.nMacPumpPasses; ++nPass)
+            m_frontEnd.KeepAlive();
         m_bBusy = false;
         if (m_nCheckResult != 0)
             return true;

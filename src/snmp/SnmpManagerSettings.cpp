@@ -14,8 +14,6 @@
 #include "common/HexText.h"
 #include "common/SecretMemory.h"
 #include "common/TextScan.h"
-#include "res/StringTable.h"
-#include "res/resource.h"
 #include "rules/PrivacyRules.h"
 
 namespace orvan {
@@ -145,7 +143,7 @@ bool CSnmpManager::SetConfiguration(const CAPConfig& config) {
 void CSnmpManager::ValidateConfigurationSetValues() {
     if (Response().GetErrorStatus() != SNMP_NO_ERROR) {
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;
-        ShowMessage(LoadString(IDS_UNEXPECTED_ERROR_ON) + "setting configuration values");
+        Notice(EDiagnostic::UnexpectedAnswer, "setting configuration values");
     }
 }
 
@@ -176,8 +174,8 @@ std::optional<CPrivacySettings> CSnmpManager::GetPrivacySettings() {
 }
 
 void CSnmpManager::GetPrivacySettingsValues() {
-    auto fail = [this](unsigned nId) {
-        ShowMessage(LoadString(nId), {}, MB_OK);
+    auto fail = [this](EDiagnostic eKind, const std::string& strDetail = {}) {
+        Notice(eKind, strDetail);
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;
     };
     try {
@@ -186,22 +184,21 @@ void CSnmpManager::GetPrivacySettingsValues() {
             const std::vector<uint8_t> key = VarBytes(i + 1);
             privacy.m_strKey[i] = FormatHexBytes(key.data(), key.size(), false);
             // With a 128-bit key 1, keys 2 to 4 keep whatever they hold.
-            if (const unsigned nId = CheckReadKeyLength(i + 1, privacy.m_strKey[i].size(),
-                                                        privacy.m_strKey[0].size()))
-                return fail(nId);
+            if (CheckReadKeyLength(i + 1, privacy.m_strKey[i].size(), privacy.m_strKey[0].size()))
+                return fail(EDiagnostic::BadKeyLength, std::to_string(i + 1));
         }
         const unsigned long nDefaultKey = VarNumber(5);
         privacy.m_nDefaultKeyId = static_cast<int>(nDefaultKey);
-        if (const unsigned nId = CheckReadDefaultKeyId(nDefaultKey))
-            return fail(nId);
+        if (CheckReadDefaultKeyId(nDefaultKey))
+            return fail(EDiagnostic::BadDefaultKey);
         privacy.m_nWepMode = static_cast<int>(VarNumber(6));
     } catch (const CSnmpException&) {
-        ShowMessage(LoadString(IDS_UNEXPECTED_ERROR_ON) + "GetPrivacySettingsValues");
+        Notice(EDiagnostic::UnexpectedAnswer, "GetPrivacySettingsValues");
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;
         return;
     }
     if (Response().GetErrorStatus() != SNMP_NO_ERROR) {
-        ShowMessage(LoadString(IDS_UNEXPECTED_ERROR_ON) + "GetPrivacySettingsValues");
+        Notice(EDiagnostic::UnexpectedAnswer, "GetPrivacySettingsValues");
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;
     }
 }
@@ -237,7 +234,7 @@ bool CSnmpManager::SetPrivacySettings(const CPrivacySettings& privacy) {
 void CSnmpManager::ValidatePrivacySetValues() {
     if (Response().GetErrorStatus() != SNMP_NO_ERROR) {
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;
-        ShowMessage(LoadString(IDS_UNEXPECTED_ERROR_ON) + "setting privacy values");
+        Notice(EDiagnostic::UnexpectedAnswer, "setting privacy values");
     }
 }
 
@@ -256,7 +253,7 @@ bool CSnmpManager::ResetAccessPoint() {
         return false;
     // The access point restarts: wait until the clock's seconds moved on. The window stays
     // painted meanwhile, and the manager busy, so that no request starts in the wait.
-    m_frontEnd.BeginWaitCursor();
+    m_frontEnd.BeginBlocking();
     m_frontEnd.BeginWait({CWaitProgress::EKind::Restart, m_strAgent, 0, 0, false});
     m_bBusy = true;
     const std::time_t nStart = std::time(nullptr);
@@ -270,7 +267,7 @@ bool CSnmpManager::ResetAccessPoint() {
     }
     m_bBusy = false;
     m_frontEnd.EndWait();
-    m_frontEnd.EndWaitCursor();
+    m_frontEnd.EndBlocking();
     return true;
 }
 
@@ -291,9 +288,9 @@ void CSnmpManager::ValidateResetAPValue() {
             return;
         }
         if (Response().GetErrorStatus() != SNMP_NO_ERROR)
-            ShowMessage(LoadString(IDS_UNEXPECTED_ERROR_ON) + "validate Reset AP value");
+            Notice(EDiagnostic::UnexpectedAnswer, "validate Reset AP value");
     } catch (const CSnmpException&) {
-        ShowMessage(LoadString(IDS_UNEXPECTED_ERROR_ON) + "validate Reset AP value");
+        Notice(EDiagnostic::UnexpectedAnswer, "validate Reset AP value");
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;
     }
 }

@@ -47,8 +47,8 @@ constexpr int ROLE_MINOR = Qt::UserRole + 1;
 
 // An open that did not answer says so only when the address was typed; the list's
 // row shows it otherwise. Refusals of the password are always said.
-bool IsSilentInRow(unsigned nErrorId) {
-    return nErrorId == IDS_NO_ANSWER || nErrorId == IDS_CONNECT_FAILED;
+bool IsSilentInRow(EFailure eFailure) {
+    return eFailure == EFailure::NoAnswer || eFailure == EFailure::ConnectFailed;
 }
 
 // A row of the list, sorted as its column reads: addresses by number, the firmware by its
@@ -288,7 +288,7 @@ void COrvanAPView::OpenListedRow(int nSel) {
     if (!outcome.m_bOk) {
         ShowNothingOpen(ROW_FAILED);
         SetSlotStatus(nSlot, STATE_FAILED);
-        if (!IsSilentInRow(outcome.m_nErrorId))
+        if (!IsSilentInRow(outcome.m_eFailure))
             ShowFailure(outcome);
         return;
     }
@@ -318,7 +318,7 @@ void COrvanAPView::OpenTypedAddress(int nSel) {
     if (!outcome.m_bOk) {
         ShowNothingOpen(ROW_FAILED);
         SetRowStatus(nSel, STATE_FAILED);
-        if (IsSilentInRow(outcome.m_nErrorId)) {
+        if (IsSilentInRow(outcome.m_eFailure)) {
             ShowMessage(IDS_CONNECT_FAILED, MB_OK | MB_ICONEXCLAMATION);
             return;
         }

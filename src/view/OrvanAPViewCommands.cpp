@@ -19,6 +19,7 @@
 #include "res/resource.h"
 #include "view/OrvanAPView.h"
 #include "view/ScopedFlag.h"
+#include "words/Words.h"
 
 namespace orvan {
 
@@ -339,15 +340,15 @@ void COrvanAPView::OnBackup() {
         ShowMessage(IDS_BACKUP_DONE, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    switch (outcome.m_nErrorId) {
-    case IDS_BACKUP_TARGET_REFUSED:
-    case IDS_BACKUP_FILE_FAILED:
+    switch (outcome.m_eFailure) {
+    case EFailure::BackupTargetRefused:
+    case EFailure::BackupFileFailed:
         ShowFailure(outcome, FileDetail(strPath, outcome.m_fileError));
         break;
-    case IDS_BACKUP_LINK_REFUSED:
+    case EFailure::BackupLinkRefused:
         ShowFailure(outcome, FileDetail(outcome.m_strRefusedLink, outcome.m_fileError));
         break;
-    case IDS_BACKUP_VALUE_NOT_STORABLE:
+    case EFailure::BackupValueNotStorable:
         ShowFailure(outcome, outcome.m_strBadKey);
         break;
     default:
@@ -369,15 +370,16 @@ void COrvanAPView::OnRestore() {
         return;
     if (!outcome.WasDone(EStep::WriteSettings)) {
         // Refused before anything was written: the list stays as it is.
-        ShowFailure(outcome, outcome.m_nErrorId == IDS_RESTORE_NOT_A_BACKUP && outcome.m_fileError
-                                 ? FileDetail(strPath, outcome.m_fileError)
-                                 : std::string());
+        ShowFailure(outcome,
+                    outcome.m_eFailure == EFailure::RestoreNotABackup && outcome.m_fileError
+                        ? FileDetail(strPath, outcome.m_fileError)
+                        : std::string());
         return;
     }
     for (int i = 0; i < outcome.m_nMacEntriesFailed; ++i)
         ShowMessage(IDS_WRITE_MAC_ENTRY_FAILED, MB_OK | MB_ICONEXCLAMATION);
     // The failed entries were said one by one; the switch and the password were not.
-    if (outcome.m_nErrorId != IDS_RESTORE_PARTIAL || outcome.m_nMacEntriesFailed == 0)
+    if (outcome.m_eFailure != EFailure::RestorePartial || outcome.m_nMacEntriesFailed == 0)
         ShowFailure(outcome);
     ShowMessage(IDS_RESTORE_DONE, MB_OK | MB_ICONINFORMATION);
     // Something may have changed, and the access point may be restarting.
@@ -478,8 +480,8 @@ void COrvanAPView::ShowStatusOutcome(const COutcome& outcome) {
             LoadString(outcome.WroteAnything() ? IDS_STATUS_CANCELLED_PART : IDS_STATUS_CANCELLED));
         return;
     }
-    if (outcome.m_nErrorId != 0)
-        ShowStatus(LoadString(outcome.m_nErrorId));
+    if (outcome.m_eFailure != EFailure::None)
+        ShowStatus(OutcomeText(outcome));
 }
 
 void COrvanAPView::ShowStatus(const std::string& strText) {

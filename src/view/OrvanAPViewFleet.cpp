@@ -26,6 +26,7 @@
 #include "res/resource.h"
 #include "rules/FirmwareRules.h"
 #include "view/OrvanAPView.h"
+#include "words/Words.h"
 
 namespace orvan {
 
@@ -39,6 +40,15 @@ constexpr int FLEET_NOT_STARTED = 3;
 // Left alone by the MAC address rule (m_identity says why), or for want of its file.
 constexpr int FLEET_REFUSED = 4;
 constexpr int FLEET_NO_FILE = 5;
+// A restore whose question was declined by its default: nothing written (which question).
+constexpr int FLEET_DECLINED_EMPTY_MAC_TABLE = 6;
+constexpr int FLEET_DECLINED_INCOMPLETE = 7;
+
+// The statuses a job sets itself, which its outcome does not tell.
+bool IsJobsOwnStatus(int nStatus) {
+    return nStatus == FLEET_NO_FILE || nStatus == FLEET_DECLINED_EMPTY_MAC_TABLE ||
+           nStatus == FLEET_DECLINED_INCOMPLETE;
+}
 
 constexpr const char* IMAGE_FILTER =
     QT_TRANSLATE_NOOP("orvan::COrvanAPView", "Firmware images (*.rom);;All files (*)");
@@ -262,8 +272,8 @@ void COrvanAPView::OnFleetBackup() {
                 outcome.m_bOk ? strFile
                 : outcome.m_fileError
                     ? DisplayOutsideText(strShownFile) + ": " + outcome.m_fileError.message()
-                : outcome.m_nErrorId == IDS_ACCESS_POINT_MAC_CHANGED ? outcome.m_strReportedMac
-                                                                     : outcome.m_strBadKey;
+                : outcome.m_eFailure == EFailure::MacChanged ? outcome.m_strReportedMac
+                                                             : outcome.m_strBadKey;
             return result;
         },
         false, true);
@@ -313,15 +323,12 @@ void COrvanAPView::OnFleetRestore() {
             // and the row says why.
             const CRestoreOutcome outcome = RestoreConfiguration(session, strFile, strMac);
             result.m_outcome = outcome;
-            result.m_strText = outcome.m_nErrorId == IDS_ACCESS_POINT_MAC_CHANGED
-                                   ? outcome.m_strReportedMac
-                                   : strFile;
-            if (outcome.m_eDeclined != ERestoreDeclined::None) {
-                result.m_outcome.m_bCancelled = false;
-                result.m_outcome.Fail(outcome.m_eDeclined == ERestoreDeclined::EmptyMacTable
-                                          ? IDS_RESTORE_EMPTY_MAC_TABLE_NOT_WRITTEN
-                                          : IDS_RESTORE_INCOMPLETE_NOT_WRITTEN);
-            }
+            result.m_strText =
+                outcome.m_eFailure == EFailure::MacChanged ? outcome.m_strReportedMac : strFile;
+            if (outcome.m_eDeclined != ERestoreDeclined::None)
+                result.m_nStatus = outcome.m_eDeclined == ERestoreDeclined::EmptyMacTable
+                                       ? FLEET_DECLINED_EMPTY_MAC_TABLE
+                                       : FLEET_DECLINED_INCOMPLETE;
             return result;
         },
         true, true);
@@ -520,7 +527,7 @@ void COrvanAPView::StartFleet(const QString& strTitle, std::vector<CFleetMember>
                     result = fnOpened(session, member);
                 else
                     result.m_outcome = opened;
-                if (result.m_nStatus != FLEET_NO_FILE)
+                if (!IsJobsOwnStatus(result.m_nStatus))
                     result.m_nStatus = StatusOf(result.m_outcome);
                 if (bEndsRow || result.m_nStatus != FLEET_DONE)
                     ended(nIndex, result);
@@ -581,6 +588,12 @@ void COrvanAPView::OnFleetJobEnded(int nIndex, const CFleetResult& result) {
                       .arg(QString::fromStdString(result.m_strMac))
                       .toStdString();
         break;
+    case FLEET_DECLINED_EMPTY_MAC_TABLE:
+        strText = LoadString(IDS_RESTORE_EMPTY_MAC_TABLE_NOT_WRITTEN);
+        break;
+    case FLEET_DECLINED_INCOMPLETE:
+        strText = LoadString(IDS_RESTORE_INCOMPLETE_NOT_WRITTEN);
+        break;
     case FLEET_REFUSED: {
         const CFleetIdentity& identity = result.m_identity;
         const QString strReported = QString::fromStdString(identity.m_strReportedMac);
@@ -604,7 +617,7 @@ void COrvanAPView::OnFleetJobEnded(int nIndex, const CFleetResult& result) {
     case FLEET_CANCELLED:
         eState = EState::Cancelled;
         // Older firmware the question did not name: the job said why.
-        if (outcome.m_nErrorId == 0 && !result.m_strText.empty())
+        if (outcome.m_eFailure == EFailure::None && !result.m_strText.empty())
             strText = result.m_strText;
         else
             strText = LoadString(outcome.WroteAnything() ? IDS_STATUS_CANCELLED_PART
@@ -612,8 +625,8 @@ void COrvanAPView::OnFleetJobEnded(int nIndex, const CFleetResult& result) {
         break;
     case FLEET_DONE:
         eState = EState::Done;
-        if (outcome.m_nErrorId != 0)
-            strText = LoadString(outcome.m_nErrorId);
+        if (outcome.m_eFailure != EFailure::None)
+            strText = OutcomeText(outcome);
         else if (outcome.WasDone(EStep::Transfer))
             strText = LoadString(IDS_UPGRADE_COMPLETE);
         else if (outcome.WasDone(EStep::WriteSettings))
@@ -630,7 +643,8 @@ void COrvanAPView::OnFleetJobEnded(int nIndex, const CFleetResult& result) {
             strText = tr("The access point restarts.").toStdString();
         break;
     default:
-        strText = LoadString(outcome.m_nErrorId != 0 ? outcome.m_nErrorId : IDS_NO_ANSWER);
+        strText = FailureText(outcome.m_eFailure != EFailure::None ? outcome.m_eFailure
+                                                                   : EFailure::NoAnswer);
         if (!result.m_strText.empty() && !outcome.WasDone(EStep::WriteSettings))
             strText += " (" + DisplayOutsideText(result.m_strText) + ")";
         break;

@@ -136,5 +136,35 @@ TEST_F(CliRead, ASilentAccessPointExitsWithStatus4WithinTheRetrySchedule) {
     }
 }
 
+// With --json a failure is an object on standard output too, with the kind's stable code,
+// so that scripts never read the sentence; the sentence stays on standard error.
+TEST_F(CliRead, WithJsonAFailureIsAnObjectWithAStableErrorCode) {
+    const struct {
+        std::vector<std::string> args;
+        std::string strPassword;
+        int nStatus;
+        std::string strError;
+        nlohmann::json address;
+    } cases[] = {
+        {{"--json", "show", "127.0.0.99"}, "vindle", cli::EXIT_NO_ANSWER,
+         "no_answer_with_password", "127.0.0.99"},
+        {{"--json", "show", "127.0.0.4"}, "wrong", cli::EXIT_PASSWORD_REFUSED,
+         "password_refused", "127.0.0.4"},
+        {{"--json", "show", "127.0.0.255"}, "vindle", cli::EXIT_USAGE, "usage", "127.0.0.255"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[2]);
+        const CCliResult result = Cli(c.args, c.strPassword);
+        EXPECT_EQ(result.nStatus, c.nStatus) << result.strErr;
+        const nlohmann::json failure = nlohmann::json::parse(result.strOut, nullptr, false);
+        ASSERT_TRUE(failure.is_object()) << result.strOut;
+        EXPECT_EQ(failure["error"], c.strError);
+        EXPECT_EQ(failure["address"], c.address);
+        EXPECT_EQ(failure["status"], c.nStatus);
+        EXPECT_FALSE(result.strErr.empty());
+        EXPECT_EQ("orvanap-cli: " + failure["message"].get<std::string>() + "\n", result.strErr);
+    }
+}
+
 } // namespace
 } // namespace orvan::test

@@ -74,7 +74,7 @@ bool SimFixture::Reconnect(const std::string& strAddress, const std::string& str
 
 CAPConfig SimFixture::ReadConfig() {
     const CSettingsOutcome read = ReadSettings(*m_pSession);
-    EXPECT_TRUE(read.m_bOk) << read.m_nErrorId;
+    EXPECT_TRUE(read.m_bOk) << read.m_eFailure;
     return read.m_config;
 }
 

@@ -562,8 +562,8 @@ TEST_F(SettingsDlgSim, PasswordButtonChangesThePassword) {
     CFixedPasswords old("vindle");
     EXPECT_EQ(
         OpenAccessPoint(Session(), {"127.0.0.4", EAccess::Write, FirmwareVersionOf(2, 0), {}}, old)
-            .m_nErrorId,
-        IDS_PASSWORD_REFUSED);
+            .m_eFailure,
+        EFailure::PasswordRefused);
     EXPECT_TRUE(Reconnect("127.0.0.4", "s3cret"));
 }
 

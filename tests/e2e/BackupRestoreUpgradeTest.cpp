@@ -122,7 +122,7 @@ TEST_F(EndToEnd, BackupHasTheExactLayoutAndRestoreBringsEveryValueBack) {
     ASSERT_TRUE(m_pManager->SetPassword("changed-pw"));
 
     const CRestoreOutcome restore = RestoreConfiguration(*m_pSession, strPath);
-    ASSERT_TRUE(restore.m_bOk) << restore.m_nErrorId;
+    ASSERT_TRUE(restore.m_bOk) << restore.m_eFailure;
     ASSERT_TRUE(Reconnect("127.0.0.3", "vindle"));
     CAPConfig restored;
     ASSERT_TRUE(Take(m_pManager->GetConfigurationValues(), restored));
@@ -169,7 +169,7 @@ TEST_F(EndToEndSlowRestart, AFailedBackupLeavesTheOldFileAlone) {
         file << "precious";
     }
     // Not open: nothing is read or written.
-    EXPECT_EQ(BackupConfiguration(*m_pSession, strPath).m_nErrorId, IDS_NOT_OPEN);
+    EXPECT_EQ(BackupConfiguration(*m_pSession, strPath).m_eFailure, EFailure::NotOpen);
     EXPECT_EQ(ReadAll(strPath), "precious");
     // The access point goes silent in the middle: still nothing lost.
     ASSERT_TRUE(Open("127.0.0.4"));

@@ -106,7 +106,7 @@ struct COpenCase {
     std::string strAddress;
     std::vector<std::optional<std::string>> passwords; // answers of the prompt
     bool bOk;
-    unsigned nErrorId;
+    EFailure eFailure;
     int nSnmpError;
     std::size_t nPasswordsAsked;
     bool bPasswordEntered;
@@ -124,7 +124,7 @@ TEST_P(OpenCases, AsksForThePasswordByFirmwareAndReportsWhy) {
     const COpenOutcome outcome =
         OpenAccessPoint(Session(), {c.strAddress, EAccess::Write, std::nullopt, {}}, passwords);
     EXPECT_EQ(outcome.m_bOk, c.bOk);
-    EXPECT_EQ(outcome.m_nErrorId, c.nErrorId);
+    EXPECT_EQ(outcome.m_eFailure, c.eFailure);
     EXPECT_EQ(outcome.m_nSnmpError, c.nSnmpError);
     EXPECT_EQ(passwords.m_asked.size(), c.nPasswordsAsked);
     EXPECT_EQ(Session().IsOpen(), c.bOk);
@@ -137,28 +137,28 @@ TEST_P(OpenCases, AsksForThePasswordByFirmwareAndReportsWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Table, OpenCases,
     ::testing::Values(
-        COpenCase{"OldFirmwareTakesTheDefaultCommunity", "127.0.0.2", {}, true, 0, 0, 0, false},
-        COpenCase{"NewFirmwareAsksForThePassword", "127.0.0.4", {"vindle"}, true, 0, 0, 1, true},
-        COpenCase{"BetaFirmwareIsNewFirmware", "127.0.0.3", {"vindle"}, true, 0, 0, 1, true},
+        COpenCase{"OldFirmwareTakesTheDefaultCommunity", "127.0.0.2", {}, true, EFailure::None, 0, 0, false},
+        COpenCase{"NewFirmwareAsksForThePassword", "127.0.0.4", {"vindle"}, true, EFailure::None, 0, 1, true},
+        COpenCase{"BetaFirmwareIsNewFirmware", "127.0.0.3", {"vindle"}, true, EFailure::None, 0, 1, true},
         COpenCase{"WrongPasswordIsRefused",
                   "127.0.0.4",
                   {"wrong"},
                   false,
-                  IDS_PASSWORD_REFUSED,
+                  EFailure::PasswordRefused,
                   SNMP_RESULT_REFUSED,
                   1,
                   true},
         COpenCase{
-            "CancelledPromptOpensNothing", "127.0.0.4", {std::nullopt}, false, 0, 0, 1, false},
+            "CancelledPromptOpensNothing", "127.0.0.4", {std::nullopt}, false, EFailure::None, 0, 1, false},
         // The default community refused: its password was set, whatever the firmware says.
         COpenCase{
-            "OldFirmwareWithAPasswordAsksForIt", "127.0.0.5", {"secret"}, true, 0, 0, 1, true},
+            "OldFirmwareWithAPasswordAsksForIt", "127.0.0.5", {"secret"}, true, EFailure::None, 0, 1, true},
         // Silence to the read community may be an agent without it: the password is tried.
         COpenCase{"SilentAddress",
                   "127.0.0.99",
                   {"vindle"},
                   false,
-                  IDS_NO_ANSWER_WRONG_PASSWORD,
+                  EFailure::NoAnswerWithPassword,
                   SNMP_RESULT_TIMEOUT,
                   1,
                   true},
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "127.0.0.99",
                   {},
                   false,
-                  IDS_NO_ANSWER,
+                  EFailure::NoAnswer,
                   SNMP_RESULT_TIMEOUT,
                   0,
                   false},
@@ -175,12 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "127.0.0.255",
                   {},
                   false,
-                  IDS_INVALID_AP_ADDRESS,
+                  EFailure::InvalidAddress,
                   0,
                   0,
                   false},
         COpenCase{
-            "NotAnAddressAtAll", "ap.example", {}, false, IDS_INVALID_AP_ADDRESS, 0, 0, false}),
+            "NotAnAddressAtAll", "ap.example", {}, false, EFailure::InvalidAddress, 0, 0, false}),
     [](const ::testing::TestParamInfo<COpenCase>& param) { return param.param.pszName; });
 
 // Agents as many real ones are set up: "public" removed, or a community they do not know
@@ -214,24 +214,24 @@ TEST_F(StrictAgents, WithoutPublicThePasswordOpensAndAWrongOneMayGoUnanswered) {
         const char* pszName;
         const char* pszAddress;
         const char* pszPassword;
-        unsigned nErrorId;
+        EFailure eFailure;
     };
     const Case cases[] = {
-        {"new firmware", "127.0.0.2", "vindle", 0},
-        {"old firmware", "127.0.0.3", "vindle", 0},
-        {"old firmware with a password", "127.0.0.4", "secret", 0},
-        {"wrong password", "127.0.0.2", "wrong", IDS_NO_ANSWER_WRONG_PASSWORD},
+        {"new firmware", "127.0.0.2", "vindle", EFailure::None},
+        {"old firmware", "127.0.0.3", "vindle", EFailure::None},
+        {"old firmware with a password", "127.0.0.4", "secret", EFailure::None},
+        {"wrong password", "127.0.0.2", "wrong", EFailure::NoAnswerWithPassword},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
         CScriptedPasswords passwords({c.pszPassword});
         const COpenOutcome outcome = OpenAccessPoint(
             *m_pSession, {c.pszAddress, EAccess::Write, std::nullopt, {}}, passwords);
-        EXPECT_EQ(outcome.m_bOk, c.nErrorId == 0);
-        EXPECT_EQ(outcome.m_nErrorId, c.nErrorId);
+        EXPECT_EQ(outcome.m_bOk, c.eFailure == EFailure::None);
+        EXPECT_EQ(outcome.m_eFailure, c.eFailure);
         EXPECT_EQ(passwords.m_asked.size(), 1u);
-        EXPECT_EQ(m_pSession->IsOpen(), c.nErrorId == 0);
-        EXPECT_EQ(outcome.m_nSnmpError, c.nErrorId != 0 ? SNMP_RESULT_TIMEOUT : 0);
+        EXPECT_EQ(m_pSession->IsOpen(), c.eFailure == EFailure::None);
+        EXPECT_EQ(outcome.m_nSnmpError, c.eFailure != EFailure::None ? SNMP_RESULT_TIMEOUT : 0);
     }
 }
 
@@ -260,7 +260,7 @@ TEST_F(Operations, AListedFirmwareNeedsNoProbeAndACheckComesBeforeThePassword) {
                               {"127.0.0.2", EAccess::Write, std::nullopt,
                                [](const CFirmwareVersion& gates) { return !gates.m_bOldFirmware; }},
                               none);
-    EXPECT_EQ(outcome.m_nErrorId, IDS_NEEDS_OTHER_FIRMWARE);
+    EXPECT_EQ(outcome.m_eFailure, EFailure::NeedsOtherFirmware);
     EXPECT_EQ(outcome.m_strFirmwareVersion, "1.3");
     EXPECT_TRUE(none.m_asked.empty());
     EXPECT_FALSE(Session().IsOpen());
@@ -273,7 +273,7 @@ TEST_F(Operations, ReadAccessSkipsTheWriteCheckAndCloseForgetsThePassword) {
     EXPECT_TRUE(Session().Close());
     EXPECT_FALSE(Session().IsOpen());
     EXPECT_EQ(CSessionAccess::Manager(Session()).GetCommunity(), "");
-    EXPECT_EQ(ReadSettings(Session()).m_nErrorId, IDS_NOT_OPEN);
+    EXPECT_EQ(ReadSettings(Session()).m_eFailure, EFailure::NotOpen);
 }
 
 // --- settings, password, restart, defaults ------------------------------------------------
@@ -309,7 +309,7 @@ TEST_F(Operations, ApplySettingsChecksEverythingBeforeItWrites) {
         CAPConfig bad = before;
         c.fnChange(bad);
         const CApplySettingsOutcome outcome = ApplySettings(Session(), bad);
-        EXPECT_EQ(outcome.m_nErrorId, IDS_SETTINGS_INVALID);
+        EXPECT_EQ(outcome.m_eFailure, EFailure::SettingsInvalid);
         EXPECT_EQ(outcome.m_eRuleCheck, c.eCheck);
         EXPECT_EQ(outcome.m_eField, c.eField);
         EXPECT_TRUE(outcome.m_done.empty());
@@ -327,21 +327,28 @@ TEST_F(Operations, ApplySettingsChecksEverythingBeforeItWrites) {
 
 TEST_F(Operations, ChangePasswordChecksTheRuleAndTheFirmware) {
     ASSERT_TRUE(Open("127.0.0.4").m_bOk);
-    EXPECT_EQ(ChangePassword(Session(), "one", "two").m_nErrorId, IDS_PASSWORDS_DIFFER);
-    EXPECT_EQ(ChangePassword(Session(), "", "").m_nErrorId, IDS_PASSWORD_EMPTY);
-    EXPECT_EQ(ChangePassword(Session(), std::string(17, 'p'), std::string(17, 'p')).m_nErrorId,
-              IDS_PASSWORD_TOO_LONG);
-    EXPECT_EQ(ChangePassword(Session(), "a\tb", "a\tb").m_nErrorId, IDS_PASSWORD_BAD_CHARACTER);
+    EXPECT_EQ(ChangePassword(Session(), "one", "two").m_eFailure, EFailure::PasswordsDiffer);
+    const struct {
+        std::string strPassword;
+        ENewPasswordCheck eCheck;
+    } refused[] = {{"", ENewPasswordCheck::Empty},
+                   {std::string(17, 'p'), ENewPasswordCheck::TooLong},
+                   {"a\tb", ENewPasswordCheck::BadChar}};
+    for (const auto& c : refused) {
+        const CPasswordOutcome outcome = ChangePassword(Session(), c.strPassword, c.strPassword);
+        EXPECT_EQ(outcome.m_eFailure, EFailure::PasswordInvalid);
+        EXPECT_EQ(outcome.m_eCheck, c.eCheck);
+    }
     const COutcome changed = ChangePassword(Session(), "caf\xE9", "caf\xE9");
     ASSERT_TRUE(changed.m_bOk);
     EXPECT_TRUE(changed.WasConfirmed(EStep::WritePassword));
-    EXPECT_EQ(Open("127.0.0.4", "vindle").m_nErrorId, IDS_PASSWORD_REFUSED);
+    EXPECT_EQ(Open("127.0.0.4", "vindle").m_eFailure, EFailure::PasswordRefused);
     EXPECT_TRUE(Open("127.0.0.4", "caf\xE9").m_bOk);
 
     // Old firmware has no password to change: nothing is sent.
     ASSERT_TRUE(Open("127.0.0.2").m_bOk);
     const long nRequests = Requests();
-    EXPECT_EQ(ChangePassword(Session(), "new", "new").m_nErrorId, IDS_NEEDS_OTHER_FIRMWARE);
+    EXPECT_EQ(ChangePassword(Session(), "new", "new").m_eFailure, EFailure::NeedsOtherFirmware);
     EXPECT_EQ(Requests(), nRequests);
 }
 
@@ -379,7 +386,7 @@ TEST_F(Operations, ApplyPrivacyWritesRestartsAndWaitsForTheAnswer) {
             EXPECT_EQ(eStep, EStep::WaitRestart);
             polls.push_back(nDone);
         });
-    ASSERT_TRUE(outcome.m_bOk) << outcome.m_nErrorId;
+    ASSERT_TRUE(outcome.m_bOk) << outcome.m_eFailure;
     EXPECT_EQ(outcome.m_confirmed, (std::vector<EStep>{EStep::WriteKeys, EStep::WriteWepMode,
                                                        EStep::Restart, EStep::WaitRestart}));
     EXPECT_FALSE(polls.empty());
@@ -393,7 +400,7 @@ TEST_F(Operations, ApplyPrivacyWritesRestartsAndWaitsForTheAnswer) {
     // 128-bit WEP needs firmware 1.4: nothing is sent to older firmware.
     ASSERT_TRUE(Open("127.0.0.2").m_bOk);
     const long nRequests = Requests();
-    EXPECT_EQ(ApplyPrivacy(Session(), request).m_nErrorId, IDS_NEEDS_OTHER_FIRMWARE);
+    EXPECT_EQ(ApplyPrivacy(Session(), request).m_eFailure, EFailure::NeedsOtherFirmware);
     EXPECT_EQ(Requests(), nRequests);
 }
 
@@ -429,7 +436,7 @@ TEST_F(Operations, ApplyPrivacyGivesUpWhenTheAccessPointStaysSilent) {
             nLastPoll = nDone;
         });
     EXPECT_FALSE(outcome.m_bOk);
-    EXPECT_EQ(outcome.m_nErrorId, IDS_PRIVACY_WRITE_FAILED);
+    EXPECT_EQ(outcome.m_eFailure, EFailure::WritePrivacyFailed);
     EXPECT_EQ(outcome.m_nSnmpError, SNMP_RESULT_TIMEOUT);
     EXPECT_TRUE(outcome.WasConfirmed(EStep::WriteWepMode));
     EXPECT_TRUE(outcome.WasConfirmed(EStep::Restart));
@@ -497,14 +504,14 @@ TEST_F(Operations, ReopenAfterARestartKeepsThePasswordAndGivesUpOnSilence) {
     const auto elapsed = std::chrono::steady_clock::now() - start;
     kill(m_sim.Pid(), SIGCONT);
     EXPECT_FALSE(silent.m_bOk);
-    EXPECT_EQ(silent.m_nErrorId, IDS_NO_ANSWER);
+    EXPECT_EQ(silent.m_eFailure, EFailure::NoAnswer);
     EXPECT_FALSE(Session().IsOpen());
     // The wait, and the connect under way when it ran out (four attempts of the short timings).
     const CTimings& timings = Session().Timings();
     EXPECT_GE(elapsed, std::chrono::milliseconds(timings.nReopenWaitMs));
     EXPECT_LT(elapsed, std::chrono::milliseconds(timings.nReopenWaitMs +
                                                  11 * timings.nRequestTimeoutStepMs + 500));
-    EXPECT_EQ(ReopenAccessPoint(Session()).m_nErrorId, IDS_NOT_OPEN);
+    EXPECT_EQ(ReopenAccessPoint(Session()).m_eFailure, EFailure::NotOpen);
 }
 
 // --- MAC access control -------------------------------------------------------------------
@@ -548,8 +555,8 @@ TEST_F(Operations, AnEmptyTableWithTheFilterOnIsAskedBeforeAnythingIsWritten) {
     EXPECT_EQ(Requests(), nBeforeFilter + 1);
 
     ASSERT_TRUE(Open("127.0.0.2").m_bOk);
-    EXPECT_EQ(ReadMacAccess(Session()).m_nErrorId, IDS_NEEDS_OTHER_FIRMWARE);
-    EXPECT_EQ(ReadMacFilter(Session()).m_nErrorId, IDS_NEEDS_OTHER_FIRMWARE);
+    EXPECT_EQ(ReadMacAccess(Session()).m_eFailure, EFailure::NeedsOtherFirmware);
+    EXPECT_EQ(ReadMacFilter(Session()).m_eFailure, EFailure::NeedsOtherFirmware);
 }
 
 // --- backup and restore -------------------------------------------------------------------
@@ -559,7 +566,7 @@ TEST_F(Operations, BackupThenRestoreBringsTheSettingsBackAndRefusesANonBackup) {
     const CAPConfig before = Read();
     const std::string strFile = m_strDir + "/ap3.txt";
     const CBackupOutcome backup = BackupConfiguration(Session(), strFile);
-    ASSERT_TRUE(backup.m_bOk) << backup.m_nErrorId;
+    ASSERT_TRUE(backup.m_bOk) << backup.m_eFailure;
     EXPECT_TRUE(backup.m_bMacFilterSaved);
     EXPECT_TRUE(backup.m_bMacTableSaved);
     EXPECT_TRUE(backup.WasConfirmed(EStep::WriteFile));
@@ -573,7 +580,7 @@ TEST_F(Operations, BackupThenRestoreBringsTheSettingsBackAndRefusesANonBackup) {
     ASSERT_TRUE(OpenWhenBack("127.0.0.3"));
 
     const CRestoreOutcome restore = RestoreConfiguration(Session(), strFile);
-    ASSERT_TRUE(restore.m_bOk) << restore.m_nErrorId << " "
+    ASSERT_TRUE(restore.m_bOk) << restore.m_eFailure << " "
                                << (restore.m_invalidKeys.empty() ? "" : restore.m_invalidKeys[0]);
     EXPECT_TRUE(restore.m_invalidKeys.empty());
     EXPECT_TRUE(restore.WasConfirmed(EStep::WriteSettings));
@@ -585,11 +592,11 @@ TEST_F(Operations, BackupThenRestoreBringsTheSettingsBackAndRefusesANonBackup) {
     const std::string strNotes = m_strDir + "/notes.txt";
     std::ofstream(strNotes) << "shopping list\r\nmilk = \"2\"\r\n";
     const long nRequests = Requests();
-    EXPECT_EQ(RestoreConfiguration(Session(), strNotes).m_nErrorId, IDS_RESTORE_NOT_A_BACKUP);
+    EXPECT_EQ(RestoreConfiguration(Session(), strNotes).m_eFailure, EFailure::RestoreNotABackup);
     EXPECT_EQ(Requests(), nRequests);
 
     // A backup onto a folder is refused before the access point is asked anything.
-    EXPECT_EQ(BackupConfiguration(Session(), m_strDir).m_nErrorId, IDS_BACKUP_TARGET_REFUSED);
+    EXPECT_EQ(BackupConfiguration(Session(), m_strDir).m_eFailure, EFailure::BackupTargetRefused);
     EXPECT_EQ(Requests(), nRequests);
 }
 
@@ -605,7 +612,7 @@ TEST_F(Operations, AnotherMacAddressThanTheRunAskedWritesNothing) {
     const std::string strOther = m_strDir + "/0090D1000004.cfg";
     const CBackupOutcome backup =
         BackupConfiguration(Session(), strOther, EBackupLinks::Protected, "00:90:D1:00:00:04");
-    EXPECT_EQ(backup.m_nErrorId, IDS_ACCESS_POINT_MAC_CHANGED);
+    EXPECT_EQ(backup.m_eFailure, EFailure::MacChanged);
     EXPECT_EQ(backup.m_strReportedMac, "00:90:D1:00:00:03");
     EXPECT_FALSE(std::filesystem::exists(strOther));
 
@@ -614,7 +621,7 @@ TEST_F(Operations, AnotherMacAddressThanTheRunAskedWritesNothing) {
     ASSERT_TRUE(ApplySettings(Session(), changed).m_bOk);
     ASSERT_TRUE(OpenWhenBack("127.0.0.3"));
     const CRestoreOutcome restore = RestoreConfiguration(Session(), strFile, "00:90:D1:00:00:04");
-    EXPECT_EQ(restore.m_nErrorId, IDS_ACCESS_POINT_MAC_CHANGED);
+    EXPECT_EQ(restore.m_eFailure, EFailure::MacChanged);
     EXPECT_EQ(restore.m_strReportedMac, "00:90:D1:00:00:03");
     EXPECT_FALSE(restore.WroteAnything());
     EXPECT_EQ(Read().m_strEssid, "elsewhere");
@@ -631,16 +638,16 @@ TEST_F(Operations, WhatIsNoBackupIsRefusedBeforeTheAccessPointIsAsked) {
           std::string("just some notes\r\nabout = \"nothing\"\r\n")}) {
         const std::string strPath = m_strDir + "/notes.txt";
         std::ofstream(strPath, std::ios::binary | std::ios::trunc) << strBytes;
-        EXPECT_EQ(RestoreConfiguration(Session(), strPath).m_nErrorId, IDS_RESTORE_NOT_A_BACKUP);
+        EXPECT_EQ(RestoreConfiguration(Session(), strPath).m_eFailure, EFailure::RestoreNotABackup);
     }
     const CRestoreOutcome missing = RestoreConfiguration(Session(), m_strDir + "/none.txt");
-    EXPECT_EQ(missing.m_nErrorId, IDS_RESTORE_NOT_A_BACKUP);
+    EXPECT_EQ(missing.m_eFailure, EFailure::RestoreNotABackup);
     EXPECT_EQ(missing.m_fileError, std::make_error_code(std::errc::no_such_file_or_directory));
 
     const std::string strPipe = m_strDir + "/pipe.txt";
     ASSERT_EQ(mkfifo(strPipe.c_str(), 0600), 0);
     const CBackupOutcome pipe = BackupConfiguration(Session(), strPipe);
-    EXPECT_EQ(pipe.m_nErrorId, IDS_BACKUP_TARGET_REFUSED);
+    EXPECT_EQ(pipe.m_eFailure, EFailure::BackupTargetRefused);
     EXPECT_TRUE(pipe.m_fileError);
     EXPECT_EQ(Requests(), nRequests);
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
@@ -658,7 +665,7 @@ TEST_F(Operations, AFailedReadLeavesTheOldBackup) {
     ASSERT_EQ(kill(m_sim.Pid(), SIGSTOP), 0);
     const CBackupOutcome outcome = BackupConfiguration(session, strFile);
     kill(m_sim.Pid(), SIGCONT);
-    EXPECT_EQ(outcome.m_nErrorId, IDS_READ_CONFIG_FAILED);
+    EXPECT_EQ(outcome.m_eFailure, EFailure::ReadSettingsFailed);
     EXPECT_EQ(outcome.m_nSnmpError, SNMP_RESULT_TIMEOUT);
     EXPECT_TRUE(outcome.IsUnconfirmed(EStep::ReadSettings));
     std::ifstream in(strFile);
@@ -694,7 +701,7 @@ TEST_F(Operations, AnImageIsReadCheckedAndSent) {
     struct CImageCase {
         std::string strPath;
         std::string strApFirmware;
-        unsigned nErrorId;
+        EFailure eFailure;
     };
     const std::string strLater = m_strDir + "/fw15.rom";
     ASSERT_TRUE(sim::WriteFirmwareImage("1.5", 1500, strLater, strError)) << strError;
@@ -714,18 +721,18 @@ TEST_F(Operations, AnImageIsReadCheckedAndSent) {
     const std::string strBadSum = m_strDir + "/badsum.rom";
     strBytes.back() = static_cast<char>(strBytes.back() ^ 1);
     std::ofstream(strBadSum, std::ios::binary) << strBytes;
-    for (const CImageCase& c : std::vector<CImageCase>{{strCfg, "2.0", IDS_IMAGE_IS_CONFIGURATION},
-                                                       {strPipe, "2.0", IDS_IMAGE_FILE_UNREADABLE},
-                                                       {m_strDir, "2.0", IDS_IMAGE_FILE_UNREADABLE},
-                                                       {strEmpty, "2.0", IDS_IMAGE_BAD_SIZE},
-                                                       {strText, "2.0", IDS_IMAGE_NO_VERSION},
-                                                       {strBadSum, "2.0", IDS_IMAGE_BAD_CHECKSUM},
-                                                       {strLater, "1.3", IDS_IMAGE_VERSION_REFUSED},
-                                                       {strImage, "2.0", 0}}) {
+    for (const CImageCase& c : std::vector<CImageCase>{{strCfg, "2.0", EFailure::ImageIsConfiguration},
+                                                       {strPipe, "2.0", EFailure::ImageUnreadable},
+                                                       {m_strDir, "2.0", EFailure::ImageUnreadable},
+                                                       {strEmpty, "2.0", EFailure::ImageBadSize},
+                                                       {strText, "2.0", EFailure::ImageNoVersion},
+                                                       {strBadSum, "2.0", EFailure::ImageBadChecksum},
+                                                       {strLater, "1.3", EFailure::ImageVersionRefused},
+                                                       {strImage, "2.0", EFailure::None}}) {
         SCOPED_TRACE(c.strPath);
         const CImageOutcome image = LoadFirmwareImage(c.strPath, c.strApFirmware);
-        EXPECT_EQ(image.m_nErrorId, c.nErrorId);
-        EXPECT_EQ(image.m_bOk, c.nErrorId == 0);
+        EXPECT_EQ(image.m_eFailure, c.eFailure);
+        EXPECT_EQ(image.m_bOk, c.eFailure == EFailure::None);
     }
 
     // The rule with both versions for the front ends' words; an unknown version is sent.
@@ -750,7 +757,7 @@ TEST_F(Operations, AnImageIsReadCheckedAndSent) {
     const CUpgradeOutcome refused =
         UpgradeFirmware(Session(), LoadFirmwareImage(strOlder, Session().FirmwareVersion()), {});
     EXPECT_FALSE(refused.m_bOk);
-    EXPECT_EQ(refused.m_nErrorId, IDS_IMAGE_OLDER_FIRMWARE);
+    EXPECT_EQ(refused.m_eFailure, EFailure::ImageOlderFirmware);
     EXPECT_EQ(refused.m_decision.m_eAction, EUpgradeAction::RefuseDowngrade);
     EXPECT_TRUE(refused.m_decision.m_bLosesProtection);
     EXPECT_EQ(refused.m_decision.m_strApFirmware, "2.0");
@@ -771,7 +778,7 @@ TEST_F(Operations, AnImageIsReadCheckedAndSent) {
             EXPECT_EQ(nTotal, 1500);
             nLastProgress = nDone;
         });
-    ASSERT_TRUE(upgrade.m_bOk) << upgrade.m_nErrorId;
+    ASSERT_TRUE(upgrade.m_bOk) << upgrade.m_eFailure;
     EXPECT_EQ(nLastProgress, 1500);
     ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
     EXPECT_EQ(Session().FirmwareVersion(), "2.1");

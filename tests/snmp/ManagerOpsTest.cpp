@@ -358,7 +358,7 @@ TEST_F(ManagerFixture, MacSwitchAndBlocks) {
         return std::vector<CSnmpPdu>{response};
     });
     EXPECT_FALSE(m_pManager->SendMacBlock(MakeMacBlock(MAC_BLOCK_READ, 0, 1, {})));
-    EXPECT_GT(m_frontEnd.m_nPumps, 0);
+    EXPECT_GT(m_frontEnd.m_nKeepAlives, 0);
 }
 
 TEST(MacTable, SizeFromTheFirstAnswer) {

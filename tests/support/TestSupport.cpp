@@ -17,6 +17,7 @@
 
 #include "snmp/SnmpComponent.h"
 #include "snmp/SnmpManager.h"
+#include "words/Words.h"
 
 namespace orvan::test {
 
@@ -66,6 +67,19 @@ int CRecordingFrontEnd::MessageBox(const std::string& strText, const std::string
         return nAnswer;
     }
     return nButtons == MB_YESNO ? IDNO : IDCANCEL;
+}
+
+bool CRecordingFrontEnd::Confirm(const CQuestion& question) {
+    m_questions.push_back(question);
+    // Worded as the front ends word it, so that tests may read what a person would.
+    const CWording wording = QuestionWording(question);
+    return IsGoOn(MessageBox(wording.m_strText, wording.m_strCaption, wording.m_nStyle));
+}
+
+void CRecordingFrontEnd::Noticed(const CDiagnostic& diagnostic) {
+    m_diagnostics.push_back(diagnostic);
+    const CWording wording = DiagnosticWording(diagnostic);
+    MessageBox(wording.m_strText, wording.m_strCaption, wording.m_nStyle);
 }
 
 void CRecordingFrontEnd::KeepAlive() {

@@ -44,11 +44,19 @@ public:
         ++m_nWaitDepth;
     }
     void EndWaitCursor() override { --m_nWaitDepth; }
+    void BeginBlocking() override { BeginWaitCursor(); }
+    void EndBlocking() override { EndWaitCursor(); }
+    // Questions and diagnostics are kept as they came, and shown worded as a message box
+    // (answered from m_answers).
+    bool Confirm(const CQuestion& question) override;
+    void Noticed(const CDiagnostic& diagnostic) override;
     void KeepAlive() override;
     void PumpMessages(int nPasses) override;
     bool IsCancelRequested() override { return m_fnCancel && m_fnCancel(); }
 
     std::vector<CShownMessage> m_messages;
+    std::vector<CQuestion> m_questions;
+    std::vector<CDiagnostic> m_diagnostics;
     // Answers to questions, used in order; IDNO/IDCANCEL when they run out.
     std::vector<int> m_answers;
     int m_nWaitCursors = 0;

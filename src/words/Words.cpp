@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "words/Words.h"
+
+#include "res/StringTable.h"
+#include "res/resource.h"
+
+namespace orvan {
+
+unsigned FailureTextId(EFailure eFailure) {
+    switch (eFailure) {
+    case EFailure::None:
+        return 0;
+    case EFailure::NotReady:
+        return IDS_SNMP_MIB_CREATE_FAILED;
+    case EFailure::NotOpen:
+        return IDS_NOT_OPEN;
+    case EFailure::Busy:
+        return IDS_BUSY;
+    case EFailure::InvalidAddress:
+        return IDS_INVALID_AP_ADDRESS;
+    case EFailure::SocketFailed:
+        return IDS_SOCKET_CREATE_FAILED;
+    case EFailure::NoAnswer:
+        return IDS_NO_ANSWER;
+    case EFailure::NoAnswerWithPassword:
+        return IDS_NO_ANSWER_WRONG_PASSWORD;
+    case EFailure::PasswordRefused:
+        return IDS_PASSWORD_REFUSED;
+    case EFailure::WriteAccessRefused:
+        return IDS_WRITE_ACCESS_REFUSED;
+    case EFailure::ConnectFailed:
+        return IDS_CONNECT_FAILED;
+    case EFailure::NeedsOtherFirmware:
+        return IDS_NEEDS_OTHER_FIRMWARE;
+    case EFailure::ReadSettingsFailed:
+        return IDS_READ_CONFIG_FAILED;
+    case EFailure::SettingsInvalid:
+        return IDS_SETTINGS_INVALID;
+    case EFailure::WriteSettingsFailed:
+        return IDS_WRITE_SETTINGS_FAILED;
+    case EFailure::RestartFailed:
+        return IDS_RESET_FAILED;
+    case EFailure::LoadDefaultsFailed:
+        return IDS_LOAD_DEFAULTS_FAILED;
+    case EFailure::PasswordsDiffer:
+        return IDS_PASSWORDS_DIFFER;
+    case EFailure::PasswordInvalid:
+        return IDS_PASSWORD_BAD_CHARACTER;
+    case EFailure::WritePasswordFailed:
+        return IDS_SET_PASSWORD_FAILED;
+    case EFailure::ReadPrivacyFailed:
+        return IDS_READ_PRIVACY_FAILED;
+    case EFailure::WritePrivacyFailed:
+        return IDS_PRIVACY_WRITE_FAILED;
+    case EFailure::WepKeyMissing:
+        return IDS_WEP_KEY_NOT_GIVEN;
+    case EFailure::ReadMacFilterFailed:
+        return IDS_READ_MAC_FILTER_FAILED;
+    case EFailure::ReadMacTableFailed:
+        return IDS_READ_MAC_TABLE_FAILED;
+    case EFailure::WriteMacFilterFailed:
+        return IDS_WRITE_MAC_FILTER_FAILED;
+    case EFailure::WriteMacTableFailed:
+        return IDS_WRITE_MAC_ENTRY_FAILED;
+    case EFailure::BackupTargetRefused:
+        return IDS_BACKUP_TARGET_REFUSED;
+    case EFailure::BackupLinkRefused:
+        return IDS_BACKUP_LINK_REFUSED;
+    case EFailure::BackupFileFailed:
+        return IDS_BACKUP_FILE_FAILED;
+    case EFailure::BackupValueNotStorable:
+        return IDS_BACKUP_VALUE_NOT_STORABLE;
+    case EFailure::MacChanged:
+        return IDS_ACCESS_POINT_MAC_CHANGED;
+    case EFailure::RestoreNotABackup:
+        return IDS_RESTORE_NOT_A_BACKUP;
+    case EFailure::RestorePartial:
+        return IDS_RESTORE_PARTIAL;
+    case EFailure::ImageUnreadable:
+        return IDS_IMAGE_FILE_UNREADABLE;
+    case EFailure::ImageBadSize:
+        return IDS_IMAGE_BAD_SIZE;
+    case EFailure::ImageNoVersion:
+        return IDS_IMAGE_NO_VERSION;
+    case EFailure::ImageVersionRefused:
+        return IDS_IMAGE_VERSION_REFUSED;
+    case EFailure::ImageBadChecksum:
+        return IDS_IMAGE_BAD_CHECKSUM;
+    case EFailure::ImageIsConfiguration:
+        return IDS_IMAGE_IS_CONFIGURATION;
+    case EFailure::ImageOlderFirmware:
+        return IDS_IMAGE_OLDER_FIRMWARE;
+    case EFailure::TransferNoImage:
+        return IDS_TFTP_NO_IMAGE;
+    case EFailure::TransferNoAddress:
+        return IDS_TFTP_NO_ADDRESS;
+    case EFailure::TransferNoAnswer:
+        return IDS_TFTP_NO_ANSWER;
+    case EFailure::TransferFailed:
+        return IDS_TFTP_TRANSFER_FAILED;
+    }
+    return 0;
+}
+
+std::string FailureText(EFailure eFailure) {
+    const unsigned nId = FailureTextId(eFailure);
+    return nId ? LoadString(nId) : std::string();
+}
+
+std::string OutcomeText(const COutcome& outcome) {
+    return FailureText(outcome.m_eFailure);
+}
+
+std::string NewPasswordText(ENewPasswordCheck eCheck) {
+    switch (eCheck) {
+    case ENewPasswordCheck::Differ:
+        return LoadString(IDS_PASSWORDS_DIFFER);
+    case ENewPasswordCheck::Empty:
+        return LoadString(IDS_PASSWORD_EMPTY);
+    case ENewPasswordCheck::TooLong:
+        return LoadString(IDS_PASSWORD_TOO_LONG);
+    case ENewPasswordCheck::BadChar:
+        return LoadString(IDS_PASSWORD_BAD_CHARACTER);
+    case ENewPasswordCheck::Ok:
+        break;
+    }
+    return {};
+}
+
+CWording QuestionWording(const CQuestion& question) {
+    constexpr unsigned YES_NO = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+    switch (question.m_eKind) {
+    case EQuestion::Restart:
+        return {LoadString(IDS_CONFIRM_RESET), LoadString(IDS_CONFIRM_CAPTION), YES_NO};
+    case EQuestion::LoadDefaults:
+        return {LoadString(IDS_CONFIRM_LOAD_DEFAULTS), LoadString(IDS_CONFIRM_CAPTION), YES_NO};
+    case EQuestion::NewAddress:
+        return {FormatString(IDS_CONFIRM_NEW_ADDRESS,
+                             {question.m_strAddress, question.m_strNewAddress}),
+                LoadString(IDS_CONFIRM_CAPTION), YES_NO};
+    case EQuestion::EmptyMacTable:
+        return {LoadString(IDS_CONFIRM_EMPTY_MAC_TABLE), LoadString(IDS_CONFIRM_CAPTION), YES_NO};
+    case EQuestion::RestoreIncomplete:
+        return {LoadString(IDS_RESTORE_FILE_INCOMPLETE), LoadString(IDS_APP_TITLE),
+                MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2};
+    case EQuestion::RestoreEmptyMacTable:
+        return {LoadString(IDS_CONFIRM_RESTORE_EMPTY_MAC_TABLE), LoadString(IDS_CONFIRM_CAPTION),
+                YES_NO};
+    }
+    return {};
+}
+
+bool IsGoOn(int nAnswer) {
+    return nAnswer == IDYES || nAnswer == IDOK;
+}
+
+CWording DiagnosticWording(const CDiagnostic& diagnostic) {
+    const std::string strTitle = LoadString(IDS_APP_TITLE);
+    switch (diagnostic.m_eKind) {
+    case EDiagnostic::LibraryFailed:
+        return {LoadString(IDS_SNMP_INIT_FAILED) + diagnostic.m_strDetail, strTitle, MB_ICONERROR};
+    case EDiagnostic::MibFailed:
+        return {LoadString(IDS_SNMP_MIB_CREATE_FAILED), strTitle, MB_ICONERROR};
+    case EDiagnostic::ComponentFailure:
+        return {diagnostic.m_strDetail, strTitle, MB_OK | MB_ICONERROR};
+    case EDiagnostic::UnexpectedAnswer:
+        return {LoadString(IDS_UNEXPECTED_ERROR_ON) + diagnostic.m_strDetail, strTitle, MB_OK};
+    case EDiagnostic::BadKeyLength: {
+        static constexpr unsigned KEY_IDS[] = {IDS_BAD_WEP_KEY1, IDS_BAD_WEP_KEY2, IDS_BAD_WEP_KEY3,
+                                               IDS_BAD_WEP_KEY4};
+        const std::size_t nKey = diagnostic.m_strDetail.empty()
+                                     ? 0
+                                     : static_cast<std::size_t>(diagnostic.m_strDetail[0] - '1');
+        return {LoadString(KEY_IDS[nKey < 4 ? nKey : 0]), strTitle, MB_OK};
+    }
+    case EDiagnostic::BadDefaultKey:
+        return {LoadString(IDS_BAD_DEFAULT_KEY_ID), strTitle, MB_OK};
+    }
+    return {};
+}
+
+} // namespace orvan

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+
+#include "common/FrontEnd.h"
+#include "operations/Outcome.h"
+#include "rules/PasswordRules.h"
+
+// The words both front ends give the core's typed facts: a failure kind, a question, a
+// diagnostic. Each front end adds what only it has (the command line's exit status, the
+// desktop program's titles); none of them words a fact the core reports any other way.
+
+namespace orvan {
+
+struct CWording {
+    std::string m_strText;
+    std::string m_strCaption; // empty: the program's title
+    unsigned m_nStyle = MB_OK;
+};
+
+// The message of a failure kind (the string table's text); empty for None.
+unsigned FailureTextId(EFailure eFailure);
+std::string FailureText(EFailure eFailure);
+
+// The failure of an outcome in a sentence: the kind's text, or for a new password that
+// breaks the rule, the rule it breaks.
+std::string OutcomeText(const COutcome& outcome);
+// Why a new password is refused.
+std::string NewPasswordText(ENewPasswordCheck eCheck);
+
+// A question as a message box asks it: its text, caption, buttons and default (always the
+// button that declines).
+CWording QuestionWording(const CQuestion& question);
+// Whether nAnswer to the box of QuestionWording goes on.
+bool IsGoOn(int nAnswer);
+
+// What the manager noticed, as a sentence, and how a message box shows it.
+CWording DiagnosticWording(const CDiagnostic& diagnostic);
+
+} // namespace orvan
