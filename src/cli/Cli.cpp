@@ -237,7 +237,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
             continue;
         if (IsFleetCommand(pApp->get_name()))
             if (const std::optional<int> nFleetStatus =
-                    RunFleetCommand(context, args, *pApp, fleetOptions))
+                    RunFleetCommand(context, *pApp, *pCommand, fleetOptions))
                 return *nFleetStatus;
         return pCommand->Execute(context);
     }

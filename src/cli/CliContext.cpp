@@ -107,6 +107,7 @@ int CCliContext::Fail(int nStatus, const std::string& strSentence, EFailure eFai
     // A message may quote a path, an argument or what an access point sent: escaped.
     const std::string strText = m_frontEnd.Redact(WithDetail(strSentence, strDetail));
     m_err << PROGRAM_NAME << ": " << TerminalText(strText) << std::endl;
+    m_lastFailure = CCliFailure{nStatus, eFailure, strText};
     if (Json() && !m_bJsonPrinted) {
         const nlohmann::ordered_json failure = {
             {"error", eFailure != EFailure::None ? FailureCode(eFailure) : StatusCode(nStatus)},
@@ -117,6 +118,11 @@ int CCliContext::Fail(int nStatus, const std::string& strSentence, EFailure eFai
         PrintJson(*this, failure);
     }
     return nStatus;
+}
+
+void CCliContext::JsonPrinted(const nlohmann::ordered_json& value) {
+    m_bJsonPrinted = true;
+    m_lastJson = value;
 }
 
 void CCliContext::ReportWarnings() {

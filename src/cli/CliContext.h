@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/CliEnvironment.h"
 #include "cli/TerminalFrontEnd.h"
 #include "common/NetworkSettings.h"
@@ -20,6 +22,13 @@
 namespace orvan::cli {
 
 inline constexpr const char* PROGRAM_NAME = "orvanap-cli";
+
+// How a command failed, as Fail reported it: what a fleet's row shows of the access point.
+struct CCliFailure {
+    int m_nStatus = 0;
+    EFailure m_eFailure = EFailure::None; // None: a failure no operation's kind names
+    std::string m_strText;                // the sentence with its detail, as written
+};
 
 // The options every command takes.
 struct CGlobalOptions {
@@ -56,7 +65,10 @@ public:
     // The access point the command works on, for the failure's JSON object.
     void SetAddress(const std::string& strAddress) { m_strAddress = strAddress; }
     // A command printed its JSON result: a failure after it adds no second document.
-    void JsonPrinted() { m_bJsonPrinted = true; }
+    void JsonPrinted(const nlohmann::ordered_json& value);
+    // The last failure reported and the last JSON value printed, if any.
+    const std::optional<CCliFailure>& LastFailure() const { return m_lastFailure; }
+    const std::optional<nlohmann::ordered_json>& LastJson() const { return m_lastJson; }
     // What the core showed while a command succeeded: warnings to standard error.
     void ReportWarnings();
     // Drops what the core showed about requests whose failure was expected (what old
@@ -93,6 +105,8 @@ private:
     bool m_bProgressShown = false;
     std::string m_strAddress;
     bool m_bJsonPrinted = false;
+    std::optional<CCliFailure> m_lastFailure;
+    std::optional<nlohmann::ordered_json> m_lastJson;
 };
 
 // The sentence with the detail in parentheses before its final period.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/FrontEnd.h"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -41,8 +43,7 @@ struct CCliEnvironment {
     // Set for the workers of a fleet command: a question goes here instead of to the
     // terminal, so that it is asked once for every access point. Returns the answer and
     // sets bDeclinedByDefault when No came only because nobody could be asked.
-    std::function<int(const std::string& strText, unsigned nStyle, bool& bDeclinedByDefault)>
-        fnAskQuestion;
+    std::function<bool(const CQuestion& question, bool& bDeclinedByDefault)> fnAskQuestion;
     // Set for the workers of a fleet backup: the file is named by the access point's MAC
     // address, which anyone can predict, so it is never written through a symbolic link.
     bool bBackupNamedByMac = false;

@@ -12,7 +12,7 @@ void PrintJson(CCliContext& context, const nlohmann::ordered_json& value) {
     // bad bytes become U+FFFD rather than an exception.
     context.Out() << value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
                   << '\n';
-    context.JsonPrinted();
+    context.JsonPrinted(value);
 }
 
 const char* OnOff(bool bOn) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -23,6 +24,15 @@ public:
     virtual CLI::App* Register(CLI::App& app) = 0;
     // Runs the command with the options parsed; returns the exit status.
     virtual int Execute(CCliContext& context) = 0;
+
+    // The commands that work on one access point, and so on several: a copy with the
+    // options as parsed, which runs on the access point SetTarget names (ADDR, and FILE for
+    // backup and restore). Nothing for the others.
+    virtual std::unique_ptr<CCommand> Clone() const { return nullptr; }
+    virtual void SetTarget(const std::string& strAddress, const std::string& strFile) {
+        (void)strAddress;
+        (void)strFile;
+    }
 };
 
 // Prints a JSON value on standard output, two-space indented; never throws on text

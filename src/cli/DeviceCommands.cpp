@@ -54,8 +54,7 @@ int CDefaultsCommand::Execute(CCliContext& context) {
     CTerminalFrontEnd& frontEnd = context.FrontEnd();
     frontEnd.SetAssumeYes(m_bYes);
     // Asked before the access point is opened: No needs no password and sends nothing.
-    if (frontEnd.MessageBox(LoadString(IDS_CONFIRM_LOAD_DEFAULTS), LoadString(IDS_CONFIRM_CAPTION),
-                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    if (!frontEnd.Confirm({EQuestion::LoadDefaults, m_strAddress, {}, {}}))
         return context.Fail(
             EXIT_FAILED,
             std::string("Nothing was changed: loading the factory "

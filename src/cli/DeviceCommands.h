@@ -12,6 +12,13 @@ class CResetCommand : public CCommand {
 public:
     CLI::App* Register(CLI::App& app) override;
     int Execute(CCliContext& context) override;
+    std::unique_ptr<CCommand> Clone() const override {
+        return std::make_unique<CResetCommand>(*this);
+    }
+    void SetTarget(const std::string& strAddress, const std::string& strFile) override {
+        m_strAddress = strAddress;
+        (void)strFile;
+    }
 
 private:
     std::string m_strAddress;
@@ -23,6 +30,13 @@ class CDefaultsCommand : public CCommand {
 public:
     CLI::App* Register(CLI::App& app) override;
     int Execute(CCliContext& context) override;
+    std::unique_ptr<CCommand> Clone() const override {
+        return std::make_unique<CDefaultsCommand>(*this);
+    }
+    void SetTarget(const std::string& strAddress, const std::string& strFile) override {
+        m_strAddress = strAddress;
+        (void)strFile;
+    }
 
 private:
     std::string m_strAddress;

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cli/Cli.h"
+#include "cli/AccessPoint.h"
 #include "cli/CliContext.h"
 #include "cli/Command.h"
 #include "cli/DiscoverCommand.h"
@@ -25,6 +25,7 @@
 #include "cli/TextOutput.h"
 #include "common/MacAddress.h"
 #include "files/BackupWriter.h"
+#include "operations/Settings.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/SettingsRules.h"
@@ -38,10 +39,9 @@ constexpr const char* STAND_IN = "@fleet";
 
 const char* const FLEET_COMMANDS[] = {"show",  "set",      "wep",    "mac",     "passwd",
                                       "reset", "defaults", "backup", "restore", "upgrade"};
-// The program's options that take a value, and the fleet's.
+// The program's options that take a value.
 const char* const GLOBAL_VALUE_OPTIONS[] = {"--port", "--tftp-port", "--discovery-address",
                                             "--interface", "--password-file"};
-const char* const FLEET_VALUE_OPTIONS[] = {"--inventory", "--jobs", "--password-map"};
 
 // Inventories and password maps are short lists: anything larger is not one.
 constexpr std::size_t MAX_LIST_BYTES = 1024 * 1024;
@@ -51,23 +51,6 @@ constexpr std::size_t MAX_FOLDER_FILES = 4096;
 template <std::size_t N> bool IsOneOf(const std::string& strArg, const char* const (&names)[N]) {
     return std::any_of(std::begin(names), std::end(names),
                        [&](const char* pszName) { return strArg == pszName; });
-}
-
-// "--name" or "--name=value".
-template <std::size_t N>
-bool NamesOneOf(const std::string& strArg, const char* const (&names)[N], bool& bValueAttached) {
-    for (const char* pszName : names) {
-        const std::string strName(pszName);
-        if (strArg == strName) {
-            bValueAttached = false;
-            return true;
-        }
-        if (strArg.starts_with(strName + "=")) {
-            bValueAttached = true;
-            return true;
-        }
-    }
-    return false;
 }
 
 // Where the command's name stands: the first word that is neither an option of the
@@ -173,34 +156,6 @@ bool ReadInventory(CCliContext& context, const std::string& strPath,
         targets.push_back({*address, {}});
     }
     return true;
-}
-
-// The program's options as this run has them, for a command run of its own.
-std::vector<std::string> GlobalArguments(CCliContext& context, bool bJson) {
-    const CGlobalOptions& options = context.Options();
-    std::vector<std::string> args = {PROGRAM_NAME,
-                                     "--port",
-                                     std::to_string(options.nPort),
-                                     "--tftp-port",
-                                     std::to_string(options.nTftpPort),
-                                     "--discovery-address",
-                                     options.strDiscoveryAddress};
-    for (const std::string& strInterface : options.interfaces) {
-        args.push_back("--interface");
-        args.push_back(strInterface);
-    }
-    if (bJson)
-        args.push_back("--json");
-    return args;
-}
-
-int RunArgs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-            const CCliEnvironment& environment) {
-    std::vector<const char*> argv;
-    argv.reserve(args.size());
-    for (const std::string& strArg : args)
-        argv.push_back(strArg.c_str());
-    return RunCli(static_cast<int>(argv.size()), argv.data(), out, err, environment);
 }
 
 // An environment without a terminal: a worker never prompts.
@@ -407,26 +362,28 @@ private:
 };
 
 // A question a worker's command asks, put once to the person at the terminal (or
-// answered by its default); every worker that asks the same gets the same answer.
+// answered by its default); every worker that asks the same kind gets the same answer.
 class CFleetQuestions {
 public:
     CFleetQuestions(CTerminalFrontEnd& frontEnd, const CFleetStop& stop)
         : m_frontEnd(frontEnd), m_stop(stop) {}
 
-    int Ask(const std::string& strText, unsigned nStyle, bool& bDeclinedByDefault) {
+    bool Ask(const CQuestion& question, bool& bDeclinedByDefault) {
         // Once the run is interrupted nobody is asked: No writes nothing.
         if (m_stop.IsRequested()) {
             bDeclinedByDefault = false;
-            return (nStyle & MB_BUTTON_MASK) == MB_YESNO ? IDNO : IDCANCEL;
+            return false;
         }
         const std::lock_guard lock(m_mutex);
-        auto it = m_answers.find({strText, nStyle});
+        // The access point it is asked for is not part of it: one answer for the run.
+        const auto key = std::make_pair(question.m_eKind, question.m_strNewAddress);
+        auto it = m_answers.find(key);
         if (it == m_answers.end()) {
-            const int nAnswer =
-                m_frontEnd.MessageBox(strText, LoadString(IDS_CONFIRM_CAPTION), nStyle);
+            CQuestion asked = question;
+            asked.m_strAddress.clear();
+            const bool bGoOn = m_frontEnd.Confirm(asked);
             it = m_answers
-                     .emplace(std::make_pair(strText, nStyle),
-                              std::make_pair(nAnswer, m_frontEnd.QuestionDeclinedByDefault()))
+                     .emplace(key, std::make_pair(bGoOn, m_frontEnd.QuestionDeclinedByDefault()))
                      .first;
         }
         bDeclinedByDefault = it->second.second;
@@ -437,36 +394,30 @@ private:
     std::mutex m_mutex;
     CTerminalFrontEnd& m_frontEnd;
     const CFleetStop& m_stop;
-    std::map<std::pair<std::string, unsigned>, std::pair<int, bool>> m_answers;
+    std::map<std::pair<EQuestion, std::string>, std::pair<bool, bool>> m_answers;
 };
 
-// How the command runs on one access point: its arguments with ADDR (and for backup and
-// restore FILE) in their places, and what it needs.
-struct CWorkerPlan {
-    std::vector<std::string> prefix; // the program and its options
-    std::vector<std::string> command;
-    std::size_t nAddressSlot = 0;
-    std::optional<std::size_t> nFileSlot;
+// What every job of a run shares: the command as parsed, the program's options and an
+// environment without a terminal.
+struct CJobPlan {
+    const CCommand* pCommand = nullptr;
+    CGlobalOptions options;
+    CTimings timings;
     CCliEnvironment environment;
 };
 
-struct CWorkerRun {
+// A context of the job's own, with the run's options, its password and the MAC address
+// the run expects, in which fnBody runs; what it reported comes back typed.
+struct CJobRun {
     int nStatus = EXIT_FAILED;
-    std::string strOut;
-    std::string strErr;
+    std::optional<CCliFailure> failure;
+    std::optional<nlohmann::ordered_json> json; // the object it printed with --json
+    std::string strOut;                         // what it printed otherwise
 };
 
-CWorkerRun RunWorker(const CWorkerPlan& plan, bool bJson, const std::string& strAddress,
-                     const std::string& strFile, const std::optional<CFleetPassword>& password,
-                     const std::string& strExpectedMac = {}) {
-    std::vector<std::string> args = plan.prefix;
-    if (bJson && std::find(args.begin(), args.end(), "--json") == args.end())
-        args.push_back("--json");
-    std::vector<std::string> command = plan.command;
-    command[plan.nAddressSlot] = strAddress;
-    if (plan.nFileSlot)
-        command[*plan.nFileSlot] = strFile;
-    args.insert(args.end(), command.begin(), command.end());
+template <typename Fn>
+CJobRun RunInJob(const CJobPlan& plan, bool bJson, const std::optional<CFleetPassword>& password,
+                 const std::string& strExpectedMac, Fn fnBody) {
     CCliEnvironment environment = plan.environment;
     if (password) {
         environment.oPassword = password->strPassword;
@@ -475,26 +426,37 @@ CWorkerRun RunWorker(const CWorkerPlan& plan, bool bJson, const std::string& str
     environment.strExpectedMac = strExpectedMac;
     std::ostringstream out;
     std::ostringstream err;
-    CWorkerRun run;
-    run.nStatus = RunArgs(args, out, err, environment);
+    CCliContext job(out, err, environment);
+    job.Options() = plan.options;
+    job.Options().bJson = bJson;
+    job.SetTimings(plan.timings);
+    CJobRun run;
+    run.nStatus = fnBody(job);
+    run.failure = job.LastFailure();
+    run.json = job.LastJson();
     run.strOut = out.str();
-    run.strErr = err.str();
     return run;
 }
 
-// The sentence a failed run ended with, without the program's name.
-std::string FailureText(const CWorkerRun& run) {
-    const std::string strPrefix = std::string(PROGRAM_NAME) + ": ";
-    std::istringstream lines(run.strErr);
-    std::string strText;
-    for (std::string strLine; std::getline(lines, strLine);)
-        if (strLine.starts_with(strPrefix) && !strLine.starts_with(strPrefix + "warning:"))
-            strText = strLine.substr(strPrefix.size());
-    return strText.empty() ? "failed (exit status " + std::to_string(run.nStatus) + ")" : strText;
+// The command's body on one access point, as it runs for one address.
+CJobRun RunCommand(const CJobPlan& plan, bool bJson, const std::string& strAddress,
+                   const std::string& strFile, const std::optional<CFleetPassword>& password,
+                   const std::string& strExpectedMac = {}) {
+    return RunInJob(plan, bJson, password, strExpectedMac, [&](CCliContext& job) {
+        const std::unique_ptr<CCommand> pCommand = plan.pCommand->Clone();
+        pCommand->SetTarget(strAddress, strFile);
+        return pCommand->Execute(job);
+    });
+}
+
+// The sentence a failed job reported.
+std::string FailureText(const CJobRun& run) {
+    return run.failure ? run.failure->m_strText
+                       : "failed (exit status " + std::to_string(run.nStatus) + ")";
 }
 
 // What a successful run said in one line; "done" when it said more or nothing.
-std::string SuccessText(const std::string& strCommand, const CWorkerRun& run, bool bJson) {
+std::string SuccessText(const std::string& strCommand, const CJobRun& run, bool bJson) {
     if (strCommand == "show")
         return "settings read";
     if (bJson)
@@ -556,44 +518,6 @@ std::optional<std::string> PositionalText(const CLI::App& command, const std::st
     if (pOption == nullptr || pOption->results().empty())
         return std::nullopt;
     return pOption->results().front();
-}
-
-// The command's words after its name: without the fleet's options and the program's
-// (given again in front), with ADDR's and FILE's places found.
-bool MakeCommandWords(const std::vector<std::string>& args, std::size_t nCommand,
-                      const std::string& strAddressText, const std::optional<std::string>& fileText,
-                      CWorkerPlan& plan) {
-    plan.command = {args[nCommand]};
-    for (std::size_t i = nCommand + 1; i < args.size(); ++i) {
-        const std::string& strArg = args[i];
-        bool bAttached = false;
-        if (strArg == "--all" || strArg == "--json")
-            continue;
-        if (NamesOneOf(strArg, FLEET_VALUE_OPTIONS, bAttached) ||
-            NamesOneOf(strArg, GLOBAL_VALUE_OPTIONS, bAttached)) {
-            if (!bAttached)
-                ++i;
-            continue;
-        }
-        plan.command.push_back(strArg);
-    }
-    const auto itAddress = std::find(plan.command.begin() + 1, plan.command.end(), strAddressText);
-    if (itAddress == plan.command.end())
-        return false;
-    plan.nAddressSlot = static_cast<std::size_t>(itAddress - plan.command.begin());
-    if (fileText) {
-        const auto itFile = std::find(itAddress + 1, plan.command.end(), *fileText);
-        if (itFile == plan.command.end())
-            return false;
-        plan.nFileSlot = static_cast<std::size_t>(itFile - plan.command.begin());
-    }
-    return true;
-}
-
-bool HasWord(const std::vector<std::string>& words, const std::string& strOption) {
-    return std::any_of(words.begin(), words.end(), [&](const std::string& strWord) {
-        return strWord == strOption || strWord.starts_with(strOption + "=");
-    });
 }
 
 // restore's folder: the backup files by the MAC address their names hold, and those
@@ -691,8 +615,8 @@ std::vector<std::string> WithFleetStandIn(std::vector<std::string> args) {
     return args;
 }
 
-std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::string>& args,
-                                   const CLI::App& command, const CFleetOptions& options) {
+std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command,
+                                   const CCommand& body, const CFleetOptions& options) {
     const std::string strCommand = command.get_name();
     const std::optional<std::string> addressText = PositionalText(command, "ADDR");
     if (!addressText)
@@ -705,14 +629,15 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
         return context.Fail(EXIT_USAGE, "ADDR is not an access point address: expected a dotted "
                                         "IPv4 address such as 192.0.2.20.");
 
-    const std::size_t nCommand = CommandIndex(args);
     const bool bFiles = strCommand == "backup" || strCommand == "restore";
     const std::optional<std::string> fileText =
         bFiles ? PositionalText(command, "FILE") : std::nullopt;
-    CWorkerPlan plan;
-    if (nCommand == std::string::npos ||
-        !MakeCommandWords(args, nCommand, *addressText, fileText, plan))
+    if (bFiles && !fileText)
         return context.Fail(EXIT_USAGE, "The command line is not valid.");
+    CJobPlan plan;
+    plan.pCommand = &body;
+    plan.options = context.Options();
+    plan.timings = context.Timings();
 
     CPasswordMap passwordMap;
     int nStatus = EXIT_DONE;
@@ -727,20 +652,26 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
             strAddress ? passwordMap.Find({*strAddress, {}}) : std::nullopt;
         if (!password)
             return std::nullopt;
-        plan.prefix = GlobalArguments(context, context.Json());
         CCliEnvironment environment = context.Environment();
         environment.oPassword = password->strPassword;
         environment.strPasswordOrigin = password->strOrigin;
-        std::vector<std::string> single = plan.prefix;
-        single.insert(single.end(), plan.command.begin(), plan.command.end());
-        return RunArgs(single, context.Out(), context.Err(), environment);
+        CCliContext single(context.Out(), context.Err(), environment);
+        single.Options() = context.Options();
+        single.SetTimings(context.Timings());
+        const std::unique_ptr<CCommand> pCommand = body.Clone();
+        pCommand->SetTarget(*strAddress, fileText.value_or(std::string()));
+        return pCommand->Execute(single);
     }
 
     // What cannot work on several access points is refused before anything is sent.
-    if (strCommand == "set" && HasWord(plan.command, "--ip"))
+    const auto given = [&](const char* pszOption) {
+        const CLI::Option* pOption = command.get_option_no_throw(pszOption);
+        return pOption != nullptr && pOption->count() > 0;
+    };
+    if (strCommand == "set" && given("--ip"))
         return context.Fail(EXIT_USAGE, "--ip cannot be given for several access points: they "
                                         "would all take the same address.");
-    if (strCommand == "passwd" && !HasWord(plan.command, "--new-password-file"))
+    if (strCommand == "passwd" && !given("--new-password-file"))
         return context.Fail(EXIT_USAGE, "passwd for several access points takes the new "
                                         "password from --new-password-file.");
     if (strCommand == "backup") {
@@ -802,12 +733,11 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
 
     CFleetStop stop;
     CFleetQuestions questions(context.FrontEnd(), stop);
-    plan.prefix = GlobalArguments(context, false);
     plan.environment = WorkerEnvironment(context.Environment());
     plan.environment.bBackupNamedByMac = strCommand == "backup";
-    plan.environment.fnAskQuestion = [&questions](const std::string& strText, unsigned nStyle,
+    plan.environment.fnAskQuestion = [&questions](const CQuestion& question,
                                                   bool& bDeclinedByDefault) {
-        return questions.Ask(strText, nStyle, bDeclinedByDefault);
+        return questions.Ask(question, bDeclinedByDefault);
     };
     const bool bJson = context.Json();
     const std::string strFolder = fileText.value_or(std::string());
@@ -835,16 +765,21 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
         if (lacksPassword(target, result))
             return result;
         const bool bWorkerJson = bJson || strCommand == "show";
-        const CWorkerRun run = RunWorker(plan, bWorkerJson, target.m_strAddress, strFile,
-                                         passwords.at(target.m_strAddress), strExpectedMac);
+        const CJobRun run = RunCommand(plan, bWorkerJson, target.m_strAddress, strFile,
+                                       passwords.at(target.m_strAddress), strExpectedMac);
         result.m_nStatus = run.nStatus;
         if (run.nStatus != EXIT_DONE) {
             result.m_strText = FailureText(run);
+            // The kind's code, else the one the job's failure object carried.
+            if (run.failure && run.failure->m_eFailure != EFailure::None)
+                row.fields["error"] = FailureCode(run.failure->m_eFailure);
+            else if (run.json && run.json->contains("error"))
+                row.fields["error"] = run.json->at("error");
+            result.m_strOutput = row.fields.dump();
             return result;
         }
         result.m_strText = SuccessText(strCommand, run, bJson);
-        const nlohmann::ordered_json own =
-            nlohmann::ordered_json::parse(run.strOut, nullptr, false);
+        const nlohmann::ordered_json own = run.json.value_or(nlohmann::ordered_json());
         if (own.is_object()) {
             if (own.contains("mac") && own["mac"].is_string())
                 if (const std::optional<std::string> mac = ShownMac(own["mac"].get<std::string>()))
@@ -880,21 +815,23 @@ std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::
             result.m_strAddress = target.m_strAddress;
             if (lacksPassword(target, result))
                 return result;
-            CWorkerPlan probe = plan;
-            probe.command = {"show", target.m_strAddress};
-            probe.nAddressSlot = 1;
-            probe.nFileSlot.reset();
-            const CWorkerRun run =
-                RunWorker(probe, true, target.m_strAddress, {}, passwords.at(target.m_strAddress));
+            // The access point is asked its settings: they hold its MAC address.
+            const CJobRun run =
+                RunInJob(plan, false, passwords.at(target.m_strAddress), {}, [&](CCliContext& job) {
+                    CAccessPoint accessPoint(job);
+                    const int nOpened = accessPoint.Open(target.m_strAddress, EAccess::Read);
+                    if (nOpened != EXIT_DONE)
+                        return nOpened;
+                    const CSettingsOutcome read = ReadSettings(accessPoint.Session());
+                    if (!read.m_bOk)
+                        return accessPoint.Fail(read);
+                    // An answer without a MAC address is the rule's to refuse.
+                    result.m_strMac = read.m_config.m_strMacAddress;
+                    return static_cast<int>(EXIT_DONE);
+                });
             result.m_nStatus = run.nStatus;
-            if (run.nStatus != EXIT_DONE) {
+            if (run.nStatus != EXIT_DONE)
                 result.m_strText = FailureText(run);
-                return result;
-            }
-            // An answer without a MAC address is the rule's to refuse.
-            const nlohmann::json shown = nlohmann::json::parse(run.strOut, nullptr, false);
-            if (shown.is_object() && shown.contains("mac") && shown["mac"].is_string())
-                result.m_strMac = shown["mac"].get<std::string>();
             return result;
         };
         jobs.fnRefuse = [&](const CFleetTarget&, const CFleetIdentity& identity) {

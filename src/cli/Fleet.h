@@ -13,13 +13,15 @@ class App;
 
 // The per-access-point commands on many access points at once: ADDR may be several
 // addresses joined by commas, or --all (what discovery finds) or --inventory FILE names
-// them. Every access point runs in a worker of its own: the command as it runs for one
-// address, with its own streams, front end and session, and without a terminal (the
-// password and every question are settled once, before or for all of them).
+// them. Every access point runs in a worker of its own: a copy of the command as parsed,
+// on a context of its own (streams, front end, session) and without a terminal (the
+// password and every question are settled once, before or for all of them); what it
+// reports comes back typed.
 
 namespace orvan::cli {
 
 class CCliContext;
+class CCommand;
 
 // The commands that work on one access point, and so on several.
 bool IsFleetCommand(const std::string& strName);
@@ -41,7 +43,8 @@ std::vector<std::string> WithFleetStandIn(std::vector<std::string> args);
 // Runs the parsed command when the fleet options or several addresses ask for it (or one
 // address has its password in --password-map) and returns the exit status; nothing when
 // the command runs as usual.
-std::optional<int> RunFleetCommand(CCliContext& context, const std::vector<std::string>& args,
-                                   const CLI::App& command, const CFleetOptions& options);
+// body is the command as parsed: the fleet runs a copy of it on each access point.
+std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command,
+                                   const CCommand& body, const CFleetOptions& options);
 
 } // namespace orvan::cli

@@ -29,6 +29,13 @@ class CMacCommand : public CCommand {
 public:
     CLI::App* Register(CLI::App& app) override;
     int Execute(CCliContext& context) override;
+    std::unique_ptr<CCommand> Clone() const override {
+        return std::make_unique<CMacCommand>(*this);
+    }
+    void SetTarget(const std::string& strAddress, const std::string& strFile) override {
+        m_strAddress = strAddress;
+        (void)strFile;
+    }
 
 private:
     // The action's values (the switch, the addresses, the import file), read and checked

@@ -26,6 +26,13 @@ class CPasswdCommand : public CCommand {
 public:
     CLI::App* Register(CLI::App& app) override;
     int Execute(CCliContext& context) override;
+    std::unique_ptr<CCommand> Clone() const override {
+        return std::make_unique<CPasswdCommand>(*this);
+    }
+    void SetTarget(const std::string& strAddress, const std::string& strFile) override {
+        m_strAddress = strAddress;
+        (void)strFile;
+    }
 
 private:
     // The new password (Latin-1) from the file, or typed twice at the terminal, checked by

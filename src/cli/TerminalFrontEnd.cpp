@@ -54,13 +54,6 @@ int CTerminalFrontEnd::MessageBox(const std::string& strText, const std::string&
     const int nNo = nButtons == MB_YESNO ? IDNO : IDCANCEL;
     if (m_bAssumeYes)
         return nYes;
-    if (m_environment.fnAskQuestion) {
-        bool bDeclinedByDefault = false;
-        const int nAnswer =
-            m_environment.fnAskQuestion(Redact(strText), nStyle, bDeclinedByDefault);
-        m_bDeclinedByDefault = m_bDeclinedByDefault || bDeclinedByDefault;
-        return nAnswer;
-    }
     if (!m_environment.bTerminalInput || !m_environment.fnReadLine) {
         m_bDeclinedByDefault = true;
         return nNo;
@@ -71,6 +64,15 @@ int CTerminalFrontEnd::MessageBox(const std::string& strText, const std::string&
 }
 
 bool CTerminalFrontEnd::Confirm(const CQuestion& question) {
+    if (m_bAssumeYes)
+        return true;
+    // A fleet's worker: the question is the run's, asked once for every access point.
+    if (m_environment.fnAskQuestion) {
+        bool bDeclinedByDefault = false;
+        const bool bGoOn = m_environment.fnAskQuestion(question, bDeclinedByDefault);
+        m_bDeclinedByDefault = m_bDeclinedByDefault || bDeclinedByDefault;
+        return bGoOn;
+    }
     const CWording wording = QuestionWording(question);
     return IsGoOn(MessageBox(wording.m_strText, wording.m_strCaption, wording.m_nStyle));
 }

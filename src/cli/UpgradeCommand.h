@@ -16,6 +16,13 @@ public:
     explicit CUpgradeCommand(int& nTftpPort) : m_nTftpPort(nTftpPort) {}
     CLI::App* Register(CLI::App& app) override;
     int Execute(CCliContext& context) override;
+    std::unique_ptr<CCommand> Clone() const override {
+        return std::make_unique<CUpgradeCommand>(*this);
+    }
+    void SetTarget(const std::string& strAddress, const std::string& strFile) override {
+        m_strAddress = strAddress;
+        (void)strFile;
+    }
 
 private:
     std::string m_strAddress;

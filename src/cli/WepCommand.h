@@ -39,6 +39,13 @@ class CWepCommand : public CCommand {
 public:
     CLI::App* Register(CLI::App& app) override;
     int Execute(CCliContext& context) override;
+    std::unique_ptr<CCommand> Clone() const override {
+        return std::make_unique<CWepCommand>(*this);
+    }
+    void SetTarget(const std::string& strAddress, const std::string& strFile) override {
+        m_strAddress = strAddress;
+        (void)strFile;
+    }
 
 private:
     // The mode and the options that go with it; EXIT_DONE or the usage error reported.
