@@ -25,6 +25,7 @@
 #include "cli/TextOutput.h"
 #include "common/MacAddress.h"
 #include "files/BackupWriter.h"
+#include "operations/FleetPlan.h"
 #include "operations/Settings.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -78,24 +79,6 @@ std::string Trimmed(const std::string& strText) {
     return itBegin < itEnd ? std::string(itBegin, itEnd) : std::string();
 }
 
-// The dotted form of an address an access point can have; nothing otherwise.
-std::optional<std::string> AccessPointAddress(const std::string& strText) {
-    const std::optional<CIpOctets> octets = ParseDottedAddress(strText);
-    if (!octets || CheckAddress(strText, EAddressField::OpenAddress) != ERuleCheck::Ok)
-        return std::nullopt;
-    return FormatDottedAddress(*octets);
-}
-
-// A MAC address as discover shows it (00:90:D1:00:00:02); nothing when the text is none.
-std::optional<std::string> ShownMac(const std::string& strText) {
-    const std::optional<CMacAddress> mac = ParseMacArgument(strText);
-    if (!mac)
-        return std::nullopt;
-    std::string strShown = FormatMacListText(*mac);
-    std::replace(strShown.begin(), strShown.end(), '-', ':');
-    return strShown;
-}
-
 // Reads a short list file whole; false (status reported) when it cannot be.
 bool ReadListFile(CCliContext& context, const std::string& strPath, const std::string& strOption,
                   std::vector<std::string>& lines, int& nStatus) {
@@ -108,54 +91,31 @@ bool ReadListFile(CCliContext& context, const std::string& strPath, const std::s
     return true;
 }
 
-// --inventory FILE: what discover --json prints, or one address a line.
-bool ReadInventory(CCliContext& context, const std::string& strPath,
-                   std::vector<CFleetTarget>& targets, int& nStatus) {
-    std::vector<std::string> lines;
-    if (!ReadListFile(context, strPath, "--inventory", lines, nStatus))
-        return false;
-    std::string strText;
-    for (const std::string& strLine : lines)
-        strText += strLine + "\n";
-    if (Trimmed(strText).starts_with("[")) {
-        const nlohmann::json inventory = nlohmann::json::parse(strText, nullptr, false);
-        if (inventory.is_discarded() || !inventory.is_array()) {
-            nStatus = context.Fail(EXIT_USAGE, "The inventory is not valid JSON: expected what "
-                                               "discover --json prints.");
-            return false;
-        }
-        for (std::size_t i = 0; i < inventory.size(); ++i) {
-            const nlohmann::json& entry = inventory[i];
-            std::optional<std::string> address;
-            if (entry.is_object() && entry.contains("ip") && entry["ip"].is_string())
-                address = AccessPointAddress(entry["ip"].get<std::string>());
-            if (!address) {
-                nStatus = context.Fail(EXIT_USAGE, "Entry " + std::to_string(i + 1) +
-                                                       " of the inventory has no \"ip\" that is "
-                                                       "an access point address.");
-                return false;
-            }
-            std::string strMac;
-            if (entry.contains("mac") && entry["mac"].is_string())
-                strMac = ShownMac(entry["mac"].get<std::string>()).value_or(std::string());
-            targets.push_back({*address, strMac});
-        }
-        return true;
+// Why a list of targets or a password map was refused, in a sentence.
+std::string FleetInputSentence(const CFleetInput& input) {
+    const std::string strWhere = std::to_string(input.m_nWhere);
+    switch (input.m_eError) {
+    case EFleetInputError::NotJson:
+        return "The inventory is not valid JSON: expected what discover --json prints.";
+    case EFleetInputError::EntryWithoutAddress:
+        return "Entry " + strWhere +
+               " of the inventory has no \"ip\" that is an access point address.";
+    case EFleetInputError::NotAnAddress:
+        return "Line " + strWhere + " of the inventory is not an access point address.";
+    case EFleetInputError::NothingNamed:
+        return "The inventory names no access point.";
+    case EFleetInputError::NoPassword:
+        return "Line " + strWhere + " of the password map has no password after the address.";
+    case EFleetInputError::NoKey:
+        return "Line " + strWhere +
+               " of the password map names neither a MAC address nor an IP address.";
+    case EFleetInputError::KeyNamedBefore:
+        return "Line " + strWhere +
+               " of the password map names an access point an earlier line names.";
+    case EFleetInputError::None:
+        break;
     }
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string strLine = Trimmed(lines[i]);
-        if (strLine.empty() || strLine[0] == '#')
-            continue;
-        const std::optional<std::string> address = AccessPointAddress(strLine);
-        if (!address) {
-            nStatus = context.Fail(EXIT_USAGE, "Line " + std::to_string(i + 1) +
-                                                   " of the inventory is not an access point "
-                                                   "address.");
-            return false;
-        }
-        targets.push_back({*address, {}});
-    }
-    return true;
+    return {};
 }
 
 // An environment without a terminal: a worker never prompts.
@@ -188,8 +148,8 @@ bool Discover(CCliContext& context, std::vector<CFleetTarget>& targets, int& nSt
         return false;
     }
     for (const CAPEntry& entry : entries)
-        if (const std::optional<std::string> address = AccessPointAddress(entry.m_strIpAddress))
-            targets.push_back({*address, ShownMac(entry.m_strMacAddress).value_or(std::string())});
+        if (const std::optional<std::string> address = FleetAddress(entry.m_strIpAddress))
+            targets.push_back({*address, FleetMac(entry.m_strMacAddress).value_or(std::string())});
     if (targets.empty()) {
         nStatus = context.Fail(EXIT_NO_ANSWER, "Discovery found no access point.");
         return false;
@@ -206,36 +166,28 @@ bool CollectTargets(CCliContext& context, const std::string& strAddresses,
         if (!Discover(context, targets, nStatus))
             return false;
     } else if (!options.strInventory.empty()) {
-        if (!ReadInventory(context, options.strInventory, targets, nStatus))
+        std::vector<std::string> lines;
+        if (!ReadListFile(context, options.strInventory, "--inventory", lines, nStatus))
             return false;
-        if (targets.empty()) {
-            nStatus = context.Fail(EXIT_USAGE, "The inventory names no access point.");
+        const CFleetInput inventory = ParseInventory(lines);
+        if (!inventory.IsOk()) {
+            nStatus = context.Fail(EXIT_USAGE, FleetInputSentence(inventory));
             return false;
         }
+        targets = inventory.m_targets;
     } else {
-        std::size_t nIndex = 0;
-        std::istringstream list(strAddresses);
-        for (std::string strPart; std::getline(list, strPart, ',');) {
-            ++nIndex;
-            const std::optional<std::string> address = AccessPointAddress(Trimmed(strPart));
-            // Not quoted: a word in its place may be anything.
-            if (!address) {
-                nStatus = context.Fail(EXIT_USAGE, "Address " + std::to_string(nIndex) +
-                                                       " of ADDR is not an access point "
-                                                       "address: expected dotted IPv4 "
-                                                       "addresses joined by commas.");
-                return false;
-            }
-            targets.push_back({*address, {}});
+        const CFleetInput list = ParseAddressList(strAddresses);
+        // Not quoted: a word in its place may be anything.
+        if (!list.IsOk()) {
+            nStatus = context.Fail(EXIT_USAGE, "Address " + std::to_string(list.m_nWhere) +
+                                                   " of ADDR is not an access point address: "
+                                                   "expected dotted IPv4 addresses joined by "
+                                                   "commas.");
+            return false;
         }
+        targets = list.m_targets;
     }
-    std::stable_sort(targets.begin(), targets.end(), [](const auto& a, const auto& b) {
-        return DottedAddressLess(a.m_strAddress, b.m_strAddress);
-    });
-    targets.erase(
-        std::unique(targets.begin(), targets.end(),
-                    [](const auto& a, const auto& b) { return a.m_strAddress == b.m_strAddress; }),
-        targets.end());
+    SortTargets(targets);
     return true;
 }
 
@@ -254,66 +206,41 @@ public:
         std::vector<std::string> lines;
         if (!ReadPrivateLines(context, strPath, lines, nStatus))
             return false;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const std::string strLine = lines[i];
-            const std::size_t nStart = strLine.find_first_not_of(" \t");
-            if (nStart == std::string::npos || strLine[nStart] == '#')
-                continue;
-            const std::size_t nKeyEnd = strLine.find_first_of(" \t", nStart);
-            const std::size_t nPassword =
-                nKeyEnd == std::string::npos ? nKeyEnd : strLine.find_first_not_of(" \t", nKeyEnd);
-            // The line is never quoted: it holds a password.
-            const std::string strLineName =
-                "Line " + std::to_string(i + 1) + " of the password map";
-            if (nPassword == std::string::npos) {
-                nStatus = context.Fail(EXIT_USAGE, strLineName + " has no password after the "
-                                                                 "address.");
+        // The lines are never quoted: they hold passwords.
+        if (const CFleetInput parsed = m_map.Parse(lines); !parsed.IsOk()) {
+            nStatus = context.Fail(EXIT_USAGE, FleetInputSentence(parsed));
+            return false;
+        }
+        // A password the access point could never take is refused with the rest of the
+        // map, before anything is sent; the message names where it stands.
+        std::vector<CFleetPasswordMap::CEntry*> entries;
+        for (auto& [strKey, entry] : m_map.Entries())
+            entries.push_back(&entry);
+        std::sort(entries.begin(), entries.end(),
+                  [](const auto* a, const auto* b) { return a->m_nLine < b->m_nLine; });
+        for (CFleetPasswordMap::CEntry* pEntry : entries) {
+            const std::string strOrigin =
+                "on line " + std::to_string(pEntry->m_nLine) + " of the password map " + strPath;
+            std::optional<std::string> password =
+                context.DeviceTextInput(EDeviceTextField::Password, pEntry->m_strPassword,
+                                        "The password " + strOrigin, nStatus);
+            if (!password)
                 return false;
-            }
-            const std::string strKey = KeyOf(strLine.substr(nStart, nKeyEnd - nStart));
-            if (strKey.empty()) {
-                nStatus =
-                    context.Fail(EXIT_USAGE, strLineName + " names neither a MAC address nor an IP "
-                                                           "address.");
-                return false;
-            }
-            // A password the access point could never take is refused with the rest of
-            // the map, before anything is sent; the message names where it stands.
-            CFleetPassword password{strLine.substr(nPassword), "on line " + std::to_string(i + 1) +
-                                                                   " of the password map " +
-                                                                   strPath};
-            if (!context.DeviceTextInput(EDeviceTextField::Password, password.strPassword,
-                                         "The password " + password.strOrigin, nStatus))
-                return false;
-            if (!m_passwords.emplace(strKey, std::move(password)).second) {
-                nStatus =
-                    context.Fail(EXIT_USAGE, strLineName + " names an access point an earlier line "
-                                                           "names.");
-                return false;
-            }
+            pEntry->m_strPassword = std::move(*password);
+            m_origins[pEntry->m_nLine] = strOrigin;
         }
         return true;
     }
 
     // The password of the access point: by its MAC address when known, else by its address.
     std::optional<CFleetPassword> Find(const CFleetTarget& target) const {
-        if (!target.m_strMac.empty())
-            if (auto it = m_passwords.find(KeyOf(target.m_strMac)); it != m_passwords.end())
-                return it->second;
-        if (auto it = m_passwords.find(KeyOf(target.m_strAddress)); it != m_passwords.end())
-            return it->second;
-        return std::nullopt;
+        const CFleetPasswordMap::CEntry* pEntry = m_map.Find(target);
+        if (pEntry == nullptr)
+            return std::nullopt;
+        return CFleetPassword{pEntry->m_strPassword, m_origins.at(pEntry->m_nLine)};
     }
 
 private:
-    static std::string KeyOf(const std::string& strText) {
-        if (const std::optional<CIpOctets> octets = ParseDottedAddress(strText))
-            return "ip " + FormatDottedAddress(*octets);
-        if (const std::optional<std::string> mac = ShownMac(strText))
-            return "mac " + *mac;
-        return {};
-    }
-
     // The file's lines, after checking on the open file that it is a regular file nobody
     // but its owner may read.
     static bool ReadPrivateLines(CCliContext& context, const std::string& strPath,
@@ -358,7 +285,8 @@ private:
         return true;
     }
 
-    std::map<std::string, CFleetPassword> m_passwords;
+    CFleetPasswordMap m_map;
+    std::map<std::size_t, std::string> m_origins; // where each line's password stands
 };
 
 // A question a worker's command asks, put once to the person at the terminal (or
@@ -539,7 +467,7 @@ CBackupFolder IndexBackupFolder(const std::string& strFolder) {
         if (!entry.is_regular_file(typeError))
             continue;
         const std::filesystem::path path = entry.path();
-        if (const std::optional<std::string> mac = ShownMac(path.stem().string());
+        if (const std::optional<std::string> mac = FleetMac(path.stem().string());
             mac && path.stem().string().size() >= 12)
             found[*mac].push_back(path.string());
         else
@@ -647,7 +575,7 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
 
     if (!bFleet) {
         // One address: the command as usual, with the map's password when it has one.
-        const std::optional<std::string> strAddress = AccessPointAddress(*addressText);
+        const std::optional<std::string> strAddress = FleetAddress(*addressText);
         const std::optional<CFleetPassword> password =
             strAddress ? passwordMap.Find({*strAddress, {}}) : std::nullopt;
         if (!password)
@@ -782,7 +710,7 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
         const nlohmann::ordered_json own = run.json.value_or(nlohmann::ordered_json());
         if (own.is_object()) {
             if (own.contains("mac") && own["mac"].is_string())
-                if (const std::optional<std::string> mac = ShownMac(own["mac"].get<std::string>()))
+                if (const std::optional<std::string> mac = FleetMac(own["mac"].get<std::string>()))
                     result.m_strMac = *mac;
             if (bJson)
                 for (const auto& [strKey, value] : own.items())
@@ -931,7 +859,7 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
             row.result.m_nStatus = EXIT_FAILED;
             row.result.m_strText = "nothing restored: " + strWhy;
             row.result.m_strMac =
-                ShownMac(std::filesystem::path(strPath).stem().string()).value_or("");
+                FleetMac(std::filesystem::path(strPath).stem().string()).value_or("");
             row.strFile = strPath;
             rows.push_back(std::move(row));
         }

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "operations/FleetPlan.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "rules/MacList.h"
+#include "rules/RuleCheck.h"
+#include "rules/SettingsRules.h"
+
+namespace orvan {
+
+namespace {
+
+std::string Trimmed(const std::string& strText) {
+    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
+    auto itBegin = std::find_if_not(strText.begin(), strText.end(), isSpace);
+    auto itEnd = std::find_if_not(strText.rbegin(), strText.rend(), isSpace).base();
+    return itBegin < itEnd ? std::string(itBegin, itEnd) : std::string();
+}
+
+CFleetInput Refused(EFleetInputError eError, std::size_t nWhere) {
+    CFleetInput input;
+    input.m_eError = eError;
+    input.m_nWhere = nWhere;
+    return input;
+}
+
+// The key a password map files an access point under.
+std::string KeyOf(const std::string& strText) {
+    if (const std::optional<CIpOctets> octets = ParseDottedAddress(strText))
+        return "ip " + FormatDottedAddress(*octets);
+    if (const std::optional<std::string> mac = FleetMac(strText))
+        return "mac " + *mac;
+    return {};
+}
+
+} // namespace
+
+std::optional<std::string> FleetAddress(const std::string& strText) {
+    const std::optional<CIpOctets> octets = ParseDottedAddress(strText);
+    if (!octets || CheckAddress(strText, EAddressField::OpenAddress) != ERuleCheck::Ok)
+        return std::nullopt;
+    return FormatDottedAddress(*octets);
+}
+
+std::optional<std::string> FleetMac(const std::string& strText) {
+    const std::optional<CMacAddress> mac = ReadMacText(strText).m_address;
+    if (!mac)
+        return std::nullopt;
+    std::string strShown = FormatMacListText(*mac);
+    std::replace(strShown.begin(), strShown.end(), '-', ':');
+    return strShown;
+}
+
+CFleetInput ParseAddressList(const std::string& strText) {
+    CFleetInput input;
+    std::size_t nIndex = 0;
+    std::istringstream list(strText);
+    for (std::string strPart; std::getline(list, strPart, ',');) {
+        ++nIndex;
+        const std::optional<std::string> address = FleetAddress(Trimmed(strPart));
+        if (!address)
+            return Refused(EFleetInputError::NotAnAddress, nIndex);
+        input.m_targets.push_back({*address, {}});
+    }
+    return input;
+}
+
+CFleetInput ParseInventory(const std::vector<std::string>& lines) {
+    std::string strText;
+    for (const std::string& strLine : lines)
+        strText += strLine + "\n";
+    CFleetInput input;
+    if (Trimmed(strText).starts_with("[")) {
+        const nlohmann::json inventory = nlohmann::json::parse(strText, nullptr, false);
+        if (inventory.is_discarded() || !inventory.is_array())
+            return Refused(EFleetInputError::NotJson, 0);
+        for (std::size_t i = 0; i < inventory.size(); ++i) {
+            const nlohmann::json& entry = inventory[i];
+            std::optional<std::string> address;
+            if (entry.is_object() && entry.contains("ip") && entry["ip"].is_string())
+                address = FleetAddress(entry["ip"].get<std::string>());
+            if (!address)
+                return Refused(EFleetInputError::EntryWithoutAddress, i + 1);
+            std::string strMac;
+            if (entry.contains("mac") && entry["mac"].is_string())
+                strMac = FleetMac(entry["mac"].get<std::string>()).value_or(std::string());
+            input.m_targets.push_back({*address, strMac});
+        }
+    } else {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string strLine = Trimmed(lines[i]);
+            if (strLine.empty() || strLine[0] == '#')
+                continue;
+            const std::optional<std::string> address = FleetAddress(strLine);
+            if (!address)
+                return Refused(EFleetInputError::NotAnAddress, i + 1);
+            input.m_targets.push_back({*address, {}});
+        }
+    }
+    if (input.m_targets.empty())
+        return Refused(EFleetInputError::NothingNamed, 0);
+    return input;
+}
+
+void SortTargets(std::vector<CFleetTarget>& targets) {
+    std::stable_sort(targets.begin(), targets.end(), [](const auto& a, const auto& b) {
+        return DottedAddressLess(a.m_strAddress, b.m_strAddress);
+    });
+    targets.erase(
+        std::unique(targets.begin(), targets.end(),
+                    [](const auto& a, const auto& b) { return a.m_strAddress == b.m_strAddress; }),
+        targets.end());
+}
+
+CFleetInput CFleetPasswordMap::Parse(const std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& strLine = lines[i];
+        const std::size_t nStart = strLine.find_first_not_of(" \t");
+        if (nStart == std::string::npos || strLine[nStart] == '#')
+            continue;
+        const std::size_t nKeyEnd = strLine.find_first_of(" \t", nStart);
+        const std::size_t nPassword =
+            nKeyEnd == std::string::npos ? nKeyEnd : strLine.find_first_not_of(" \t", nKeyEnd);
+        if (nPassword == std::string::npos)
+            return Refused(EFleetInputError::NoPassword, i + 1);
+        const std::string strKey = KeyOf(strLine.substr(nStart, nKeyEnd - nStart));
+        if (strKey.empty())
+            return Refused(EFleetInputError::NoKey, i + 1);
+        if (!m_entries.emplace(strKey, CEntry{strLine.substr(nPassword), i + 1}).second)
+            return Refused(EFleetInputError::KeyNamedBefore, i + 1);
+    }
+    return {};
+}
+
+const CFleetPasswordMap::CEntry* CFleetPasswordMap::Find(const CFleetTarget& target) const {
+    if (!target.m_strMac.empty())
+        if (auto it = m_entries.find(KeyOf(target.m_strMac)); it != m_entries.end())
+            return &it->second;
+    if (auto it = m_entries.find(KeyOf(target.m_strAddress)); it != m_entries.end())
+        return &it->second;
+    return nullptr;
+}
+
+} // namespace orvan
