@@ -4,118 +4,37 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "cli/AccessPoint.h"
 #include "cli/CliContext.h"
 #include "cli/Command.h"
-#include "cli/DiscoverCommand.h"
 #include "cli/ExitStatus.h"
+#include "cli/FleetInputs.h"
 #include "cli/Interrupts.h"
-#include "cli/MacCommand.h"
-#include "cli/SecretInput.h"
 #include "cli/TextOutput.h"
 #include "common/MacAddress.h"
 #include "files/BackupWriter.h"
 #include "operations/FleetPlan.h"
 #include "operations/Settings.h"
-#include "res/StringTable.h"
-#include "res/resource.h"
-#include "rules/SettingsRules.h"
 
 namespace orvan::cli {
 
 namespace {
 
-// ADDR's place when --all or --inventory names the access points.
-constexpr const char* STAND_IN = "@fleet";
-
-const char* const FLEET_COMMANDS[] = {"show",  "set",      "wep",    "mac",     "passwd",
-                                      "reset", "defaults", "backup", "restore", "upgrade"};
-// The program's options that take a value.
-const char* const GLOBAL_VALUE_OPTIONS[] = {"--port", "--tftp-port", "--discovery-address",
-                                            "--interface", "--password-file"};
-
-// Inventories and password maps are short lists: anything larger is not one.
-constexpr std::size_t MAX_LIST_BYTES = 1024 * 1024;
 // The most files restore --all looks at in its folder.
 constexpr std::size_t MAX_FOLDER_FILES = 4096;
-
-template <std::size_t N> bool IsOneOf(const std::string& strArg, const char* const (&names)[N]) {
-    return std::any_of(std::begin(names), std::end(names),
-                       [&](const char* pszName) { return strArg == pszName; });
-}
-
-// Where the command's name stands: the first word that is neither an option of the
-// program nor an option's value.
-std::size_t CommandIndex(const std::vector<std::string>& args) {
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& strArg = args[i];
-        if (strArg == "--")
-            break;
-        if (IsOneOf(strArg, GLOBAL_VALUE_OPTIONS)) {
-            ++i;
-            continue;
-        }
-        if (!strArg.empty() && strArg[0] == '-')
-            continue;
-        return i;
-    }
-    return std::string::npos;
-}
 
 std::string Trimmed(const std::string& strText) {
     const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
     auto itBegin = std::find_if_not(strText.begin(), strText.end(), isSpace);
     auto itEnd = std::find_if_not(strText.rbegin(), strText.rend(), isSpace).base();
     return itBegin < itEnd ? std::string(itBegin, itEnd) : std::string();
-}
-
-// Reads a short list file whole; false (status reported) when it cannot be.
-bool ReadListFile(CCliContext& context, const std::string& strPath, const std::string& strOption,
-                  std::vector<std::string>& lines, int& nStatus) {
-    std::string strError;
-    if (!ReadSmallFileLines(strPath, MAX_LIST_BYTES, lines, strError)) {
-        nStatus = context.Fail(EXIT_USAGE, "The file given to " + strOption +
-                                               " could not be read: " + strError + ".");
-        return false;
-    }
-    return true;
-}
-
-// Why a list of targets or a password map was refused, in a sentence.
-std::string FleetInputSentence(const CFleetInput& input) {
-    const std::string strWhere = std::to_string(input.m_nWhere);
-    switch (input.m_eError) {
-    case EFleetInputError::NotJson:
-        return "The inventory is not valid JSON: expected what discover --json prints.";
-    case EFleetInputError::EntryWithoutAddress:
-        return "Entry " + strWhere +
-               " of the inventory has no \"ip\" that is an access point address.";
-    case EFleetInputError::NotAnAddress:
-        return "Line " + strWhere + " of the inventory is not an access point address.";
-    case EFleetInputError::NothingNamed:
-        return "The inventory names no access point.";
-    case EFleetInputError::NoPassword:
-        return "Line " + strWhere + " of the password map has no password after the address.";
-    case EFleetInputError::NoKey:
-        return "Line " + strWhere +
-               " of the password map names neither a MAC address nor an IP address.";
-    case EFleetInputError::KeyNamedBefore:
-        return "Line " + strWhere +
-               " of the password map names an access point an earlier line names.";
-    case EFleetInputError::None:
-        break;
-    }
-    return {};
 }
 
 // An environment without a terminal: a worker never prompts.
@@ -129,165 +48,6 @@ CCliEnvironment WorkerEnvironment(const CCliEnvironment& environment) {
     worker.strPasswordOrigin.clear();
     return worker;
 }
-
-// --all: the access points discover finds, with the usual discovery options. All of them
-// or none: a search that met its limit would leave some out unseen.
-bool Discover(CCliContext& context, std::vector<CFleetTarget>& targets, int& nStatus) {
-    std::vector<CAPEntry> entries;
-    bool bLimitMet = false;
-    nStatus = FindAccessPoints(context, 0, entries, bLimitMet);
-    if (nStatus != EXIT_DONE)
-        return false;
-    if (bLimitMet) {
-        nStatus = context.Fail(
-            EXIT_FAILED, "More access points answered than one search keeps (" +
-                             std::to_string(DiscoveryLimit(context)) +
-                             "), so --all would leave some of them out: nothing was sent. Name "
-                             "them with --inventory, or search smaller parts of the network "
-                             "with --discovery-address or --interface.");
-        return false;
-    }
-    for (const CAPEntry& entry : entries)
-        if (const std::optional<std::string> address = FleetAddress(entry.m_strIpAddress))
-            targets.push_back({*address, FleetMac(entry.m_strMacAddress).value_or(std::string())});
-    if (targets.empty()) {
-        nStatus = context.Fail(EXIT_NO_ANSWER, "Discovery found no access point.");
-        return false;
-    }
-    return true;
-}
-
-// The access points named: the addresses of ADDR, the inventory's or discovery's; each
-// once, in address order.
-bool CollectTargets(CCliContext& context, const std::string& strAddresses,
-                    const CFleetOptions& options, std::vector<CFleetTarget>& targets,
-                    int& nStatus) {
-    if (options.bAll) {
-        if (!Discover(context, targets, nStatus))
-            return false;
-    } else if (!options.strInventory.empty()) {
-        std::vector<std::string> lines;
-        if (!ReadListFile(context, options.strInventory, "--inventory", lines, nStatus))
-            return false;
-        const CFleetInput inventory = ParseInventory(lines);
-        if (!inventory.IsOk()) {
-            nStatus = context.Fail(EXIT_USAGE, FleetInputSentence(inventory));
-            return false;
-        }
-        targets = inventory.m_targets;
-    } else {
-        const CFleetInput list = ParseAddressList(strAddresses);
-        // Not quoted: a word in its place may be anything.
-        if (!list.IsOk()) {
-            nStatus = context.Fail(EXIT_USAGE, "Address " + std::to_string(list.m_nWhere) +
-                                                   " of ADDR is not an access point address: "
-                                                   "expected dotted IPv4 addresses joined by "
-                                                   "commas.");
-            return false;
-        }
-        targets = list.m_targets;
-    }
-    SortTargets(targets);
-    return true;
-}
-
-// A worker's password, and where it came from for the messages about it (after "The
-// password ": "on line 3 of the password map FILE", "in FILE", "typed"; empty for
-// ORVANAP_PASSWORD).
-struct CFleetPassword {
-    std::string strPassword;
-    std::string strOrigin;
-};
-
-// --password-map FILE: "MAC-or-IP password" lines, readable by its owner only.
-class CPasswordMap {
-public:
-    bool Read(CCliContext& context, const std::string& strPath, int& nStatus) {
-        std::vector<std::string> lines;
-        if (!ReadPrivateLines(context, strPath, lines, nStatus))
-            return false;
-        // The lines are never quoted: they hold passwords.
-        if (const CFleetInput parsed = m_map.Parse(lines); !parsed.IsOk()) {
-            nStatus = context.Fail(EXIT_USAGE, FleetInputSentence(parsed));
-            return false;
-        }
-        // A password the access point could never take is refused with the rest of the
-        // map, before anything is sent; the message names where it stands.
-        std::vector<CFleetPasswordMap::CEntry*> entries;
-        for (auto& [strKey, entry] : m_map.Entries())
-            entries.push_back(&entry);
-        std::sort(entries.begin(), entries.end(),
-                  [](const auto* a, const auto* b) { return a->m_nLine < b->m_nLine; });
-        for (CFleetPasswordMap::CEntry* pEntry : entries) {
-            const std::string strOrigin =
-                "on line " + std::to_string(pEntry->m_nLine) + " of the password map " + strPath;
-            std::optional<std::string> password =
-                context.DeviceTextInput(EDeviceTextField::Password, pEntry->m_strPassword,
-                                        "The password " + strOrigin, nStatus);
-            if (!password)
-                return false;
-            pEntry->m_strPassword = std::move(*password);
-            m_origins[pEntry->m_nLine] = strOrigin;
-        }
-        return true;
-    }
-
-    // The password of the access point: by its MAC address when known, else by its address.
-    std::optional<CFleetPassword> Find(const CFleetTarget& target) const {
-        const CFleetPasswordMap::CEntry* pEntry = m_map.Find(target);
-        if (pEntry == nullptr)
-            return std::nullopt;
-        return CFleetPassword{pEntry->m_strPassword, m_origins.at(pEntry->m_nLine)};
-    }
-
-private:
-    // The file's lines, after checking on the open file that it is a regular file nobody
-    // but its owner may read.
-    static bool ReadPrivateLines(CCliContext& context, const std::string& strPath,
-                                 std::vector<std::string>& lines, int& nStatus) {
-        const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        struct stat info {};
-        std::string strWhy;
-        if (fd < 0 || ::fstat(fd, &info) != 0)
-            strWhy = "it could not be read";
-        else if (!S_ISREG(info.st_mode))
-            strWhy = "it is not a regular file";
-        else if ((info.st_mode & (S_IRGRP | S_IROTH)) != 0)
-            strWhy = "its group or others may read it (chmod 600 it)";
-        else if (info.st_size > static_cast<off_t>(MAX_LIST_BYTES))
-            strWhy = "it is larger than " + std::to_string(MAX_LIST_BYTES) + " bytes";
-        std::string strText;
-        if (strWhy.empty()) {
-            char buffer[4096];
-            for (ssize_t nRead = 0; (nRead = ::read(fd, buffer, sizeof buffer)) != 0;) {
-                if (nRead < 0 ||
-                    strText.size() + static_cast<std::size_t>(nRead) > MAX_LIST_BYTES) {
-                    strWhy = "it could not be read";
-                    break;
-                }
-                strText.append(buffer, static_cast<std::size_t>(nRead));
-            }
-        }
-        if (fd >= 0)
-            ::close(fd);
-        if (!strWhy.empty()) {
-            nStatus =
-                context.Fail(EXIT_USAGE, "The file given to --password-map is refused: " + strWhy +
-                                             "; nothing was sent.");
-            return false;
-        }
-        std::istringstream text(strText);
-        for (std::string strLine; std::getline(text, strLine);) {
-            if (!strLine.empty() && strLine.back() == '\r')
-                strLine.pop_back();
-            lines.push_back(std::move(strLine));
-        }
-        return true;
-    }
-
-    CFleetPasswordMap m_map;
-    std::map<std::size_t, std::string> m_origins; // where each line's password stands
-};
 
 // A question a worker's command asks, put once to the person at the terminal (or
 // answered by its default); every worker that asks the same kind gets the same answer.
@@ -494,55 +254,6 @@ bool IsFolder(const std::string& strPath) {
 
 } // namespace
 
-bool IsFleetCommand(const std::string& strName) {
-    return IsOneOf(strName, FLEET_COMMANDS);
-}
-
-void RegisterFleetOptions(CLI::App& command, CFleetOptions& options) {
-    if (CLI::Option* pAddress = command.get_option_no_throw("ADDR"))
-        pAddress->description("The access point's IP address, or several joined by commas");
-    if (CLI::Option* pFile = command.get_option_no_throw("FILE"))
-        pFile->description(pFile->get_description() +
-                           "; for several access points a folder, with a file each named by its "
-                           "MAC address");
-    CLI::Option* pAll = command.add_flag(
-        "--all", options.bAll,
-        "Every access point discovery finds (in place of ADDR; the discovery options apply)");
-    CLI::Option* pInventory =
-        command
-            .add_option("--inventory", options.strInventory,
-                        "The access points in FILE (in place of ADDR): what discover --json "
-                        "prints, or one address a line")
-            ->type_name("FILE");
-    pAll->excludes(pInventory);
-    command
-        .add_option("--jobs", options.nJobs,
-                    "At most N access points at once (default " +
-                        std::to_string(FLEET_DEFAULT_JOBS) + ")")
-        ->type_name("N")
-        ->check(CLI::Range(1, FLEET_MAX_JOBS));
-    command
-        .add_option("--password-map", options.strPasswordMap,
-                    "Passwords by access point: lines \"MAC-or-IP password\" in FILE, which "
-                    "only its owner may read")
-        ->type_name("FILE");
-}
-
-std::vector<std::string> WithFleetStandIn(std::vector<std::string> args) {
-    const std::size_t nCommand = CommandIndex(args);
-    if (nCommand == std::string::npos || !IsFleetCommand(args[nCommand]))
-        return args;
-    for (std::size_t i = nCommand + 1; i < args.size(); ++i) {
-        if (args[i] == "--")
-            break;
-        if (args[i] == "--all" || args[i] == "--inventory" || args[i].starts_with("--inventory=")) {
-            args.insert(args.begin() + static_cast<std::ptrdiff_t>(nCommand) + 1, STAND_IN);
-            break;
-        }
-    }
-    return args;
-}
-
 std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command,
                                    const CCommand& body, const CFleetOptions& options) {
     const std::string strCommand = command.get_name();
@@ -553,7 +264,7 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
     const bool bFleet = bListed || addressText->find(',') != std::string::npos;
     if (!bFleet && options.strPasswordMap.empty())
         return std::nullopt;
-    if (!bListed && *addressText == STAND_IN)
+    if (!bListed && *addressText == FLEET_STAND_IN)
         return context.Fail(EXIT_USAGE, "ADDR is not an access point address: expected a dotted "
                                         "IPv4 address such as 192.0.2.20.");
 
@@ -625,32 +336,11 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
     if (!CollectTargets(context, *addressText, options, targets, nStatus))
         return nStatus;
 
-    // The common password: read once, for the access points the map has none for.
     std::optional<CFleetPassword> common;
-    const bool bNeedCommon = std::any_of(targets.begin(), targets.end(), [&](const auto& target) {
-        return !passwordMap.Find(target);
-    });
-    if (bNeedCommon) {
-        const CGlobalOptions& global = context.Options();
-        const CCliEnvironment& environment = context.Environment();
-        if (!global.strPasswordFile.empty()) {
-            std::string strLine;
-            std::string strError;
-            if (!ReadFirstLine(global.strPasswordFile, strLine, strError))
-                return context.Fail(EXIT_USAGE, "The file given to --password-file could not be "
-                                                "read: " +
-                                                    strError + ".");
-            common = CFleetPassword{std::move(strLine), "in " + global.strPasswordFile};
-        } else if (environment.oPassword) {
-            common = CFleetPassword{*environment.oPassword, environment.strPasswordOrigin};
-        } else if (environment.bTerminalInput && environment.fnReadSecret) {
-            std::optional<std::string> typed =
-                environment.fnReadSecret("Password for the access points: ");
-            if (!typed)
-                return context.Fail(EXIT_USAGE, "No password was typed.");
-            common = CFleetPassword{std::move(*typed), "typed"};
-        }
-    }
+    if (std::any_of(targets.begin(), targets.end(),
+                    [&](const auto& target) { return !passwordMap.Find(target); }) &&
+        !ReadCommonPassword(context, common, nStatus))
+        return nStatus;
     // Each access point's password, settled once from what named it: every request of
     // the run sends the same.
     std::map<std::string, std::optional<CFleetPassword>> passwords;

@@ -23,6 +23,9 @@ namespace orvan::cli {
 class CCliContext;
 class CCommand;
 
+// ADDR's place when --all or --inventory names the access points.
+inline constexpr const char* FLEET_STAND_IN = "@fleet";
+
 // The commands that work on one access point, and so on several.
 bool IsFleetCommand(const std::string& strName);
 

@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/FleetInputs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "cli/CliContext.h"
+#include "cli/DiscoverCommand.h"
+#include "cli/ExitStatus.h"
+#include "cli/SecretInput.h"
+
+namespace orvan::cli {
+
+namespace {
+
+// Reads a short list file whole; false (status reported) when it cannot be.
+bool ReadListFile(CCliContext& context, const std::string& strPath, const std::string& strOption,
+                  std::vector<std::string>& lines, int& nStatus) {
+    std::string strError;
+    if (!ReadSmallFileLines(strPath, MAX_LIST_BYTES, lines, strError)) {
+        nStatus = context.Fail(EXIT_USAGE, "The file given to " + strOption +
+                                               " could not be read: " + strError + ".");
+        return false;
+    }
+    return true;
+}
+
+// Why a list of targets or a password map was refused, in a sentence.
+std::string FleetInputSentence(const CFleetInput& input) {
+    const std::string strWhere = std::to_string(input.m_nWhere);
+    switch (input.m_eError) {
+    case EFleetInputError::NotJson:
+        return "The inventory is not valid JSON: expected what discover --json prints.";
+    case EFleetInputError::EntryWithoutAddress:
+        return "Entry " + strWhere +
+               " of the inventory has no \"ip\" that is an access point address.";
+    case EFleetInputError::NotAnAddress:
+        return "Line " + strWhere + " of the inventory is not an access point address.";
+    case EFleetInputError::NothingNamed:
+        return "The inventory names no access point.";
+    case EFleetInputError::NoPassword:
+        return "Line " + strWhere + " of the password map has no password after the address.";
+    case EFleetInputError::NoKey:
+        return "Line " + strWhere +
+               " of the password map names neither a MAC address nor an IP address.";
+    case EFleetInputError::KeyNamedBefore:
+        return "Line " + strWhere +
+               " of the password map names an access point an earlier line names.";
+    case EFleetInputError::None:
+        break;
+    }
+    return {};
+}
+
+// --all: the access points discover finds, with the usual discovery options. All of them
+// or none: a search that met its limit would leave some out unseen.
+bool Discover(CCliContext& context, std::vector<CFleetTarget>& targets, int& nStatus) {
+    std::vector<CAPEntry> entries;
+    bool bLimitMet = false;
+    nStatus = FindAccessPoints(context, 0, entries, bLimitMet);
+    if (nStatus != EXIT_DONE)
+        return false;
+    if (bLimitMet) {
+        nStatus = context.Fail(
+            EXIT_FAILED, "More access points answered than one search keeps (" +
+                             std::to_string(DiscoveryLimit(context)) +
+                             "), so --all would leave some of them out: nothing was sent. Name "
+                             "them with --inventory, or search smaller parts of the network "
+                             "with --discovery-address or --interface.");
+        return false;
+    }
+    for (const CAPEntry& entry : entries)
+        if (const std::optional<std::string> address = FleetAddress(entry.m_strIpAddress))
+            targets.push_back({*address, FleetMac(entry.m_strMacAddress).value_or(std::string())});
+    if (targets.empty()) {
+        nStatus = context.Fail(EXIT_NO_ANSWER, "Discovery found no access point.");
+        return false;
+    }
+    return true;
+}
+
+// The file's lines, after checking on the open file that it is a regular file nobody
+// but its owner may read.
+bool ReadPrivateLines(CCliContext& context, const std::string& strPath,
+                      std::vector<std::string>& lines, int& nStatus) {
+    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat info {};
+    std::string strWhy;
+    if (fd < 0 || ::fstat(fd, &info) != 0)
+        strWhy = "it could not be read";
+    else if (!S_ISREG(info.st_mode))
+        strWhy = "it is not a regular file";
+    else if ((info.st_mode & (S_IRGRP | S_IROTH)) != 0)
+        strWhy = "its group or others may read it (chmod 600 it)";
+    else if (info.st_size > static_cast<off_t>(MAX_LIST_BYTES))
+        strWhy = "it is larger than " + std::to_string(MAX_LIST_BYTES) + " bytes";
+    std::string strText;
+    if (strWhy.empty()) {
+        char buffer[4096];
+        for (ssize_t nRead = 0; (nRead = ::read(fd, buffer, sizeof buffer)) != 0;) {
+            if (nRead < 0 || strText.size() + static_cast<std::size_t>(nRead) > MAX_LIST_BYTES) {
+                strWhy = "it could not be read";
+                break;
+            }
+            strText.append(buffer, static_cast<std::size_t>(nRead));
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (!strWhy.empty()) {
+        nStatus =
+            context.Fail(EXIT_USAGE, "The file given to --password-map is refused: " + strWhy +
+                                         "; nothing was sent.");
+        return false;
+    }
+    std::istringstream text(strText);
+    for (std::string strLine; std::getline(text, strLine);) {
+        if (!strLine.empty() && strLine.back() == '\r')
+            strLine.pop_back();
+        lines.push_back(std::move(strLine));
+    }
+    return true;
+}
+
+} // namespace
+
+bool CPasswordMap::Read(CCliContext& context, const std::string& strPath, int& nStatus) {
+    std::vector<std::string> lines;
+    if (!ReadPrivateLines(context, strPath, lines, nStatus))
+        return false;
+    // The lines are never quoted: they hold passwords.
+    if (const CFleetInput parsed = m_map.Parse(lines); !parsed.IsOk()) {
+        nStatus = context.Fail(EXIT_USAGE, FleetInputSentence(parsed));
+        return false;
+    }
+    // A password the access point could never take is refused with the rest of the
+    // map, before anything is sent; the message names where it stands.
+    std::vector<CFleetPasswordMap::CEntry*> entries;
+    for (auto& [strKey, entry] : m_map.Entries())
+        entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto* a, const auto* b) { return a->m_nLine < b->m_nLine; });
+    for (CFleetPasswordMap::CEntry* pEntry : entries) {
+        const std::string strOrigin =
+            "on line " + std::to_string(pEntry->m_nLine) + " of the password map " + strPath;
+        std::optional<std::string> password =
+            context.DeviceTextInput(EDeviceTextField::Password, pEntry->m_strPassword,
+                                    "The password " + strOrigin, nStatus);
+        if (!password)
+            return false;
+        pEntry->m_strPassword = std::move(*password);
+        m_origins[pEntry->m_nLine] = strOrigin;
+    }
+    return true;
+}
+
+// The access points named: the addresses of ADDR, the inventory's or discovery's; each
+// once, in address order.
+bool CollectTargets(CCliContext& context, const std::string& strAddresses,
+                    const CFleetOptions& options, std::vector<CFleetTarget>& targets,
+                    int& nStatus) {
+    if (options.bAll) {
+        if (!Discover(context, targets, nStatus))
+            return false;
+    } else if (!options.strInventory.empty()) {
+        std::vector<std::string> lines;
+        if (!ReadListFile(context, options.strInventory, "--inventory", lines, nStatus))
+            return false;
+        const CFleetInput inventory = ParseInventory(lines);
+        if (!inventory.IsOk()) {
+            nStatus = context.Fail(EXIT_USAGE, FleetInputSentence(inventory));
+            return false;
+        }
+        targets = inventory.m_targets;
+    } else {
+        const CFleetInput list = ParseAddressList(strAddresses);
+        // Not quoted: a word in its place may be anything.
+        if (!list.IsOk()) {
+            nStatus = context.Fail(EXIT_USAGE, "Address " + std::to_string(list.m_nWhere) +
+                                                   " of ADDR is not an access point address: "
+                                                   "expected dotted IPv4 addresses joined by "
+                                                   "commas.");
+            return false;
+        }
+        targets = list.m_targets;
+    }
+    SortTargets(targets);
+    return true;
+}
+
+bool ReadCommonPassword(CCliContext& context, std::optional<CFleetPassword>& common, int& nStatus) {
+    const CGlobalOptions& global = context.Options();
+    const CCliEnvironment& environment = context.Environment();
+    if (!global.strPasswordFile.empty()) {
+        std::string strLine;
+        std::string strError;
+        if (!ReadFirstLine(global.strPasswordFile, strLine, strError)) {
+            nStatus = context.Fail(EXIT_USAGE, "The file given to --password-file could not be "
+                                               "read: " +
+                                                   strError + ".");
+            return false;
+        }
+        common = CFleetPassword{std::move(strLine), "in " + global.strPasswordFile};
+    } else if (environment.oPassword) {
+        common = CFleetPassword{*environment.oPassword, environment.strPasswordOrigin};
+    } else if (environment.bTerminalInput && environment.fnReadSecret) {
+        std::optional<std::string> typed =
+            environment.fnReadSecret("Password for the access points: ");
+        if (!typed) {
+            nStatus = context.Fail(EXIT_USAGE, "No password was typed.");
+            return false;
+        }
+        common = CFleetPassword{std::move(*typed), "typed"};
+    }
+    return true;
+}
+
+} // namespace orvan::cli
