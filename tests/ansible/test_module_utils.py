@@ -73,6 +73,9 @@ FAKE_CLI = textwrap.dedent(
             out.write(rule["file_text"])
     if rule.get("status", 0):
         sys.stderr.write(rule.get("stderr", "orvanap-cli: It went wrong.\\n(the detail)\\n"))
+        if "error" in rule:
+            print(json.dumps({"error": rule["error"], "address": None,
+                              "status": rule["status"], "message": rule.get("message")}))
         sys.exit(rule["status"])
     print(json.dumps(rule.get("stdout", {})))
     """
@@ -219,6 +222,34 @@ class CliRunTest(unittest.TestCase):
                 self.assertEqual(module.failure["rc"], status)
                 self.assertEqual(module.failure["status"], name)
                 self.assertFalse(os.path.exists(secret))
+
+    def test_failure_object_gives_the_code_and_message(self):
+        self.fake.set_rules(
+            [
+                {
+                    "command": "show",
+                    "status": 4,
+                    "error": "no_answer_with_password",
+                    "message": "The access point at 127.0.0.4 did not answer.",
+                    "stderr": "orvanap-cli: something else\\n",
+                },
+                {"command": "passwd", "status": 1, "error": "write_password_failed"},
+            ]
+        )
+        module = CliModule(cli_path=self.fake.cli)
+        with orvanap.OrvanCli(module) as cli:
+            with self.assertRaises(Failed):
+                cli.run_or_fail(["show", "127.0.0.4"])
+        self.assertEqual(module.failure["msg"], "The access point at 127.0.0.4 did not answer.")
+        self.assertEqual((module.failure["rc"], module.failure["status"]), (4, "no_answer"))
+        self.assertEqual(module.failure["error"], "no_answer_with_password")
+        # Without a message in the object, standard error still says why.
+        module = CliModule(cli_path=self.fake.cli)
+        with orvanap.OrvanCli(module) as cli:
+            with self.assertRaises(Failed):
+                cli.run_or_fail(["passwd", "127.0.0.4"])
+        self.assertEqual(module.failure["msg"], "It went wrong. (the detail)")
+        self.assertEqual(module.failure["error"], "write_password_failed")
 
     def test_missing_program_is_named(self):
         missing = self.fake.path("no-such-cli")

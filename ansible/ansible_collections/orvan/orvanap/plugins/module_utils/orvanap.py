@@ -85,12 +85,17 @@ def create_module(options, mutually_exclusive=(), **kwargs):
 
 
 class CliError(Exception):
-    """orvanap-cli ended with a status other than 0, or could not be run at all."""
+    """orvanap-cli ended with a status other than 0, or could not be run at all.
 
-    def __init__(self, message, status=None):
+    code is the stable "error" code of the failure object orvanap-cli prints with --json
+    (no_answer, password_refused, write_settings_failed...); None when it printed none.
+    """
+
+    def __init__(self, message, status=None, code=None):
         super(CliError, self).__init__(message)
         self.message = message
         self.status = status
+        self.code = code
 
 
 class OrvanCli:
@@ -197,7 +202,7 @@ class OrvanCli:
                 "orvanap-cli did not end within %d seconds (command_timeout)." % self.timeout
             )
         if status != 0:
-            raise CliError(cli_message(err, status), status)
+            raise cli_failure(out, err, status)
         try:
             return json.loads(out)
         except ValueError:
@@ -209,6 +214,7 @@ class OrvanCli:
         if error.status is not None:
             extra["rc"] = error.status
             extra["status"] = EXIT_STATUS_NAMES.get(error.status, "failed")
+            extra["error"] = error.code or extra["status"]
         self.module.fail_json(msg=error.message, **extra)
 
     def run_or_fail(self, args, **extra):
@@ -226,6 +232,22 @@ class OrvanCli:
 
     def show_or_fail(self, address):
         return self.run_or_fail(["show", address])
+
+
+def cli_failure(stdout, stderr, status):
+    """The failure orvanap-cli reported: the object it printed with --json, whose code and
+    message it keeps stable; its standard error only when it printed none (an older
+    orvanap-cli, or one that could not start)."""
+    try:
+        value = json.loads(stdout)
+    except ValueError:
+        value = None
+    if isinstance(value, dict) and isinstance(value.get("error"), str):
+        message = value.get("message")
+        if not isinstance(message, str) or not message:
+            message = cli_message(stderr, status)
+        return CliError(message, status, value["error"])
+    return CliError(cli_message(stderr, status), status)
 
 
 def cli_message(stderr, status):
