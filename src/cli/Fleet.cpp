@@ -45,8 +45,6 @@ const char* const FLEET_VALUE_OPTIONS[] = {"--inventory", "--jobs", "--password-
 
 // Inventories and password maps are short lists: anything larger is not one.
 constexpr std::size_t MAX_LIST_BYTES = 1024 * 1024;
-// The most files restore --all looks at in its folder.
-constexpr std::size_t MAX_FOLDER_FILES = 4096;
 
 template <std::size_t N> bool IsOneOf(const std::string& strArg, const char* const (&names)[N]) {
     return std::any_of(std::begin(names), std::end(names),
@@ -604,33 +602,18 @@ struct CBackupFolder {
 };
 
 CBackupFolder IndexBackupFolder(const std::string& strFolder) {
+    const CFleetFolderIndex index = IndexFleetFolder(strFolder);
     CBackupFolder folder;
-    std::map<std::string, std::vector<std::string>> found;
-    std::error_code error;
-    std::size_t nCount = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(strFolder, error)) {
-        if (++nCount > MAX_FOLDER_FILES)
-            break;
-        std::error_code typeError;
-        if (!entry.is_regular_file(typeError))
-            continue;
-        const std::filesystem::path path = entry.path();
-        if (const std::optional<std::string> mac = ShownMac(path.stem().string());
-            mac && path.stem().string().size() >= 12)
-            found[*mac].push_back(path.string());
-        else
-            folder.unmatched.emplace_back(path.string(), "its name holds no MAC address");
-    }
-    for (auto& [strMac, paths] : found) {
-        if (paths.size() == 1) {
-            folder.byMac[strMac] = paths.front();
+    for (const auto& [mac, paths] : index.m_byMac) {
+        if (const std::optional<std::string> file = index.FileOf(mac)) {
+            folder.byMac[ReportedMacText(mac)] = *file;
             continue;
         }
-        // Which one to write back is not ours to guess.
-        std::sort(paths.begin(), paths.end());
         for (const std::string& strPath : paths)
             folder.unmatched.emplace_back(strPath, "another file names the same MAC address");
     }
+    for (const std::string& strPath : index.m_withoutMac)
+        folder.unmatched.emplace_back(strPath, "its name holds no MAC address");
     std::sort(folder.unmatched.begin(), folder.unmatched.end());
     return folder;
 }

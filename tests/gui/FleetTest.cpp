@@ -268,6 +268,34 @@ TEST_F(FleetTest, RestoreAsksOnceDefaultNoNamingHowMany) {
     EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "orvan-4");
 }
 
+// Two files that name one MAC address: neither is written back, the question counts that
+// access point among those left alone, and its row names both files.
+TEST_F(FleetTest, TwoFilesNamingOneMacAddressRestoreNeither) {
+    const std::string strOwn = BackupFile("127.0.0.4");
+    std::ofstream(strOwn, std::ios::binary)
+        << "[Brisca Backup Configuration]\r\nSSID = \"restored-4\"\r\n";
+    const std::string strCopy = m_files.filePath("00-90-d1-00-00-04.txt").toStdString();
+    std::filesystem::copy_file(strOwn, strCopy);
+    std::ofstream(BackupFile("127.0.0.3"), std::ios::binary)
+        << "[Brisca Backup Configuration]\r\nSSID = \"restored-3\"\r\n";
+    Select({"127.0.0.3", "127.0.0.4"});
+    m_pChooser->m_answers = {m_files.path().toStdString()};
+    m_frontEnd.m_messageAnswers = {IDYES};
+    AnswerPassword("vindle");
+    Run(ID_RESTORE);
+    ASSERT_TRUE(WaitForFleet());
+    ASSERT_FALSE(m_frontEnd.m_shownMessages.empty());
+    EXPECT_NE(
+        m_frontEnd.m_shownMessages[0].strText.find("Restore 1 of the 2 selected access points"),
+        std::string::npos)
+        << m_frontEnd.m_shownMessages[0].strText;
+    EXPECT_EQ(StateOf("127.0.0.4"), EState::Failed);
+    EXPECT_EQ(OutcomeOf("127.0.0.4"),
+              "Left alone: several files in the folder name its MAC address 00:90:D1:00:00:04 "
+              "(00-90-d1-00-00-04.txt, 0090D1000004.cfg); none of them was used.");
+    EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "orvan-4");
+}
+
 TEST_F(FleetTest, UpgradeSendsOneCheckedImageToEverySelectedAccessPoint) {
     const std::string strImage = MakeImage("2.1");
 
@@ -393,8 +421,9 @@ TEST_F(FleetIdentityTest, OneMacAddressAtTwoRowsIsBackedUpAndRestoredNowhere) {
     EXPECT_EQ(ReadBack("127.0.0.3").m_strApName, "YARD");
     // Only the fleet restore's own question was asked.
     ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
-    EXPECT_NE(m_frontEnd.m_shownMessages[0].strText.find("selected access points from the backup files"),
-              std::string::npos)
+    EXPECT_NE(
+        m_frontEnd.m_shownMessages[0].strText.find("selected access points from the backup files"),
+        std::string::npos)
         << m_frontEnd.m_shownMessages[0].strText;
 }
 
