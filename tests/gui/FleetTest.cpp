@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include <QAction>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -17,6 +16,7 @@
 #include "files/BackupWriter.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+#include "support/ProcessRunner.h"
 #include "support/TempFolder.h"
 
 using namespace orvan;
@@ -75,12 +75,7 @@ protected:
     std::string MakeImage(const std::string& strVersion) {
         const std::string strImage =
             m_files.filePath(QString::fromStdString("orvan-" + strVersion + ".rom")).toStdString();
-        QProcess maker;
-        maker.start(QStringLiteral(ORVANAP_SIM_PATH),
-                    {QStringLiteral("--make-image"), QString::fromStdString(strVersion),
-                     QStringLiteral("5000"), QString::fromStdString(strImage)});
-        EXPECT_TRUE(maker.waitForFinished(10000));
-        EXPECT_EQ(maker.exitCode(), 0);
+        EXPECT_TRUE(MakeImageFile(strVersion, 5000, strImage));
         return strImage;
     }
     CAPConfig ReadBack(const std::string& strIp) {

@@ -17,6 +17,7 @@
 
 #include "snmp/SnmpComponent.h"
 #include "snmp/SnmpManager.h"
+#include "support/ProcessRunner.h"
 
 namespace orvan::test {
 
@@ -83,44 +84,30 @@ void CRecordingFrontEnd::PumpMessages(int) {
 // --- simulator process -------------------------------------------------------------------
 
 bool CSimProcess::Start(const std::vector<std::string>& args, int nSnmpPort, int nTftpPort) {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
-        return false;
-    std::vector<std::string> argv = {ORVANAP_SIM_PATH, "--snmp-port", std::to_string(nSnmpPort),
+    std::vector<std::string> argv = {SimProgramPath(), "--snmp-port", std::to_string(nSnmpPort),
                                      "--tftp-port",
                                      std::to_string(nTftpPort ? nTftpPort : FreeUdpPort())};
     argv.insert(argv.end(), args.begin(), args.end());
-    m_nPid = fork();
-    if (m_nPid == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        std::vector<char*> cargv;
-        for (auto& s : argv)
-            cargv.push_back(s.data());
-        cargv.push_back(nullptr);
-        execv(cargv[0], cargv.data());
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    if (m_nPid < 0) {
-        close(pipeFds[0]);
+    int nOutput = -1;
+    m_nPid = StartProgram({argv}, {}, {}, &nOutput);
+    if (m_nPid < 0)
         return false;
-    }
     // Wait (at most 20 s) for the line that says every socket is bound.
     std::string strOutput;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool bReady = false;
     while (!bReady && std::chrono::steady_clock::now() < deadline) {
-        pollfd fd{pipeFds[0], POLLIN, 0};
+        pollfd fd{nOutput, POLLIN, 0};
         if (poll(&fd, 1, 100) <= 0)
             continue;
         char buffer[256];
-        ssize_t n = read(pipeFds[0], buffer, sizeof(buffer));
+        ssize_t n = read(nOutput, buffer, sizeof(buffer));
         if (n <= 0)
             break;
         strOutput.append(buffer, static_cast<std::size_t>(n));
         bReady = strOutput.find("ready\n") != std::string::npos;
     }
-    close(pipeFds[0]);
+    close(nOutput);
     if (!bReady)
         Stop();
     return bReady;
@@ -129,17 +116,7 @@ bool CSimProcess::Start(const std::vector<std::string>& args, int nSnmpPort, int
 void CSimProcess::Stop() {
     if (m_nPid <= 0)
         return;
-    kill(m_nPid, SIGTERM);
-    int nStatus = 0;
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(m_nPid, &nStatus, WNOHANG) == m_nPid) {
-            m_nPid = -1;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(m_nPid, SIGKILL);
-    waitpid(m_nPid, &nStatus, 0);
+    StopProgram(m_nPid);
     m_nPid = -1;
 }
 
