@@ -21,20 +21,6 @@
 
 namespace orvan::test {
 
-int FreeUdpPort() {
-    int nSocket = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    // Any address, not loopback's: a port a simulator holds on 127.0.0.2 or above is then
-    // not handed out again (only bound here, never sent from).
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
-    bind(nSocket, reinterpret_cast<sockaddr*>(&local), sizeof(local));
-    socklen_t nLength = sizeof(local);
-    getsockname(nSocket, reinterpret_cast<sockaddr*>(&local), &nLength);
-    close(nSocket);
-    return ntohs(local.sin_port);
-}
-
 CTimings FastTimings() {
     CTimings timings = ShortTimings();
     // Long enough that a loaded machine still answers within the first attempt, the MAC
@@ -124,21 +110,8 @@ void CSimProcess::Stop() {
 
 namespace {
 int BindUdp(const std::string& strAddress, int nPort, bool bReuse) {
-    int nSocket = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    int nOn = 1;
-    if (bReuse)
-        setsockopt(nSocket, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof(nOn));
     // Every datagram carries the time it arrived (CFakeAgent::m_arrivals).
-    setsockopt(nSocket, SOL_SOCKET, SO_TIMESTAMPNS, &nOn, sizeof(nOn));
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(static_cast<uint16_t>(nPort));
-    inet_pton(AF_INET, strAddress.c_str(), &local.sin_addr);
-    if (bind(nSocket, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
-        close(nSocket);
-        return -1;
-    }
-    return nSocket;
+    return BindUdpSocket(strAddress, nPort, {.bReuseAddress = bReuse, .bArrivalStamps = true});
 }
 
 // Reads one datagram with its sender and the kernel's receive time (the epoch when it gave
