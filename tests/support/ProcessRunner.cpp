@@ -150,7 +150,8 @@ pid_t StartProgram(const CProgramSpec& spec, const std::string& strOut, const st
     };
     const int nNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
     const int nOut = pStdout ? outPipe[1] : outputTo(strOut);
-    const int nErr = outputTo(strErr);
+    const int nErr = strErr.empty() && spec.bInheritErr ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)
+                                                        : outputTo(strErr);
     const pid_t nPid = fork();
     if (nPid == 0)
         Exec(argv.data(), spec.oEnvironment ? envp.data() : nullptr,

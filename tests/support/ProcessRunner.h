@@ -37,8 +37,11 @@ struct CProgramSpec {
     std::vector<std::string> argv; // argv[0] is the program's path
     std::optional<std::vector<std::string>> oEnvironment;
     std::string strWorkFolder; // this process's when empty
-    // Standard error joins standard output.
+    // Standard error joins standard output (RunProgram).
     bool bMergeErr = false;
+    // Standard error stays this process's, where the test's own output goes (StartProgram
+    // without a file for it).
+    bool bInheritErr = false;
 };
 
 // This process's environment with some variables changed: a value sets one, nothing
