@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <unistd.h>
 
 #include "BenchCommon.h"
@@ -151,8 +153,25 @@ private:
 // The program's front end, with a record of its keep-alive calls (made every 10 ms while
 // a request blocks): a long gap between calls is time spent waiting in the request
 // loop, a long call is time spent handling events.
+// Shows nothing modal: a question gets its default answer, and a dialog is handed to the
+// next script (cancelled when there is none).
 class CTimedFrontEnd : public CGuiFrontEnd {
 public:
+    int MessageBox(const std::string&, const std::string&, unsigned nStyle) override {
+        return (nStyle & MB_BUTTON_MASK) == MB_OK ? IDOK : DefaultAnswer(nStyle);
+    }
+    int ExecDialog(QDialog& dialog) override {
+        return ShowModal([this, &dialog] {
+            dialog.setResult(QDialog::Rejected);
+            if (!m_dialogScripts.empty()) {
+                const std::function<void(QDialog&)> script = std::move(m_dialogScripts.front());
+                m_dialogScripts.pop_front();
+                script(dialog);
+            }
+            return dialog.result();
+        });
+    }
+    std::deque<std::function<void(QDialog&)>> m_dialogScripts;
     void KeepAlive() override {
         const Clock::time_point start = Clock::now();
         if (m_nCalls > 0)
@@ -228,7 +247,6 @@ int main(int argc, char** argv) {
     }
 
     CTimedFrontEnd frontEnd;
-    frontEnd.SetScripted(true);
     COrvanAPApp app(frontEnd);
     const QStringList args{QStringLiteral("orvanap"), QStringLiteral("--port"),
                            QString::number(nPort), QStringLiteral("--discovery-address"),

@@ -1450,6 +1450,10 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
         <translation>Nicht bearbeitet: Der Ordner enthält keine Sicherungsdatei für seine MAC-Adresse %1.</translation>
     </message>
     <message>
+        <source>Left alone: several files in the folder name its MAC address %1 (%2); none of them was used.</source>
+        <translation>Nicht bearbeitet: Mehrere Dateien im Ordner nennen seine MAC-Adresse %1 (%2); keine davon wurde verwendet.</translation>
+    </message>
+    <message>
         <source>Left alone: its MAC address %1 answers at %2 too.</source>
         <translation>Nicht bearbeitet: Seine MAC-Adresse %1 antwortet auch unter %2.</translation>
     </message>

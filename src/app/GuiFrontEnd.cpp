@@ -116,17 +116,6 @@ CGuiFrontEnd::~CGuiFrontEnd() = default;
 int CGuiFrontEnd::MessageBox(const std::string& strText, const std::string& strCaption,
                              unsigned nStyle) {
     const std::string strTitle = strCaption.empty() ? LoadString(IDS_APP_TITLE) : strCaption;
-    if (m_bScripted) {
-        m_shownMessages.push_back({strText, strTitle, nStyle});
-        if ((nStyle & MB_BUTTON_MASK) == MB_OK)
-            return IDOK;
-        if (m_messageAnswers.empty())
-            return DefaultAnswer(nStyle);
-        const int nAnswer = m_messageAnswers.front();
-        m_messageAnswers.pop_front();
-        return nAnswer;
-    }
-
     const std::unique_ptr<QMessageBox> pBox = CreateMessageBox(strText, strTitle, nStyle);
     CArrowWhileModal arrow;
     const CModalScope modal(m_nModalDepth);
@@ -213,19 +202,15 @@ void CGuiFrontEnd::PumpMessages(int nPasses) {
 }
 
 int CGuiFrontEnd::ExecDialog(QDialog& dialog) {
-    m_shownDialogs.push_back(dialog.metaObject()->className());
+    return ShowModal([&dialog] {
+        CArrowWhileModal arrow;
+        return dialog.exec();
+    });
+}
+
+int CGuiFrontEnd::ShowModal(const std::function<int()>& fnShow) {
     const CModalScope modal(m_nModalDepth);
-    if (m_bScripted) {
-        dialog.setResult(QDialog::Rejected);
-        if (!m_dialogScripts.empty()) {
-            DialogScript script = std::move(m_dialogScripts.front());
-            m_dialogScripts.pop_front();
-            script(dialog);
-        }
-        return dialog.result();
-    }
-    CArrowWhileModal arrow;
-    return dialog.exec();
+    return fnShow();
 }
 
 // --- waits -------------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,19 +25,10 @@ namespace orvan {
 // button; while a cancellable wait runs, Esc and that button end it, and every other
 // click and key is dropped, so that no second command starts in the wait.
 //
-// In scripted mode (tests) nothing modal is ever shown: message boxes are recorded
-// and answered from a queue, and each modal dialog is handed to the next script,
-// which fills it as a user would and accepts or rejects it. An empty queue answers
-// No / Cancel, so a test never blocks on a window.
+// MessageBox and ExecDialog are virtual, so that a subclass (the tests') can answer them
+// without showing anything modal.
 class CGuiFrontEnd : public IFrontEnd {
 public:
-    struct CShownMessage {
-        std::string strText;
-        std::string strCaption;
-        unsigned nStyle = 0;
-    };
-    using DialogScript = std::function<void(QDialog&)>;
-
     CGuiFrontEnd();
     ~CGuiFrontEnd() override;
     CGuiFrontEnd(const CGuiFrontEnd&) = delete;
@@ -64,14 +54,12 @@ public:
     void SetWaitDisplay(QStatusBar* pStatusBar, QAbstractButton* pCancelButton);
     // The user asks to end the wait: taken only while a cancellable wait runs.
     void RequestCancel();
-    // A wait is under way (tests).
-    bool IsWaiting() const { return m_bWaiting; }
     // The status bar's text for a wait.
     static std::string WaitText(const CWaitProgress& progress);
 
     // Runs a dialog modally; returns its result (QDialog::Accepted or Rejected, or
     // whatever it passed to done()).
-    int ExecDialog(QDialog& dialog);
+    virtual int ExecDialog(QDialog& dialog);
 
     // The window that owns message boxes.
     void SetMainWindow(QWidget* pWindow);
@@ -81,16 +69,12 @@ public:
                                                   const std::string& strCaption,
                                                   unsigned nStyle) const;
 
-    // --- test seam ---
-    void SetScripted(bool bScripted) { m_bScripted = bScripted; }
-    bool IsScripted() const { return m_bScripted; }
-    // Answers to questions (IDYES, IDNO, IDOK, IDCANCEL), used in order.
-    std::deque<int> m_messageAnswers;
-    // Scripts for the next modal dialogs, used in order.
-    std::deque<DialogScript> m_dialogScripts;
-    // What was shown: every message, and the class name of every dialog run.
-    std::vector<CShownMessage> m_shownMessages;
-    std::vector<std::string> m_shownDialogs;
+protected:
+    // Counts a modal window for as long as fnShow runs: a wait begun before it does not
+    // hold the window's input.
+    int ShowModal(const std::function<int()>& fnShow);
+    // A wait is under way.
+    bool IsWaiting() const { return m_bWaiting; }
     // Wait cursors begun and not yet ended.
     int WaitDepth() const { return m_nWaitDepth; }
 
@@ -102,7 +86,6 @@ private:
     bool IsCancelButton(const QObject* pObject) const;
 
     QPointer<QWidget> m_pMainWindow;
-    bool m_bScripted = false;
     int m_nWaitDepth = 0;
 
     QPointer<QStatusBar> m_pStatusBar;

@@ -53,8 +53,6 @@ public:
 
     CNetworkSettings NetworkSettings() const;
     const CTimings& Timings() const { return m_timings; }
-    // Tests in the same process set their timings here.
-    void SetTimings(const CTimings& timings) { m_timings = timings; }
 
     // Writes one sentence to standard error, with the diagnostics the core showed since
     // the last report as its detail, and returns nStatus. With --json, standard output

@@ -27,9 +27,6 @@ namespace orvan::cli {
 
 namespace {
 
-// The most files restore --all looks at in its folder.
-constexpr std::size_t MAX_FOLDER_FILES = 4096;
-
 std::string Trimmed(const std::string& strText) {
     const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
     auto itBegin = std::find_if_not(strText.begin(), strText.end(), isSpace);
@@ -89,8 +86,7 @@ private:
 // environment without a terminal.
 struct CJobPlan {
     const CCommand* pCommand = nullptr;
-    CGlobalOptions options;
-    CTimings timings;
+    CGlobalOptions options; // the environment gives the timings
     CCliEnvironment environment;
 };
 
@@ -117,7 +113,6 @@ CJobRun RunInJob(const CJobPlan& plan, bool bJson, const std::optional<CFleetPas
     CCliContext job(out, err, environment);
     job.Options() = plan.options;
     job.Options().bJson = bJson;
-    job.SetTimings(plan.timings);
     CJobRun run;
     run.nStatus = fnBody(job);
     run.failure = job.LastFailure();
@@ -216,33 +211,18 @@ struct CBackupFolder {
 };
 
 CBackupFolder IndexBackupFolder(const std::string& strFolder) {
+    const CFleetFolderIndex index = IndexFleetFolder(strFolder);
     CBackupFolder folder;
-    std::map<std::string, std::vector<std::string>> found;
-    std::error_code error;
-    std::size_t nCount = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(strFolder, error)) {
-        if (++nCount > MAX_FOLDER_FILES)
-            break;
-        std::error_code typeError;
-        if (!entry.is_regular_file(typeError))
-            continue;
-        const std::filesystem::path path = entry.path();
-        if (const std::optional<std::string> mac = FleetMac(path.stem().string());
-            mac && path.stem().string().size() >= 12)
-            found[*mac].push_back(path.string());
-        else
-            folder.unmatched.emplace_back(path.string(), "its name holds no MAC address");
-    }
-    for (auto& [strMac, paths] : found) {
-        if (paths.size() == 1) {
-            folder.byMac[strMac] = paths.front();
+    for (const auto& [mac, paths] : index.m_byMac) {
+        if (const std::optional<std::string> file = index.FileOf(mac)) {
+            folder.byMac[ReportedMacText(mac)] = *file;
             continue;
         }
-        // Which one to write back is not ours to guess.
-        std::sort(paths.begin(), paths.end());
         for (const std::string& strPath : paths)
             folder.unmatched.emplace_back(strPath, "another file names the same MAC address");
     }
+    for (const std::string& strPath : index.m_withoutMac)
+        folder.unmatched.emplace_back(strPath, "its name holds no MAC address");
     std::sort(folder.unmatched.begin(), folder.unmatched.end());
     return folder;
 }
@@ -276,7 +256,6 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
     CJobPlan plan;
     plan.pCommand = &body;
     plan.options = context.Options();
-    plan.timings = context.Timings();
 
     CPasswordMap passwordMap;
     int nStatus = EXIT_DONE;
@@ -296,7 +275,6 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
         environment.strPasswordOrigin = password->strOrigin;
         CCliContext single(context.Out(), context.Err(), environment);
         single.Options() = context.Options();
-        single.SetTimings(context.Timings());
         const std::unique_ptr<CCommand> pCommand = body.Clone();
         pCommand->SetTarget(*strAddress, fileText.value_or(std::string()));
         return pCommand->Execute(single);

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <thread>
 
 #include "common/HexText.h"
 #include "operations/Session.h"
+#include "rules/MacList.h"
 
 namespace orvan {
 
@@ -138,6 +140,39 @@ CheckFleetIdentities(const std::vector<CFleetTarget>& targets,
         }
     }
     return identities;
+}
+
+std::optional<std::string> CFleetFolderIndex::FileOf(const CMacAddress& mac) const {
+    const auto it = m_byMac.find(mac);
+    if (it == m_byMac.end() || it->second.size() != 1)
+        return std::nullopt;
+    return it->second.front();
+}
+
+std::optional<CMacAddress> FleetFileMac(const std::string& strFileName) {
+    return ReadMacText(std::filesystem::path(strFileName).stem().string()).m_address;
+}
+
+CFleetFolderIndex IndexFleetFolder(const std::string& strFolder) {
+    CFleetFolderIndex index;
+    std::error_code error;
+    std::size_t nCount = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(strFolder, error)) {
+        if (++nCount > FLEET_FOLDER_MAX_ENTRIES)
+            break;
+        std::error_code typeError;
+        if (!entry.is_regular_file(typeError))
+            continue;
+        const std::filesystem::path& path = entry.path();
+        if (const std::optional<CMacAddress> mac = FleetFileMac(path.filename().string()))
+            index.m_byMac[*mac].push_back(path.string());
+        else
+            index.m_withoutMac.push_back(path.string());
+    }
+    for (auto& [mac, paths] : index.m_byMac)
+        std::sort(paths.begin(), paths.end());
+    std::sort(index.m_withoutMac.begin(), index.m_withoutMac.end());
+    return index;
 }
 
 std::vector<CFleetResult> RunFleetByMac(const std::vector<CFleetTarget>& targets, int nJobs,

@@ -123,6 +123,35 @@ std::vector<CFleetIdentity>
 CheckFleetIdentities(const std::vector<CFleetTarget>& targets,
                      const std::vector<std::optional<std::string>>& reportedMacs);
 
+// --- the restore folder ----------------------------------------------------------------------
+// A fleet restore takes each access point's file from one folder by the MAC address the
+// file's name holds: the part before the last dot is the MAC address in a form ReadMacText
+// takes (0090D1000009.cfg as a fleet backup names it, 00-90-d1-00-00-09.txt). A backup
+// holds no MAC address of the access point itself, so only the name counts. When several
+// files name one MAC address, none of them is used: which one to write back is not ours to
+// guess.
+
+// The most entries of the folder that are looked at; the rest is not seen.
+inline constexpr std::size_t FLEET_FOLDER_MAX_ENTRIES = 4096;
+
+struct CFleetFolderIndex {
+    // Per MAC address, the files whose names hold it, sorted: the file of that access point
+    // when there is one; refused, every one of them, when there are several.
+    std::map<CMacAddress, std::vector<std::string>> m_byMac;
+    // The files whose names hold no MAC address, sorted.
+    std::vector<std::string> m_withoutMac;
+
+    // The one file of that MAC address: nothing when the folder holds none, or several.
+    std::optional<std::string> FileOf(const CMacAddress& mac) const;
+};
+
+// The MAC address the name of a file holds (the last part of a path).
+std::optional<CMacAddress> FleetFileMac(const std::string& strFileName);
+
+// The regular files of the folder, links to them included, by the MAC address each name
+// holds; empty when the folder cannot be read.
+CFleetFolderIndex IndexFleetFolder(const std::string& strFolder);
+
 struct CFleetByMacJobs {
     // Asks the access point its MAC address: on success m_nStatus 0 and m_strMac what it
     // reported; otherwise the row as it ends.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -19,6 +21,7 @@
 #include "dialogs/UpgradeDlg.h"
 #include "operations/BackupRestore.h"
 #include "operations/Firmware.h"
+#include "operations/Fleet.h"
 #include "operations/OpenAccessPoint.h"
 #include "operations/Session.h"
 #include "operations/Settings.h"
@@ -288,12 +291,13 @@ void COrvanAPView::OnFleetRestore() {
     if (strFolder.empty())
         return;
     // The question counts the files by the MAC addresses the list shows; each job then
-    // takes the file named by the MAC address its access point reports.
+    // takes the file named by the MAC address its access point reports. The folder is
+    // indexed once: a MAC address that several files name has none of them.
+    auto pIndex = std::make_shared<const CFleetFolderIndex>(IndexFleetFolder(strFolder));
     std::size_t nWithFile = 0;
     for (const CFleetMember& member : members) {
-        std::error_code error;
-        if (ParseReportedMac(member.m_target.m_strMac) &&
-            std::filesystem::is_regular_file(FleetFile(strFolder, member.m_target.m_strMac), error))
+        const std::optional<CMacAddress> mac = ParseReportedMac(member.m_target.m_strMac);
+        if (mac && pIndex->FileOf(*mac))
             ++nWithFile;
     }
     // Asked once, as Reset is: a restore replaces settings and restarts each access point.
@@ -306,18 +310,25 @@ void COrvanAPView::OnFleetRestore() {
         return;
     StartFleet(
         tr("Restore Access Points"), std::move(members), {},
-        [strFolder](CSession& session, const CFleetMember& member) {
+        [pIndex](CSession& session, const CFleetMember& member) {
             // Each access point takes the file named by the MAC address it reported; one
-            // without is left alone.
+            // without, or with several, is left alone.
             const std::string& strMac = member.m_target.m_strMac;
-            const std::string strFile = FleetFile(strFolder, strMac);
+            const std::optional<CMacAddress> mac = ParseReportedMac(strMac);
+            const std::optional<std::string> file = mac ? pIndex->FileOf(*mac) : std::nullopt;
             CFleetResult result;
-            std::error_code error;
-            if (!std::filesystem::is_regular_file(strFile, error)) {
+            if (!file) {
                 result.m_nStatus = FLEET_NO_FILE;
                 result.m_strMac = strMac;
+                // Several files name it: the row names them.
+                if (const auto it = mac ? pIndex->m_byMac.find(*mac) : pIndex->m_byMac.end();
+                    it != pIndex->m_byMac.end())
+                    for (const std::string& strPath : it->second)
+                        result.m_strText += (result.m_strText.empty() ? "" : ", ") +
+                                            std::filesystem::path(strPath).filename().string();
                 return result;
             }
+            const std::string& strFile = *file;
             // The job's front end answers the questions (an incomplete file, MAC filtering
             // left on with an empty list) with their default, No: such a file writes nothing,
             // and the row says why.
@@ -584,9 +595,16 @@ void COrvanAPView::OnFleetJobEnded(int nIndex, const CFleetResult& result) {
         strText = tr("Cancelled before it started: nothing was sent.").toStdString();
         break;
     case FLEET_NO_FILE:
-        strText = tr("Left alone: the folder holds no backup file for its MAC address %1.")
-                      .arg(QString::fromStdString(result.m_strMac))
-                      .toStdString();
+        if (!result.m_strText.empty())
+            strText = tr("Left alone: several files in the folder name its MAC address %1 (%2); "
+                         "none of them was used.")
+                          .arg(QString::fromStdString(result.m_strMac),
+                               QString::fromStdString(DisplayOutsideText(result.m_strText)))
+                          .toStdString();
+        else
+            strText = tr("Left alone: the folder holds no backup file for its MAC address %1.")
+                          .arg(QString::fromStdString(result.m_strMac))
+                          .toStdString();
         break;
     case FLEET_DECLINED_EMPTY_MAC_TABLE:
         strText = LoadString(IDS_RESTORE_EMPTY_MAC_TABLE_NOT_WRITTEN);

@@ -28,20 +28,6 @@ std::string ReadWholeFile(const std::string& strPath) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// A valid image with this version text, written by the simulator's image maker.
-bool MakeImage(const std::string& strVersion, int nSize, const std::string& strPath) {
-    const pid_t nPid = fork();
-    if (nPid == 0) {
-        const std::string strSize = std::to_string(nSize);
-        execl(ORVANAP_SIM_PATH, ORVANAP_SIM_PATH, "--make-image", strVersion.c_str(),
-              strSize.c_str(), strPath.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int nStatus = 0;
-    return nPid > 0 && waitpid(nPid, &nStatus, 0) == nPid && WIFEXITED(nStatus) &&
-           WEXITSTATUS(nStatus) == 0;
-}
-
 TEST_F(CliFiles, BackupChangeRestoreBringsEveryValueBack) {
     ASSERT_EQ(Cli({"set", "127.0.0.4", "--name", "Lobby", "--ssid", "guests", "--channel", "4",
                    "--rts", "1024", "--dhcp", "on", "--ssid-broadcast", "off"})
@@ -416,7 +402,7 @@ TEST_F(CliFiles, RestoreRefusesAFileThatIsNoBackup) {
 TEST_F(CliFiles, UpgradeSendsTheImageAndTheAccessPointTakesItsVersion) {
     const CTempFile folder("", "unused");
     const std::string strImage = folder.Folder() + "/fw.rom";
-    ASSERT_TRUE(MakeImage("2.1", 1000, strImage));
+    ASSERT_TRUE(MakeImageFile("2.1", 1000, strImage));
     const CCliResult result = Cli(
         {"--tftp-port", std::to_string(m_nTftpPort), "--json", "upgrade", "127.0.0.4", strImage});
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
@@ -431,7 +417,7 @@ TEST_F(CliFiles, UpgradeGoesThroughWhenDatagramsAreLost) {
     StartSim({"--tftp-loss", "0.2", "--seed", "7"});
     const CTempFile folder("", "unused");
     const std::string strImage = folder.Folder() + "/fw.rom";
-    ASSERT_TRUE(MakeImage("2.4", 20000, strImage));
+    ASSERT_TRUE(MakeImageFile("2.4", 20000, strImage));
     const CCliResult result =
         Cli({"upgrade", "127.0.0.3", strImage, "--tftp-port", std::to_string(m_nTftpPort)});
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
@@ -441,8 +427,8 @@ TEST_F(CliFiles, UpgradeGoesThroughWhenDatagramsAreLost) {
 TEST_F(CliFiles, UpgradeRefusesWhatTheDialogRefuses) {
     const CTempFile folder("", "unused");
     const std::string strDir = folder.Folder();
-    ASSERT_TRUE(MakeImage("2.1", 1000, strDir + "/good.rom"));
-    ASSERT_TRUE(MakeImage("1.5", 1000, strDir + "/newer.rom"));
+    ASSERT_TRUE(MakeImageFile("2.1", 1000, strDir + "/good.rom"));
+    ASSERT_TRUE(MakeImageFile("1.5", 1000, strDir + "/newer.rom"));
     std::filesystem::copy_file(strDir + "/good.rom", strDir + "/settings.cfg");
     std::string strDamaged = ReadWholeFile(strDir + "/good.rom");
     strDamaged[600] = static_cast<char>(strDamaged[600] ^ 0x5A);
@@ -486,7 +472,7 @@ TEST_F(CliFiles, UpgradeRefusesOlderFirmwareAndSkipsTheInstalledVersionUnlessAll
     const CTempFile folder("", "unused");
     const std::string strDir = folder.Folder();
     for (const char* szVersion : {"1.3", "1.9", "2.0"})
-        ASSERT_TRUE(MakeImage(szVersion, 1000, strDir + "/fw" + szVersion + ".rom"));
+        ASSERT_TRUE(MakeImageFile(szVersion, 1000, strDir + "/fw" + szVersion + ".rom"));
     const std::string strNobody = std::to_string(FreeUdpPort());
     const std::string strTftp = std::to_string(m_nTftpPort);
     // A person at the terminal who would answer Yes to any question.
@@ -558,7 +544,7 @@ TEST_F(CliFiles, UpgradeRefusesOlderFirmwareAndSkipsTheInstalledVersionUnlessAll
 TEST_F(CliFiles, FleetUpgradeRefusesOlderFirmwareOnEachAccessPointThatRunsNewer) {
     const CTempFile folder("", "unused");
     const std::string strImage = folder.Folder() + "/fw1.4.rom";
-    ASSERT_TRUE(MakeImage("1.4", 1000, strImage));
+    ASSERT_TRUE(MakeImageFile("1.4", 1000, strImage));
     const std::string strTftp = std::to_string(m_nTftpPort);
 
     // 127.0.0.3 runs 1.4b.2 (installed), 127.0.0.4 runs 2.0 (older).

@@ -44,72 +44,12 @@ CCliResult RunCliInProcess(const std::vector<std::string>& args,
 
 CCliResult RunCliProgram(const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& environment, int nTimeoutMs) {
-    CCliResult result;
-    int outPipe[2];
-    int errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
-        return result;
-    std::vector<std::string> argvText = {std::string(ORVANAP_BIN_DIR) + "/orvanap-cli"};
-    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<std::string> argv = {CliProgramPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> envText = {"PATH=/usr/bin:/bin"};
     for (const auto& [strName, strValue] : environment)
         envText.push_back(strName + "=" + strValue);
-    const pid_t nPid = fork();
-    if (nPid == 0) {
-        const int nNull = open("/dev/null", O_RDONLY);
-        dup2(nNull, STDIN_FILENO);
-        dup2(outPipe[1], STDOUT_FILENO);
-        dup2(errPipe[1], STDERR_FILENO);
-        std::vector<char*> argv;
-        for (auto& s : argvText)
-            argv.push_back(s.data());
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (auto& s : envText)
-            envp.push_back(s.data());
-        envp.push_back(nullptr);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* texts[2] = {&result.strOut, &result.strErr};
-    int nOpen = 2;
-    bool bKilled = false;
-    while (nOpen > 0) {
-        const auto nLeft = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               deadline - std::chrono::steady_clock::now())
-                               .count();
-        if (nLeft <= 0) {
-            kill(nPid, SIGKILL);
-            bKilled = true;
-            break;
-        }
-        if (poll(fds, 2, static_cast<int>(nLeft)) <= 0)
-            continue;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
-            char buffer[4096];
-            const ssize_t n = read(fds[i].fd, buffer, sizeof(buffer));
-            if (n > 0) {
-                texts[i]->append(buffer, static_cast<std::size_t>(n));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --nOpen;
-            }
-        }
-    }
-    for (const pollfd& fd : fds)
-        if (fd.fd >= 0)
-            close(fd.fd);
-    int nWaitStatus = 0;
-    waitpid(nPid, &nWaitStatus, 0);
-    result.nStatus = !bKilled && WIFEXITED(nWaitStatus) ? WEXITSTATUS(nWaitStatus) : -1;
-    return result;
+    return RunProgram({argv, envText}, nTimeoutMs);
 }
 
 void CCliSimTest::StartSim(const std::vector<std::string>& extraArgs) {

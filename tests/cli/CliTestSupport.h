@@ -10,6 +10,7 @@
 
 #include "cli/CliEnvironment.h"
 #include "snmp/ApTypes.h"
+#include "support/ProcessRunner.h"
 #include "support/TempFolder.h"
 #include "support/TestSupport.h"
 
@@ -18,13 +19,7 @@
 
 namespace orvan::test {
 
-struct CCliResult {
-    int nStatus = -1;
-    std::string strOut;
-    std::string strErr;
-
-    std::string All() const { return strOut + strErr; }
-};
+using CCliResult = CProgramRun;
 
 // orvanap-cli in this process, short timings (or the ones given), no terminal, the
 // password (if any) in the environment.

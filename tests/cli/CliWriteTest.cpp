@@ -359,37 +359,28 @@ TEST_F(CliWrite, DefaultsAskFirstThenRestoreTheFactorySettings) {
 // so that an answer can be changed on the way.
 class CSimProxy {
 public:
-    CSimProxy(const std::string& strAddress, int nSimPort) {
-        m_nSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        m_sim.sin_family = AF_INET;
-        m_sim.sin_port = htons(static_cast<uint16_t>(nSimPort));
-        inet_pton(AF_INET, strAddress.c_str(), &m_sim.sin_addr);
-    }
-    ~CSimProxy() { close(m_nSocket); }
-    CSimProxy(const CSimProxy&) = delete;
-    CSimProxy& operator=(const CSimProxy&) = delete;
+    CSimProxy(const std::string& strAddress, int nSimPort)
+        : m_socket("127.0.0.1", 0, {.bNonBlocking = false}), m_strSim(strAddress),
+          m_nSimPort(nSimPort) {}
 
     std::optional<CSnmpPdu> Ask(const CSnmpPdu& request) {
         std::vector<uint8_t> bytes;
         std::string strError;
         if (!EncodeSnmpPdu(request, bytes, strError) ||
-            sendto(m_nSocket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&m_sim),
-                   sizeof(m_sim)) < 0)
+            !m_socket.SendTo(m_strSim, m_nSimPort, bytes))
             return std::nullopt;
-        pollfd fd{m_nSocket, POLLIN, 0};
-        if (poll(&fd, 1, 2000) != 1)
-            return std::nullopt;
-        uint8_t buffer[65536];
-        const ssize_t nRead = recv(m_nSocket, buffer, sizeof(buffer), 0);
+        const std::optional<std::vector<uint8_t>> received = m_socket.Receive(2000);
         CSnmpPdu answer;
-        if (nRead <= 0 || !DecodeSnmpPdu(buffer, static_cast<std::size_t>(nRead), answer))
+        if (!received || received->empty() ||
+            !DecodeSnmpPdu(received->data(), received->size(), answer))
             return std::nullopt;
         return answer;
     }
 
 private:
-    int m_nSocket = -1;
-    sockaddr_in m_sim{};
+    CUdpSocket m_socket;
+    std::string m_strSim;
+    int m_nSimPort = 0;
 };
 
 // An answer that said channel 2^32 + 1 and DHCP 2^32 + 1 was read as channel 1 and DHCP on

@@ -8,7 +8,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -20,6 +19,7 @@
 #include "firmware/FirmwareImage.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+#include "support/ProcessRunner.h"
 
 using namespace orvan;
 using namespace orvan::test;
@@ -29,13 +29,8 @@ namespace {
 // A valid image file as the simulator makes it.
 std::string MakeImage(const std::string& strVersion, int nSize) {
     CTempFile probe("", "probe");
-    QProcess maker;
     const std::string strPath = probe.Path() + ".rom";
-    maker.start(QStringLiteral(ORVANAP_SIM_PATH),
-                {"--make-image", QString::fromStdString(strVersion), QString::number(nSize),
-                 QString::fromStdString(strPath)});
-    EXPECT_TRUE(maker.waitForFinished(10000));
-    EXPECT_EQ(maker.exitCode(), 0);
+    EXPECT_TRUE(MakeImageFile(strVersion, nSize, strPath));
     std::ifstream file(strPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
 }

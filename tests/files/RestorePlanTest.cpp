@@ -244,6 +244,31 @@ TEST(RestorePlan, ChannelMustLieInTheAccessPointsDomain) {
     EXPECT_TRUE(PlanRestore(CConfigFile::FromText(FileText(keys14)), current).IsComplete());
 }
 
+// Both ends of the domain's range count, also for channels another domain allows: FCC
+// ends at 11 where ETSI goes on to 13, Spain begins at 10.
+TEST(RestorePlan, AChannelAnotherDomainAllowsIsRefusedOutsideTheAccessPointsOwn) {
+    const struct {
+        int nRegDomain;
+        const char* pszChannel;
+        bool bValid;
+    } cases[] = {
+        {0x10, "11", true}, {0x10, "12", false}, {0x10, "13", false},
+        {0x30, "13", true}, {0x30, "14", false}, {0x31, "9", false},
+        {0x31, "10", true}, {0x32, "13", true},  {0x41, "14", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nRegDomain) + " channel " + c.pszChannel);
+        CAPConfig current = test::CurrentApConfig();
+        current.m_nRegDomain = c.nRegDomain;
+        const CRestorePlan plan = PlanRestore(
+            CConfigFile::FromText(FileText(With(CompleteKeys(), "Channel", c.pszChannel))),
+            current);
+        EXPECT_EQ(plan.IsComplete(), c.bValid);
+        EXPECT_EQ(plan.m_invalidKeys,
+                  c.bValid ? std::vector<std::string>{} : std::vector<std::string>{"Channel"});
+    }
+}
+
 // A file must hold at least one key of a backup, valid or not, to be restored at all.
 TEST(RestorePlan, AFileWithoutBackupKeysIsNoBackup) {
     EXPECT_TRUE(HoldsBackupKeys(CConfigFile::FromText(FileText(CompleteKeys()))));

@@ -21,6 +21,7 @@
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "sim/SimFirmware.h"
+#include "support/UdpSocket.h"
 
 using namespace orvan;
 
@@ -28,38 +29,8 @@ namespace {
 
 constexpr const char* kAccessPoint = "127.0.0.2";
 constexpr const char* kStranger = "127.0.0.3";
-
-int BoundSocket(const char* pszAddress) {
-    const int nSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (nSocket < 0) {
-        return -1;
-    }
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    inet_pton(AF_INET, pszAddress, &local.sin_addr);
-    if (::bind(nSocket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-        ::close(nSocket);
-        return -1;
-    }
-    return nSocket;
-}
-
-int PortOf(int nSocket) {
-    sockaddr_in local{};
-    socklen_t nLength = sizeof local;
-    ::getsockname(nSocket, reinterpret_cast<sockaddr*>(&local), &nLength);
-    return ntohs(local.sin_port);
-}
-
-void SendTo(int nSocket, const std::string& strAddress, int nPort,
-            const std::vector<std::uint8_t>& bytes) {
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(static_cast<std::uint16_t>(nPort));
-    inet_pton(AF_INET, strAddress.c_str(), &target.sin_addr);
-    ::sendto(nSocket, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&target),
-             sizeof target);
-}
+// The access point's sockets wait in poll, then read.
+constexpr orvan::test::CUdpOptions kBlocking{.bNonBlocking = false};
 
 // A simulated access point's TFTP port on 127.0.0.2, served by a thread until
 // stopped (at most 30 s); Stop reads what is still queued first. The receiver is
@@ -76,24 +47,16 @@ public:
         bool bForgeAcks = false;
     };
 
-    explicit CLoopbackAccessPoint(COptions options) : m_options(std::move(options)) {
-        m_nSocket = BoundSocket(kAccessPoint);
-        m_nStrangerSocket = BoundSocket(kStranger);
-        m_nSidePortSocket = BoundSocket(kAccessPoint);
-        if (m_nSocket >= 0 && m_nStrangerSocket >= 0 && m_nSidePortSocket >= 0) {
+    explicit CLoopbackAccessPoint(COptions options)
+        : m_options(std::move(options)), m_socket(kAccessPoint, 0, kBlocking),
+          m_strangerSocket(kStranger, 0, kBlocking), m_sidePortSocket(kAccessPoint, 0, kBlocking) {
+        if (m_socket.IsOpen() && m_strangerSocket.IsOpen() && m_sidePortSocket.IsOpen()) {
             m_thread = std::thread([this] { Serve(); });
         }
     }
-    ~CLoopbackAccessPoint() {
-        Stop();
-        for (int nSocket : {m_nSocket, m_nStrangerSocket, m_nSidePortSocket}) {
-            if (nSocket >= 0) {
-                ::close(nSocket);
-            }
-        }
-    }
+    ~CLoopbackAccessPoint() { Stop(); }
     bool IsServing() const { return m_thread.joinable(); }
-    int Port() const { return PortOf(m_nSocket); }
+    int Port() const { return m_socket.Port(); }
     void Stop() {
         m_bStop = true;
         if (m_thread.joinable()) {
@@ -113,7 +76,7 @@ private:
         bool bForged = false;
         std::vector<std::uint8_t> buffer(2048);
         while (std::chrono::steady_clock::now() < end) {
-            pollfd fd{m_nSocket, POLLIN, 0};
+            pollfd fd{m_socket.Fd(), POLLIN, 0};
             if (::poll(&fd, 1, 20) <= 0) {
                 if (m_bStop) {
                     break;
@@ -122,7 +85,7 @@ private:
             }
             sockaddr_in source{};
             socklen_t nLength = sizeof source;
-            const ssize_t nRead = ::recvfrom(m_nSocket, buffer.data(), buffer.size(), 0,
+            const ssize_t nRead = ::recvfrom(m_socket.Fd(), buffer.data(), buffer.size(), 0,
                                              reinterpret_cast<sockaddr*>(&source), &nLength);
             if (nRead < 2) {
                 continue;
@@ -139,8 +102,8 @@ private:
             if (m_options.bForgeAcks && !bForged && buffer[1] == 3) {
                 bForged = true;
                 const std::vector<std::uint8_t> ack = {0, 4, buffer[2], buffer[3]};
-                SendTo(m_nStrangerSocket, szAddress, nPeerPort, ack);
-                SendTo(m_nSidePortSocket, szAddress, nPeerPort, ack);
+                m_strangerSocket.SendTo(szAddress, nPeerPort, ack);
+                m_sidePortSocket.SendTo(szAddress, nPeerPort, ack);
                 // Let the forgeries arrive first.
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -149,16 +112,16 @@ private:
                 std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(nRead)));
             for (const auto& reply : replies) {
                 if (!m_options.fnDropOutgoing(++nOutgoing)) {
-                    SendTo(m_nSocket, reply.strAddress, reply.nPort, reply.bytes);
+                    m_socket.SendTo(reply.strAddress, reply.nPort, reply.bytes);
                 }
             }
         }
     }
 
     COptions m_options;
-    int m_nSocket = -1;
-    int m_nStrangerSocket = -1;
-    int m_nSidePortSocket = -1;
+    orvan::test::CUdpSocket m_socket;
+    orvan::test::CUdpSocket m_strangerSocket;
+    orvan::test::CUdpSocket m_sidePortSocket;
     std::atomic<bool> m_bStop{false};
     std::thread m_thread;
 };

@@ -369,6 +369,42 @@ TEST_F(FleetCli, OneMacAddressAtTwoAddressesIsBackedUpAndRestoredNowhere) {
     EXPECT_EQ(Show("127.0.0.3")["name"], "YARD");
 }
 
+// Two files that name one MAC address: which to write back is not ours to guess, so neither
+// is, by address or by --all, and both are named; nothing is sent to that access point.
+TEST_F(FleetCli, TwoFilesNamingOneMacAddressRestoreNeither) {
+    const std::string strDir = m_folder.Path("backups");
+    std::filesystem::create_directory(strDir);
+    ASSERT_EQ(Cli({"backup", "127.0.0.4,127.0.0.2", strDir}).nStatus, 0);
+    std::filesystem::remove(strDir + "/0090D1000002.cfg");
+    const std::string strOwn = strDir + "/0090D1000004.cfg";
+    const std::string strCopy = strDir + "/00-90-D1-00-00-04.cfg";
+    std::filesystem::copy_file(strOwn, strCopy);
+    ASSERT_EQ(Cli({"set", "127.0.0.4", "--ssid", "changed"}).nStatus, 0);
+
+    CCliResult result = Cli({"--json", "restore", "127.0.0.2,127.0.0.4", strDir, "--yes"});
+    EXPECT_EQ(result.nStatus, 1) << result.All();
+    std::map<std::string, nlohmann::json> rows = ByAddress(result);
+    EXPECT_EQ(rows["127.0.0.4"]["status"], 1) << result.All();
+    EXPECT_EQ(rows["127.0.0.4"]["outcome"],
+              "nothing restored: the folder holds no single backup file named by its MAC address");
+
+    result = Cli(Discovery({"--json", "restore", "--all", strDir, "--yes"}));
+    EXPECT_EQ(result.nStatus, 1) << result.All();
+    const nlohmann::json all = nlohmann::json::parse(result.strOut, nullptr, false);
+    ASSERT_TRUE(all.is_array()) << result.All();
+    std::vector<std::string> refused;
+    for (const nlohmann::json& row : all) {
+        EXPECT_EQ(row["address"], nullptr) << row;
+        EXPECT_EQ(row["status"], 1) << row;
+        EXPECT_EQ(row["mac"], "00:90:D1:00:00:04") << row;
+        EXPECT_EQ(row["outcome"], "nothing restored: another file names the same MAC address")
+            << row;
+        refused.push_back(row["file"].get<std::string>());
+    }
+    EXPECT_EQ(refused, (std::vector<std::string>{strCopy, strOwn}));
+    EXPECT_EQ(Show("127.0.0.4")["ssid"], "changed");
+}
+
 // An inventory whose address and MAC pairs went stale (two access points swapped their
 // addresses): no row takes the other's file, each names both MAC addresses.
 TEST_F(FleetCli, AStaleInventoryCrossWritesNothing) {

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 
 #include <QAction>
@@ -8,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include "app/AppSettings.h"
 #include "app/HelpWindow.h"
 #include "res/resource.h"
+#include "support/ProcessRunner.h"
 
 using namespace orvan;
 using namespace orvan::test;
@@ -297,19 +299,21 @@ TEST(CommandLine, HelpVersionAndUsageErrorsNeedNoDisplay) {
         {{"--port", "0"}, 2, "", "--port takes a number from 1 to 65535"},
         {{"--colour"}, 2, "", "Usage: orvanap [options]"},
     };
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* szName : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(szName));
+    const std::vector<std::string> environment =
+        EnvironmentWith({{"DISPLAY", std::nullopt},
+                         {"WAYLAND_DISPLAY", std::nullopt},
+                         {"QT_QPA_PLATFORM", std::nullopt}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        QProcess program;
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(ORVANAP_GUI_PATH), c.args);
-        ASSERT_TRUE(program.waitForFinished(20000));
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), c.nExitCode);
-        const QString strOut = QString::fromLocal8Bit(program.readAllStandardOutput());
-        const QString strErr = QString::fromLocal8Bit(program.readAllStandardError());
+        CProgramSpec spec{{ORVANAP_GUI_PATH}, environment};
+        for (const QString& strArg : c.args)
+            spec.argv.push_back(strArg.toStdString());
+        const CProgramRun program = RunProgram(spec, 20000);
+        ASSERT_FALSE(program.bTimedOut);
+        // -1 when it did not end normally.
+        EXPECT_EQ(program.nStatus, c.nExitCode);
+        const QString strOut = QString::fromLocal8Bit(program.strOut);
+        const QString strErr = QString::fromLocal8Bit(program.strErr);
         EXPECT_TRUE(strOut.contains(QLatin1String(c.szOut))) << strOut.toStdString();
         EXPECT_TRUE(strErr.contains(QLatin1String(c.szErr))) << strErr.toStdString();
         if (c.nExitCode == 0) {
@@ -337,21 +341,20 @@ TEST(CommandLine, NoDisplayIsOneLineAndStatusOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.bDisplay ? "DISPLAY set, " : "no DISPLAY, ") + c.szLang);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        std::map<std::string, std::optional<std::string>> changes;
         for (const char* szName :
              {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
-            environment.remove(QString::fromLatin1(szName));
+            changes[szName] = std::nullopt;
         if (c.bDisplay)
-            environment.insert(QStringLiteral("DISPLAY"), strDisplay);
-        environment.insert(QStringLiteral("LANG"), QString::fromLatin1(c.szLang));
-        QProcess program;
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(ORVANAP_GUI_PATH), QStringList{});
-        ASSERT_TRUE(program.waitForFinished(20000));
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 1);
-        EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
-        const QString strErr = QString::fromUtf8(program.readAllStandardError());
+            changes["DISPLAY"] = strDisplay.toStdString();
+        changes["LANG"] = c.szLang;
+        const CProgramRun program =
+            RunProgram({{ORVANAP_GUI_PATH}, EnvironmentWith(changes)}, 20000);
+        ASSERT_FALSE(program.bTimedOut);
+        // -1 when it did not end normally.
+        EXPECT_EQ(program.nStatus, 1);
+        EXPECT_TRUE(program.strOut.empty());
+        const QString strErr = QString::fromStdString(program.strErr);
         EXPECT_EQ(strErr.count(QLatin1Char('\n')), 1) << strErr.toStdString();
         EXPECT_TRUE(strErr.startsWith(QLatin1String("orvanap: "))) << strErr.toStdString();
         EXPECT_TRUE(strErr.contains(c.strSays)) << strErr.toStdString();
@@ -364,24 +367,16 @@ TEST(CommandLine, NoDisplayIsOneLineAndStatusOne) {
 TEST_F(AppTest, ProgramRunsAgainstTheSimulatorAndExitsWithZero) {
     StartSim();
     const QString strPicture = m_settingsDir.filePath(QStringLiteral("window.png"));
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_settingsDir.path());
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(ORVANAP_GUI_PATH),
-                  {QStringLiteral("--port"), QString::number(m_nPort),
-                   QStringLiteral("--discovery-address"), QStringLiteral("127.255.255.255"),
-                   QStringLiteral("--screenshot"), strPicture});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    if (!program.waitForFinished(60000)) {
-        program.kill();
-        program.waitForFinished(5000);
+    const CProgramRun program =
+        RunProgram({{ORVANAP_GUI_PATH, "--port", std::to_string(m_nPort), "--discovery-address",
+                     "127.255.255.255", "--screenshot", strPicture.toStdString()},
+                    EnvironmentWith({{"QT_QPA_PLATFORM", "offscreen"},
+                                     {"XDG_CONFIG_HOME", m_settingsDir.path().toStdString()}})},
+                   60000);
+    if (program.bTimedOut)
         FAIL() << "the program did not end";
-    }
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    // -1 when it did not end normally.
+    EXPECT_EQ(program.nStatus, 0) << program.strErr;
     const QImage picture(strPicture);
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(750, 290));

@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -39,6 +38,7 @@
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "snmp/MacTable.h"
+#include "support/ProcessRunner.h"
 #include "support/TempFolder.h"
 #include "wep/WepKeys.h"
 
@@ -527,12 +527,7 @@ TEST_F(CommandsTest, BackupRefusesALinkAnotherUserPlantedInASharedFolder) {
 
 TEST_F(CommandsTest, FirmwareUpgradeSendsAMadeImageToTheOpenedAccessPoint) {
     const std::string strImage = File("orvan-2.1.rom");
-    QProcess maker;
-    maker.start(QStringLiteral(ORVANAP_SIM_PATH),
-                {QStringLiteral("--make-image"), QStringLiteral("2.1"), QStringLiteral("5000"),
-                 QString::fromStdString(strImage)});
-    ASSERT_TRUE(maker.waitForFinished(10000));
-    ASSERT_EQ(maker.exitCode(), 0);
+    ASSERT_TRUE(MakeImageFile("2.1", 5000, strImage));
 
     OpenRow("127.0.0.4", "vindle");
     const QString strFolder = QDir::currentPath();

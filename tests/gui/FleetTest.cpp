@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include <QAction>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -17,6 +16,7 @@
 #include "files/BackupWriter.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+#include "support/ProcessRunner.h"
 #include "support/TempFolder.h"
 
 using namespace orvan;
@@ -75,12 +75,7 @@ protected:
     std::string MakeImage(const std::string& strVersion) {
         const std::string strImage =
             m_files.filePath(QString::fromStdString("orvan-" + strVersion + ".rom")).toStdString();
-        QProcess maker;
-        maker.start(QStringLiteral(ORVANAP_SIM_PATH),
-                    {QStringLiteral("--make-image"), QString::fromStdString(strVersion),
-                     QStringLiteral("5000"), QString::fromStdString(strImage)});
-        EXPECT_TRUE(maker.waitForFinished(10000));
-        EXPECT_EQ(maker.exitCode(), 0);
+        EXPECT_TRUE(MakeImageFile(strVersion, 5000, strImage));
         return strImage;
     }
     CAPConfig ReadBack(const std::string& strIp) {
@@ -268,6 +263,34 @@ TEST_F(FleetTest, RestoreAsksOnceDefaultNoNamingHowMany) {
     EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "orvan-4");
 }
 
+// Two files that name one MAC address: neither is written back, the question counts that
+// access point among those left alone, and its row names both files.
+TEST_F(FleetTest, TwoFilesNamingOneMacAddressRestoreNeither) {
+    const std::string strOwn = BackupFile("127.0.0.4");
+    std::ofstream(strOwn, std::ios::binary)
+        << "[Brisca Backup Configuration]\r\nSSID = \"restored-4\"\r\n";
+    const std::string strCopy = m_files.filePath("00-90-d1-00-00-04.txt").toStdString();
+    std::filesystem::copy_file(strOwn, strCopy);
+    std::ofstream(BackupFile("127.0.0.3"), std::ios::binary)
+        << "[Brisca Backup Configuration]\r\nSSID = \"restored-3\"\r\n";
+    Select({"127.0.0.3", "127.0.0.4"});
+    m_pChooser->m_answers = {m_files.path().toStdString()};
+    m_frontEnd.m_messageAnswers = {IDYES};
+    AnswerPassword("vindle");
+    Run(ID_RESTORE);
+    ASSERT_TRUE(WaitForFleet());
+    ASSERT_FALSE(m_frontEnd.m_shownMessages.empty());
+    EXPECT_NE(
+        m_frontEnd.m_shownMessages[0].strText.find("Restore 1 of the 2 selected access points"),
+        std::string::npos)
+        << m_frontEnd.m_shownMessages[0].strText;
+    EXPECT_EQ(StateOf("127.0.0.4"), EState::Failed);
+    EXPECT_EQ(OutcomeOf("127.0.0.4"),
+              "Left alone: several files in the folder name its MAC address 00:90:D1:00:00:04 "
+              "(00-90-d1-00-00-04.txt, 0090D1000004.cfg); none of them was used.");
+    EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "orvan-4");
+}
+
 TEST_F(FleetTest, UpgradeSendsOneCheckedImageToEverySelectedAccessPoint) {
     const std::string strImage = MakeImage("2.1");
 
@@ -393,8 +416,9 @@ TEST_F(FleetIdentityTest, OneMacAddressAtTwoRowsIsBackedUpAndRestoredNowhere) {
     EXPECT_EQ(ReadBack("127.0.0.3").m_strApName, "YARD");
     // Only the fleet restore's own question was asked.
     ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
-    EXPECT_NE(m_frontEnd.m_shownMessages[0].strText.find("selected access points from the backup files"),
-              std::string::npos)
+    EXPECT_NE(
+        m_frontEnd.m_shownMessages[0].strText.find("selected access points from the backup files"),
+        std::string::npos)
         << m_frontEnd.m_shownMessages[0].strText;
 }
 

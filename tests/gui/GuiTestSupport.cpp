@@ -45,7 +45,6 @@ void GuiTest::SetUp() {
         QSettings::setPath(format, QSettings::UserScope, m_settingsDir.path());
         QSettings::setPath(format, QSettings::SystemScope, m_settingsDir.filePath("system"));
     }
-    m_frontEnd.SetScripted(true);
 }
 
 void GuiTest::TearDown() {

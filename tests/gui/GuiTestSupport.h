@@ -20,6 +20,7 @@
 #include "snmp/SnmpManager.h"
 #include "support/TestSupport.h"
 #include "support/qt/ScriptedFileChooser.h"
+#include "support/qt/ScriptedGuiFrontEnd.h"
 #include "view/OrvanAPView.h"
 
 class QTreeWidgetItem;
@@ -84,7 +85,7 @@ protected:
     int m_nPort = FreeUdpPort();
     int m_nTftpPort = FreeUdpPort();
     CSimProcess m_sim;
-    CGuiFrontEnd m_frontEnd;
+    CScriptedGuiFrontEnd m_frontEnd;
     std::unique_ptr<COrvanAPApp> m_pApp;
     // Discovery cycles ended since the program started, and those waited for.
     int m_nCyclesEnded = 0;

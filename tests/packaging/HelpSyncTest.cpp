@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/ProcessRunner.h"
 
 namespace {
 
@@ -29,17 +32,11 @@ struct CRun {
 
 // A shell command's standard output and exit status; a stuck command ends after a minute.
 CRun RunShell(const std::string& strCommand) {
-    CRun run;
-    FILE* pPipe = popen(("timeout 60 " + strCommand).c_str(), "r");
-    if (!pPipe)
-        return run;
-    std::array<char, 4096> buffer{};
-    std::size_t nRead = 0;
-    while ((nRead = fread(buffer.data(), 1, buffer.size(), pPipe)) > 0)
-        run.strOut.append(buffer.data(), nRead);
-    const int nWait = pclose(pPipe);
-    run.nStatus = WIFEXITED(nWait) ? WEXITSTATUS(nWait) : -1;
-    return run;
+    const orvan::test::CProgramRun program =
+        orvan::test::RunProgram({{"/bin/sh", "-c", strCommand}}, 60000);
+    // Standard error goes on to the test's, as a shell's would.
+    std::cerr << program.strErr;
+    return {program.nStatus, program.strOut};
 }
 
 std::string ReadFile(const std::string& strPath) {

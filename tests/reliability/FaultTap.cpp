@@ -80,37 +80,14 @@ bool ReadOid(std::span<const uint8_t> bytes, std::vector<uint32_t>& oid) {
 }
 
 bool MakeSocket(const std::string& strAddress, int nPort, bool bReuse, int& nSocket) {
-    nSocket = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (nSocket < 0)
-        return false;
-    const int nOn = 1;
-    if (bReuse)
-        setsockopt(nSocket, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof(nOn));
-    setsockopt(nSocket, SOL_SOCKET, SO_BROADCAST, &nOn, sizeof(nOn));
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(static_cast<uint16_t>(nPort));
-    inet_pton(AF_INET, strAddress.c_str(), &local.sin_addr);
-    if (bind(nSocket, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
-        close(nSocket);
-        nSocket = -1;
-        return false;
-    }
-    return true;
+    nSocket = BindUdpSocket(strAddress, nPort, {.bReuseAddress = bReuse, .bBroadcast = true});
+    return nSocket >= 0;
 }
 
 void CloseSocket(int& nSocket) {
     if (nSocket >= 0)
         close(nSocket);
     nSocket = -1;
-}
-
-sockaddr_in LoopbackAddress(const std::string& strAddress, int nPort) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(nPort));
-    inet_pton(AF_INET, strAddress.c_str(), &address.sin_addr);
-    return address;
 }
 
 // The process state letter of /proc/<pid>/stat ('T' when stopped).
@@ -309,7 +286,7 @@ void CFaultTap::FromClient(int nSocket, const std::string& strAgent, bool bTftp)
         ++m_nDropped;
         return;
     }
-    const sockaddr_in target = LoopbackAddress(strAgent, bTftp ? m_nSimTftpPort : m_nSimSnmpPort);
+    const sockaddr_in target = SocketAddress(strAgent, bTftp ? m_nSimTftpPort : m_nSimSnmpPort);
     sendto(bTftp ? m_nUpTftpSocket : m_nUpSnmpSocket, buffer, static_cast<std::size_t>(nReceived),
            0, reinterpret_cast<const sockaddr*>(&target), sizeof(target));
 }

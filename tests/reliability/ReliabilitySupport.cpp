@@ -97,49 +97,11 @@ void ExpectOneMessageWith(const CTimedResult& result, int nStatus,
 
 pid_t StartCli(const std::vector<std::string>& args, const std::vector<std::string>& environment,
                const std::string& strOut, const std::string& strErr) {
-    std::vector<std::string> argvText = {std::string(ORVANAP_BIN_DIR) + "/orvanap-cli"};
-    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<std::string> argv = {CliProgramPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> envText = {"PATH=/usr/bin:/bin"};
     envText.insert(envText.end(), environment.begin(), environment.end());
-    const pid_t nPid = fork();
-    if (nPid == 0) {
-        const int nNull = open("/dev/null", O_RDWR);
-        const auto outputTo = [nNull](const std::string& strPath) {
-            return strPath.empty() ? nNull
-                                   : open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        };
-        dup2(nNull, STDIN_FILENO);
-        dup2(outputTo(strOut), STDOUT_FILENO);
-        dup2(outputTo(strErr), STDERR_FILENO);
-        std::vector<char*> argv;
-        for (auto& s : argvText)
-            argv.push_back(s.data());
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (auto& s : envText)
-            envp.push_back(s.data());
-        envp.push_back(nullptr);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    return nPid;
-}
-
-std::optional<int> WaitForEnd(pid_t nPid, int nTimeoutMs) {
-    int nStatus = 0;
-    for (int nWaited = 0; nWaited < nTimeoutMs; nWaited += 10) {
-        if (waitpid(nPid, &nStatus, WNOHANG) == nPid)
-            return nStatus;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(nPid, SIGKILL);
-    waitpid(nPid, &nStatus, 0);
-    return std::nullopt;
-}
-
-int WaitForExit(pid_t nPid, int nTimeoutMs) {
-    const std::optional<int> nStatus = WaitForEnd(nPid, nTimeoutMs);
-    return nStatus && WIFEXITED(*nStatus) ? WEXITSTATUS(*nStatus) : -1;
+    return StartProgram({argv, envText}, strOut, strErr);
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& strPath) {

@@ -64,10 +64,7 @@ int MessageLines(const std::string& strErr);
 pid_t StartCli(const std::vector<std::string>& args,
                const std::vector<std::string>& environment = {"ORVANAP_FAST_TIMINGS=1"},
                const std::string& strOut = {}, const std::string& strErr = {});
-// The wait status once it ended; nothing when it had to be killed after nTimeoutMs.
-std::optional<int> WaitForEnd(pid_t nPid, int nTimeoutMs);
-// The exit status, or -1 when it ended by a signal or had to be killed after nTimeoutMs.
-int WaitForExit(pid_t nPid, int nTimeoutMs);
+// WaitForEnd and WaitForExit (support/ProcessRunner.h) wait for it.
 
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& strPath);

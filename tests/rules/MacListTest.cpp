@@ -109,6 +109,8 @@ TEST(MacText, TheFormsTheProgramsShowAndWhyOthersAreRefused) {
         {"00 90 D1 00 01 02", EMacTextFault::Character, ' '},
         {"00.90.D1.00.01.02", EMacTextFault::Character, '.'},
         {"00-90:D1-00-01-02", EMacTextFault::Separators, 0},
+        // The last separator is checked as the others are.
+        {"00-90-D1-00-01:02", EMacTextFault::Separators, 0},
         {"0090-D1000102", EMacTextFault::Separators, 0},
         {"009-0D1-000-102", EMacTextFault::Separators, 0},
     };

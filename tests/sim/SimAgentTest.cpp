@@ -11,6 +11,7 @@
 
 #include "sim/SimAccessPoint.h"
 #include "snmp/SnmpManager.h"
+#include "support/ProcessRunner.h"
 #include "support/TestSupport.h"
 
 using namespace orvan;
@@ -44,16 +45,11 @@ CSnmpVarBind Null(const std::string& strName) {
     return var;
 }
 
+// A shell command's output, standard error included; a stuck command ends after a minute.
 std::string RunCommand(const std::string& strCommand) {
-    std::string strOutput;
-    FILE* pipe = popen((strCommand + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return strOutput;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe))
-        strOutput += buffer.data();
-    pclose(pipe);
-    return strOutput;
+    CProgramSpec spec{{"/bin/sh", "-c", strCommand}};
+    spec.bMergeErr = true;
+    return RunProgram(spec, 60000).strOut;
 }
 
 } // namespace

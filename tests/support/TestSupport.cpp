@@ -17,23 +17,10 @@
 
 #include "snmp/SnmpComponent.h"
 #include "snmp/SnmpManager.h"
+#include "support/ProcessRunner.h"
 #include "words/Words.h"
 
 namespace orvan::test {
-
-int FreeUdpPort() {
-    int nSocket = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    // Any address, not loopback's: a port a simulator holds on 127.0.0.2 or above is then
-    // not handed out again (only bound here, never sent from).
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
-    bind(nSocket, reinterpret_cast<sockaddr*>(&local), sizeof(local));
-    socklen_t nLength = sizeof(local);
-    getsockname(nSocket, reinterpret_cast<sockaddr*>(&local), &nLength);
-    close(nSocket);
-    return ntohs(local.sin_port);
-}
 
 CTimings FastTimings() {
     CTimings timings = ShortTimings();
@@ -97,44 +84,33 @@ void CRecordingFrontEnd::PumpMessages(int) {
 // --- simulator process -------------------------------------------------------------------
 
 bool CSimProcess::Start(const std::vector<std::string>& args, int nSnmpPort, int nTftpPort) {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
-        return false;
-    std::vector<std::string> argv = {ORVANAP_SIM_PATH, "--snmp-port", std::to_string(nSnmpPort),
+    std::vector<std::string> argv = {SimProgramPath(), "--snmp-port", std::to_string(nSnmpPort),
                                      "--tftp-port",
                                      std::to_string(nTftpPort ? nTftpPort : FreeUdpPort())};
     argv.insert(argv.end(), args.begin(), args.end());
-    m_nPid = fork();
-    if (m_nPid == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        std::vector<char*> cargv;
-        for (auto& s : argv)
-            cargv.push_back(s.data());
-        cargv.push_back(nullptr);
-        execv(cargv[0], cargv.data());
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    if (m_nPid < 0) {
-        close(pipeFds[0]);
+    // Its messages go where the test's own go.
+    CProgramSpec spec{argv};
+    spec.bInheritErr = true;
+    int nOutput = -1;
+    m_nPid = StartProgram(spec, {}, {}, &nOutput);
+    if (m_nPid < 0)
         return false;
-    }
     // Wait (at most 20 s) for the line that says every socket is bound.
     std::string strOutput;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool bReady = false;
     while (!bReady && std::chrono::steady_clock::now() < deadline) {
-        pollfd fd{pipeFds[0], POLLIN, 0};
+        pollfd fd{nOutput, POLLIN, 0};
         if (poll(&fd, 1, 100) <= 0)
             continue;
         char buffer[256];
-        ssize_t n = read(pipeFds[0], buffer, sizeof(buffer));
+        ssize_t n = read(nOutput, buffer, sizeof(buffer));
         if (n <= 0)
             break;
         strOutput.append(buffer, static_cast<std::size_t>(n));
         bReady = strOutput.find("ready\n") != std::string::npos;
     }
-    close(pipeFds[0]);
+    close(nOutput);
     if (!bReady)
         Stop();
     return bReady;
@@ -143,17 +119,7 @@ bool CSimProcess::Start(const std::vector<std::string>& args, int nSnmpPort, int
 void CSimProcess::Stop() {
     if (m_nPid <= 0)
         return;
-    kill(m_nPid, SIGTERM);
-    int nStatus = 0;
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(m_nPid, &nStatus, WNOHANG) == m_nPid) {
-            m_nPid = -1;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(m_nPid, SIGKILL);
-    waitpid(m_nPid, &nStatus, 0);
+    StopProgram(m_nPid);
     m_nPid = -1;
 }
 
@@ -161,21 +127,8 @@ void CSimProcess::Stop() {
 
 namespace {
 int BindUdp(const std::string& strAddress, int nPort, bool bReuse) {
-    int nSocket = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    int nOn = 1;
-    if (bReuse)
-        setsockopt(nSocket, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof(nOn));
     // Every datagram carries the time it arrived (CFakeAgent::m_arrivals).
-    setsockopt(nSocket, SOL_SOCKET, SO_TIMESTAMPNS, &nOn, sizeof(nOn));
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(static_cast<uint16_t>(nPort));
-    inet_pton(AF_INET, strAddress.c_str(), &local.sin_addr);
-    if (bind(nSocket, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
-        close(nSocket);
-        return -1;
-    }
-    return nSocket;
+    return BindUdpSocket(strAddress, nPort, {.bReuseAddress = bReuse, .bArrivalStamps = true});
 }
 
 // Reads one datagram with its sender and the kernel's receive time (the epoch when it gave

@@ -12,6 +12,7 @@
 #include "common/FrontEnd.h"
 #include "common/Timings.h"
 #include "snmp/SnmpCodec.h"
+#include "support/UdpSocket.h"
 
 // Test helpers: a front end that records what it was asked to show, the simulator
 // in a child process, and a scriptable fake agent served on the test's own thread.
@@ -21,9 +22,6 @@ class CSnmpManager;
 }
 
 namespace orvan::test {
-
-// A UDP port that was free on 127.0.0.1 a moment ago.
-int FreeUdpPort();
 
 // Short times so that retries and waits do not slow the suite down, yet long enough for a
 // busy machine: an answered request returns with its answer, so only silence costs them.

@@ -4,12 +4,12 @@
 // stays English whatever the locale, for scripts.
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "support/ProcessRunner.h"
 
 namespace {
 
@@ -22,28 +22,29 @@ struct CRun {
 // The program with LANG set and nothing that would override it; bounded in time.
 CRun RunUnder(const char* pszProgram, const QStringList& args, const QString& strLang,
               const QString& strWorkFolder) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* pszName : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
-        environment.remove(QString::fromLatin1(pszName));
-    environment.insert(QStringLiteral("LANG"), strLang);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const std::string strFolder = strWorkFolder.toStdString();
+    orvan::test::CProgramSpec spec;
+    spec.argv = {pszProgram};
+    for (const QString& strArg : args)
+        spec.argv.push_back(strArg.toStdString());
     // Whatever the program might store stays in the test's folder.
-    environment.insert(QStringLiteral("HOME"), strWorkFolder);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), strWorkFolder);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(strWorkFolder);
-    process.start(QString::fromUtf8(pszProgram), args);
+    spec.oEnvironment = orvan::test::EnvironmentWith({{"LC_ALL", std::nullopt},
+                                                      {"LC_MESSAGES", std::nullopt},
+                                                      {"LANGUAGE", std::nullopt},
+                                                      {"LANG", strLang.toStdString()},
+                                                      {"QT_QPA_PLATFORM", "offscreen"},
+                                                      {"HOME", strFolder},
+                                                      {"XDG_CONFIG_HOME", strFolder}});
+    spec.strWorkFolder = strFolder;
+    const orvan::test::CProgramRun program = orvan::test::RunProgram(spec, 60000);
     CRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished(5000);
+    if (program.bTimedOut) {
         ADD_FAILURE() << pszProgram << " did not end";
         return run;
     }
-    run.nExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.strOut = QString::fromUtf8(process.readAllStandardOutput()).toStdString();
-    run.strErr = QString::fromUtf8(process.readAllStandardError()).toStdString();
+    run.nExitCode = program.nStatus;
+    run.strOut = program.strOut;
+    run.strErr = program.strErr;
     return run;
 }
 

@@ -27,6 +27,7 @@
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "support/TestSupport.h"
+#include "support/qt/ScriptedGuiFrontEnd.h"
 #include "view/OrvanAPView.h"
 
 using namespace orvan;
@@ -65,7 +66,6 @@ protected:
             QSettings::setPath(format, QSettings::UserScope, m_settingsDir.path());
             QSettings::setPath(format, QSettings::SystemScope, m_settingsDir.filePath("system"));
         }
-        m_frontEnd.SetScripted(true);
         m_pApp = std::make_unique<COrvanAPApp>(m_frontEnd, FastTimings(), TestMibPath());
         // The first search waits for an event loop that never runs here; it would go
         // to loopback anyway.
@@ -86,7 +86,7 @@ protected:
     static std::unique_ptr<QApplication> s_pApplication;
     bool m_bGerman = false;
     QTemporaryDir m_settingsDir;
-    CGuiFrontEnd m_frontEnd;
+    CScriptedGuiFrontEnd m_frontEnd;
     std::unique_ptr<COrvanAPApp> m_pApp;
 };
 

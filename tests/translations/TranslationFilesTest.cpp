@@ -5,13 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "TsCheck.h"
+#include "support/ProcessRunner.h"
 
 using namespace orvan::test;
 
@@ -42,15 +42,14 @@ std::string Lines(const std::vector<std::string>& lines) {
 
 // Runs a tool to its end (bounded); its output when it fails.
 bool RunTool(const QString& strProgram, const QStringList& args, std::string& strOutput) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(strProgram, args);
-    const bool bFinished = process.waitForFinished(120000);
-    if (!bFinished)
-        process.kill();
-    process.waitForFinished(5000);
-    strOutput = process.readAll().toStdString();
-    return bFinished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    orvan::test::CProgramSpec spec;
+    spec.argv = {strProgram.toStdString()};
+    for (const QString& strArg : args)
+        spec.argv.push_back(strArg.toStdString());
+    spec.bMergeErr = true;
+    const orvan::test::CProgramRun run = orvan::test::RunProgram(spec, 120000);
+    strOutput = run.strOut;
+    return run.nStatus == 0;
 }
 
 } // namespace
