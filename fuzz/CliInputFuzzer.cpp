@@ -241,7 +241,7 @@ void CheckNewPasswordReaders(EReader eReader, CFuzzInput& input) {
     FUZZ_CHECK(line.has_value() && err.str().empty());
     CheckAccepted(*line, *password, EDeviceTextField::Password);
     FUZZ_CHECK(!password->empty());
-    FUZZ_CHECK(CheckNewPassword(*password, *password) == ENewPasswordCheck::Ok);
+    FUZZ_CHECK(CheckNewPassword(*password) == ERuleCheck::Ok);
 }
 
 // 12 hexadecimal digits, or six pairs joined by one separator throughout ("-" or ":").

@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "rules/FieldFact.h"
+
 // What an operation on an access point did: the steps it took, those the access point
 // (or the file system) confirmed, and what went wrong as a string ID. Front ends turn it
 // into their own words; the operations never show a result themselves.
@@ -43,6 +45,8 @@ struct COutcome {
     // 10013 refused, 11100 another error, 10004 the user cancelled the wait, -1 a
     // component failure).
     int m_nSnmpError = 0;
+    // The field whose value broke a rule, when that is what went wrong.
+    CFieldFact m_field;
     std::vector<EStep> m_done;      // begun, in order
     std::vector<EStep> m_confirmed; // confirmed, in order
 

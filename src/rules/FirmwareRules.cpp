@@ -14,6 +14,7 @@ bool CanChangeSetting(ESettingField eField, const CFirmwareVersion& firmware) {
     case ESettingField::ApName:
     case ESettingField::Gateway:
     case ESettingField::Dhcp:
+    case ESettingField::Password:
         return firmware.IsNew();
     case ESettingField::SsidBroadcast:
         return !firmware.m_bNoSsidBroadcast;

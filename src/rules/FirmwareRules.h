@@ -24,9 +24,10 @@ enum class ESettingField {
     Gateway,
     Dhcp,
     SsidBroadcast,
+    Password, // firmware 1.4 and later
 };
 
-// The name, gateway and DHCP need firmware 1.4 or later; SSID broadcasting needs a
+// The name, gateway, DHCP and the password need firmware 1.4 or later; SSID broadcasting needs a
 // firmware without the no-SSID-broadcast restriction; the rest every firmware has.
 bool CanChangeSetting(ESettingField eField, const CFirmwareVersion& firmware);
 

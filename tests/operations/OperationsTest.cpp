@@ -310,8 +310,8 @@ TEST_F(Operations, ApplySettingsChecksEverythingBeforeItWrites) {
         c.fnChange(bad);
         const CApplySettingsOutcome outcome = ApplySettings(Session(), bad);
         EXPECT_EQ(outcome.m_nErrorId, IDS_SETTINGS_INVALID);
-        EXPECT_EQ(outcome.m_eRuleCheck, c.eCheck);
-        EXPECT_EQ(outcome.m_eField, c.eField);
+        EXPECT_EQ(outcome.m_field.m_eCheck, c.eCheck);
+        EXPECT_EQ(outcome.m_field.m_eField, c.eField);
         EXPECT_TRUE(outcome.m_done.empty());
     }
     EXPECT_EQ(Requests(), nRequests);
@@ -327,12 +327,25 @@ TEST_F(Operations, ApplySettingsChecksEverythingBeforeItWrites) {
 
 TEST_F(Operations, ChangePasswordChecksTheRuleAndTheFirmware) {
     ASSERT_TRUE(Open("127.0.0.4").m_bOk);
-    EXPECT_EQ(ChangePassword(Session(), "one", "two").m_nErrorId, IDS_PASSWORDS_DIFFER);
-    EXPECT_EQ(ChangePassword(Session(), "", "").m_nErrorId, IDS_PASSWORD_EMPTY);
-    EXPECT_EQ(ChangePassword(Session(), std::string(17, 'p'), std::string(17, 'p')).m_nErrorId,
-              IDS_PASSWORD_TOO_LONG);
-    EXPECT_EQ(ChangePassword(Session(), "a\tb", "a\tb").m_nErrorId, IDS_PASSWORD_BAD_CHARACTER);
-    const COutcome changed = ChangePassword(Session(), "caf\xE9", "caf\xE9");
+    // The rule broken is the outcome's fact, found before anything is sent.
+    const long nBefore = Requests();
+    const struct {
+        std::string strNew;
+        ERuleCheck eCheck;
+        unsigned nErrorId;
+    } refused[] = {
+        {"", ERuleCheck::PasswordEmpty, IDS_PASSWORD_EMPTY},
+        {std::string(17, 'p'), ERuleCheck::PasswordTooLong, IDS_PASSWORD_TOO_LONG},
+        {"a\tb", ERuleCheck::DeviceTextBadChar, IDS_PASSWORD_BAD_CHARACTER},
+    };
+    for (const auto& c : refused) {
+        const COutcome outcome = ChangePassword(Session(), c.strNew);
+        EXPECT_EQ(outcome.m_nErrorId, c.nErrorId);
+        EXPECT_EQ(outcome.m_field.m_eCheck, c.eCheck);
+        EXPECT_EQ(outcome.m_field.m_eField, ESettingField::Password);
+    }
+    EXPECT_EQ(Requests(), nBefore);
+    const COutcome changed = ChangePassword(Session(), "caf\xE9");
     ASSERT_TRUE(changed.m_bOk);
     EXPECT_TRUE(changed.WasConfirmed(EStep::WritePassword));
     EXPECT_EQ(Open("127.0.0.4", "vindle").m_nErrorId, IDS_PASSWORD_REFUSED);
@@ -341,7 +354,7 @@ TEST_F(Operations, ChangePasswordChecksTheRuleAndTheFirmware) {
     // Old firmware has no password to change: nothing is sent.
     ASSERT_TRUE(Open("127.0.0.2").m_bOk);
     const long nRequests = Requests();
-    EXPECT_EQ(ChangePassword(Session(), "new", "new").m_nErrorId, IDS_NEEDS_OTHER_FIRMWARE);
+    EXPECT_EQ(ChangePassword(Session(), "new").m_nErrorId, IDS_NEEDS_OTHER_FIRMWARE);
     EXPECT_EQ(Requests(), nRequests);
 }
 
