@@ -430,12 +430,12 @@ void CAPSettingsDlg::OnApply() {
         m_ctlIpAddress->setFocus();
         return;
     }
-    if (outcome.m_eRuleCheck != ERuleCheck::Ok) {
-        // Nothing was written: the dialog stays open on the field to correct.
-        const unsigned nRuleId = RuleMessageId(outcome.m_eRuleCheck);
+    if (outcome.m_field.Broken()) {
+        // Nothing was written: the dialog stays open on the field the check named.
+        const unsigned nRuleId = RuleMessageId(outcome.m_field.m_eCheck);
         Message(nRuleId ? nRuleId : IDS_SETTINGS_INVALID, IDS_INVALID_ENTRY_CAPTION,
                 MB_OK | MB_ICONEXCLAMATION);
-        if (QWidget* pField = FieldOf(outcome.m_eRuleCheck))
+        if (QWidget* pField = FieldOf(outcome.m_field.m_eField))
             pField->setFocus();
         return;
     }
@@ -445,32 +445,30 @@ void CAPSettingsDlg::OnApply() {
         done(QDialog::Accepted);
 }
 
-QWidget* CAPSettingsDlg::FieldOf(ERuleCheck eCheck) const {
-    switch (eCheck) {
-    case ERuleCheck::SsidEmpty:
-    case ERuleCheck::SsidTooLong:
+QWidget* CAPSettingsDlg::FieldOf(ESettingField eField) const {
+    switch (eField) {
+    case ESettingField::Essid:
         return m_pEssidEdit;
-    case ERuleCheck::ApNameTooLong:
+    case ESettingField::ApName:
         return m_pApNameEdit;
-    case ERuleCheck::DeviceTextBadChar:
-        return CheckDeviceText(EDeviceTextField::Ssid, m_strEssid) == ERuleCheck::Ok ? m_pApNameEdit
-                                                                                     : m_pEssidEdit;
-    case ERuleCheck::ChannelOutOfRange:
-    case ERuleCheck::ChannelNotNumeric:
+    case ESettingField::Channel:
         return m_pChannelSpin;
-    case ERuleCheck::RtsNotNumeric:
-    case ERuleCheck::RtsOutOfRange:
+    case ESettingField::RtsThreshold:
         return m_pRtsSpin;
-    case ERuleCheck::AddressMalformed:
-    case ERuleCheck::OctetOutOfRange:
-        if (CheckAddress(m_strIpAddress, EAddressField::IpAddress) != ERuleCheck::Ok)
-            return m_ctlIpAddress;
-        if (CheckAddress(m_strIpMask, EAddressField::SubnetMask) != ERuleCheck::Ok)
-            return m_ctlIpMask;
+    case ESettingField::IpAddress:
+        return m_ctlIpAddress;
+    case ESettingField::IpMask:
+        return m_ctlIpMask;
+    case ESettingField::Gateway:
         return m_ctlGateway;
-    default:
-        return nullptr;
+    case ESettingField::Dhcp:
+        return m_pDhcpCombo;
+    case ESettingField::SsidBroadcast:
+        return m_pSsidBroadcastCheck;
+    case ESettingField::Password:
+        break;
     }
+    return nullptr;
 }
 
 void CAPSettingsDlg::OnPrivacy() {
@@ -490,11 +488,10 @@ void CAPSettingsDlg::OnPrivacy() {
 
 void CAPSettingsDlg::OnChangePassword() {
     CPasswordDlg dialog(m_session, m_host, this);
+    // The dialog sends the password on OK; what went wrong after that is shown here.
     if (m_host.RunDialog(dialog) != QDialog::Accepted)
         return;
-    const COutcome outcome =
-        ChangePassword(m_session, dialog.ConfirmedPassword(), dialog.ConfirmedPassword());
-    ShowFailure(m_session.FrontEnd(), outcome, IDS_CAPTION_CHANGE_PASSWORD_FAILED);
+    ShowFailure(m_session.FrontEnd(), dialog.Outcome(), IDS_CAPTION_CHANGE_PASSWORD_FAILED);
 }
 
 } // namespace orvan

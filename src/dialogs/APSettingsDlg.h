@@ -73,8 +73,8 @@ private:
     bool CheckAddressFields();
     void RefuseValue(QWidget* pField, const std::string& strText);
     void TakeControlValues();
-    // The field that holds what a settings rule refused.
-    QWidget* FieldOf(ERuleCheck eCheck) const;
+    // The control of the field the settings check named.
+    QWidget* FieldOf(ESettingField eField) const;
     void Message(unsigned nTextId, unsigned nCaptionId, unsigned nStyle);
 
     CSession& m_session;
