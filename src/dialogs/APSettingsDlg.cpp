@@ -2,7 +2,6 @@
 #include "dialogs/APSettingsDlg.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -327,24 +326,6 @@ void CAPSettingsDlg::TakeControlValues() {
     m_strApName = m_pApNameEdit->DeviceText();
 }
 
-bool CAPSettingsDlg::CheckRtsField() {
-    const std::string strText = m_pRtsSpin->Edit()->text().toStdString();
-    // Letters are answered as they are typed; an empty field keeps the value it had.
-    if (strText.empty() || CheckRtsText(strText) != ERuleCheck::Ok)
-        return true;
-    long long nValue = 0;
-    const auto [pEnd, error] =
-        std::from_chars(strText.data(), strText.data() + strText.size(), nValue);
-    if (error == std::errc() && pEnd == strText.data() + strText.size() &&
-        CheckRtsThreshold(nValue) == ERuleCheck::Ok)
-        return true;
-    RefuseValue(m_pRtsSpin->Edit(),
-                FormatString(IDS_VALUE_OUT_OF_RANGE, {LoadString(IDS_FIELD_RTS_THRESHOLD), strText,
-                                                      std::to_string(RTS_THRESHOLD_MIN),
-                                                      std::to_string(RTS_THRESHOLD_MAX)}));
-    return false;
-}
-
 bool CAPSettingsDlg::CheckAddressFields() {
     const struct {
         CIpAddressCtrl* pControl;
@@ -398,8 +379,10 @@ void CAPSettingsDlg::OnApply() {
         m_pChannelSpin->setFocus();
         return;
     }
-    if (!CheckRtsField() || !CheckAddressFields())
+    if (!CheckAddressFields())
         return;
+    // What the RTS field took last, kept if the settings check refuses the value typed.
+    const int nRtsTaken = m_nRtsThreshold;
     TakeControlValues();
 
     // Only what the dialog edits is written; the domain tells the channels allowed.
@@ -428,6 +411,16 @@ void CAPSettingsDlg::OnApply() {
     if (outcome.m_bCancelled && !outcome.WroteAnything()) {
         // No to the new address: nothing was sent, and the dialog keeps what was typed.
         m_ctlIpAddress->setFocus();
+        return;
+    }
+    if (const CFieldFact& fact = outcome.m_field; fact.m_eCheck == ERuleCheck::RtsOutOfRange) {
+        // Refused as typed, naming the range the check gave; nothing was written.
+        m_nRtsThreshold = nRtsTaken;
+        RefuseValue(m_pRtsSpin->Edit(),
+                    FormatString(IDS_VALUE_OUT_OF_RANGE,
+                                 {LoadString(IDS_FIELD_RTS_THRESHOLD),
+                                  std::to_string(config.m_nRtsThreshold),
+                                  std::to_string(fact.m_nMin), std::to_string(fact.m_nMax)}));
         return;
     }
     if (outcome.m_field.Broken()) {
