@@ -4,7 +4,8 @@
 // the new password of passwd (from a file or typed twice) and the MAC address arguments
 // of mac. Any bytes as the input: a reader never throws, never accepts what the device
 // text rule (or the key or address form) refuses, gives the whole value when it accepts,
-// and when it refuses writes one line that never holds the secret.
+// and when it refuses writes one line that never holds the secret. The new password's
+// readers only convert it: its rule is the change's (ChangePassword).
 
 #include "FuzzFormats.h"
 #include "Utf8Check.h"
@@ -239,9 +240,13 @@ void CheckNewPasswordReaders(EReader eReader, CFuzzInput& input) {
         return;
     }
     FUZZ_CHECK(line.has_value() && err.str().empty());
-    CheckAccepted(*line, *password, EDeviceTextField::Password);
-    FUZZ_CHECK(!password->empty());
-    FUZZ_CHECK(CheckNewPassword(*password, *password) == ENewPasswordCheck::Ok);
+    // The readers only convert: the rule is ChangePassword's (CheckNewPassword), which takes
+    // exactly the texts of the password's device text rule that are not empty.
+    const CLatin1Text latin1 = Latin1FromUtf8(*line);
+    FUZZ_CHECK(latin1.m_eResult == ETextConversion::Ok && latin1.m_strText == *password);
+    FUZZ_CHECK((CheckNewPassword(*password) == ERuleCheck::Ok) ==
+               (!password->empty() &&
+                CheckDeviceText(EDeviceTextField::Password, *password) == ERuleCheck::Ok));
 }
 
 // 12 hexadecimal digits, or six pairs joined by one separator throughout ("-" or ":").

@@ -14,13 +14,14 @@ _orvanap_cli()
     # Options that take the next word as their value.
     local value_opts="--port|--tftp-port|--discovery-address|--interface|--password-file|--polls|\
 --name|--ssid|--channel|--rts|--ip|--mask|--gateway|--dhcp|--ssid-broadcast|\
---passphrase-file|--keys-file|--default-key|--new-password-file|--inventory|--jobs|--password-map"
+--passphrase-file|--keys-file|--default-key|--new-password-file|--inventory|--jobs|--password-map|\
+--image"
     # What every command on access points takes to run on several at once.
     local fleet_opts="--all --inventory --jobs --password-map"
 
     case $prev in
         --password-file | --passphrase-file | --keys-file | --new-password-file | --inventory | \
-            --password-map)
+            --password-map | --image)
             _filedir
             return
             ;;
@@ -57,6 +58,7 @@ _orvanap_cli()
     local command_opts=""
     case $command in
         discover) command_opts="--polls" ;;
+        show) command_opts="--image" ;;
         set)
             command_opts="--name --ssid --channel --rts --ip --mask --gateway --dhcp
                 --ssid-broadcast"

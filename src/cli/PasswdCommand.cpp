@@ -17,13 +17,12 @@ namespace orvan::cli {
 
 namespace {
 
-std::string NewPasswordSentence(ENewPasswordCheck eCheck) {
+// The command line's words for the new password's rule, as ChangePassword found it broken.
+std::string NewPasswordSentence(ERuleCheck eCheck) {
     switch (eCheck) {
-    case ENewPasswordCheck::Differ:
-        return LoadString(IDS_PASSWORDS_DIFFER);
-    case ENewPasswordCheck::Empty:
+    case ERuleCheck::PasswordEmpty:
         return LoadString(IDS_PASSWORD_EMPTY);
-    case ENewPasswordCheck::TooLong:
+    case ERuleCheck::PasswordTooLong:
         return DeviceTextSentence(EDeviceTextField::Password, ERuleCheck::PasswordTooLong,
                                   "The new password");
     default:
@@ -51,11 +50,6 @@ std::optional<std::string> ReadNewPasswordFile(CCliContext& context, const std::
     if (!latin1)
         return std::nullopt;
     context.FrontEnd().AddSecret(*latin1);
-    const ENewPasswordCheck eCheck = CheckNewPassword(*latin1, *latin1);
-    if (eCheck != ENewPasswordCheck::Ok) {
-        nStatus = context.Fail(EXIT_USAGE, NewPasswordSentence(eCheck));
-        return std::nullopt;
-    }
     return latin1;
 }
 
@@ -74,9 +68,9 @@ std::optional<std::string> CheckTypedNewPassword(CCliContext& context, const std
     if (!latin1Confirm)
         return std::nullopt;
     context.FrontEnd().AddSecret(*latin1Confirm);
-    const ENewPasswordCheck eCheck = CheckNewPassword(*latin1Entry, *latin1Confirm);
-    if (eCheck != ENewPasswordCheck::Ok) {
-        nStatus = context.Fail(EXIT_USAGE, NewPasswordSentence(eCheck));
+    // The rule is the change's to check: here only the two copies must match.
+    if (*latin1Entry != *latin1Confirm) {
+        nStatus = context.Fail(EXIT_USAGE, LoadString(IDS_PASSWORDS_DIFFER));
         return std::nullopt;
     }
     return latin1Confirm;
@@ -133,6 +127,7 @@ int CPasswdCommand::Execute(CCliContext& context) {
                                         "--new-password-file FILE.");
     // Typed in UTF-8, kept by the access point in Latin-1: the bytes sent are Latin-1. A
     // file is read before anything is sent; a prompt comes after the access point's own.
+    // The password's rule is ChangePassword's, checked before it writes.
     std::string strNewPassword;
     const CSecretWiper wiper(strNewPassword);
     if (bFromFile) {
@@ -153,7 +148,10 @@ int CPasswdCommand::Execute(CCliContext& context) {
     if (nStatus != EXIT_DONE)
         return nStatus;
 
-    const COutcome outcome = ChangePassword(accessPoint.Session(), strNewPassword, strNewPassword);
+    const COutcome outcome = ChangePassword(accessPoint.Session(), strNewPassword);
+    // A password the rule refuses was never sent: the usage error says which rule.
+    if (outcome.m_field.Broken())
+        return context.Fail(EXIT_USAGE, NewPasswordSentence(outcome.m_field.m_eCheck));
     // An unconfirmed change may still have been made: the answer to an attempt can be
     // lost or late, and the retry, sent with the old password, is then refused.
     if (outcome.IsUnconfirmed(EStep::WritePassword))

@@ -7,16 +7,16 @@
 #include <string_view>
 
 #include "cli/Command.h"
-#include "rules/PasswordRules.h"
 
 namespace orvan::cli {
 
 // The new password on the first line of the file (UTF-8), as the Latin-1 the access point
 // keeps; nothing, after a usage error (nStatus) that never quotes it, when the file cannot
-// be read or the password breaks the new password's rule.
+// be read or its text cannot be Latin-1. Its rule is ChangePassword's.
 std::optional<std::string> ReadNewPasswordFile(CCliContext& context, const std::string& strPath,
                                                int& nStatus);
-// The new password typed twice at the terminal, checked the same way.
+// The new password typed twice at the terminal, converted the same way; the two copies
+// must match.
 std::optional<std::string> CheckTypedNewPassword(CCliContext& context, const std::string& strEntry,
                                                  const std::string& strConfirm, int& nStatus);
 
@@ -35,8 +35,8 @@ public:
     }
 
 private:
-    // The new password (Latin-1) from the file, or typed twice at the terminal, checked by
-    // the password rule; EXIT_DONE or the usage error reported.
+    // The new password (Latin-1) from the file, or typed twice at the terminal (the copies
+    // matching); EXIT_DONE or the usage error reported.
     int ReadFromFile(CCliContext& context, std::string& strNewPassword) const;
     int PromptNewPassword(CCliContext& context, std::string& strNewPassword) const;
 

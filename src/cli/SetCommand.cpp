@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "cli/AccessPoint.h"
@@ -36,14 +37,20 @@ std::string AddressSentence(const std::string& strOption, EAddressField eField, 
            ").";
 }
 
-std::string ChannelSentence(long long nChannel, int nRegDomain) {
-    const CChannelRange range = ChannelRangeOf(nRegDomain);
+std::string ChannelSentence(long long nChannel, int nRegDomain, const CFieldFact& fact) {
     const std::string strDomain(RegDomainName(nRegDomain));
     return "Channel " + std::to_string(nChannel) + " is not allowed " +
            (strDomain.empty() ? std::string("on this access point")
                               : "in the access point's regulatory domain " + strDomain) +
-           ": use a channel from " + std::to_string(range.m_nMin) + " to " +
-           std::to_string(range.m_nMax) + ".";
+           ": use a channel from " + std::to_string(fact.m_nMin) + " to " +
+           std::to_string(fact.m_nMax) + ".";
+}
+
+// A number typed for an int setting, kept beyond the int range as the nearest end: still
+// outside every range the rules allow, so the check refuses it as typed.
+int SaturatedInt(long long nValue) {
+    return static_cast<int>(std::clamp<long long>(nValue, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
 }
 
 // The settings restart the access point: when the restart failed, they are written but
@@ -103,49 +110,59 @@ std::vector<CSetCommand::CFieldOption> CSetCommand::Fields() const {
 int CSetCommand::CheckTypedValues(CCliContext& context) {
     // Typed in UTF-8, kept by the access point in Latin-1.
     int nStatus = EXIT_DONE;
-    if (Given(m_pSsid) && !(m_oSsidLatin1 = context.DeviceTextInput(
-                                EDeviceTextField::Ssid, m_strSsid, "The SSID", nStatus)))
+    if (Given(m_pSsid) && !(m_oSsidLatin1 = context.Latin1Input(m_strSsid, "The SSID", nStatus)))
         return nStatus;
     if (Given(m_pName) &&
-        !(m_oNameLatin1 = context.DeviceTextInput(EDeviceTextField::ApName, m_strName,
-                                                  "The access point name", nStatus)))
+        !(m_oNameLatin1 = context.Latin1Input(m_strName, "The access point name", nStatus)))
         return nStatus;
-    if (Given(m_pRts) && CheckRtsThreshold(m_nRtsThreshold) != ERuleCheck::Ok)
-        return context.Fail(EXIT_USAGE, "The RTS threshold must be between " +
-                                            std::to_string(RTS_THRESHOLD_MIN) + " and " +
-                                            std::to_string(RTS_THRESHOLD_MAX) + ".");
-    const struct {
-        const CLI::Option* pOption;
-        const std::string& strValue;
-        EAddressField eField;
-    } addresses[] = {{m_pIpAddress, m_strIpAddress, EAddressField::IpAddress},
-                     {m_pIpMask, m_strIpMask, EAddressField::SubnetMask},
-                     {m_pGateway, m_strGateway, EAddressField::Gateway}};
-    for (const auto& address : addresses) {
-        if (!Given(address.pOption))
-            continue;
-        const ERuleCheck eCheck = CheckAddress(address.strValue, address.eField);
-        if (eCheck != ERuleCheck::Ok)
-            return context.Fail(
-                EXIT_USAGE, AddressSentence(address.pOption->get_name(), address.eField, eCheck));
-    }
+    // The settings' own check, on the values given; the channel waits for the access
+    // point's domain (ApplySettings checks it).
+    CAPConfig typed;
+    std::vector<ESettingField> fields;
+    for (const CFieldOption& field : Fields())
+        if (Given(field.pOption) && field.eField != ESettingField::Channel)
+            fields.push_back(field.eField);
+    PutGiven(typed);
+    const CFieldFact fact = CheckSettingsFields(typed, fields);
+    if (fact.Broken())
+        return context.Fail(EXIT_USAGE, FieldSentence(fact, typed));
     return EXIT_DONE;
 }
 
-int CSetCommand::ApplyGiven(CCliContext& context, CAPConfig& config) const {
-    if (Given(m_pChannel)) {
-        // The domain is the access point's: known once its settings are read.
-        if (CheckChannel(m_nChannel, ChannelRangeOf(config.m_nRegDomain)).m_eCheck !=
-            ERuleCheck::Ok)
-            return context.Fail(EXIT_USAGE, ChannelSentence(m_nChannel, config.m_nRegDomain));
-        config.m_nChannel = static_cast<int>(m_nChannel);
+std::string CSetCommand::FieldSentence(const CFieldFact& fact, const CAPConfig& config) const {
+    switch (fact.m_eField) {
+    case ESettingField::Essid:
+        return DeviceTextSentence(EDeviceTextField::Ssid, fact.m_eCheck, "The SSID");
+    case ESettingField::ApName:
+        return DeviceTextSentence(EDeviceTextField::ApName, fact.m_eCheck, "The access point name");
+    case ESettingField::Channel:
+        return ChannelSentence(m_nChannel, config.m_nRegDomain, fact);
+    case ESettingField::RtsThreshold:
+        return "The RTS threshold must be between " + std::to_string(fact.m_nMin) + " and " +
+               std::to_string(fact.m_nMax) + ".";
+    case ESettingField::IpAddress:
+        return AddressSentence(m_pIpAddress->get_name(), EAddressField::IpAddress, fact.m_eCheck);
+    case ESettingField::IpMask:
+        return AddressSentence(m_pIpMask->get_name(), EAddressField::SubnetMask, fact.m_eCheck);
+    case ESettingField::Gateway:
+        return AddressSentence(m_pGateway->get_name(), EAddressField::Gateway, fact.m_eCheck);
+    case ESettingField::Dhcp:
+    case ESettingField::SsidBroadcast:
+    case ESettingField::Password:
+        break;
     }
+    return std::string(RuleCheckCode(fact.m_eCheck));
+}
+
+void CSetCommand::PutGiven(CAPConfig& config) const {
+    if (Given(m_pChannel))
+        config.m_nChannel = SaturatedInt(m_nChannel);
     if (m_oNameLatin1)
         config.m_strApName = *m_oNameLatin1;
     if (m_oSsidLatin1)
         config.m_strEssid = *m_oSsidLatin1;
     if (Given(m_pRts))
-        config.m_nRtsThreshold = static_cast<int>(m_nRtsThreshold);
+        config.m_nRtsThreshold = SaturatedInt(m_nRtsThreshold);
     if (Given(m_pIpAddress))
         config.m_strIpAddress = m_strIpAddress;
     if (Given(m_pIpMask))
@@ -156,7 +173,6 @@ int CSetCommand::ApplyGiven(CCliContext& context, CAPConfig& config) const {
         config.m_bDhcp = m_strDhcp == "on";
     if (Given(m_pSsidBroadcast))
         config.m_bSsidBroadcast = m_strSsidBroadcast == "on";
-    return EXIT_DONE;
 }
 
 int CSetCommand::Execute(CCliContext& context) {
@@ -188,22 +204,25 @@ int CSetCommand::Execute(CCliContext& context) {
     CSettingsOutcome read = ReadSettings(accessPoint.Session());
     if (!read.m_bOk)
         return accessPoint.Fail(read);
-    if ((nStatus = ApplyGiven(context, read.m_config)) != EXIT_DONE)
-        return nStatus;
+    PutGiven(read.m_config);
 
     const CApplySettingsOutcome outcome = ApplySettings(accessPoint.Session(), read.m_config);
-    if (outcome.m_eFailure == EFailure::SettingsInvalid) {
-        // Typed values were checked above: this one was read from the access point, which
-        // the settings dialog would not write back either.
-        if (outcome.m_eRuleCheck == ERuleCheck::SsidEmpty)
-            return context.Fail(EXIT_USAGE, LoadString(IDS_SSID_EMPTY));
+    if (const CFieldFact& fact = outcome.m_field; fact.Broken()) {
         const auto field = std::find_if(fields.begin(), fields.end(), [&](const CFieldOption& f) {
-            return f.eField == outcome.m_eField;
+            return f.eField == fact.m_eField;
         });
+        // A value given is named as typed (the channel is checked here, against the
+        // access point's domain).
+        if (field == fields.end() || Given(field->pOption))
+            return context.Fail(EXIT_USAGE, FieldSentence(fact, read.m_config));
+        // A value read from the access point, which the settings dialog would not write
+        // back either.
+        if (fact.m_eCheck == ERuleCheck::SsidEmpty)
+            return context.Fail(EXIT_USAGE, LoadString(IDS_SSID_EMPTY));
         return context.Fail(EXIT_USAGE, "The " + std::string(field->pszLabel) + " that " +
                                             strAddress + " holds now cannot be written back (" +
-                                            std::string(RuleCheckCode(outcome.m_eRuleCheck)) +
-                                            "): give " + field->pOption->get_name() +
+                                            std::string(RuleCheckCode(fact.m_eCheck)) + "): give " +
+                                            field->pOption->get_name() +
                                             " with a new value. Nothing was changed.");
     }
     if (outcome.IsUnconfirmed(EStep::WriteSettings))

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "rules/FieldFact.h"
 #include "rules/FirmwareRules.h"
 #include "snmp/ApTypes.h"
 
@@ -41,12 +42,14 @@ private:
     };
     std::vector<CFieldOption> Fields() const;
 
-    // The name and the SSID as the access point keeps them (Latin-1), and every value that
-    // needs no access point, checked; EXIT_DONE or the usage error reported.
+    // The name and the SSID as the access point keeps them (Latin-1), then the settings'
+    // check (CheckSettingsFields) on every value given that needs no access point;
+    // EXIT_DONE or the usage error reported.
     int CheckTypedValues(CCliContext& context);
-    // The settings read with the values given put in; EXIT_DONE or the usage error reported
-    // (a channel outside the access point's regulatory domain).
-    int ApplyGiven(CCliContext& context, CAPConfig& config) const;
+    // The values given put into the settings read (or into an empty record, for the check).
+    void PutGiven(CAPConfig& config) const;
+    // The command line's words for the field the check refused, naming its option.
+    std::string FieldSentence(const CFieldFact& fact, const CAPConfig& config) const;
 
     std::string m_strAddress;
     std::string m_strName;

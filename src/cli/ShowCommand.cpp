@@ -9,6 +9,8 @@
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
 #include "cli/TextOutput.h"
+#include "cli/UpgradeCommand.h"
+#include "operations/Firmware.h"
 #include "operations/MacAccess.h"
 #include "operations/Privacy.h"
 #include "operations/Settings.h"
@@ -39,6 +41,104 @@ std::string HexCode(int nCode) {
     return text.str();
 }
 
+// show's key for a setting, as set's JSON names it.
+const char* SettingKey(ESettingField eField) {
+    switch (eField) {
+    case ESettingField::Essid:
+        return "ssid";
+    case ESettingField::ApName:
+        return "name";
+    case ESettingField::Channel:
+        return "channel";
+    case ESettingField::RtsThreshold:
+        return "rts_threshold";
+    case ESettingField::IpAddress:
+        return "ip";
+    case ESettingField::IpMask:
+        return "mask";
+    case ESettingField::Gateway:
+        return "gateway";
+    case ESettingField::Dhcp:
+        return "dhcp";
+    case ESettingField::SsidBroadcast:
+        return "ssid_broadcast";
+    case ESettingField::Password:
+        break;
+    }
+    return "password";
+}
+
+const char* AgeWord(EImageAge eAge) {
+    switch (eAge) {
+    case EImageAge::Newer:
+        return "newer";
+    case EImageAge::Same:
+        return "same";
+    case EImageAge::Older:
+        return "older";
+    case EImageAge::Unknown:
+        break;
+    }
+    return "unknown";
+}
+
+const char* ActionWord(EUpgradeAction eAction) {
+    switch (eAction) {
+    case EUpgradeAction::Send:
+        return "send";
+    case EUpgradeAction::SkipInstalled:
+        return "skip";
+    case EUpgradeAction::RefuseDowngrade:
+        break;
+    }
+    return "refuse";
+}
+
+// The option of upgrade (as the Ansible module names it) that sends the image.
+nlohmann::ordered_json SentWithWord(EUpgradeOption eOption) {
+    switch (eOption) {
+    case EUpgradeOption::Force:
+        return "force";
+    case EUpgradeOption::AllowDowngrade:
+        return "allow_downgrade";
+    case EUpgradeOption::None:
+        break;
+    }
+    return nullptr;
+}
+
+// What the firmware allows, as the core decides it: the collection reads this instead of
+// knowing the firmware generations itself.
+nlohmann::ordered_json CapabilitiesJson(const CFirmwareVersion& firmware, int nRegDomain,
+                                        const std::optional<CUpgradePlan>& plan) {
+    const CFirmwareCapabilities capabilities = CapabilitiesOf(firmware);
+    nlohmann::ordered_json settings = nlohmann::ordered_json::object();
+    for (const auto& [eField, bAllowed] : capabilities.m_settings)
+        settings[SettingKey(eField)] = bAllowed;
+    const CChannelRange channels = ChannelRangeOf(nRegDomain);
+    nlohmann::ordered_json object = {
+        {"settings", settings},
+        {"channels", {{"min", channels.m_nMin}, {"max", channels.m_nMax}}},
+        {"password", capabilities.m_bPassword},
+        {"wep_128", capabilities.m_b128BitWep},
+        {"mac_access_control", capabilities.m_bMacAccessControl},
+        {"mac_entries_max", capabilities.m_bMacAccessControl
+                                ? nlohmann::ordered_json(capabilities.m_nMacEntriesMax)
+                                : nlohmann::ordered_json(nullptr)},
+    };
+    if (plan) {
+        const CUpgradeDecision& decision = plan->m_decision;
+        object["upgrade"] = {
+            {"image_version", decision.m_strImageVersion},
+            {"age", AgeWord(decision.m_eAge)},
+            {"action", ActionWord(decision.m_eAction)},
+            {"sent_with", SentWithWord(plan->m_eSentWith)},
+            {"loses_protection", decision.m_bLosesProtection},
+        };
+    }
+    return object;
+}
+
 } // namespace
 
 CLI::App* CShowCommand::Register(CLI::App& app) {
@@ -48,10 +148,19 @@ CLI::App* CShowCommand::Register(CLI::App& app) {
     pApp->add_option("ADDR", m_strAddress, "The access point's IP address")
         ->type_name("ADDR")
         ->required();
+    pApp->add_option("--image", m_strImage,
+                     "A firmware image file: also say what upgrade would do with it")
+        ->type_name("FILE");
     return pApp;
 }
 
 int CShowCommand::Execute(CCliContext& context) {
+    // An image is checked before the access point is asked anything, as upgrade does.
+    const bool bImage = !m_strImage.empty();
+    if (bImage) {
+        if (const CImageOutcome checked = LoadFirmwareImage(m_strImage, {}); !checked.m_bOk)
+            return RefuseImage(context, checked);
+    }
     CAccessPoint accessPoint(context);
     const int nStatus = accessPoint.Open(m_strAddress, EAccess::Read);
     if (nStatus != EXIT_DONE)
@@ -73,6 +182,13 @@ int CShowCommand::Execute(CCliContext& context) {
         if (!filter.m_bOk)
             return accessPoint.Fail(filter);
         nMacFilter = filter.m_nEnable;
+    }
+    std::optional<CUpgradePlan> plan;
+    if (bImage) {
+        const CImageOutcome image = LoadFirmwareImage(m_strImage, session.FirmwareVersion());
+        if (!image.m_bOk)
+            return RefuseImage(context, image);
+        plan = PlanUpgrade(image, session.FirmwareVersion());
     }
     context.ReportWarnings();
 
@@ -109,6 +225,7 @@ int CShowCommand::Execute(CCliContext& context) {
             {"mac_filter", nMacFilter && (*nMacFilter == SNMP_TRUE || *nMacFilter == SNMP_FALSE)
                                ? nlohmann::ordered_json(*nMacFilter == SNMP_TRUE)
                                : nlohmann::ordered_json(nullptr)},
+            {"capabilities", CapabilitiesJson(firmware, config.m_nRegDomain, plan)},
         };
         PrintJson(context, object);
         return EXIT_DONE;
@@ -144,6 +261,20 @@ int CShowCommand::Execute(CCliContext& context) {
         line("MAC filter", CCell::Own(OnOff(*nMacFilter == SNMP_TRUE)));
     else
         line("MAC filter", CCell::Own("unknown (" + std::to_string(*nMacFilter) + ")"));
+    if (plan) {
+        const CUpgradeDecision& decision = plan->m_decision;
+        line("Image",
+             CCell::Own(decision.m_strImageVersion + " (" + AgeWord(decision.m_eAge) + ")"));
+        std::string strUpgrade = decision.m_eAction == EUpgradeAction::Send ? "sends it"
+                                 : decision.m_eAction == EUpgradeAction::SkipInstalled
+                                     ? "skips it (installed)"
+                                     : "refuses it (older)";
+        if (plan->m_eSentWith == EUpgradeOption::Force)
+            strUpgrade += "; --force sends it";
+        else if (plan->m_eSentWith == EUpgradeOption::AllowDowngrade)
+            strUpgrade += "; --allow-downgrade sends it";
+        line("Upgrade", CCell::Own(strUpgrade));
+    }
     PrintTable(context.Out(), rows);
     return EXIT_DONE;
 }

@@ -23,6 +23,7 @@ public:
 
 private:
     std::string m_strAddress;
+    std::string m_strImage; // --image: how an upgrade would take it
 };
 
 } // namespace orvan::cli

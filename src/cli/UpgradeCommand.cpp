@@ -33,15 +33,6 @@ std::string ProgressBar(std::uint32_t nAcknowledged, std::uint32_t nLength) {
            std::to_string(nBlocks);
 }
 
-// Why an image is refused: all of it is known before anything is sent, save the version
-// rule of the access point's firmware.
-int RefuseImage(CCliContext& context, const CImageOutcome& image) {
-    if (image.m_eFailure == EFailure::ImageUnreadable)
-        return context.Fail(EXIT_USAGE, "The image file given cannot be sent (" +
-                                            RegularFileErrorText(image.m_fileError) + ").");
-    return context.Fail(EXIT_USAGE, OutcomeText(image));
-}
-
 // Why an image that is not newer was not sent, and what sends it.
 std::string NotSentSentence(const CUpgradeDecision& decision) {
     if (decision.m_eAction == EUpgradeAction::SkipInstalled)
@@ -58,6 +49,13 @@ std::string NotSentSentence(const CUpgradeDecision& decision) {
 }
 
 } // namespace
+
+int RefuseImage(CCliContext& context, const CImageOutcome& image) {
+    if (image.m_eFailure == EFailure::ImageUnreadable)
+        return context.Fail(EXIT_USAGE, "The image file given cannot be sent (" +
+                                            RegularFileErrorText(image.m_fileError) + ").");
+    return context.Fail(EXIT_USAGE, OutcomeText(image), image.m_eFailure);
+}
 
 CLI::App* CUpgradeCommand::Register(CLI::App& app) {
     CLI::App* pApp = app.add_subcommand(

@@ -5,7 +5,15 @@
 
 #include "cli/Command.h"
 
+namespace orvan {
+struct CImageOutcome;
+}
+
 namespace orvan::cli {
+
+// Why an image is refused: all of it is known before anything is sent, save the version
+// rule of the access point's firmware. Returns the usage status.
+int RefuseImage(CCliContext& context, const CImageOutcome& image);
 
 // upgrade ADDR IMAGE [--tftp-port N] [--allow-downgrade] [--force]: checks the image as the
 // upgrade dialog does and sends it to the access point's firmware receiver; a progress bar

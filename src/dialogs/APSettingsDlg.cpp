@@ -2,7 +2,6 @@
 #include "dialogs/APSettingsDlg.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -327,24 +326,6 @@ void CAPSettingsDlg::TakeControlValues() {
     m_strApName = m_pApNameEdit->DeviceText();
 }
 
-bool CAPSettingsDlg::CheckRtsField() {
-    const std::string strText = m_pRtsSpin->Edit()->text().toStdString();
-    // Letters are answered as they are typed; an empty field keeps the value it had.
-    if (strText.empty() || CheckRtsText(strText) != ERuleCheck::Ok)
-        return true;
-    long long nValue = 0;
-    const auto [pEnd, error] =
-        std::from_chars(strText.data(), strText.data() + strText.size(), nValue);
-    if (error == std::errc() && pEnd == strText.data() + strText.size() &&
-        CheckRtsThreshold(nValue) == ERuleCheck::Ok)
-        return true;
-    RefuseValue(m_pRtsSpin->Edit(),
-                FormatString(IDS_VALUE_OUT_OF_RANGE, {LoadString(IDS_FIELD_RTS_THRESHOLD), strText,
-                                                      std::to_string(RTS_THRESHOLD_MIN),
-                                                      std::to_string(RTS_THRESHOLD_MAX)}));
-    return false;
-}
-
 bool CAPSettingsDlg::CheckAddressFields() {
     const struct {
         CIpAddressCtrl* pControl;
@@ -398,8 +379,10 @@ void CAPSettingsDlg::OnApply() {
         m_pChannelSpin->setFocus();
         return;
     }
-    if (!CheckRtsField() || !CheckAddressFields())
+    if (!CheckAddressFields())
         return;
+    // What the RTS field took last, kept if the settings check refuses the value typed.
+    const int nRtsTaken = m_nRtsThreshold;
     TakeControlValues();
 
     // Only what the dialog edits is written; the domain tells the channels allowed.
@@ -430,12 +413,22 @@ void CAPSettingsDlg::OnApply() {
         m_ctlIpAddress->setFocus();
         return;
     }
-    if (outcome.m_eRuleCheck != ERuleCheck::Ok) {
-        // Nothing was written: the dialog stays open on the field to correct.
-        const unsigned nRuleId = RuleMessageId(outcome.m_eRuleCheck);
+    if (const CFieldFact& fact = outcome.m_field; fact.m_eCheck == ERuleCheck::RtsOutOfRange) {
+        // Refused as typed, naming the range the check gave; nothing was written.
+        m_nRtsThreshold = nRtsTaken;
+        RefuseValue(m_pRtsSpin->Edit(),
+                    FormatString(IDS_VALUE_OUT_OF_RANGE,
+                                 {LoadString(IDS_FIELD_RTS_THRESHOLD),
+                                  std::to_string(config.m_nRtsThreshold),
+                                  std::to_string(fact.m_nMin), std::to_string(fact.m_nMax)}));
+        return;
+    }
+    if (outcome.m_field.Broken()) {
+        // Nothing was written: the dialog stays open on the field the check named.
+        const unsigned nRuleId = RuleMessageId(outcome.m_field.m_eCheck);
         Message(nRuleId ? nRuleId : IDS_SETTINGS_INVALID, IDS_INVALID_ENTRY_CAPTION,
                 MB_OK | MB_ICONEXCLAMATION);
-        if (QWidget* pField = FieldOf(outcome.m_eRuleCheck))
+        if (QWidget* pField = FieldOf(outcome.m_field.m_eField))
             pField->setFocus();
         return;
     }
@@ -445,32 +438,30 @@ void CAPSettingsDlg::OnApply() {
         done(QDialog::Accepted);
 }
 
-QWidget* CAPSettingsDlg::FieldOf(ERuleCheck eCheck) const {
-    switch (eCheck) {
-    case ERuleCheck::SsidEmpty:
-    case ERuleCheck::SsidTooLong:
+QWidget* CAPSettingsDlg::FieldOf(ESettingField eField) const {
+    switch (eField) {
+    case ESettingField::Essid:
         return m_pEssidEdit;
-    case ERuleCheck::ApNameTooLong:
+    case ESettingField::ApName:
         return m_pApNameEdit;
-    case ERuleCheck::DeviceTextBadChar:
-        return CheckDeviceText(EDeviceTextField::Ssid, m_strEssid) == ERuleCheck::Ok ? m_pApNameEdit
-                                                                                     : m_pEssidEdit;
-    case ERuleCheck::ChannelOutOfRange:
-    case ERuleCheck::ChannelNotNumeric:
+    case ESettingField::Channel:
         return m_pChannelSpin;
-    case ERuleCheck::RtsNotNumeric:
-    case ERuleCheck::RtsOutOfRange:
+    case ESettingField::RtsThreshold:
         return m_pRtsSpin;
-    case ERuleCheck::AddressMalformed:
-    case ERuleCheck::OctetOutOfRange:
-        if (CheckAddress(m_strIpAddress, EAddressField::IpAddress) != ERuleCheck::Ok)
-            return m_ctlIpAddress;
-        if (CheckAddress(m_strIpMask, EAddressField::SubnetMask) != ERuleCheck::Ok)
-            return m_ctlIpMask;
+    case ESettingField::IpAddress:
+        return m_ctlIpAddress;
+    case ESettingField::IpMask:
+        return m_ctlIpMask;
+    case ESettingField::Gateway:
         return m_ctlGateway;
-    default:
-        return nullptr;
+    case ESettingField::Dhcp:
+        return m_pDhcpCombo;
+    case ESettingField::SsidBroadcast:
+        return m_pSsidBroadcastCheck;
+    case ESettingField::Password:
+        break;
     }
+    return nullptr;
 }
 
 void CAPSettingsDlg::OnPrivacy() {
@@ -490,11 +481,10 @@ void CAPSettingsDlg::OnPrivacy() {
 
 void CAPSettingsDlg::OnChangePassword() {
     CPasswordDlg dialog(m_session, m_host, this);
+    // The dialog sends the password on OK; what went wrong after that is shown here.
     if (m_host.RunDialog(dialog) != QDialog::Accepted)
         return;
-    const COutcome outcome =
-        ChangePassword(m_session, dialog.ConfirmedPassword(), dialog.ConfirmedPassword());
-    ShowFailure(m_session.FrontEnd(), outcome, IDS_CAPTION_CHANGE_PASSWORD_FAILED);
+    ShowFailure(m_session.FrontEnd(), dialog.Outcome(), IDS_CAPTION_CHANGE_PASSWORD_FAILED);
 }
 
 } // namespace orvan

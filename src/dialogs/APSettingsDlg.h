@@ -65,16 +65,16 @@ private:
     bool CheckChannelField();
     void OnDhcpChanged(int nIndex);
     void OnRtsChanged(const QString& strText);
-    // The RTS threshold and the three addresses against their ranges (the settings rules):
-    // false after a message naming the field and its range, with the focus on the field,
-    // which keeps what was typed. A blank part of an address is refused too; a gateway left
-    // wholly blank is none (0.0.0.0).
-    bool CheckRtsField();
+    // Each part of the three addresses against its range (the settings rules' octet
+    // ranges; a part of the four-part control may hold a number no address text carries):
+    // false after a message naming the part and its range, with the focus on the part,
+    // which keeps what was typed. A blank part is refused too; a gateway left wholly blank
+    // is none (0.0.0.0). The RTS threshold is the settings check's (ApplySettings).
     bool CheckAddressFields();
     void RefuseValue(QWidget* pField, const std::string& strText);
     void TakeControlValues();
-    // The field that holds what a settings rule refused.
-    QWidget* FieldOf(ERuleCheck eCheck) const;
+    // The control of the field the settings check named.
+    QWidget* FieldOf(ESettingField eField) const;
     void Message(unsigned nTextId, unsigned nCaptionId, unsigned nStyle);
 
     CSession& m_session;

@@ -12,6 +12,7 @@
 #include "dialogs/DeviceTextEdit.h"
 #include "dialogs/DialogSupport.h"
 #include "operations/Session.h"
+#include "operations/Settings.h"
 #include "res/resource.h"
 
 namespace orvan {
@@ -23,6 +24,19 @@ CDeviceTextEdit* MakePasswordField(QWidget* pParent, const char* szName) {
     pEdit->setObjectName(QLatin1String(szName));
     pEdit->setEchoMode(QLineEdit::Password);
     return pEdit;
+}
+
+// The desktop program's words for the new password's rule. The fields take no more than
+// 16 characters and no others, so the empty password is the one it meets.
+unsigned NewPasswordMessageId(ERuleCheck eCheck) {
+    switch (eCheck) {
+    case ERuleCheck::PasswordEmpty:
+        return IDS_PASSWORD_EMPTY;
+    case ERuleCheck::PasswordTooLong:
+        return IDS_PASSWORD_TOO_LONG;
+    default:
+        return IDS_PASSWORD_BAD_CHARACTER;
+    }
 }
 
 } // namespace
@@ -63,21 +77,18 @@ CPasswordDlg::CPasswordDlg(CSession& session, CDialogHost host, QWidget* pParent
 void CPasswordDlg::accept() {
     m_strNewPassword = m_pNewPasswordEdit->DeviceText();
     m_strConfirmPassword = m_pConfirmPasswordEdit->DeviceText();
-    switch (CheckNewPassword(m_strNewPassword, m_strConfirmPassword)) {
-    case ENewPasswordCheck::Differ:
+    if (m_strNewPassword != m_strConfirmPassword) {
         ShowMessageId(m_session.FrontEnd(), IDS_PASSWORDS_DIFFER, IDS_PASSWORD_CAPTION,
                       MB_OK | MB_ICONEXCLAMATION);
         FocusAndSelect(m_pConfirmPasswordEdit);
         return;
-    case ENewPasswordCheck::Empty:
-        ShowMessageId(m_session.FrontEnd(), IDS_PASSWORD_EMPTY, IDS_PASSWORD_CAPTION,
-                      MB_OK | MB_ICONEXCLAMATION);
+    }
+    m_outcome = ChangePassword(m_session, m_strConfirmPassword);
+    if (m_outcome.m_field.Broken()) {
+        ShowMessageId(m_session.FrontEnd(), NewPasswordMessageId(m_outcome.m_field.m_eCheck),
+                      IDS_PASSWORD_CAPTION, MB_OK | MB_ICONEXCLAMATION);
         m_pConfirmPasswordEdit->setFocus();
         return;
-    case ENewPasswordCheck::TooLong: // the fields take no more, and no other characters
-    case ENewPasswordCheck::BadChar:
-    case ENewPasswordCheck::Ok:
-        break;
     }
     QDialog::accept();
 }

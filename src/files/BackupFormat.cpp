@@ -115,7 +115,7 @@ CRestorePlan PlanRestore(const CConfigFile& file, const CAPConfig& current) {
 
     // A password nobody could type at the open prompt would lock the user out.
     const std::string strPassword = ScrambleCommunity(file.GetValue(KEY_COMMUNITY, ""));
-    if (strPassword.empty() || CheckNewPassword(strPassword, strPassword) != ENewPasswordCheck::Ok)
+    if (strPassword.empty() || CheckNewPassword(strPassword) != ERuleCheck::Ok)
         invalid(KEY_COMMUNITY);
     else
         plan.m_strPassword = strPassword;

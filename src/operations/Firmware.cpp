@@ -78,6 +78,21 @@ CUpgradeDecision DecideUpgrade(const CImageOutcome& image, const std::string& st
     return decision;
 }
 
+CUpgradePlan PlanUpgrade(const CImageOutcome& image, const std::string& strApFirmware) {
+    CUpgradePlan plan;
+    plan.m_decision = DecideUpgrade(image, strApFirmware, {});
+    if (plan.m_decision.m_eAction == EUpgradeAction::Send)
+        return plan;
+    const auto sends = [&](const CUpgradePolicy& policy) {
+        return DecideUpgrade(image, strApFirmware, policy).m_eAction == EUpgradeAction::Send;
+    };
+    if (sends({.m_bAllowDowngrade = false, .m_bForce = true}))
+        plan.m_eSentWith = EUpgradeOption::Force;
+    else if (sends({.m_bAllowDowngrade = true, .m_bForce = false}))
+        plan.m_eSentWith = EUpgradeOption::AllowDowngrade;
+    return plan;
+}
+
 CUpgradeOutcome UpgradeOutcomeOf(std::optional<ETftpOutcome> eTransfer, bool bDeadlineExpired) {
     CUpgradeOutcome outcome;
     outcome.m_eTransfer = eTransfer;

@@ -41,6 +41,17 @@ struct CUpgradeDecision : CUpgradeRule {
 CUpgradeDecision DecideUpgrade(const CImageOutcome& image, const std::string& strApFirmware,
                                const CUpgradePolicy& policy);
 
+// The upgrade rule for this image on every choice of options, for front ends that plan
+// ahead (show --image): what an upgrade with neither option does, and the option that
+// sends the image when that is not Send (Force for the version installed, AllowDowngrade
+// for an older one; None when no option sends it).
+enum class EUpgradeOption { None, Force, AllowDowngrade };
+struct CUpgradePlan {
+    CUpgradeDecision m_decision;
+    EUpgradeOption m_eSentWith = EUpgradeOption::None;
+};
+CUpgradePlan PlanUpgrade(const CImageOutcome& image, const std::string& strApFirmware);
+
 struct CUpgradeOutcome : COutcome {
     // What the rule said before anything was sent. SkipInstalled ends the operation as
     // done with nothing sent; RefuseDowngrade fails it with ImageOlderFirmware.

@@ -43,8 +43,6 @@ const char* FailureCode(EFailure eFailure) {
         return "restart_failed";
     case EFailure::LoadDefaultsFailed:
         return "load_defaults_failed";
-    case EFailure::PasswordsDiffer:
-        return "passwords_differ";
     case EFailure::PasswordInvalid:
         return "password_invalid";
     case EFailure::WritePasswordFailed:

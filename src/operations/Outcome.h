@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/FieldFact.h"
+
 // What an operation on an access point did: the steps it took, those the access point
 // (or the file system) confirmed, and what went wrong as a kind with its facts. Front ends
 // turn it into their own words; the operations never show, word or ask anything themselves.
@@ -56,7 +58,6 @@ enum class EFailure {
     WriteSettingsFailed,
     RestartFailed,
     LoadDefaultsFailed,
-    PasswordsDiffer, // the two typed copies differ
     PasswordInvalid, // the new password breaks the rule (m_eRuleCheck)
     WritePasswordFailed,
     // WEP privacy
@@ -107,6 +108,8 @@ struct COutcome {
     // 10013 refused, 11100 another error, 10004 the user cancelled the wait, -1 a
     // component failure).
     int m_nSnmpError = 0;
+    // The field whose value broke a rule, when that is what went wrong.
+    CFieldFact m_field;
     std::vector<EStep> m_done;      // begun, in order
     std::vector<EStep> m_confirmed; // confirmed, in order
 

@@ -17,6 +17,55 @@ bool Ask(CSession& session, EQuestion eQuestion) {
     return session.FrontEnd().Confirm({eQuestion, session.Address(), {}, {}});
 }
 
+constexpr ESettingField CHECKED_FIELDS[] = {
+    ESettingField::Essid,        ESettingField::ApName,    ESettingField::Channel,
+    ESettingField::RtsThreshold, ESettingField::IpAddress, ESettingField::IpMask,
+    ESettingField::Gateway,
+};
+
+CFieldFact AddressFact(ESettingField eField, const std::string& strText, EAddressField eAddress) {
+    CFieldFact fact{CheckAddress(strText, eAddress), eField};
+    if (fact.m_eCheck != ERuleCheck::OctetOutOfRange)
+        return fact;
+    if (const auto octets = ParseDottedAddress(strText)) {
+        if (const auto fault = FindOctetOutOfRange(*octets, eAddress)) {
+            fact.m_bHasRange = true;
+            fact.m_nMin = fault->m_range.m_nMin;
+            fact.m_nMax = fault->m_range.m_nMax;
+            fact.m_nPart = static_cast<int>(fault->m_nOctet);
+        }
+    }
+    return fact;
+}
+
+CFieldFact CheckField(const CAPConfig& config, ESettingField eField) {
+    switch (eField) {
+    case ESettingField::Essid:
+        return {CheckDeviceText(EDeviceTextField::Ssid, config.m_strEssid), eField};
+    case ESettingField::ApName:
+        return {CheckDeviceText(EDeviceTextField::ApName, config.m_strApName), eField};
+    case ESettingField::Channel: {
+        const CChannelRange range = ChannelRangeOf(config.m_nRegDomain);
+        return {CheckChannel(config.m_nChannel, range).m_eCheck, eField, true, range.m_nMin,
+                range.m_nMax};
+    }
+    case ESettingField::RtsThreshold:
+        return {CheckRtsThreshold(config.m_nRtsThreshold), eField, true, RTS_THRESHOLD_MIN,
+                RTS_THRESHOLD_MAX};
+    case ESettingField::IpAddress:
+        return AddressFact(eField, config.m_strIpAddress, EAddressField::IpAddress);
+    case ESettingField::IpMask:
+        return AddressFact(eField, config.m_strIpMask, EAddressField::SubnetMask);
+    case ESettingField::Gateway:
+        return AddressFact(eField, config.m_strGateway, EAddressField::Gateway);
+    case ESettingField::Dhcp:
+    case ESettingField::SsidBroadcast:
+    case ESettingField::Password:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 CSettingsOutcome ReadSettings(CSession& session) {
@@ -40,20 +89,18 @@ ERuleCheck CheckSettings(const CAPConfig& config) {
     return CheckSettingsFields(config).m_eCheck;
 }
 
-CSettingsCheck CheckSettingsFields(const CAPConfig& config) {
-    const CSettingsCheck checks[] = {
-        {CheckDeviceText(EDeviceTextField::Ssid, config.m_strEssid), ESettingField::Essid},
-        {CheckDeviceText(EDeviceTextField::ApName, config.m_strApName), ESettingField::ApName},
-        {CheckChannel(config.m_nChannel, ChannelRangeOf(config.m_nRegDomain)).m_eCheck,
-         ESettingField::Channel},
-        {CheckRtsThreshold(config.m_nRtsThreshold), ESettingField::RtsThreshold},
-        {CheckAddress(config.m_strIpAddress, EAddressField::IpAddress), ESettingField::IpAddress},
-        {CheckAddress(config.m_strIpMask, EAddressField::SubnetMask), ESettingField::IpMask},
-        {CheckAddress(config.m_strGateway, EAddressField::Gateway), ESettingField::Gateway},
-    };
-    for (const CSettingsCheck& check : checks) {
-        if (check.m_eCheck != ERuleCheck::Ok)
-            return check;
+CFieldFact CheckSettingsFields(const CAPConfig& config) {
+    return CheckSettingsFields(config, CHECKED_FIELDS);
+}
+
+CFieldFact CheckSettingsFields(const CAPConfig& config, std::span<const ESettingField> fields) {
+    for (const ESettingField eField : CHECKED_FIELDS) {
+        if (std::find(fields.begin(), fields.end(), eField) == fields.end())
+            continue;
+        const CFieldFact fact = CheckField(config, eField);
+        // The range is part of the fact only when the value broke the rule.
+        if (fact.Broken())
+            return fact;
     }
     return {};
 }
@@ -65,10 +112,8 @@ CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config,
         outcome.Fail(EFailure::NotOpen);
         return outcome;
     }
-    const CSettingsCheck check = CheckSettingsFields(config);
-    outcome.m_eRuleCheck = check.m_eCheck;
-    outcome.m_eField = check.m_eField;
-    if (outcome.m_eRuleCheck != ERuleCheck::Ok) {
+    outcome.m_field = CheckSettingsFields(config);
+    if (outcome.m_field.Broken()) {
         outcome.Fail(EFailure::SettingsInvalid);
         return outcome;
     }
@@ -96,9 +141,15 @@ CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config,
     return outcome;
 }
 
-CPasswordOutcome ChangePassword(CSession& session, const std::string& strNew,
-                                const std::string& strConfirm) {
-    CPasswordOutcome outcome;
+COutcome ChangePassword(CSession& session, const std::string& strNewPassword) {
+    COutcome outcome;
+    // The password typed is judged first, whatever the state: a front end answers it in
+    // the field it was typed in.
+    if (const ERuleCheck eCheck = CheckNewPassword(strNewPassword); eCheck != ERuleCheck::Ok) {
+        outcome.m_field = {eCheck, ESettingField::Password};
+        outcome.Fail(EFailure::PasswordInvalid);
+        return outcome;
+    }
     if (!session.IsOpen()) {
         outcome.Fail(EFailure::NotOpen);
         return outcome;
@@ -107,14 +158,8 @@ CPasswordOutcome ChangePassword(CSession& session, const std::string& strNew,
         outcome.Fail(EFailure::NeedsOtherFirmware);
         return outcome;
     }
-    outcome.m_eCheck = CheckNewPassword(strNew, strConfirm);
-    if (outcome.m_eCheck != ENewPasswordCheck::Ok) {
-        outcome.Fail(outcome.m_eCheck == ENewPasswordCheck::Differ ? EFailure::PasswordsDiffer
-                                                                   : EFailure::PasswordInvalid);
-        return outcome;
-    }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    if (!outcome.Record(EStep::WritePassword, manager.SetPassword(strNew))) {
+    if (!outcome.Record(EStep::WritePassword, manager.SetPassword(strNewPassword))) {
         outcome.Fail(EFailure::WritePasswordFailed, manager.GetLastError());
         return outcome;
     }

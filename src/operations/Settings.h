@@ -2,13 +2,13 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "operations/Outcome.h"
 #include "operations/Session.h"
 #include "rules/FirmwareRules.h"
-#include "rules/PasswordRules.h"
 #include "rules/RuleCheck.h"
 #include "snmp/ApTypes.h"
 
@@ -24,26 +24,23 @@ struct CSettingsOutcome : COutcome {
 // Step ReadSettings. Fails with NotOpen when no access point is open.
 CSettingsOutcome ReadSettings(CSession& session);
 
-// The first rule the settings break, as the settings dialog checks them: the SSID and the
+// The settings' rules, the one check every front end and ApplySettings go by: the first
+// field whose value breaks its rule, in the order of the settings dialog (the SSID and the
 // name by the device text rule, the channel within the regulatory domain of m_nRegDomain,
-// the RTS threshold 0 to 2346, the addresses by their fields' octet ranges. Ok otherwise.
+// the RTS threshold 0 to 2346, the addresses by their fields' octet ranges), with the
+// range it must keep. No fact (m_eCheck Ok) when every field keeps its rule.
+CFieldFact CheckSettingsFields(const CAPConfig& config);
+// The same for the fields given only, in the same order: a front end checks what it was
+// given before anything is sent (the channel needs the access point's domain, so it is
+// left to ApplySettings when the domain is not known yet).
+CFieldFact CheckSettingsFields(const CAPConfig& config, std::span<const ESettingField> fields);
 ERuleCheck CheckSettings(const CAPConfig& config);
 
-// The same check with the field that breaks the rule, so that a front end can name it
-// (the command line names the option that replaces a value read from the access point).
-struct CSettingsCheck {
-    ERuleCheck m_eCheck = ERuleCheck::Ok;
-    ESettingField m_eField = ESettingField::Essid; // meaningless when m_eCheck is Ok
-};
-CSettingsCheck CheckSettingsFields(const CAPConfig& config);
-
-// Checks the settings (SettingsInvalid with m_eRuleCheck and m_eField), writes them
+// Checks the settings (SettingsInvalid, the field in m_field), writes them
 // (WriteSettings) and restarts the access point (Restart). With bAskAddressChange, settings
 // that move the access point to another address ask first, naming it (default No; No:
 // cancelled, nothing sent).
 struct CApplySettingsOutcome : COutcome {
-    ERuleCheck m_eRuleCheck = ERuleCheck::Ok;
-    ESettingField m_eField = ESettingField::Essid;
     // Where the access point answers after its restart: the address written, or with DHCP
     // on the one it had (the best guess there is). Set once the settings were written.
     std::string m_strAddressAfterRestart;
@@ -51,13 +48,10 @@ struct CApplySettingsOutcome : COutcome {
 CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config,
                                     bool bAskAddressChange = false);
 
-// A new password, typed twice: the rule (the message of its first fault), then the write
+// A new password: the new password's rule first (CheckNewPassword; the rule broken in
+// m_field, field Password, before anything else is looked at), then the write
 // (WritePassword). Firmware older than 1.4 has no password: NeedsOtherFirmware.
-struct CPasswordOutcome : COutcome {
-    ENewPasswordCheck m_eCheck = ENewPasswordCheck::Ok; // PasswordsDiffer, PasswordInvalid
-};
-CPasswordOutcome ChangePassword(CSession& session, const std::string& strNew,
-                                const std::string& strConfirm);
+COutcome ChangePassword(CSession& session, const std::string& strNewPassword);
 
 // Asks (default No; not when the caller has bConfirmed already), then restarts the access
 // point (Restart). No: cancelled, nothing sent.

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "rules/MacList.h"
+
 namespace orvan {
 
 std::string ListedFirmwareText(int nMajor, int nMinor) {
@@ -14,6 +16,7 @@ bool CanChangeSetting(ESettingField eField, const CFirmwareVersion& firmware) {
     case ESettingField::ApName:
     case ESettingField::Gateway:
     case ESettingField::Dhcp:
+    case ESettingField::Password:
         return firmware.IsNew();
     case ESettingField::SsidBroadcast:
         return !firmware.m_bNoSsidBroadcast;
@@ -25,6 +28,20 @@ bool CanChangeSetting(ESettingField eField, const CFirmwareVersion& firmware) {
         break;
     }
     return true;
+}
+
+CFirmwareCapabilities CapabilitiesOf(const CFirmwareVersion& firmware) {
+    CFirmwareCapabilities capabilities;
+    for (const ESettingField eField :
+         {ESettingField::Essid, ESettingField::ApName, ESettingField::Channel,
+          ESettingField::RtsThreshold, ESettingField::IpAddress, ESettingField::IpMask,
+          ESettingField::Gateway, ESettingField::Dhcp, ESettingField::SsidBroadcast})
+        capabilities.m_settings.emplace_back(eField, CanChangeSetting(eField, firmware));
+    capabilities.m_bPassword = CanChangeSetting(ESettingField::Password, firmware);
+    capabilities.m_b128BitWep = Supports128BitWep(firmware);
+    capabilities.m_bMacAccessControl = SupportsMacAccessControl(firmware);
+    capabilities.m_nMacEntriesMax = capabilities.m_bMacAccessControl ? MAC_LIST_MAX_ROWS : 0;
+    return capabilities;
 }
 
 CUpgradeRule DecideUpgrade(const CFirmwareVersion& image, const CFirmwareVersion& accessPoint,

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/FirmwareVersion.h"
 
@@ -24,9 +27,10 @@ enum class ESettingField {
     Gateway,
     Dhcp,
     SsidBroadcast,
+    Password, // firmware 1.4 and later
 };
 
-// The name, gateway and DHCP need firmware 1.4 or later; SSID broadcasting needs a
+// The name, gateway, DHCP and the password need firmware 1.4 or later; SSID broadcasting needs a
 // firmware without the no-SSID-broadcast restriction; the rest every firmware has.
 bool CanChangeSetting(ESettingField eField, const CFirmwareVersion& firmware);
 
@@ -41,6 +45,18 @@ inline bool SupportsMacAccessControl(const CFirmwareVersion& firmware) {
 inline bool SupportsPassword(const CFirmwareVersion& firmware) {
     return firmware.IsNew();
 }
+
+// What a firmware allows, in one record for the front ends that list it: each setting
+// (CanChangeSetting) in ESettingField order, the password, 128-bit WEP, MAC access control
+// and how many addresses its list takes (0 without MAC access control).
+struct CFirmwareCapabilities {
+    std::vector<std::pair<ESettingField, bool>> m_settings; // the password is m_bPassword
+    bool m_bPassword = false;
+    bool m_b128BitWep = false;
+    bool m_bMacAccessControl = false;
+    std::size_t m_nMacEntriesMax = 0;
+};
+CFirmwareCapabilities CapabilitiesOf(const CFirmwareVersion& firmware);
 
 // How an image's firmware stands to the firmware an access point runs, by their two
 // numbers compared in order (an image names no build: "1.4" is the version of "1.4b.2").

@@ -3,19 +3,13 @@
 
 namespace orvan {
 
-ENewPasswordCheck CheckNewPassword(std::string_view strNew, std::string_view strConfirm) {
-    if (strConfirm != strNew)
-        return ENewPasswordCheck::Differ;
-    if (strConfirm.empty())
-        return ENewPasswordCheck::Empty;
-    switch (CheckDeviceText(EDeviceTextField::Password, strConfirm)) {
-    case ERuleCheck::Ok:
-        return ENewPasswordCheck::Ok;
-    case ERuleCheck::PasswordTooLong:
-        return ENewPasswordCheck::TooLong;
-    default:
-        return ENewPasswordCheck::BadChar;
-    }
+ERuleCheck CheckNewPassword(std::string_view strNew) {
+    if (strNew.empty())
+        return ERuleCheck::PasswordEmpty;
+    const ERuleCheck eCheck = CheckDeviceText(EDeviceTextField::Password, strNew);
+    if (eCheck == ERuleCheck::Ok || eCheck == ERuleCheck::PasswordTooLong)
+        return eCheck;
+    return ERuleCheck::DeviceTextBadChar;
 }
 
 } // namespace orvan

@@ -4,15 +4,15 @@
 #include <string_view>
 
 #include "rules/DeviceText.h"
+#include "rules/RuleCheck.h"
 
-// What a new password must be, for the change password dialog and the command line.
+// What a new password must be. The change of password applies it (operations/Settings.h);
+// a front end only checks that the two typed copies match.
 
 namespace orvan {
 
-enum class ENewPasswordCheck { Ok, Differ, Empty, TooLong, BadChar };
-
-// The entry and its repetition the same, then not empty, then the password's device
-// text rule (at most 16 characters, printable Latin-1).
-ENewPasswordCheck CheckNewPassword(std::string_view strNew, std::string_view strConfirm);
+// Not empty (PasswordEmpty), then the password's device text rule: at most 16 characters
+// (PasswordTooLong), printable Latin-1 (DeviceTextBadChar). Ok otherwise.
+ERuleCheck CheckNewPassword(std::string_view strNew);
 
 } // namespace orvan

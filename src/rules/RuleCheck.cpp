@@ -13,6 +13,8 @@ unsigned RuleMessageId(ERuleCheck eCheck) {
         return IDS_CHANNEL_OUT_OF_RANGE;
     case ERuleCheck::RtsNotNumeric:
         return IDS_RTS_NOT_NUMERIC;
+    case ERuleCheck::PasswordEmpty:
+        return IDS_PASSWORD_EMPTY;
     case ERuleCheck::MacListFull:
         return IDS_MAC_LIST_FULL;
     case ERuleCheck::MacFileOpenFailed:
@@ -79,6 +81,8 @@ std::string_view RuleCheckCode(ERuleCheck eCheck) {
         return "pass_phrase_too_long";
     case ERuleCheck::WepKeyNotGiven:
         return "wep_key_not_given";
+    case ERuleCheck::PasswordEmpty:
+        return "password_empty";
     case ERuleCheck::PasswordTooLong:
         return "password_too_long";
     case ERuleCheck::DeviceTextBadChar:

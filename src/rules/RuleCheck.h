@@ -31,6 +31,7 @@ enum class ERuleCheck : int {
     PassPhraseTooLong,
     WepKeyNotGiven, // WEP on with a sending key that is neither typed nor made from a pass phrase
     // Device text.
+    PasswordEmpty, // a new password
     PasswordTooLong,
     DeviceTextBadChar, // a control character, or none of Latin-1
     // MAC access-control list and its import file.

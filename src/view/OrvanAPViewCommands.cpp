@@ -311,13 +311,13 @@ void COrvanAPView::OnMacAccessControl() {
 
 void COrvanAPView::OnChangePassword() {
     CPasswordDlg dlg(m_session, DialogHost(), window());
-    if (DialogHost().RunDialog(dlg) != QDialog::Accepted)
-        return;
-    COutcome outcome;
     {
+        // The dialog sends the password on OK.
         CScopedFlag busy(m_bOperationBusy);
-        outcome = ChangePassword(m_session, dlg.ConfirmedPassword(), dlg.ConfirmedPassword());
+        if (DialogHost().RunDialog(dlg) != QDialog::Accepted)
+            return;
     }
+    const COutcome& outcome = dlg.Outcome();
     if (!outcome.m_bOk) {
         ShowFailure(outcome);
         ShowStatusOutcome(outcome);

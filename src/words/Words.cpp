@@ -42,8 +42,6 @@ unsigned FailureTextId(EFailure eFailure) {
         return IDS_RESET_FAILED;
     case EFailure::LoadDefaultsFailed:
         return IDS_LOAD_DEFAULTS_FAILED;
-    case EFailure::PasswordsDiffer:
-        return IDS_PASSWORDS_DIFFER;
     case EFailure::PasswordInvalid:
         return IDS_PASSWORD_BAD_CHARACTER;
     case EFailure::WritePasswordFailed:
@@ -108,23 +106,20 @@ std::string FailureText(EFailure eFailure) {
 }
 
 std::string OutcomeText(const COutcome& outcome) {
+    if (outcome.m_eFailure == EFailure::PasswordInvalid)
+        return NewPasswordText(outcome.m_field.m_eCheck);
     return FailureText(outcome.m_eFailure);
 }
 
-std::string NewPasswordText(ENewPasswordCheck eCheck) {
+std::string NewPasswordText(ERuleCheck eCheck) {
     switch (eCheck) {
-    case ENewPasswordCheck::Differ:
-        return LoadString(IDS_PASSWORDS_DIFFER);
-    case ENewPasswordCheck::Empty:
+    case ERuleCheck::PasswordEmpty:
         return LoadString(IDS_PASSWORD_EMPTY);
-    case ENewPasswordCheck::TooLong:
+    case ERuleCheck::PasswordTooLong:
         return LoadString(IDS_PASSWORD_TOO_LONG);
-    case ENewPasswordCheck::BadChar:
+    default:
         return LoadString(IDS_PASSWORD_BAD_CHARACTER);
-    case ENewPasswordCheck::Ok:
-        break;
     }
-    return {};
 }
 
 CWording QuestionWording(const CQuestion& question) {

@@ -5,7 +5,7 @@
 
 #include "common/FrontEnd.h"
 #include "operations/Outcome.h"
-#include "rules/PasswordRules.h"
+#include "rules/RuleCheck.h"
 
 // The words both front ends give the core's typed facts: a failure kind, a question, a
 // diagnostic. Each front end adds what only it has (the command line's exit status, the
@@ -27,7 +27,7 @@ std::string FailureText(EFailure eFailure);
 // breaks the rule, the rule it breaks.
 std::string OutcomeText(const COutcome& outcome);
 // Why a new password is refused.
-std::string NewPasswordText(ENewPasswordCheck eCheck);
+std::string NewPasswordText(ERuleCheck eCheck);
 
 // A question as a message box asks it: its text, caption, buttons and default (always the
 // button that declines).

@@ -305,7 +305,9 @@ class MacTableTest(unittest.TestCase):
         ]:
             with self.subTest(case=case):
                 self.assertEqual(
-                    orvanap.plan_mac_changes(filter_now, table_now, filter_wanted, table_wanted),
+                    orvanap.plan_mac_changes(
+                        filter_now, table_now, filter_wanted, table_wanted, 64
+                    ),
                     (steps, empty),
                 )
 
@@ -320,57 +322,36 @@ class MacTableTest(unittest.TestCase):
         )
 
 
-class VersionTest(unittest.TestCase):
-    def test_image_version_is_the_first_complete_text_before_the_trailer(self):
-        text = b"802.11 AP, Ver. 2.1"
-        for case, data, expected in [
-            ("plain", b"\x00" * 40 + text + b"\x00" * 10 + b"\x12\x34", (2, 1)),
-            ("first of two", b"802.11gAPxxVerxx1.4 " + text + b"\xff\xff", (1, 4)),
-            ("digits needed", b"802.11 AP, Ver. x.1" + text + b"\x00\x00", (2, 1)),
-            ("minor in the trailer", b"\x00" * 4 + text[:-1] + b"1\x00", None),
-            ("none", b"\x00" * 100, None),
-            ("empty", b"", None),
+class UpgradeTest(unittest.TestCase):
+    """What the upgrade module makes of orvanap-cli's plan for an image (show --image)."""
+
+    def test_the_options_send_what_orvanap_cli_says_they_send(self):
+        newer = {"action": "send", "sent_with": None}
+        same = {"action": "skip", "sent_with": "force"}
+        older = {"action": "refuse", "sent_with": "allow_downgrade"}
+        for case, upgrade, allow_downgrade, force, plan in [
+            ("newer", newer, False, False, "send"),
+            ("the same", same, False, False, "skip"),
+            ("the same, forced", same, False, True, "send"),
+            ("older", older, False, False, "refuse"),
+            ("older, forced", older, False, True, "refuse"),
+            ("older, allowed", older, True, False, "send"),
+            ("the same, downgrades allowed", same, True, False, "skip"),
         ]:
             with self.subTest(case=case):
-                self.assertEqual(orvanap.image_version(data), expected)
-
-    def test_firmware_versions(self):
-        for text, version, own_password in [
-            ("1.4b.2", (1, 4), True),
-            ("2.0", (2, 0), True),
-            ("1.3", (1, 3), False),
-            ("", None, False),
-            (None, None, False),
-        ]:
-            with self.subTest(text=text):
-                self.assertEqual(orvanap.firmware_version(text), version)
-                self.assertEqual(orvanap.has_own_password(text), own_password)
-
-    def test_upgrade_plan(self):
-        for firmware, image, allow_downgrade, force, plan in [
-            ((2, 0), (2, 1), False, False, "send"),
-            ((2, 0), (2, 0), False, False, "skip"),
-            ((2, 0), (2, 0), False, True, "send"),
-            ((2, 0), (1, 3), False, False, "refuse"),
-            ((2, 0), (1, 3), False, True, "refuse"),
-            ((2, 0), (1, 3), True, False, "send"),
-            (None, (1, 3), False, False, "send"),
-        ]:
-            with self.subTest(firmware=firmware, image=image, allow=allow_downgrade, force=force):
-                self.assertEqual(
-                    orvanap.upgrade_plan(firmware, image, allow_downgrade, force), plan
-                )
+                self.assertEqual(orvanap.upgrade_plan(upgrade, allow_downgrade, force), plan)
 
     def test_downgrade_message_names_both_versions_and_the_lost_protection(self):
         self.assertEqual(
-            orvanap.downgrade_message("2.0", (1, 9)),
+            orvanap.downgrade_message("2.0", {"image_version": "1.9", "loses_protection": False}),
             "The image holds firmware 1.9, older than the firmware 2.0 the access point runs. "
             "Nothing was sent: allow_downgrade sends it.",
         )
-        lost = orvanap.downgrade_message("1.4b.2", (1, 3))
+        lost = orvanap.downgrade_message(
+            "1.4b.2", {"image_version": "1.3", "loses_protection": True}
+        )
         self.assertIn("older than the firmware 1.4b.2", lost)
         self.assertIn("Firmware 1.3 has no password and no MAC access control", lost)
-        self.assertNotIn("no password", orvanap.downgrade_message("1.3", (1, 2)))
 
 
 BACKUP = (
@@ -382,11 +363,28 @@ BACKUP = (
 )
 
 
+# The capabilities of show --json for firmware 2.0, 1.4b.2 (no SSID broadcast switch) and 1.3.
+SETTINGS_2_0 = {
+    "ssid": True, "name": True, "channel": True, "rts_threshold": True, "ip": True,
+    "mask": True, "gateway": True, "dhcp": True, "ssid_broadcast": True,
+}
+CAPABILITIES_2_0 = {
+    "settings": SETTINGS_2_0, "channels": {"min": 1, "max": 14}, "password": True,
+    "wep_128": True, "mac_access_control": True, "mac_entries_max": 64,
+}
+CAPABILITIES_1_4B = dict(CAPABILITIES_2_0, settings=dict(SETTINGS_2_0, ssid_broadcast=False))
+CAPABILITIES_1_3 = dict(
+    CAPABILITIES_2_0,
+    settings=dict(SETTINGS_2_0, name=False, gateway=False, dhcp=False, ssid_broadcast=False),
+    password=False, wep_128=False, mac_access_control=False, mac_entries_max=None,
+)
+
+
 class ComparisonTest(unittest.TestCase):
     SHOWN = {
         "name": "AP-4", "ssid": "orvan-4", "channel": 11, "rts_threshold": 2346,
         "ip": "127.0.0.4", "mask": "255.0.0.0", "gateway": "127.0.0.1", "dhcp": False,
-        "ssid_broadcast": True,
+        "ssid_broadcast": True, "capabilities": CAPABILITIES_2_0,
     }
 
     def test_only_differing_settings_are_written(self):
@@ -398,12 +396,17 @@ class ComparisonTest(unittest.TestCase):
             orvanap.set_arguments(changes),
             ["--ssid", "office", "--gateway", "127.0.0.9", "--dhcp", "on"],
         )
-        self.assertEqual(orvanap.missing_settings(self.SHOWN, changes), [])
+        self.assertEqual(orvanap.missing_settings(CAPABILITIES_2_0, changes), [])
 
     def test_setting_the_firmware_lacks_is_a_change_and_named(self):
         older = dict(self.SHOWN, name=None, gateway=None)
         changes = orvanap.settings_changes(older, dict(name="AP-2", ssid="orvan-4"))
-        self.assertEqual(orvanap.missing_settings(older, changes), ["name"])
+        self.assertEqual(orvanap.missing_settings(CAPABILITIES_1_3, changes), ["name"])
+        # A setting the firmware shows but cannot switch is named as well.
+        changes = orvanap.settings_changes(self.SHOWN, dict(ssid_broadcast=False))
+        self.assertEqual(
+            orvanap.missing_settings(CAPABILITIES_1_4B, changes), ["ssid_broadcast"]
+        )
 
     def test_privacy_is_compared_by_mode_and_default_key(self):
         wep64 = {"wep": "64", "default_key": 2}
@@ -474,7 +477,8 @@ class ModuleTest(unittest.TestCase):
     """The modules' decisions: which orvanap-cli runs they make, in which order, and what
     they report, against the scripted stand-in."""
 
-    SHOW = {"address": "127.0.0.6", "firmware": "2.0", "ssid": "orvan"}
+    SHOW = {"address": "127.0.0.6", "firmware": "2.0", "ssid": "orvan",
+            "capabilities": CAPABILITIES_2_0}
 
     def setUp(self):
         self.fake = FakeCliFolder()
@@ -581,24 +585,31 @@ class ModuleTest(unittest.TestCase):
                 self.assertEqual(result["status"], "password_refused")
 
     def test_upgrade_sends_what_the_versions_and_options_allow(self):
-        image_21 = self.fake.path("2.1.rom")
-        image_20 = self.fake.path("2.0.rom")
-        image_13 = self.fake.path("1.3.rom")
-        for path, version in [(image_21, b"2.1"), (image_20, b"2.0"), (image_13, b"1.3")]:
-            with open(path, "wb") as file:
-                file.write(b"\x00" * 8 + b"802.11 AP, Ver. " + version + b"\x00" * 8 + b"\x12\x34")
-        show = {"command": "show", "stdout": self.SHOW}
+        image = self.fake.path("fw.rom")
+
+        def show(version, action, sent_with, loses_protection=False):
+            upgrade = {"image_version": version, "action": action, "sent_with": sent_with,
+                       "loses_protection": loses_protection}
+            capabilities = dict(CAPABILITIES_2_0, upgrade=upgrade)
+            return {"command": "show", "stdout": dict(self.SHOW, capabilities=capabilities)}
+
+        newer = show("2.1", "send", None)
+        same = show("2.0", "skip", "force")
+        older = show("1.3", "refuse", "allow_downgrade", True)
         sent = {"command": "upgrade", "stdout": {"bytes": 35}}
-        for case, image, args, upgrade_flags, changed in [
-            ("newer", image_21, {}, [], True),
-            ("the same", image_20, {}, None, False),
-            ("the same, forced", image_20, {"force": True}, ["--force"], True),
-            ("older, allowed", image_13, {"allow_downgrade": True}, ["--allow-downgrade"], True),
+        for case, shown, args, upgrade_flags, changed in [
+            ("newer", newer, {}, [], True),
+            ("the same", same, {}, None, False),
+            ("the same, forced", same, {"force": True}, ["--force"], True),
+            ("older, allowed", older, {"allow_downgrade": True}, ["--allow-downgrade"], True),
         ]:
             with self.subTest(case=case):
-                result, made = self.run_module("orvanap_upgrade", [show, sent], image=image, **args)
+                result, made = self.run_module("orvanap_upgrade", [shown, sent], image=image, **args)
                 self.assertNotIn("failed", result)
                 self.assertEqual(result["changed"], changed)
+                # orvanap-cli is asked about the image, never the module's own reading.
+                argv = self.fake.calls()[0]["argv"]
+                self.assertEqual(argv[argv.index("show"):], ["show", "127.0.0.6", "--image", image])
                 upgrades = [call for call in self.fake.calls() if call["command"] == "upgrade"]
                 if upgrade_flags is None:
                     self.assertEqual(upgrades, [])
@@ -608,18 +619,71 @@ class ModuleTest(unittest.TestCase):
         for check in (False, True):
             with self.subTest(case="older, not allowed", check=check):
                 result, made = self.run_module(
-                    "orvanap_upgrade", [show, sent], image=image_13, _ansible_check_mode=check
+                    "orvanap_upgrade", [older, sent], image=image, _ansible_check_mode=check
                 )
                 self.assertTrue(result["failed"])
                 self.assertIn("firmware 1.3, older than the firmware 2.0 the access point runs", result["msg"])
+                self.assertIn("no password and no MAC access control", result["msg"])
                 self.assertEqual([call[0] for call in made], ["show"])
         with self.subTest(case="refused by orvanap-cli"):
             refusal = {"command": "upgrade", "status": 2,
                        "stderr": "orvanap-cli: The image is not valid for this access point.\n"}
-            result, made = self.run_module("orvanap_upgrade", [show, refusal], image=image_21)
+            result, made = self.run_module("orvanap_upgrade", [newer, refusal], image=image)
             self.assertTrue(result["failed"])
             self.assertEqual(result["msg"], "The image is not valid for this access point.")
             self.assertEqual(result["rc"], 2)
+        with self.subTest(case="image refused by show"):
+            refusal = {"command": "show", "status": 2,
+                       "stderr": "orvanap-cli: This is no firmware image for these access points: "
+                                 "it holds no firmware version text.\n"}
+            result, made = self.run_module("orvanap_upgrade", [refusal], image=image)
+            self.assertTrue(result["failed"])
+            self.assertEqual(result["status"], "usage")
+            self.assertIn("holds no firmware version text", result["msg"])
+            self.assertEqual([call[0] for call in made], ["show"])
+
+    def test_firmware_gates_are_orvanap_cli_s(self):
+        older = dict(self.SHOW, firmware="1.3", capabilities=CAPABILITIES_1_3)
+        with self.subTest(module="orvanap_password"):
+            result, made = self.run_module(
+                "orvanap_password", [{"command": "show", "stdout": older}],
+                password="old-pw", new_password="new-pw",
+            )
+            self.assertTrue(result["failed"])
+            self.assertIn("firmware 1.3, which cannot have a password", result["msg"])
+            self.assertEqual([call[0] for call in made], ["show"])
+        with self.subTest(module="orvanap_settings"):
+            shown = dict(self.SHOW, ssid_broadcast=True, capabilities=CAPABILITIES_1_4B)
+            result, made = self.run_module(
+                "orvanap_settings", [{"command": "show", "stdout": shown}],
+                password="pw", ssid_broadcast=False, _ansible_check_mode=True,
+            )
+            self.assertTrue(result["failed"])
+            self.assertIn("does not have ssid_broadcast", result["msg"])
+        with self.subTest(case="orvanap-cli without capabilities"):
+            result, made = self.run_module(
+                "orvanap_password", [{"command": "show", "stdout": {"firmware": "2.0"}}],
+                password="old-pw", new_password="new-pw",
+            )
+            self.assertTrue(result["failed"])
+            self.assertIn("older than this collection", result["msg"])
+            self.assertEqual([call[0] for call in made], ["show"])
+
+    def test_mac_table_room_is_orvanap_cli_s(self):
+        listed = {"command": "mac", "stdout": {"mac_filter": False, "entries": [A, B]}}
+        small = dict(CAPABILITIES_2_0, mac_entries_max=3)
+        shown = {"command": "show", "stdout": dict(self.SHOW, capabilities=small)}
+        result, made = self.run_module(
+            "orvanap_mac", [listed, shown], password="pw", entries=[C, D],
+            _ansible_check_mode=True,
+        )
+        self.assertTrue(result["failed"])
+        self.assertIn("holds at most 3 addresses; this change would leave 4", result["msg"])
+        result, made = self.run_module(
+            "orvanap_mac", [listed, shown], password="pw", entries=[C], _ansible_check_mode=True,
+        )
+        self.assertNotIn("failed", result)
+        self.assertEqual(result["steps"], ["add " + C])
 
     def test_restore_writes_only_a_file_that_differs(self):
         src = self.fake.path("saved.cfg")

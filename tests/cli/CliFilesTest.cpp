@@ -413,6 +413,54 @@ TEST_F(CliFiles, UpgradeSendsTheImageAndTheAccessPointTakesItsVersion) {
     EXPECT_EQ(Show("127.0.0.4")["firmware"], "2.1");
 }
 
+// show --image says what upgrade would do with an image, for each option, without sending
+// it; an image upgrade refuses is refused by show before the access point is asked.
+TEST_F(CliFiles, ShowWithAnImageSaysWhatUpgradeWouldDo) {
+    const CTempFile folder("", "unused");
+    const std::string strDir = folder.Folder();
+    for (const char* pszVersion : {"1.2", "1.3", "2.0", "2.1"})
+        ASSERT_TRUE(MakeImageFile(pszVersion, 1000, strDir + "/fw" + pszVersion + ".rom"));
+    const struct {
+        const char* pszAddress;
+        const char* pszImage;
+        const char* pszUpgrade;
+    } cases[] = {
+        {"127.0.0.4", "2.1", R"({"image_version": "2.1", "age": "newer", "action": "send",
+            "sent_with": null, "loses_protection": false})"},
+        {"127.0.0.4", "2.0", R"({"image_version": "2.0", "age": "same", "action": "skip",
+            "sent_with": "force", "loses_protection": false})"},
+        {"127.0.0.4", "1.3", R"({"image_version": "1.3", "age": "older", "action": "refuse",
+            "sent_with": "allow_downgrade", "loses_protection": true})"},
+        {"127.0.0.3", "1.3", R"({"image_version": "1.3", "age": "older", "action": "refuse",
+            "sent_with": "allow_downgrade", "loses_protection": true})"},
+        {"127.0.0.2", "1.2", R"({"image_version": "1.2", "age": "older", "action": "refuse",
+            "sent_with": "allow_downgrade", "loses_protection": false})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pszAddress) + " " + c.pszImage);
+        const std::string strImage = strDir + "/fw" + c.pszImage + ".rom";
+        const CCliResult result = Cli({"--json", "show", c.pszAddress, "--image", strImage});
+        ASSERT_EQ(result.nStatus, 0) << result.strErr;
+        EXPECT_EQ(nlohmann::json::parse(result.strOut)["capabilities"]["upgrade"],
+                  nlohmann::json::parse(c.pszUpgrade));
+    }
+    EXPECT_EQ(Show("127.0.0.4")["firmware"], "2.0");
+
+    const CCliResult text = Cli({"show", "127.0.0.4", "--image", strDir + "/fw1.3.rom"});
+    ASSERT_EQ(text.nStatus, 0) << text.strErr;
+    EXPECT_NE(text.strOut.find("Upgrade:              refuses it (older); --allow-downgrade "
+                               "sends it\n"),
+              std::string::npos)
+        << text.strOut;
+
+    const CTempFile notAnImage("no image here\n");
+    const CCliResult refused = Cli({"--json", "show", "127.0.0.99", "--image", notAnImage.Path()});
+    EXPECT_EQ(refused.nStatus, cli::EXIT_USAGE);
+    EXPECT_NE(refused.strErr.find("no firmware image"), std::string::npos) << refused.strErr;
+    // Nothing about the access point: only the failure, as an object.
+    EXPECT_EQ(nlohmann::json::parse(refused.strOut)["error"], "image_no_version") << refused.strOut;
+}
+
 TEST_F(CliFiles, UpgradeGoesThroughWhenDatagramsAreLost) {
     StartSim({"--tftp-loss", "0.2", "--seed", "7"});
     const CTempFile folder("", "unused");

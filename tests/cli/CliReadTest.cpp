@@ -63,6 +63,7 @@ TEST_F(CliRead, ShowReadsEachFirmwareGeneration) {
                                                           {"wep_mode", "2"},
                                                           {"default_key", "1"},
                                                           {"mac_filter", "false"}};
+    ap4.erase("capabilities"); // ShowJsonSaysWhatEachFirmwareAllows
     EXPECT_EQ(ap4, expected4);
 
     // Firmware 1.3 has no name, gateway, DHCP, SSID broadcast switch or MAC filter.
@@ -77,6 +78,36 @@ TEST_F(CliRead, ShowReadsEachFirmwareGeneration) {
     EXPECT_NE(text.strOut.find("Regulatory domain:    ETSI (0x30)\n"), std::string::npos)
         << text.strOut;
     EXPECT_NE(text.strOut.find("Firmware:             1.4b.2\n"), std::string::npos);
+}
+
+// What each firmware may change, as the core decides it, so that a script (the Ansible
+// collection) need not know the firmware generations: 1.4b.2 has the name, gateway and
+// DHCP of new firmware but no SSID broadcast switch.
+TEST_F(CliRead, ShowJsonSaysWhatEachFirmwareAllows) {
+    const struct {
+        const char* pszAddress;
+        const char* pszCapabilities;
+    } cases[] = {
+        {"127.0.0.2", R"({"settings": {"ssid": true, "name": false, "channel": true,
+            "rts_threshold": true, "ip": true, "mask": true, "gateway": false, "dhcp": false,
+            "ssid_broadcast": false}, "channels": {"min": 1, "max": 11}, "password": false,
+            "wep_128": false, "mac_access_control": false, "mac_entries_max": null})"},
+        {"127.0.0.3", R"({"settings": {"ssid": true, "name": true, "channel": true,
+            "rts_threshold": true, "ip": true, "mask": true, "gateway": true, "dhcp": true,
+            "ssid_broadcast": false}, "channels": {"min": 1, "max": 13}, "password": true,
+            "wep_128": true, "mac_access_control": true, "mac_entries_max": 64})"},
+        {"127.0.0.4", R"({"settings": {"ssid": true, "name": true, "channel": true,
+            "rts_threshold": true, "ip": true, "mask": true, "gateway": true, "dhcp": true,
+            "ssid_broadcast": true}, "channels": {"min": 1, "max": 14}, "password": true,
+            "wep_128": true, "mac_access_control": true, "mac_entries_max": 64})"},
+    };
+    for (const auto& c : cases) {
+        const CCliResult result = Cli({"--json", "show", c.pszAddress});
+        ASSERT_EQ(result.nStatus, 0) << result.strErr;
+        EXPECT_EQ(nlohmann::json::parse(result.strOut)["capabilities"],
+                  nlohmann::json::parse(c.pszCapabilities))
+            << c.pszAddress;
+    }
 }
 
 // Without a password old firmware opens with the default community; new firmware is

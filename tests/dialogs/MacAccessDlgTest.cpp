@@ -322,7 +322,7 @@ TEST_F(MacAccessDlgSim, ARefusedSwitchKeepsTheDialogOpen) {
     CRecordingFrontEnd otherFrontEnd;
     CSession other(otherFrontEnd, Settings(), FastTimings(), TestMibPath());
     ASSERT_TRUE(OpenWhenBack(other, "127.0.0.4"));
-    ASSERT_TRUE(ChangePassword(other, "changed", "changed").m_bOk);
+    ASSERT_TRUE(ChangePassword(other, "changed").m_bOk);
 
     MacAccessDlg::Button(dialog, "okButton")->click();
     EXPECT_EQ(CountShown(IDS_WRITE_MAC_FILTER_FAILED), 1);

@@ -44,8 +44,8 @@ TEST_F(Operations, ApplySettingsChecksEverythingBeforeItWrites) {
         c.fnChange(bad);
         const CApplySettingsOutcome outcome = ApplySettings(Session(), bad);
         EXPECT_EQ(outcome.m_eFailure, EFailure::SettingsInvalid);
-        EXPECT_EQ(outcome.m_eRuleCheck, c.eCheck);
-        EXPECT_EQ(outcome.m_eField, c.eField);
+        EXPECT_EQ(outcome.m_field.m_eCheck, c.eCheck);
+        EXPECT_EQ(outcome.m_field.m_eField, c.eField);
         EXPECT_TRUE(outcome.m_done.empty());
     }
     EXPECT_EQ(Requests(), nRequests);
@@ -111,6 +111,69 @@ TEST_F(Operations, ACancelledWriteStopsBeforeTheRestart) {
     EXPECT_TRUE(outcome.IsUnconfirmed(EStep::WriteSettings));
     EXPECT_FALSE(outcome.WasDone(EStep::Restart));
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
+}
+
+// The settings check names the field and, where the rule has one, the range it must keep;
+// given a list of fields it looks at those only (what a front end was given).
+TEST(SettingsCheck, TheFactNamesTheFieldAndTheRangeItMustKeep) {
+    CAPConfig good;
+    good.m_strEssid = "orvan";
+    good.m_nRegDomain = 0x10; // FCC: channels 1 to 11
+    good.m_nChannel = 6;
+    good.m_nRtsThreshold = 2346;
+    good.m_strIpAddress = "127.0.0.4";
+    good.m_strIpMask = "255.0.0.0";
+    good.m_strGateway = "127.0.0.1";
+    ASSERT_FALSE(CheckSettingsFields(good).Broken());
+
+    const struct {
+        const char* pszWhat;
+        std::function<void(CAPConfig&)> fnBreak;
+        CFieldFact expected;
+    } cases[] = {
+        {"channel",
+         [](CAPConfig& c) { c.m_nChannel = 12; },
+         {ERuleCheck::ChannelOutOfRange, ESettingField::Channel, true, 1, 11}},
+        {"RTS",
+         [](CAPConfig& c) { c.m_nRtsThreshold = -1; },
+         {ERuleCheck::RtsOutOfRange, ESettingField::RtsThreshold, true, 0, 2346}},
+        {"mask part 4",
+         [](CAPConfig& c) { c.m_strIpMask = "255.255.255.255"; },
+         {ERuleCheck::OctetOutOfRange, ESettingField::IpMask, true, 0, 254, 3}},
+        {"gateway part 1",
+         [](CAPConfig& c) { c.m_strGateway = "224.0.0.1"; },
+         {ERuleCheck::OctetOutOfRange, ESettingField::Gateway, true, 0, 223, 0}},
+        {"malformed address",
+         [](CAPConfig& c) { c.m_strIpAddress = "127.0.0.04"; },
+         {ERuleCheck::AddressMalformed, ESettingField::IpAddress}},
+        {"SSID first",
+         [](CAPConfig& c) {
+             c.m_strEssid.clear();
+             c.m_nChannel = 99;
+         },
+         {ERuleCheck::SsidEmpty, ESettingField::Essid}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        CAPConfig bad = good;
+        c.fnBreak(bad);
+        const CFieldFact fact = CheckSettingsFields(bad);
+        EXPECT_EQ(fact.m_eCheck, c.expected.m_eCheck);
+        EXPECT_EQ(fact.m_eField, c.expected.m_eField);
+        EXPECT_EQ(fact.m_bHasRange, c.expected.m_bHasRange);
+        EXPECT_EQ(fact.m_nMin, c.expected.m_nMin);
+        EXPECT_EQ(fact.m_nMax, c.expected.m_nMax);
+        EXPECT_EQ(fact.m_nPart, c.expected.m_nPart);
+    }
+
+    // Only the fields given: an empty SSID and a stray channel are not looked at.
+    CAPConfig typed;
+    typed.m_nChannel = 99;
+    typed.m_strGateway = "224.0.0.1";
+    const ESettingField gateway[] = {ESettingField::Gateway};
+    EXPECT_EQ(CheckSettingsFields(typed, gateway).m_eField, ESettingField::Gateway);
+    const ESettingField rts[] = {ESettingField::RtsThreshold};
+    EXPECT_FALSE(CheckSettingsFields(typed, rts).Broken());
 }
 
 } // namespace

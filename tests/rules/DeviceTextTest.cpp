@@ -51,10 +51,9 @@ TEST(DeviceText, FieldRules) {
 }
 
 TEST(DeviceText, NewPasswordTakesThePasswordRule) {
-    EXPECT_EQ(CheckNewPassword("caf\xE9", "caf\xE9"), ENewPasswordCheck::Ok);
-    EXPECT_EQ(CheckNewPassword("a\tb", "a\tb"), ENewPasswordCheck::BadChar);
-    EXPECT_EQ(CheckNewPassword(std::string(17, '\t'), std::string(17, '\t')),
-              ENewPasswordCheck::TooLong);
+    EXPECT_EQ(CheckNewPassword("caf\xE9"), ERuleCheck::Ok);
+    EXPECT_EQ(CheckNewPassword("a\tb"), ERuleCheck::DeviceTextBadChar);
+    EXPECT_EQ(CheckNewPassword(std::string(17, '\t')), ERuleCheck::PasswordTooLong);
 }
 
 TEST(DeviceText, Latin1FromUtf8RefusesWhatDoesNotFit) {

@@ -7,12 +7,9 @@
 
 using namespace orvan;
 
-TEST(PasswordRules, SameThenNotEmptyThenNotTooLong) {
-    EXPECT_EQ(CheckNewPassword("Secret", "Secret"), ENewPasswordCheck::Ok);
-    EXPECT_EQ(CheckNewPassword("Secret", "secret"), ENewPasswordCheck::Differ);
-    EXPECT_EQ(CheckNewPassword("", ""), ENewPasswordCheck::Empty);
-    EXPECT_EQ(CheckNewPassword("", "x"), ENewPasswordCheck::Differ);
-    EXPECT_EQ(CheckNewPassword(std::string(16, 'p'), std::string(16, 'p')), ENewPasswordCheck::Ok);
-    EXPECT_EQ(CheckNewPassword(std::string(17, 'p'), std::string(17, 'p')),
-              ENewPasswordCheck::TooLong);
+TEST(PasswordRules, NotEmptyThenNotTooLong) {
+    EXPECT_EQ(CheckNewPassword("Secret"), ERuleCheck::Ok);
+    EXPECT_EQ(CheckNewPassword(""), ERuleCheck::PasswordEmpty);
+    EXPECT_EQ(CheckNewPassword(std::string(16, 'p')), ERuleCheck::Ok);
+    EXPECT_EQ(CheckNewPassword(std::string(17, 'p')), ERuleCheck::PasswordTooLong);
 }

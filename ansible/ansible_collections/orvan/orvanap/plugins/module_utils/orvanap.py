@@ -28,8 +28,6 @@ EXIT_USAGE = 2
 EXIT_PASSWORD_REFUSED = 3
 EXIT_NO_ANSWER = 4
 
-MAC_TABLE_CAPACITY = 64
-
 # The options of the modules that work on one access point; the secrets are never logged.
 CLI_ARGUMENT_SPEC = dict(
     cli_path=dict(type="path", default="orvanap-cli"),
@@ -230,8 +228,23 @@ class OrvanCli:
         self.fail(failure, **extra)
         return None
 
-    def show_or_fail(self, address):
-        return self.run_or_fail(["show", address])
+    def show_or_fail(self, address, image=None):
+        """show --json of the access point; with image, also what upgrade would do with it."""
+        return self.run_or_fail(["show", address] + (["--image", image] if image else []))
+
+    def capabilities_or_fail(self, shown):
+        """What the access point's firmware allows, as orvanap-cli decides it (the
+        capabilities of show --json): the collection knows no firmware generations of its
+        own. Ends the module when the program is too old to say."""
+        capabilities = shown.get("capabilities")
+        if not isinstance(capabilities, dict):
+            self.remove_secrets()
+            self.module.fail_json(
+                msg="orvanap-cli at %s is older than this collection: its show --json does not "
+                "say what the access point's firmware allows (capabilities)." % self.cli_path,
+                status="failed",
+            )
+        return capabilities
 
 
 def cli_failure(stdout, stderr, status):
@@ -268,49 +281,19 @@ def cli_message(stderr, status):
     return " ".join(lines)
 
 
-# --- versions ------------------------------------------------------------------------------
-
-# The version text inside a firmware image: "802.11", one byte, "AP", two bytes, "Ver", two
-# bytes, the major digit, one byte, the minor digit. The first match counts.
-IMAGE_VERSION_PATTERN = re.compile(rb"802\.11.AP..Ver..([0-9]).([0-9])", re.DOTALL)
-IMAGE_TRAILER_BYTES = 2
+# --- upgrades ------------------------------------------------------------------------------
 
 
-def image_version(data):
-    """(major, minor) of a firmware image file's version text, or None without one."""
-    image = data[:-IMAGE_TRAILER_BYTES] if len(data) >= IMAGE_TRAILER_BYTES else b""
-    match = IMAGE_VERSION_PATTERN.search(image)
-    if match is None:
-        return None
-    return (int(match.group(1)), int(match.group(2)))
-
-
-def firmware_version(text):
-    """(major, minor) of an access point's firmware text such as 1.4b.2, or None."""
-    match = re.match(r"\s*([0-9]+)\.([0-9]+)", text or "")
-    if match is None:
-        return None
-    return (int(match.group(1)), int(match.group(2)))
-
-
-def has_own_password(firmware):
-    """Firmware 1.4 and later has a password of its own; older firmware has none."""
-    version = firmware_version(firmware)
-    return version is not None and version >= (1, 4)
-
-
-def upgrade_plan(firmware, image, allow_downgrade, force):
-    """What an upgrade does with an image of version image on firmware (both (major, minor)).
-
-    "send", "skip" (the version runs already) or "refuse" (an older image, not allowed);
-    orvanap-cli applies the same rule, this predicts it for check mode and idempotence. An
-    unreadable firmware version is left to orvanap-cli.
-    """
-    if firmware is None or image > firmware:
+def upgrade_plan(upgrade, allow_downgrade, force):
+    """What an upgrade does with the image, from the capabilities' upgrade object that show
+    --image gives: "send", "skip" (the version runs already) or "refuse" (an older image, not
+    allowed). orvanap-cli decides; this only takes the module's options into account."""
+    action = upgrade.get("action")
+    sent_with = upgrade.get("sent_with")
+    options = {"force": force, "allow_downgrade": allow_downgrade}
+    if action != "send" and sent_with in options and options[sent_with]:
         return "send"
-    if image == firmware:
-        return "send" if force else "skip"
-    return "send" if allow_downgrade else "refuse"
+    return action
 
 
 def run_device_action(options, command, result_key, extra_arguments=()):
@@ -328,17 +311,17 @@ def run_device_action(options, command, result_key, extra_arguments=()):
         module.exit_json(changed=True, **{result_key: bool(done.get(result_key))})
 
 
-def downgrade_message(firmware, image):
+def downgrade_message(firmware, upgrade):
     """Why an older image is refused, in orvanap-cli's words, so that check mode says it
-    without running the upgrade. firmware is the access point's version text, image the
-    image's (major, minor)."""
-    image_text = "%d.%d" % image
+    without running the upgrade. firmware is the access point's version text, upgrade the
+    capabilities' upgrade object (its image version and whether the downgrade loses the
+    password and MAC access control)."""
+    image_text = upgrade.get("image_version")
     text = "The image holds firmware %s, older than the firmware %s the access point runs." % (
         image_text,
         firmware,
     )
-    current = firmware_version(firmware)
-    if current is not None and current >= (1, 4) and image < (1, 4):
+    if upgrade.get("loses_protection"):
         text += (
             " Firmware %s has no password and no MAC access control: after the downgrade the "
             "access point answers anyone, and its password and MAC access control are gone."
@@ -406,9 +389,11 @@ def set_arguments(changes):
     return args
 
 
-def missing_settings(current, changes):
-    """The options asked for that the access point's firmware does not have."""
-    return [option for option, key, dummy_flag, dummy_value in changes if current.get(key) is None]
+def missing_settings(capabilities, changes):
+    """The options asked for that the access point's firmware cannot change, as the
+    capabilities of show --json say."""
+    allowed = capabilities.get("settings", {})
+    return [option for option, key, dummy_flag, dummy_value in changes if not allowed.get(key)]
 
 
 # --- WEP -----------------------------------------------------------------------------------
@@ -500,13 +485,13 @@ class _MacPlan:
             if self.filter_on and self.size == 0:
                 self.empty_with_filter_on = True
 
-    def edit_table(self, to_add, to_remove):
-        if self.size + len(to_add) <= MAC_TABLE_CAPACITY:
+    def edit_table(self, to_add, to_remove, capacity):
+        if self.size + len(to_add) <= capacity:
             self.add(to_add)
             self.remove(to_remove)
         else:
             # Make just enough room first, then add, then take out the rest.
-            room = self.size + len(to_add) - MAC_TABLE_CAPACITY
+            room = self.size + len(to_add) - capacity
             self.remove(to_remove[:room])
             self.add(to_add)
             self.remove(to_remove[room:])
@@ -518,7 +503,7 @@ class _MacPlan:
             self.empty_with_filter_on = True
 
 
-def plan_mac_changes(filter_now, table_now, filter_wanted, table_wanted):
+def plan_mac_changes(filter_now, table_now, filter_wanted, table_wanted, capacity):
     """The orvanap-cli mac steps that take the access point from now to wanted.
 
     Each step is ("filter", "on"|"off"), ("add", [macs]) or ("remove", [macs]); every step
@@ -527,19 +512,20 @@ def plan_mac_changes(filter_now, table_now, filter_wanted, table_wanted):
     edited before the filter goes on and after it goes off, and addresses are added before
     others are removed, unless the table has no room for them yet. Returns the steps and
     whether one of them leaves an empty table with the filter on (which orvanap-cli asks
-    about first).
+    about first). capacity is how many addresses the list takes (mac_entries_max of the
+    capabilities).
     """
     to_add = [mac for mac in table_wanted if mac not in table_now]
     to_remove = [mac for mac in table_now if mac not in table_wanted]
     plan = _MacPlan(filter_now, table_now)
     if filter_wanted and not filter_now:
-        plan.edit_table(to_add, to_remove)
+        plan.edit_table(to_add, to_remove, capacity)
         plan.switch(True)
     elif filter_now and not filter_wanted:
         plan.switch(False)
-        plan.edit_table(to_add, to_remove)
+        plan.edit_table(to_add, to_remove, capacity)
     else:
-        plan.edit_table(to_add, to_remove)
+        plan.edit_table(to_add, to_remove, capacity)
     return plan.steps, plan.empty_with_filter_on
 
 

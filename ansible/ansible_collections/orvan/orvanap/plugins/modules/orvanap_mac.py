@@ -12,7 +12,8 @@ DOCUMENTATION = r"""
 module: orvanap_mac
 short_description: Keep an OrvanAP access point's MAC access control table and filter switch
 description:
-  - Reads the MAC filter switch and the table (C(orvanap-cli mac ADDR list)) and changes
+  - Reads the MAC filter switch and the table (C(orvanap-cli mac ADDR list)), and how many
+    addresses the table takes (C(orvanap-cli show)), and changes
     them only where they differ from what is asked (C(orvanap-cli mac ADDR add), C(remove)
     and C(filter)). Needs firmware 1.4 or later.
   - Every write restarts the access point; a task makes at most three (addresses added,
@@ -100,7 +101,6 @@ steps:
 """
 
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
-    MAC_TABLE_CAPACITY,
     OrvanCli,
     argument_spec,
     canonical_mac,
@@ -161,14 +161,17 @@ def main():
         if filter_wanted is None:
             filter_wanted = filter_now
         table_wanted = wanted_mac_table(table_now, entries, params["state"])
-        if len(table_wanted) > MAC_TABLE_CAPACITY:
+        # How many addresses the list takes is orvanap-cli's to say.
+        capabilities = cli.capabilities_or_fail(cli.show_or_fail(address))
+        capacity = capabilities.get("mac_entries_max") or 0
+        if len(table_wanted) > capacity:
             module.fail_json(
                 msg="The MAC access control table holds at most %d addresses; this change would "
-                "leave %d in it." % (MAC_TABLE_CAPACITY, len(table_wanted)),
+                "leave %d in it." % (capacity, len(table_wanted)),
                 status="usage",
             )
         steps, empty_with_filter_on = plan_mac_changes(
-            filter_now, table_now, filter_wanted, table_wanted
+            filter_now, table_now, filter_wanted, table_wanted, capacity
         )
         if empty_with_filter_on and not params["confirm_empty"]:
             module.fail_json(

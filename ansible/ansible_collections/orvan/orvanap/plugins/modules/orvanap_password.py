@@ -73,7 +73,6 @@ from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     OrvanCli,
     argument_spec,
     create_module,
-    has_own_password,
 )
 
 
@@ -124,7 +123,7 @@ def main():
         current, change = open_access_point(cli, address, new_password)
         firmware = current.get("firmware") or ""
         # Older firmware opens with the default community whatever password is given.
-        if not has_own_password(firmware):
+        if not cli.capabilities_or_fail(current).get("password"):
             module.fail_json(
                 msg="The access point at %s has firmware %s, which cannot have a password of its "
                 "own." % (address, firmware),

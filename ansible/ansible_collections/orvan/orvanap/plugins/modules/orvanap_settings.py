@@ -21,10 +21,10 @@ description:
     31 characters, name at most 30, a channel of the access point's regulatory domain, RTS
     threshold 0 to 2346, address octet ranges) and refuses the whole change when one is not
     valid. In check mode the values are compared but not checked.
-  - A setting that the firmware does not have (name, gateway, DHCP and SSID broadcasting
-    before firmware 1.4) fails the task, in check mode too. Some builds of firmware 1.4
-    cannot switch SSID broadcasting either; only orvanap-cli knows them, so there check
-    mode reports the change that the real run refuses.
+  - A setting that the firmware cannot change (name, gateway, DHCP and SSID broadcasting
+    before firmware 1.4; SSID broadcasting on some builds of 1.4 too) fails the task, in
+    check mode too. Which settings the firmware allows is orvanap-cli's to say (the
+    capabilities of C(orvanap-cli show --json)).
 version_added: 0.1.0
 author: OrvanAP developers (@orvanap)
 extends_documentation_fragment:
@@ -156,7 +156,7 @@ def main():
     with OrvanCli(module) as cli:
         current = cli.show_or_fail(address)
         changes = settings_changes(current, module.params)
-        missing = missing_settings(current, changes)
+        missing = missing_settings(cli.capabilities_or_fail(current), changes)
         if missing:
             module.fail_json(
                 msg="The access point at %s has firmware %s, which does not have %s."

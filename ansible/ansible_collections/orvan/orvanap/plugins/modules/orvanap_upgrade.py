@@ -12,20 +12,19 @@ DOCUMENTATION = r"""
 module: orvanap_upgrade
 short_description: Bring an OrvanAP access point to the firmware version of an image
 description:
-  - Reads the version text inside the firmware image (major and minor digit) and the
-    access point's firmware version (C(orvanap-cli show)), and sends the image
-    (C(orvanap-cli upgrade)) when it is newer. The task is changed exactly when the image
-    is sent.
+  - Asks orvanap-cli what an upgrade would do with the image on the access point
+    (C(orvanap-cli show --image), which reads the image's version text and compares it with
+    the access point's firmware), and sends the image (C(orvanap-cli upgrade)) when it is
+    newer. The task is changed exactly when the image is sent.
   - An image of the version the access point runs is not sent (the task is ok) unless
     I(force) is set.
   - An image older than the access point's firmware is refused (the task fails naming both
     versions, in check mode too, and nothing is sent) unless I(allow_downgrade) is set.
     Firmware before 1.4 has no password and no MAC access control, so a downgrade below 1.4
     leaves the access point open to anyone.
-  - orvanap-cli checks the image before it sends it, as the desktop program's upgrade
-    dialog does (version text, version against the access point's firmware, checksum;
-    C(.cfg) files are never sent), and fails the task when it refuses it. In check mode the
-    versions are compared but the image is not checked against the access point.
+  - orvanap-cli checks the image first, as the desktop program's upgrade dialog does
+    (version text, version against the access point's firmware, checksum; C(.cfg) files
+    are never sent), and fails the task when it refuses it, in check mode too.
   - The image is a file on the host that runs the module.
 version_added: 0.1.0
 author: OrvanAP developers (@orvanap)
@@ -106,8 +105,6 @@ from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     argument_spec,
     create_module,
     downgrade_message,
-    firmware_version,
-    image_version,
     upgrade_plan,
 )
 
@@ -131,28 +128,18 @@ def upgrade_arguments(params):
 def main():
     module = create_module(ARGUMENT_SPEC)
     params = module.params
-    path = params["image"]
-    try:
-        with open(path, "rb") as file:
-            data = file.read()
-    except OSError as error:
-        module.fail_json(
-            msg="The image file %s cannot be read: %s." % (path, error.strerror or error),
-            status="usage",
-        )
-    version = image_version(data)
-    if version is None:
-        module.fail_json(
-            msg="The image file %s holds no firmware version text." % path, status="usage"
-        )
-    version_text = "%d.%d" % version
-
     with OrvanCli(module) as cli:
-        current = cli.show_or_fail(params["address"])
+        # orvanap-cli checks the image and says what upgrade would do with it.
+        current = cli.show_or_fail(params["address"], image=params["image"])
         firmware = current.get("firmware") or ""
-        plan = upgrade_plan(
-            firmware_version(firmware), version, params["allow_downgrade"], params["force"]
-        )
+        upgrade = cli.capabilities_or_fail(current).get("upgrade")
+        if not isinstance(upgrade, dict):
+            module.fail_json(
+                msg="orvanap-cli did not say what an upgrade would do with %s." % params["image"],
+                status="failed",
+            )
+        version_text = upgrade.get("image_version")
+        plan = upgrade_plan(upgrade, params["allow_downgrade"], params["force"])
         send = plan == "send"
         result = dict(
             firmware=firmware,
@@ -162,10 +149,9 @@ def main():
                 after={"firmware": version_text if send else firmware},
             ),
         )
-        # Refused here as well as by orvanap-cli, so that an orvanap-cli older than this
-        # collection cannot send a downgrade that was not asked for.
+        # orvanap-cli would refuse it: said here, in check mode too, and nothing is run.
         if plan == "refuse":
-            module.fail_json(msg=downgrade_message(firmware, version), status="usage", **result)
+            module.fail_json(msg=downgrade_message(firmware, upgrade), status="usage", **result)
         result["already_installed"] = plan == "skip"
         if plan == "send" and not module.check_mode:
             sent = cli.run_or_fail(upgrade_arguments(params), **result)
