@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "domain/ApRecords.h"
 #include "rules/FirmwareRules.h"
-#include "snmp/ApTypes.h"
 
 namespace CLI {
 class Option;

@@ -34,12 +34,15 @@ CMacAccessOutcome ReadMacFilter(CSession& session) {
         outcome.Fail(IDS_READ_MAC_FILTER_FAILED, manager.GetLastError());
         return outcome;
     }
-    outcome.m_nEnable = *nEnable;
+    if (*nEnable == SNMP_TRUE || *nEnable == SNMP_FALSE)
+        outcome.m_obFilterOn = *nEnable == SNMP_TRUE;
+    else
+        outcome.m_obFilterOn.reset();
     outcome.Succeed();
     return outcome;
 }
 
-CMacWriteOutcome ApplyMacAccess(CSession& session, int nEnable,
+CMacWriteOutcome ApplyMacAccess(CSession& session, bool bFilterOn,
                                 const std::optional<std::vector<CMacAddress>>& table,
                                 const FnProgress& fnProgress) {
     CMacWriteOutcome outcome;
@@ -52,7 +55,7 @@ CMacWriteOutcome ApplyMacAccess(CSession& session, int nEnable,
         return outcome;
     }
     // Asked before anything is written: No leaves the access point as it was.
-    if (nEnable == SNMP_TRUE && table && table->empty() &&
+    if (bFilterOn && table && table->empty() &&
         session.FrontEnd().MessageBox(LoadString(IDS_CONFIRM_EMPTY_MAC_TABLE),
                                       LoadString(IDS_CONFIRM_CAPTION),
                                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
@@ -60,7 +63,8 @@ CMacWriteOutcome ApplyMacAccess(CSession& session, int nEnable,
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    if (!outcome.Record(EStep::WriteMacSwitch, manager.SetMacTableEnable(nEnable))) {
+    if (!outcome.Record(EStep::WriteMacSwitch,
+                        manager.SetMacTableEnable(bFilterOn ? SNMP_TRUE : SNMP_FALSE))) {
         outcome.Fail(IDS_WRITE_MAC_FILTER_FAILED, manager.GetLastError());
         return outcome;
     }

@@ -145,7 +145,7 @@ TEST_F(CliWrite, Wep128FromTypedKeyAndFromPassPhrase) {
               nlohmann::json::parse(R"({"address": "127.0.0.3", "wep": "128",
                                         "default_key": 1, "restarted": true})"));
     CPrivacySettings privacy = ReadPrivacy("127.0.0.3");
-    EXPECT_EQ(privacy.m_nWepMode, WEP_MODE_128);
+    EXPECT_EQ(privacy.m_eWepMode, EWepMode::Bits128);
     EXPECT_EQ(privacy.m_strKey[0], "00112233445566778899AABBCC");
     // The other keys carry what the 128-bit layout put in them, padded to 26 digits.
     EXPECT_EQ(privacy.m_strKey[1], "5566778899" + std::string(16, '0'));
@@ -175,7 +175,7 @@ TEST_F(CliWrite, WepOffWritesZeroKeysAndKeepsTheDefaultKey) {
     const CCliResult result = Cli({"wep", "127.0.0.2", "off"}, std::nullopt);
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
     privacy = ReadPrivacy("127.0.0.2");
-    EXPECT_EQ(privacy.m_nWepMode, WEP_MODE_OFF);
+    EXPECT_EQ(privacy.m_eWepMode, EWepMode::Off);
     EXPECT_EQ(privacy.m_nDefaultKeyId, 2);
     for (const std::string& strKey : privacy.m_strKey)
         EXPECT_EQ(strKey, "0000000000");

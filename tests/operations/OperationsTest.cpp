@@ -383,12 +383,12 @@ TEST_F(Operations, ApplyPrivacyWritesRestartsAndWaitsForTheAnswer) {
     EXPECT_EQ(outcome.m_confirmed, (std::vector<EStep>{EStep::WriteKeys, EStep::WriteWepMode,
                                                        EStep::Restart, EStep::WaitRestart}));
     EXPECT_FALSE(polls.empty());
-    EXPECT_EQ(outcome.m_applied.m_nWepMode, WEP_MODE_128);
+    EXPECT_EQ(outcome.m_applied.m_oWepMode, EWepMode::Bits128);
     EXPECT_EQ(Lower(outcome.m_keys[0]), *Generate128BitKey("orvan lab"));
 
     const CPrivacyReadOutcome read = ReadPrivacy(Session());
     ASSERT_TRUE(read.m_bOk);
-    EXPECT_EQ(read.m_privacy.m_nWepMode, WEP_MODE_128);
+    EXPECT_EQ(read.m_privacy.m_eWepMode, EWepMode::Bits128);
 
     // 128-bit WEP needs firmware 1.4: nothing is sent to older firmware.
     ASSERT_TRUE(Open("127.0.0.2").m_bOk);
@@ -512,16 +512,16 @@ TEST_F(Operations, ReopenAfterARestartKeepsThePasswordAndGivesUpOnSilence) {
 TEST_F(Operations, AnEmptyTableWithTheFilterOnIsAskedBeforeAnythingIsWritten) {
     ASSERT_TRUE(Open("127.0.0.4").m_bOk);
     const long nRequests = Requests();
-    CMacWriteOutcome outcome = ApplyMacAccess(Session(), SNMP_TRUE, std::vector<CMacAddress>{});
+    CMacWriteOutcome outcome = ApplyMacAccess(Session(), true, std::vector<CMacAddress>{});
     EXPECT_TRUE(outcome.m_bCancelled);
     EXPECT_TRUE(outcome.m_done.empty());
     EXPECT_EQ(Requests(), nRequests);
-    EXPECT_EQ(ReadMacAccess(Session()).m_nEnable, SNMP_FALSE);
+    EXPECT_EQ(ReadMacAccess(Session()).m_obFilterOn, false);
 
     const std::vector<CMacAddress> table = {{0x00, 0x90, 0xD1, 0x00, 0x00, 0x31},
                                             {0x00, 0x90, 0xD1, 0x00, 0x00, 0x32}};
     std::vector<long long> progress;
-    outcome = ApplyMacAccess(Session(), SNMP_TRUE, table,
+    outcome = ApplyMacAccess(Session(), true, table,
                              [&](EStep, long long nDone, long long) { progress.push_back(nDone); });
     ASSERT_TRUE(outcome.m_bOk);
     EXPECT_EQ(progress, (std::vector<long long>{1, 2}));
@@ -530,11 +530,11 @@ TEST_F(Operations, AnEmptyTableWithTheFilterOnIsAskedBeforeAnythingIsWritten) {
     ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
     const CMacAccessOutcome read = ReadMacAccess(Session());
     ASSERT_TRUE(read.m_bOk);
-    EXPECT_EQ(read.m_nEnable, SNMP_TRUE);
+    EXPECT_EQ(read.m_obFilterOn, true);
     EXPECT_EQ(read.m_table, table);
 
     // Only the switch: the table stays.
-    ASSERT_TRUE(ApplyMacAccess(Session(), SNMP_FALSE, std::nullopt).m_bOk);
+    ASSERT_TRUE(ApplyMacAccess(Session(), false, std::nullopt).m_bOk);
     ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
     EXPECT_EQ(ReadMacAccess(Session()).m_table, table);
 
@@ -542,7 +542,7 @@ TEST_F(Operations, AnEmptyTableWithTheFilterOnIsAskedBeforeAnythingIsWritten) {
     const long nBeforeFilter = Requests();
     const CMacAccessOutcome filter = ReadMacFilter(Session());
     ASSERT_TRUE(filter.m_bOk);
-    EXPECT_EQ(filter.m_nEnable, SNMP_FALSE);
+    EXPECT_EQ(filter.m_obFilterOn, false);
     EXPECT_TRUE(filter.m_table.empty());
     EXPECT_EQ(filter.m_confirmed, std::vector<EStep>{EStep::ReadMacSwitch});
     EXPECT_EQ(Requests(), nBeforeFilter + 1);

@@ -214,7 +214,7 @@ TEST_F(ManagerFixture, PrivacyReadChecksKeyLengths) {
             EXPECT_EQ(privacy.m_strKey[0],
                       std::string(c.keyBytes[0] * 2, 'A')
                           .replace(1, std::string::npos, privacy.m_strKey[0].substr(1)));
-            EXPECT_EQ(privacy.m_nWepMode, 3);
+            EXPECT_EQ(privacy.m_eWepMode, EWepMode::Bits128);
         }
     }
 }
@@ -234,7 +234,7 @@ TEST_F(ManagerFixture, PrivacyWriteSendsTwoSetsAndRepeatsBothOnATimeout) {
     privacy.m_strKey[2] = "";
     privacy.m_strKey[3] = "FFFFFFFFFF";
     privacy.m_nDefaultKeyId = 2;
-    privacy.m_nWepMode = 1;
+    privacy.m_eWepMode = EWepMode::Bits64;
     EXPECT_TRUE(m_pManager->SetPrivacySettings(privacy));
     ASSERT_EQ(m_agent.m_requests.size(), 4u);
     const CSnmpPdu& a = m_agent.m_requests[2];
@@ -447,8 +447,8 @@ TEST_F(ManagerFixture, DiscoveryCollectsNewAgentsOnceAndNeverSendsThePassword) {
     EXPECT_EQ(entries[0].m_strName, "");
     EXPECT_EQ(entries[0].m_strMacAddress, "00:90:D1:0A:0B:0C");
     EXPECT_EQ(entries[0].m_strSubnetMask, "255.255.255.0");
-    EXPECT_EQ(entries[0].m_nVersionMajor, 1);
-    EXPECT_EQ(entries[0].m_nVersionMinor, 3);
+    EXPECT_EQ(entries[0].m_firmware.m_nMajor, 1);
+    EXPECT_EQ(entries[0].m_firmware.m_nMinor, 3);
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
     ASSERT_EQ(agent3.m_requests.size(), 3u);
     EXPECT_EQ(agent3.m_requests[0].strCommunity, "public");
