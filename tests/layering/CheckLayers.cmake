@@ -23,6 +23,10 @@ set(allowed_app "common;res;domain;rules;wep;files;operations;dialogs;view")
 set(qt_folders "dialogs;view;app")
 # Single headers a folder may not include although their folder is allowed.
 set(forbidden_sim "snmp/SnmpManager.h")
+# The front ends compile operations' headers, so those name neither the manager nor the
+# engine; SessionAccess.h, the manager behind a session, is for operations and tests only.
+set(private_to_operations "snmp;firmware")
+set(operations_private_headers "SessionAccess.h")
 
 set(failures "")
 foreach(folder common res domain rules snmp wep firmware files operations sim cli dialogs view app)
@@ -42,6 +46,13 @@ foreach(folder common res domain rules snmp wep firmware files operations sim cl
                     list(APPEND failures "${source}: ${header} (${folder} may not use ${target})")
                 elseif(header IN_LIST forbidden_${folder})
                     list(APPEND failures "${source}: ${header} (not for ${folder})")
+                elseif(folder STREQUAL "operations" AND source MATCHES "\\.h$"
+                        AND target IN_LIST private_to_operations)
+                    get_filename_component(name ${source} NAME)
+                    if(NOT name IN_LIST operations_private_headers)
+                        list(APPEND failures
+                            "${source}: ${header} (a front end compiles operations' headers)")
+                    endif()
                 endif()
             endif()
         endforeach()
