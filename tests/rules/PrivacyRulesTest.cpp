@@ -96,5 +96,17 @@ TEST(WepKeysGiven, TheSendingKeyIsTypedOrMadeFromAPassPhrase) {
     EXPECT_EQ(RuleCheckCode(ERuleCheck::WepKeyNotGiven), "wep_key_not_given");
 }
 
+// The short names the command line takes and JSON shows: one per mode, none for Unknown.
+TEST(WepModes, ShortNamesGoBothWays) {
+    for (EWepMode eMode : {EWepMode::Bits64, EWepMode::Off, EWepMode::Bits128})
+        EXPECT_EQ(WepModeOfWord(WepModeWord(eMode)), eMode);
+    EXPECT_EQ(WepModeWord(EWepMode::Bits64), "64");
+    EXPECT_EQ(WepModeWord(EWepMode::Off), "off");
+    EXPECT_EQ(WepModeWord(EWepMode::Bits128), "128");
+    EXPECT_EQ(WepModeWord(EWepMode::Unknown), "");
+    for (const char* pszWord : {"", "OFF", "40", "128 ", "unknown"})
+        EXPECT_FALSE(WepModeOfWord(pszWord)) << pszWord;
+}
+
 } // namespace
 } // namespace orvan

@@ -492,3 +492,19 @@ TEST_F(ManagerFixture, APasswordChangeWhoseAnswerWasLostStillCounts) {
     EXPECT_EQ(m_agent.m_requests.size(), 1u);
     EXPECT_EQ(m_pManager->GetCommunity(), "new");
 }
+
+// The WEP mode travels as 1 (64-bit), 2 (off) or 3 (128-bit); any other value an access point
+// sends is a mode no firmware has, and such a mode is never sent as one of the three.
+TEST(WepModeWire, ConvertsAtTheBoundary) {
+    const struct {
+        long nWire;
+        EWepMode eMode;
+    } known[] = {{1, EWepMode::Bits64}, {2, EWepMode::Off}, {3, EWepMode::Bits128}};
+    for (const auto& c : known) {
+        EXPECT_EQ(WepModeOfWire(c.nWire), c.eMode) << c.nWire;
+        EXPECT_EQ(WepModeToWire(c.eMode), c.nWire) << c.nWire;
+    }
+    for (long nWire : {0L, 4L, -1L, 65537L})
+        EXPECT_EQ(WepModeOfWire(nWire), EWepMode::Unknown) << nWire;
+    EXPECT_EQ(WepModeToWire(EWepMode::Unknown), 0);
+}
