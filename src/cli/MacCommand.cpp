@@ -19,8 +19,8 @@ namespace orvan::cli {
 
 namespace {
 
-std::string FilterText(std::optional<bool> obFilterOn) {
-    return obFilterOn ? OnOff(*obFilterOn) : std::string("unknown");
+std::string FilterText(std::optional<bool> obFilterOn, int nUnknownSwitch) {
+    return obFilterOn ? OnOff(*obFilterOn) : "unknown (" + std::to_string(nUnknownSwitch) + ")";
 }
 
 // "entry 3", "entries 1 to 2", "entries 1, 3 to 5": ascending entry numbers in runs.
@@ -39,7 +39,7 @@ std::string EntriesText(const std::vector<int>& numbers) {
 }
 
 void PrintState(CCliContext& context, const std::string& strAddress, std::optional<bool> obFilterOn,
-                const CMacList& list, bool bRestarted) {
+                const CMacList& list, bool bRestarted, int nUnknownSwitch = 0) {
     if (context.Json()) {
         nlohmann::ordered_json object = {{"address", strAddress}};
         object["mac_filter"] =
@@ -51,7 +51,7 @@ void PrintState(CCliContext& context, const std::string& strAddress, std::option
         return;
     }
     std::ostream& out = context.Out();
-    out << "MAC filter: " << FilterText(obFilterOn) << '\n';
+    out << "MAC filter: " << FilterText(obFilterOn, nUnknownSwitch) << '\n';
     if (list.IsEmpty())
         out << "No MAC addresses in the table.\n";
     for (std::size_t i = 0; i < list.Rows().size(); ++i)
@@ -268,7 +268,7 @@ int CMacCommand::Execute(CCliContext& context) {
     list.SetFromTable(read.m_table);
     if (m_strAction == "list") {
         context.ReportWarnings();
-        PrintState(context, strAddress, read.m_obFilterOn, list, false);
+        PrintState(context, strAddress, read.m_obFilterOn, list, false, read.m_nUnknownSwitch);
         return EXIT_DONE;
     }
 
@@ -282,7 +282,7 @@ int CMacCommand::Execute(CCliContext& context) {
         context.ReportWarnings();
         if (!context.Json())
             context.Out() << "Nothing to change on " << strAddress << ".\n";
-        PrintState(context, strAddress, read.m_obFilterOn, list, false);
+        PrintState(context, strAddress, read.m_obFilterOn, list, false, read.m_nUnknownSwitch);
         return EXIT_DONE;
     }
     // With the filter off, switching it off writes only the switch; every other change

@@ -19,9 +19,10 @@ namespace orvan::cli {
 
 namespace {
 
-// The number JSON gives each WEP mode: 1 = 64-bit, 2 = off, 3 = 128-bit.
-nlohmann::ordered_json WepModeNumber(EWepMode eMode) {
-    switch (eMode) {
+// The number JSON gives each WEP mode: 1 = 64-bit, 2 = off, 3 = 128-bit, and for another the
+// number the access point reported.
+int WepModeNumber(const CAPConfig& config) {
+    switch (config.m_eWepMode) {
     case EWepMode::Bits64:
         return 1;
     case EWepMode::Off:
@@ -31,7 +32,7 @@ nlohmann::ordered_json WepModeNumber(EWepMode eMode) {
     case EWepMode::Unknown:
         break;
     }
-    return nullptr;
+    return config.m_nUnknownWepMode;
 }
 
 std::string HexCode(int nCode) {
@@ -71,11 +72,13 @@ int CShowCommand::Execute(CCliContext& context) {
     // Read only where the firmware has the switch; empty when it reads as neither on nor off.
     const bool bHasMacFilter = SupportsMacAccessControl(firmware);
     std::optional<bool> obMacFilterOn;
+    int nUnknownSwitch = 0;
     if (bHasMacFilter) {
         const CMacAccessOutcome filter = ReadMacFilter(session);
         if (!filter.m_bOk)
             return accessPoint.Fail(filter);
         obMacFilterOn = filter.m_obFilterOn;
+        nUnknownSwitch = filter.m_nUnknownSwitch;
     }
     context.ReportWarnings();
 
@@ -108,7 +111,7 @@ int CShowCommand::Execute(CCliContext& context) {
             {"ssid_broadcast", bNew ? nlohmann::ordered_json(config.m_bSsidBroadcast)
                                     : nlohmann::ordered_json(nullptr)},
             {"wep", !wep.empty() ? nlohmann::ordered_json(wep) : nlohmann::ordered_json(nullptr)},
-            {"wep_mode", WepModeNumber(config.m_eWepMode)},
+            {"wep_mode", WepModeNumber(config)},
             {"default_key", nDefaultKey},
             {"mac_filter", obMacFilterOn ? nlohmann::ordered_json(*obMacFilterOn)
                                          : nlohmann::ordered_json(nullptr)},
@@ -138,7 +141,7 @@ int CShowCommand::Execute(CCliContext& context) {
     line("DHCP", bNew ? CCell::Own(OnOff(config.m_bDhcp)) : missing);
     line("RTS threshold", CCell::Own(std::to_string(config.m_nRtsThreshold)));
     line("SSID broadcast", bNew ? CCell::Own(OnOff(config.m_bSsidBroadcast)) : missing);
-    line("WEP", CCell::Own(wep.empty()    ? std::string("unknown")
+    line("WEP", CCell::Own(wep.empty() ? "unknown (" + std::to_string(WepModeNumber(config)) + ")"
                            : wep == "off" ? wep
                                           : wep + "-bit"));
     line("Default key", CCell::Own(std::to_string(nDefaultKey)));
@@ -147,7 +150,7 @@ int CShowCommand::Execute(CCliContext& context) {
     else if (obMacFilterOn)
         line("MAC filter", CCell::Own(OnOff(*obMacFilterOn)));
     else
-        line("MAC filter", CCell::Own("unknown"));
+        line("MAC filter", CCell::Own("unknown (" + std::to_string(nUnknownSwitch) + ")"));
     PrintTable(context.Out(), rows);
     return EXIT_DONE;
 }

@@ -35,6 +35,8 @@ struct CAPConfig {
     int m_nRegDomain = 0;
     int m_nAssociatedStations = 0;
     EWepMode m_eWepMode = EWepMode::Off;
+    // For an Unknown mode, the number the access point reported, for what is shown of it.
+    int m_nUnknownWepMode = 0;
     bool m_bDhcp = false;
     std::string m_strIpAddress;
     std::string m_strIpMask;

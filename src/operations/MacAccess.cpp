@@ -36,8 +36,10 @@ CMacAccessOutcome ReadMacFilter(CSession& session) {
     }
     if (*nEnable == SNMP_TRUE || *nEnable == SNMP_FALSE)
         outcome.m_obFilterOn = *nEnable == SNMP_TRUE;
-    else
+    else {
         outcome.m_obFilterOn.reset();
+        outcome.m_nUnknownSwitch = *nEnable;
+    }
     outcome.Succeed();
     return outcome;
 }

@@ -16,6 +16,7 @@ namespace orvan {
 struct CMacAccessOutcome : COutcome {
     // The filter switch; empty when the access point reported neither on nor off.
     std::optional<bool> m_obFilterOn = false;
+    int m_nUnknownSwitch = 0; // with m_obFilterOn empty: the value reported, for the message
     std::vector<CMacAddress> m_table; // in entry order
 };
 

@@ -92,7 +92,9 @@ void CSnmpManager::GetConfiguration1Values() {
 void CSnmpManager::GetConfiguration2Values() {
     ReadConfigurationAnswer("GetConfiguration2Values", [this] {
         m_pConfig->m_strEssid = VarText(1);
-        m_pConfig->m_eWepMode = WepModeOfWire(static_cast<int>(VarNumber(2)));
+        const int nWepMode = static_cast<int>(VarNumber(2));
+        m_pConfig->m_eWepMode = WepModeOfWire(nWepMode);
+        m_pConfig->m_nUnknownWepMode = m_pConfig->m_eWepMode == EWepMode::Unknown ? nWepMode : 0;
         m_pConfig->m_nAssociatedStations = static_cast<int>(VarNumber(3));
         m_pConfig->m_nRtsThreshold = static_cast<int>(VarNumber(4));
         if (Response().Variables().GetCount() >= 5) {
