@@ -68,8 +68,8 @@ public:
     void SetSocketReady(bool bReady);
 
     // Takes an image file (image and checksum trailer) and checks it with
-    // CheckImage against the access point's firmware version text. Clears the
-    // status first. A file shorter than the trailer or longer than
+    // CheckImage against the access point's firmware version text. Reports Cleared
+    // first. A file shorter than the trailer or longer than
     // kMaxImageFileSize is refused like an empty one (ImageBadChecksum) and leaves
     // no image loaded. Does nothing and returns false without a socket or while
     // a transfer runs. True only for an image that may be sent.
