@@ -41,7 +41,8 @@ std::optional<double> TimeTransfer(const std::vector<std::uint8_t>& file,
     }
     nLocalPort = driver.LocalPort();
     if (!driver.LoadImage(file, strApVersion)) {
-        std::fprintf(stderr, "image refused: %s\n", driver.LastStatus().c_str());
+        std::fprintf(stderr, "image refused: event %d\n",
+                     static_cast<int>(driver.LastEvent().m_eEvent));
         return std::nullopt;
     }
     std::optional<Clock::time_point> lastAck;
@@ -52,8 +53,8 @@ std::optional<double> TimeTransfer(const std::vector<std::uint8_t>& file,
     const Clock::time_point start = Clock::now();
     const CTftpRunResult result = driver.Run(strHost, nPort, 60000);
     if (!result.Completed() || !lastAck) {
-        std::fprintf(stderr, "transfer failed: %s %s\n", result.strError.c_str(),
-                     driver.LastStatus().c_str());
+        std::fprintf(stderr, "transfer failed: %s (event %d)\n", result.strError.c_str(),
+                     static_cast<int>(driver.LastEvent().m_eEvent));
         return std::nullopt;
     }
     return MicrosecondsSince(start, *lastAck);

@@ -56,7 +56,7 @@ void CheckRoundTrip(const CRestorePlan& plan) {
     writer.WriteHeader();
     if (!WriteSettingsLines(writer, plan.m_config, nullptr))
         return; // a value the file format cannot hold (a bare LF inside a line)
-    if (!writer.WriteKeyValue(KEY_MAC_FILTER, MacFilterValue(*plan.m_nMacTableEnable)))
+    if (!writer.WriteKeyValue(KEY_MAC_FILTER, MacFilterValue(*plan.m_obMacFilterOn)))
         return;
     switch (plan.m_macTable.m_eAction) {
     case EMacTableAction::Keep:
@@ -77,7 +77,7 @@ void CheckRoundTrip(const CRestorePlan& plan) {
     const CRestorePlan again = PlanRestore(CConfigFile::FromText(writer.Text()), CAPConfig{});
     FUZZ_CHECK(again.IsComplete());
     FUZZ_CHECK(SameConfig(again.m_config, plan.m_config));
-    FUZZ_CHECK(again.m_nMacTableEnable == plan.m_nMacTableEnable);
+    FUZZ_CHECK(again.m_obMacFilterOn == plan.m_obMacFilterOn);
     FUZZ_CHECK(again.m_macTable.m_eAction == plan.m_macTable.m_eAction);
     FUZZ_CHECK(again.m_macTable.m_entries == plan.m_macTable.m_entries);
     FUZZ_CHECK(again.m_strPassword == plan.m_strPassword);
@@ -120,8 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     FUZZ_CHECK(table.m_entries.size() <= static_cast<std::size_t>(MAX_MAC_TABLE_ENTRIES));
     FUZZ_CHECK(table.m_eAction == EMacTableAction::Write || table.m_entries.empty());
     FUZZ_CHECK(plan.m_invalidKeys.size() <= 12);
-    FUZZ_CHECK(!plan.m_nMacTableEnable || *plan.m_nMacTableEnable == SNMP_TRUE ||
-               *plan.m_nMacTableEnable == SNMP_FALSE);
     FUZZ_CHECK(!plan.m_strPassword || !plan.m_strPassword->empty());
     if (plan.IsComplete())
         CheckRoundTrip(plan);

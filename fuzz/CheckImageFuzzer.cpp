@@ -20,7 +20,7 @@ public:
     }
     void SetTransferTimer(int, int) override { FUZZ_CHECK(false && "a check sets no timer"); }
     void KillTransferTimer(int) override {}
-    void SetStatus(const std::string&) override {}
+    void OnTransferEvent(const CTftpEvent&) override {}
     void OnProgress(std::uint32_t, std::uint32_t) override {}
     void OnTransferEnd(ETftpOutcome) override {}
 };

@@ -172,7 +172,7 @@ void CheckPassPhrase(const std::string& strContent) {
     }
 }
 
-void CheckKeys(int nWepMode, const std::string& strContent) {
+void CheckKeys(EWepMode eWepMode, const std::string& strContent) {
     CCliEnvironment environment;
     std::ostringstream out;
     std::ostringstream err;
@@ -180,7 +180,7 @@ void CheckKeys(int nWepMode, const std::string& strContent) {
     WriteInputFile(strContent);
     int nStatus = EXIT_DONE;
     const std::optional<std::vector<std::string>> keys =
-        ReadKeysFile(context, InputFile(), nWepMode, nStatus);
+        ReadKeysFile(context, InputFile(), eWepMode, nStatus);
     FUZZ_CHECK(out.str().empty());
     // The file's lines without their line ends and blanks around them; all but comments
     // are keys.
@@ -199,8 +199,8 @@ void CheckKeys(int nWepMode, const std::string& strContent) {
         return;
     }
     FUZZ_CHECK(err.str().empty() && strContent.size() <= kMaxKeysFile);
-    const std::size_t nDigits = nWepMode == WEP_MODE_128 ? 26 : 10;
-    FUZZ_CHECK(!keys->empty() && keys->size() <= (nWepMode == WEP_MODE_128 ? 1u : 4u));
+    const std::size_t nDigits = eWepMode == EWepMode::Bits128 ? 26 : 10;
+    FUZZ_CHECK(!keys->empty() && keys->size() <= (eWepMode == EWepMode::Bits128 ? 1u : 4u));
     for (const std::string& strKey : *keys) {
         FUZZ_CHECK(strKey.size() == nDigits);
         for (const char c : strKey)
@@ -295,9 +295,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         break;
     }
     case READ_KEYS_FILE: {
-        const int nWepMode = input.Bool() ? WEP_MODE_128 : WEP_MODE_64;
+        const EWepMode eWepMode = input.Bool() ? EWepMode::Bits128 : EWepMode::Bits64;
         const std::vector<std::uint8_t> bytes = input.Rest();
-        CheckKeys(nWepMode, std::string(bytes.begin(), bytes.end()));
+        CheckKeys(eWepMode, std::string(bytes.begin(), bytes.end()));
         break;
     }
     case READ_NEW_PASSWORD_FILE:

@@ -121,7 +121,7 @@ bool SameConfig(const CAPConfig& a, const CAPConfig& b) {
     return a.m_nChannel == b.m_nChannel && a.m_strEssid == b.m_strEssid &&
            a.m_strMacAddress == b.m_strMacAddress && a.m_strApName == b.m_strApName &&
            a.m_nRegDomain == b.m_nRegDomain && a.m_nAssociatedStations == b.m_nAssociatedStations &&
-           a.m_nWepMode == b.m_nWepMode && a.m_bDhcp == b.m_bDhcp &&
+           a.m_eWepMode == b.m_eWepMode && a.m_bDhcp == b.m_bDhcp &&
            a.m_strIpAddress == b.m_strIpAddress && a.m_strIpMask == b.m_strIpMask &&
            a.m_strGateway == b.m_strGateway && a.m_nRtsThreshold == b.m_nRtsThreshold &&
            a.m_bSsidBroadcast == b.m_bSsidBroadcast;

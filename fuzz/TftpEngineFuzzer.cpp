@@ -56,7 +56,7 @@ public:
         m_timers[nTimerId] = nMilliseconds;
     }
     void KillTransferTimer(int nTimerId) override { m_timers.erase(nTimerId); }
-    void SetStatus(const std::string&) override {}
+    void OnTransferEvent(const CTftpEvent&) override {}
     void OnProgress(std::uint32_t nAcknowledged, std::uint32_t nImageLength) override {
         FUZZ_CHECK(nAcknowledged <= nImageLength);
         m_nLastProgress = nAcknowledged;

@@ -25,7 +25,7 @@ namespace {
 constexpr int MAX_POLLS = 100;
 
 std::string FirmwareText(const CAPEntry& entry) {
-    return ListedFirmwareText(entry.m_nVersionMajor, entry.m_nVersionMinor);
+    return ListedFirmwareText(entry.m_firmware.m_nMajor, entry.m_firmware.m_nMinor);
 }
 
 // Numeric address order, so that the output does not depend on who answered first.

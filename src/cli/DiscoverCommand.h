@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/Command.h"
-#include "snmp/ApTypes.h"
+#include "domain/ApRecords.h"
 
 namespace orvan::cli {
 

@@ -8,21 +8,19 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "common/HexText.h"
 #include "common/RegularFile.h"
 #include "operations/MacAccess.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/MacList.h"
-#include "snmp/ApTypes.h"
 
 namespace orvan::cli {
 
 namespace {
 
-std::string FilterText(int nEnable) {
-    if (nEnable == SNMP_TRUE || nEnable == SNMP_FALSE)
-        return OnOff(nEnable == SNMP_TRUE);
-    return "unknown (" + std::to_string(nEnable) + ")";
+std::string FilterText(std::optional<bool> obFilterOn, int nUnknownSwitch) {
+    return obFilterOn ? OnOff(*obFilterOn) : "unknown (" + std::to_string(nUnknownSwitch) + ")";
 }
 
 // "entry 3", "entries 1 to 2", "entries 1, 3 to 5": ascending entry numbers in runs.
@@ -40,13 +38,12 @@ std::string EntriesText(const std::vector<int>& numbers) {
     return (numbers.size() == 1 ? "entry " : "entries ") + strText;
 }
 
-void PrintState(CCliContext& context, const std::string& strAddress, int nEnable,
-                const CMacList& list, bool bRestarted) {
+void PrintState(CCliContext& context, const std::string& strAddress, std::optional<bool> obFilterOn,
+                const CMacList& list, bool bRestarted, int nUnknownSwitch = 0) {
     if (context.Json()) {
         nlohmann::ordered_json object = {{"address", strAddress}};
-        object["mac_filter"] = nEnable == SNMP_TRUE || nEnable == SNMP_FALSE
-                                   ? nlohmann::ordered_json(nEnable == SNMP_TRUE)
-                                   : nlohmann::ordered_json(nullptr);
+        object["mac_filter"] =
+            obFilterOn ? nlohmann::ordered_json(*obFilterOn) : nlohmann::ordered_json(nullptr);
         object["entries"] = list.Rows();
         if (bRestarted)
             object["restarted"] = true;
@@ -54,7 +51,7 @@ void PrintState(CCliContext& context, const std::string& strAddress, int nEnable
         return;
     }
     std::ostream& out = context.Out();
-    out << "MAC filter: " << FilterText(nEnable) << '\n';
+    out << "MAC filter: " << FilterText(obFilterOn, nUnknownSwitch) << '\n';
     if (list.IsEmpty())
         out << "No MAC addresses in the table.\n";
     for (std::size_t i = 0; i < list.Rows().size(); ++i)
@@ -104,7 +101,7 @@ int CMacCommand::CheckArguments(CCliContext& context) {
     if (strAction == "filter") {
         if (m_values[0] != "on" && m_values[0] != "off")
             return context.Fail(EXIT_USAGE, "mac filter takes on or off.");
-        m_oNewEnable = m_values[0] == "on" ? SNMP_TRUE : SNMP_FALSE;
+        m_obNewFilterOn = m_values[0] == "on";
     }
     if (strAction == "add" || strAction == "remove") {
         for (std::size_t i = 0; i < m_values.size(); ++i) {
@@ -222,7 +219,7 @@ int CMacCommand::ReportWriteFailure(CCliContext& context, CAccessPoint& accessPo
     return accessPoint.Fail(outcome);
 }
 
-int CMacCommand::WriteChange(CCliContext& context, CAccessPoint& accessPoint, int nEnable,
+int CMacCommand::WriteChange(CCliContext& context, CAccessPoint& accessPoint, bool bFilterOn,
                              const CMacList& list, bool bWriteTable) const {
     const std::string& strAddress = accessPoint.Address();
     std::optional<std::vector<CMacAddress>> table;
@@ -230,7 +227,7 @@ int CMacCommand::WriteChange(CCliContext& context, CAccessPoint& accessPoint, in
         table = list.ToTable();
     // An empty table with the filter on is asked about before anything is written.
     const CMacWriteOutcome outcome = ApplyMacAccess(
-        accessPoint.Session(), nEnable, table, [&](EStep, long long nDone, long long nTotal) {
+        accessPoint.Session(), bFilterOn, table, [&](EStep, long long nDone, long long nTotal) {
             context.Progress("Writing the MAC table of " + strAddress + ": " +
                              std::to_string(nDone) + " of " + std::to_string(nTotal));
         });
@@ -238,7 +235,7 @@ int CMacCommand::WriteChange(CCliContext& context, CAccessPoint& accessPoint, in
     if (!outcome.m_bOk)
         return ReportWriteFailure(context, accessPoint, outcome, bWriteTable);
     context.ReportWarnings();
-    PrintState(context, strAddress, nEnable, list, true);
+    PrintState(context, strAddress, bFilterOn, list, true);
     return EXIT_DONE;
 }
 
@@ -273,25 +270,27 @@ int CMacCommand::Execute(CCliContext& context) {
     list.SetFromTable(read.m_table);
     if (m_strAction == "list") {
         context.ReportWarnings();
-        PrintState(context, strAddress, read.m_nEnable, list, false);
+        PrintState(context, strAddress, read.m_obFilterOn, list, false, read.m_nUnknownSwitch);
         return EXIT_DONE;
     }
 
     const std::vector<std::string> rowsBefore = list.Rows();
     if (const int nEdited = EditList(context, strAddress, list); nEdited != EXIT_DONE)
         return nEdited;
-    const int nWriteEnable = m_oNewEnable.value_or(read.m_nEnable);
-    if (nWriteEnable == read.m_nEnable && list.Rows() == rowsBefore) {
+    // A switch read as neither on nor off is written as off, as the dialog shows it.
+    const bool bWriteOn = m_obNewFilterOn.value_or(read.m_obFilterOn.value_or(false));
+    const bool bSwitchChanges = m_obNewFilterOn && m_obNewFilterOn != read.m_obFilterOn;
+    if (!bSwitchChanges && list.Rows() == rowsBefore) {
         context.ReportWarnings();
         if (!context.Json())
             context.Out() << "Nothing to change on " << strAddress << ".\n";
-        PrintState(context, strAddress, read.m_nEnable, list, false);
+        PrintState(context, strAddress, read.m_obFilterOn, list, false, read.m_nUnknownSwitch);
         return EXIT_DONE;
     }
     // With the filter off, switching it off writes only the switch; every other change
     // writes the table too (the table can be prepared before the filter goes on).
-    const bool bWriteTable = m_strAction != "filter" || nWriteEnable == SNMP_TRUE;
-    return WriteChange(context, accessPoint, nWriteEnable, list, bWriteTable);
+    const bool bWriteTable = m_strAction != "filter" || bWriteOn;
+    return WriteChange(context, accessPoint, bWriteOn, list, bWriteTable);
 }
 
 } // namespace orvan::cli

@@ -44,7 +44,7 @@ private:
     // The action applied to the table read; EXIT_DONE or the usage error reported.
     int EditList(CCliContext& context, const std::string& strAddress, CMacList& list) const;
     // Writes the switch and, when bWriteTable, the table; then the access point restarts.
-    int WriteChange(CCliContext& context, CAccessPoint& accessPoint, int nEnable,
+    int WriteChange(CCliContext& context, CAccessPoint& accessPoint, bool bFilterOn,
                     const CMacList& list, bool bWriteTable) const;
     int ReportWriteFailure(CCliContext& context, CAccessPoint& accessPoint,
                            const CMacWriteOutcome& outcome, bool bWriteTable) const;
@@ -54,7 +54,7 @@ private:
     std::vector<std::string> m_values;
     bool m_bYes = false;
 
-    std::optional<int> m_oNewEnable;      // filter on|off
+    std::optional<bool> m_obNewFilterOn;  // filter on|off
     std::vector<CMacAddress> m_addresses; // add, remove, import
 };
 

@@ -7,8 +7,8 @@
 
 #include "cli/Command.h"
 #include "rules/FieldFact.h"
+#include "domain/ApRecords.h"
 #include "rules/FirmwareRules.h"
-#include "snmp/ApTypes.h"
 
 namespace CLI {
 class Option;

@@ -11,28 +11,30 @@
 #include "cli/TextOutput.h"
 #include "cli/UpgradeCommand.h"
 #include "operations/Firmware.h"
+#include "domain/ApRecords.h"
 #include "operations/MacAccess.h"
 #include "operations/Privacy.h"
 #include "operations/Settings.h"
 #include "rules/RegDomain.h"
-#include "snmp/ApTypes.h"
 
 namespace orvan::cli {
 
 namespace {
 
-// "off", "64" or "128", as the wep command takes them; nothing for another value.
-std::optional<std::string> WepModeWord(int nWepMode) {
-    switch (nWepMode) {
-    case WEP_MODE_OFF:
-        return "off";
-    case WEP_MODE_64:
-        return "64";
-    case WEP_MODE_128:
-        return "128";
-    default:
-        return std::nullopt;
+// The number JSON gives each WEP mode: 1 = 64-bit, 2 = off, 3 = 128-bit, and for another the
+// number the access point reported.
+int WepModeNumber(const CAPConfig& config) {
+    switch (config.m_eWepMode) {
+    case EWepMode::Bits64:
+        return 1;
+    case EWepMode::Off:
+        return 2;
+    case EWepMode::Bits128:
+        return 3;
+    case EWepMode::Unknown:
+        break;
     }
+    return config.m_nUnknownWepMode;
 }
 
 std::string HexCode(int nCode) {
@@ -176,12 +178,16 @@ int CShowCommand::Execute(CCliContext& context) {
     if (!privacyRead.m_bOk)
         return accessPoint.Fail(privacyRead);
     const CPrivacySettings& privacy = privacyRead.m_privacy;
-    std::optional<int> nMacFilter;
-    if (SupportsMacAccessControl(firmware)) {
+    // Read only where the firmware has the switch; empty when it reads as neither on nor off.
+    const bool bHasMacFilter = SupportsMacAccessControl(firmware);
+    std::optional<bool> obMacFilterOn;
+    int nUnknownSwitch = 0;
+    if (bHasMacFilter) {
         const CMacAccessOutcome filter = ReadMacFilter(session);
         if (!filter.m_bOk)
             return accessPoint.Fail(filter);
-        nMacFilter = filter.m_nEnable;
+        obMacFilterOn = filter.m_obFilterOn;
+        nUnknownSwitch = filter.m_nUnknownSwitch;
     }
     std::optional<CUpgradePlan> plan;
     if (bImage) {
@@ -195,7 +201,8 @@ int CShowCommand::Execute(CCliContext& context) {
     // What the firmware does not have is shown as not available, not as a made-up value.
     const bool bNew = firmware.IsNew();
     const std::string strDomain(RegDomainName(config.m_nRegDomain));
-    const std::optional<std::string> wep = WepModeWord(config.m_nWepMode);
+    // "off", "64" or "128", as the wep command takes them; empty for an unknown mode.
+    const std::string wep(WepModeWord(config.m_eWepMode));
     const int nDefaultKey = privacy.m_nDefaultKeyId == 0 ? 1 : privacy.m_nDefaultKeyId;
 
     if (context.Json()) {
@@ -219,12 +226,11 @@ int CShowCommand::Execute(CCliContext& context) {
             {"rts_threshold", config.m_nRtsThreshold},
             {"ssid_broadcast", bNew ? nlohmann::ordered_json(config.m_bSsidBroadcast)
                                     : nlohmann::ordered_json(nullptr)},
-            {"wep", wep ? nlohmann::ordered_json(*wep) : nlohmann::ordered_json(nullptr)},
-            {"wep_mode", config.m_nWepMode},
+            {"wep", !wep.empty() ? nlohmann::ordered_json(wep) : nlohmann::ordered_json(nullptr)},
+            {"wep_mode", WepModeNumber(config)},
             {"default_key", nDefaultKey},
-            {"mac_filter", nMacFilter && (*nMacFilter == SNMP_TRUE || *nMacFilter == SNMP_FALSE)
-                               ? nlohmann::ordered_json(*nMacFilter == SNMP_TRUE)
-                               : nlohmann::ordered_json(nullptr)},
+            {"mac_filter", obMacFilterOn ? nlohmann::ordered_json(*obMacFilterOn)
+                                         : nlohmann::ordered_json(nullptr)},
             {"capabilities", CapabilitiesJson(firmware, config.m_nRegDomain, plan)},
         };
         PrintJson(context, object);
@@ -252,15 +258,16 @@ int CShowCommand::Execute(CCliContext& context) {
     line("DHCP", bNew ? CCell::Own(OnOff(config.m_bDhcp)) : missing);
     line("RTS threshold", CCell::Own(std::to_string(config.m_nRtsThreshold)));
     line("SSID broadcast", bNew ? CCell::Own(OnOff(config.m_bSsidBroadcast)) : missing);
-    line("WEP", CCell::Own(wep ? (*wep == "off" ? std::string("off") : *wep + "-bit")
-                               : "unknown (" + std::to_string(config.m_nWepMode) + ")"));
+    line("WEP", CCell::Own(wep.empty() ? "unknown (" + std::to_string(WepModeNumber(config)) + ")"
+                           : wep == "off" ? wep
+                                          : wep + "-bit"));
     line("Default key", CCell::Own(std::to_string(nDefaultKey)));
-    if (!nMacFilter)
+    if (!bHasMacFilter)
         line("MAC filter", missing);
-    else if (*nMacFilter == SNMP_TRUE || *nMacFilter == SNMP_FALSE)
-        line("MAC filter", CCell::Own(OnOff(*nMacFilter == SNMP_TRUE)));
+    else if (obMacFilterOn)
+        line("MAC filter", CCell::Own(OnOff(*obMacFilterOn)));
     else
-        line("MAC filter", CCell::Own("unknown (" + std::to_string(*nMacFilter) + ")"));
+        line("MAC filter", CCell::Own("unknown (" + std::to_string(nUnknownSwitch) + ")"));
     if (plan) {
         const CUpgradeDecision& decision = plan->m_decision;
         line("Image",

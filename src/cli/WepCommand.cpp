@@ -62,7 +62,7 @@ std::optional<std::string> ReadPassPhraseFile(CCliContext& context, const std::s
 }
 
 std::optional<std::vector<std::string>>
-ReadKeysFile(CCliContext& context, const std::string& strPath, int nWepMode, int& nStatus) {
+ReadKeysFile(CCliContext& context, const std::string& strPath, EWepMode eWepMode, int& nStatus) {
     std::vector<std::string> lines;
     std::string strError;
     if (!ReadSmallFileLines(strPath, MAX_KEYS_FILE_BYTES, lines, strError)) {
@@ -79,23 +79,23 @@ ReadKeysFile(CCliContext& context, const std::string& strPath, int nWepMode, int
             keys.push_back(std::move(strKey));
         }
     }
-    const std::size_t nMaxKeys = nWepMode == WEP_MODE_128 ? 1 : WEP_KEY_COUNT;
+    const std::size_t nMaxKeys = eWepMode == EWepMode::Bits128 ? 1 : WEP_KEY_COUNT;
     if (keys.empty() || keys.size() > nMaxKeys) {
-        nStatus = context.Fail(EXIT_USAGE,
-                               "The file given to --keys-file must hold " +
-                                   (nWepMode == WEP_MODE_128 ? std::string("one key")
-                                                             : std::string("one to four keys")) +
-                                   ", one a line.");
+        nStatus = context.Fail(EXIT_USAGE, "The file given to --keys-file must hold " +
+                                               (eWepMode == EWepMode::Bits128
+                                                    ? std::string("one key")
+                                                    : std::string("one to four keys")) +
+                                               ", one a line.");
         return std::nullopt;
     }
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (CheckTypedWepKey(keys[i], nWepMode) != ERuleCheck::Ok) {
-            nStatus = context.Fail(EXIT_USAGE,
-                                   "Key " + std::to_string(i + 1) +
-                                       " in the file given to --keys-file is not " +
-                                       std::to_string(nWepMode == WEP_MODE_128 ? WEP128_KEY_DIGITS
-                                                                               : WEP64_KEY_DIGITS) +
-                                       " hexadecimal digits.");
+        if (CheckTypedWepKey(keys[i], eWepMode) != ERuleCheck::Ok) {
+            nStatus = context.Fail(EXIT_USAGE, "Key " + std::to_string(i + 1) +
+                                                   " in the file given to --keys-file is not " +
+                                                   std::to_string(eWepMode == EWepMode::Bits128
+                                                                      ? WEP128_KEY_DIGITS
+                                                                      : WEP64_KEY_DIGITS) +
+                                                   " hexadecimal digits.");
             return std::nullopt;
         }
     }
@@ -133,12 +133,12 @@ CLI::App* CWepCommand::Register(CLI::App& app) {
 int CWepCommand::CheckOptions(CCliContext& context) const {
     const bool bPassPhrase = Given(m_pPassPhraseFile);
     const bool bKeys = Given(m_pKeysFile);
-    if (m_nWepMode == WEP_MODE_OFF && (bPassPhrase || bKeys || Given(m_pDefaultKey)))
+    if (m_eWepMode == EWepMode::Off && (bPassPhrase || bKeys || Given(m_pDefaultKey)))
         return context.Fail(EXIT_USAGE, "wep off takes no keys, pass phrase or default key.");
-    if (m_nWepMode != WEP_MODE_OFF && !bPassPhrase && !bKeys)
+    if (m_eWepMode != EWepMode::Off && !bPassPhrase && !bKeys)
         return context.Fail(EXIT_USAGE, "wep " + m_strMode +
                                             " needs --passphrase-file FILE or --keys-file FILE.");
-    if (m_nWepMode == WEP_MODE_128 && Given(m_pDefaultKey))
+    if (m_eWepMode == EWepMode::Bits128 && Given(m_pDefaultKey))
         return context.Fail(EXIT_USAGE,
                             "128-bit WEP always sends with key 1: --default-key is for 64-bit.");
     return EXIT_DONE;
@@ -157,7 +157,7 @@ int CWepCommand::ReadPassPhrase(CCliContext& context) {
 int CWepCommand::ReadKeys(CCliContext& context) {
     int nStatus = EXIT_DONE;
     std::optional<std::vector<std::string>> keys =
-        ReadKeysFile(context, m_strKeysFile, m_nWepMode, nStatus);
+        ReadKeysFile(context, m_strKeysFile, m_eWepMode, nStatus);
     if (!keys)
         return nStatus;
     m_typedKeys = std::move(*keys);
@@ -165,7 +165,7 @@ int CWepCommand::ReadKeys(CCliContext& context) {
 }
 
 int CWepCommand::ChooseDefaultKey(CAccessPoint& accessPoint, int& nDefaultKey) const {
-    nDefaultKey = m_nWepMode == WEP_MODE_128 ? 1 : m_nDefaultKey;
+    nDefaultKey = m_eWepMode == EWepMode::Bits128 ? 1 : m_nDefaultKey;
     if (nDefaultKey != 0)
         return EXIT_DONE;
     const CPrivacyReadOutcome current = ReadPrivacy(accessPoint.Session());
@@ -177,12 +177,12 @@ int CWepCommand::ChooseDefaultKey(CAccessPoint& accessPoint, int& nDefaultKey) c
 
 CPrivacyRequest CWepCommand::MakeRequest(int nDefaultKey) const {
     CPrivacyRequest request;
-    request.m_nModeIndex = WepModeIndex(m_nWepMode);
+    request.m_nModeIndex = WepModeIndex(m_eWepMode);
     request.m_bPassPhraseMode = Given(m_pPassPhraseFile);
     request.m_strPassPhrase = m_strPassPhrase;
     request.m_nDefaultKeyId = nDefaultKey;
     request.m_keys.fill(std::string(WEP_OFF_KEY));
-    if (m_nWepMode == WEP_MODE_128 && !m_typedKeys.empty()) {
+    if (m_eWepMode == EWepMode::Bits128 && !m_typedKeys.empty()) {
         PutKeyIn128BitLayout(std::span<std::string, 4>(request.m_keys), m_typedKeys.front());
         request.m_typedKeys[0] = true;
     } else {
@@ -204,7 +204,7 @@ int CWepCommand::CheckKeysGiven(CCliContext& context, int nDefaultKey) const {
         return EXIT_DONE;
     // Only a keys file of 64-bit keys can leave the sending key out: a pass phrase makes
     // all four, and a 128-bit keys file holds key 1.
-    const std::string strKey = std::to_string(WepSendingKey(WepModeIndex(m_nWepMode), nDefaultKey));
+    const std::string strKey = std::to_string(WepSendingKey(WepModeIndex(m_eWepMode), nDefaultKey));
     const std::string strHeld = m_typedKeys.size() == 1
                                     ? std::string("key 1")
                                     : "keys 1 to " + std::to_string(m_typedKeys.size());
@@ -271,14 +271,15 @@ void CWepCommand::PrintResult(CCliContext& context, const std::string& strAddres
         return;
     }
     context.Out() << "WEP of " << strAddress << " is now "
-                  << (m_nWepMode == WEP_MODE_OFF ? std::string("off") : m_strMode + "-bit");
-    if (m_nWepMode != WEP_MODE_OFF)
+                  << (m_eWepMode == EWepMode::Off ? std::string("off") : m_strMode + "-bit");
+    if (m_eWepMode != EWepMode::Off)
         context.Out() << " with default key " << nDefaultKey;
     context.Out() << "; the access point answered after its restart.\n";
 }
 
 int CWepCommand::Execute(CCliContext& context) {
-    m_nWepMode = m_strMode == "off" ? WEP_MODE_OFF : m_strMode == "64" ? WEP_MODE_64 : WEP_MODE_128;
+    // The parser took only "off", "64" and "128".
+    m_eWepMode = WepModeOfWord(m_strMode).value_or(EWepMode::Bits128);
     const CSecretWiper phraseWiper(m_strPassPhrase);
     int nStatus = CheckOptions(context);
     if (nStatus == EXIT_DONE && Given(m_pPassPhraseFile))
@@ -286,18 +287,19 @@ int CWepCommand::Execute(CCliContext& context) {
     if (nStatus == EXIT_DONE && Given(m_pKeysFile))
         nStatus = ReadKeys(context);
     // With the default key given, a key missing from the file is known before any request.
-    if (nStatus == EXIT_DONE && (Given(m_pDefaultKey) || m_nWepMode == WEP_MODE_128))
-        nStatus = CheckKeysGiven(context, m_nWepMode == WEP_MODE_128 ? 1 : m_nDefaultKey);
+    if (nStatus == EXIT_DONE && (Given(m_pDefaultKey) || m_eWepMode == EWepMode::Bits128))
+        nStatus = CheckKeysGiven(context, m_eWepMode == EWepMode::Bits128 ? 1 : m_nDefaultKey);
     if (nStatus != EXIT_DONE)
         return nStatus;
 
     CAccessPoint accessPoint(context);
-    nStatus = accessPoint.Open(m_strAddress, EAccess::Write,
-                               [&](const CFirmwareVersion& firmware) -> std::optional<std::string> {
-                                   if (m_nWepMode == WEP_MODE_128 && !Supports128BitWep(firmware))
-                                       return "use 128-bit WEP";
-                                   return std::nullopt;
-                               });
+    nStatus =
+        accessPoint.Open(m_strAddress, EAccess::Write,
+                         [&](const CFirmwareVersion& firmware) -> std::optional<std::string> {
+                             if (m_eWepMode == EWepMode::Bits128 && !Supports128BitWep(firmware))
+                                 return "use 128-bit WEP";
+                             return std::nullopt;
+                         });
     int nDefaultKey = 0;
     if (nStatus == EXIT_DONE)
         nStatus = ChooseDefaultKey(accessPoint, nDefaultKey);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "domain/WepMode.h"
 
 namespace CLI {
 class Option;
@@ -29,7 +30,7 @@ std::optional<std::string> ReadPassPhraseFile(CCliContext& context, const std::s
 // over): one to four keys of 10 hexadecimal digits for 64-bit WEP, one of 26 for 128-bit.
 // Nothing, after a usage error that never quotes a key, otherwise.
 std::optional<std::vector<std::string>>
-ReadKeysFile(CCliContext& context, const std::string& strPath, int nWepMode, int& nStatus);
+ReadKeysFile(CCliContext& context, const std::string& strPath, EWepMode eWepMode, int& nStatus);
 
 // wep ADDR off | 64 (--passphrase-file F | --keys-file F) [--default-key N]
 //            | 128 (--passphrase-file F | --keys-file F):
@@ -76,7 +77,7 @@ private:
     CLI::Option* m_pKeysFile = nullptr;
     CLI::Option* m_pDefaultKey = nullptr;
 
-    int m_nWepMode = 0;
+    EWepMode m_eWepMode = EWepMode::Off;
     std::string m_strPassPhrase; // Latin-1
     std::vector<std::string> m_typedKeys;
 };

@@ -195,7 +195,7 @@ void CAPSettingsDlg::SetFromConfig(const CAPConfig& config) {
     m_strIpAddress = config.m_strIpAddress;
     m_strIpMask = config.m_strIpMask;
     m_strGateway = config.m_strGateway;
-    const unsigned nPrivacyId = WepModeTextId(config.m_nWepMode);
+    const unsigned nPrivacyId = WepModeTextId(config.m_eWepMode);
     m_strPrivacy = nPrivacyId ? LoadString(nPrivacyId) : std::string();
     m_bSsidBroadcast = config.m_bSsidBroadcast;
     m_bDhcp = config.m_bDhcp;
@@ -471,7 +471,7 @@ void CAPSettingsDlg::OnPrivacy() {
         return;
     }
     CPrivacyDlg dialog(m_session, m_host, this);
-    dialog.SetInputs(m_firmware, read.m_privacy.m_nWepMode, read.m_privacy.m_nDefaultKeyId);
+    dialog.SetInputs(m_firmware, read.m_privacy.m_eWepMode, read.m_privacy.m_nDefaultKeyId);
     const int nResult = m_host.RunDialog(dialog);
     if (const unsigned nTextId = WepModeTextId(WepModeOfIndex(nResult))) {
         m_strPrivacy = LoadString(nTextId);

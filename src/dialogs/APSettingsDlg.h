@@ -7,9 +7,9 @@
 
 #include "common/FirmwareVersion.h"
 #include "dialogs/DialogHost.h"
+#include "domain/ApRecords.h"
 #include "operations/Settings.h"
 #include "rules/RuleCheck.h"
-#include "snmp/ApTypes.h"
 
 class QCheckBox;
 class QComboBox;

@@ -164,8 +164,8 @@ void CMacAccessDlg::InitDialog() {
     // A switch that cannot be read, or reads as neither on nor off, shows as off; a table
     // that cannot be read whole shows as empty. Either is said.
     const CMacAccessOutcome read = ReadMacAccess(m_session);
-    m_nMacTableEnable = read.m_nEnable == SNMP_TRUE ? SNMP_TRUE : SNMP_FALSE;
-    const bool bOn = m_nMacTableEnable == SNMP_TRUE;
+    m_bFilterOn = read.m_obFilterOn.value_or(false);
+    const bool bOn = m_bFilterOn;
     m_pSwitchCombo->setCurrentIndex(bOn ? ITEM_ON : ITEM_OFF);
 
     m_pImportButton->setEnabled(bOn);
@@ -212,14 +212,14 @@ void CMacAccessDlg::ShowRows() {
 }
 
 void CMacAccessDlg::UpdateRemoveButtons() {
-    const bool bOn = m_nMacTableEnable == SNMP_TRUE;
+    const bool bOn = m_bFilterOn;
     m_pRemoveButton->setEnabled(bOn && !m_pListMac->selectedItems().isEmpty());
     m_pRemoveAllButton->setEnabled(bOn && !m_list.IsEmpty());
 }
 
 void CMacAccessDlg::OnSwitchChanged(int nIndex) {
     const bool bOn = nIndex == ITEM_ON;
-    m_nMacTableEnable = bOn ? SNMP_TRUE : SNMP_FALSE;
+    m_bFilterOn = bOn;
     m_pImportButton->setEnabled(bOn);
     m_pOkButton->setEnabled(true);
     m_pMacEdit->setEnabled(bOn);
@@ -304,9 +304,9 @@ void CMacAccessDlg::OnImport() {
 void CMacAccessDlg::accept() {
     // The table goes only with the filter on; off writes the switch alone.
     std::optional<std::vector<CMacAddress>> table;
-    if (m_nMacTableEnable == SNMP_TRUE)
+    if (m_bFilterOn)
         table = m_list.ToTable();
-    const CMacWriteOutcome outcome = ApplyMacAccess(m_session, m_nMacTableEnable, table);
+    const CMacWriteOutcome outcome = ApplyMacAccess(m_session, m_bFilterOn, table);
     // No to the empty table, or the switch refused: nothing was written, the dialog stays.
     if (outcome.m_bCancelled || !outcome.WasConfirmed(EStep::WriteMacSwitch)) {
         ShowFailure(m_session.FrontEnd(), outcome, IDS_CAPTION_WRITE_MAC_FAILED);

@@ -7,7 +7,6 @@
 
 #include "dialogs/DialogHost.h"
 #include "rules/MacList.h"
-#include "snmp/ApTypes.h"
 
 class QComboBox;
 class QLineEdit;
@@ -35,7 +34,7 @@ public:
 
     // The list as the user sees it.
     const CMacList& List() const { return m_list; }
-    bool IsFilterOn() const { return m_nMacTableEnable == SNMP_TRUE; }
+    bool IsFilterOn() const { return m_bFilterOn; }
 
 public slots:
     // OK: writes and closes; stays open when nothing could be written: the switch was
@@ -65,7 +64,7 @@ private:
     CSession& m_session;
     CDialogHost m_host;
     bool m_bInitialised = false;
-    int m_nMacTableEnable = SNMP_FALSE;
+    bool m_bFilterOn = false;
     // The working copy of the table.
     CMacList m_list;
     std::string m_strMac;

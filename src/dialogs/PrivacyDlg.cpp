@@ -159,9 +159,10 @@ void CPrivacyDlg::CreateControls() {
     InstallHelp(this, m_pHelpButton, m_host, IDH_PRIVACY);
 }
 
-void CPrivacyDlg::SetInputs(const CFirmwareVersion& firmware, int nWepMode, int nDefaultKeyId) {
+void CPrivacyDlg::SetInputs(const CFirmwareVersion& firmware, EWepMode eWepMode,
+                            int nDefaultKeyId) {
     m_firmware = firmware;
-    m_nWepMode = nWepMode;
+    m_eWepMode = eWepMode;
     m_nDefaultKeyId = nDefaultKeyId;
 }
 
@@ -201,7 +202,7 @@ void CPrivacyDlg::InitDialog() {
         m_pDefaultKeyCombo->setCurrentIndex(m_nDefaultKeyId - 1);
     }
     m_privacy.m_nDefaultKeyId = m_nDefaultKeyId;
-    m_privacy.m_nWepMode = m_nWepMode;
+    m_privacy.m_eWepMode = m_eWepMode;
 
     const QSignalBlocker blockMode(m_pModeCombo);
     m_pModeCombo->addItem(LoadQString(IDS_DISABLED));
@@ -216,7 +217,7 @@ void CPrivacyDlg::InitDialog() {
     m_nChangeBits = 0;
     m_fieldsGiven.reset();
 
-    const int nIndex = WepModeIndex(m_nWepMode);
+    const int nIndex = WepModeIndex(m_eWepMode);
     if (nIndex == WEP_INDEX_64) {
         ShowLayout(true);
         SetControls(EAction::PassPhrase, true);
@@ -350,16 +351,16 @@ void CPrivacyDlg::UpdateApply() {
 void CPrivacyDlg::OnModeChanged(int nIndex) {
     const bool bNoPassPhrase = m_pPassPhraseEdit->text().isEmpty();
     const EAction eEntry = m_bPassPhraseMode ? EAction::PassPhrase : EAction::Manual;
-    int nNewMode = 0;
+    EWepMode eNewMode = EWepMode::Unknown;
     switch (nIndex) {
     case WEP_INDEX_OFF:
         SetControls(EAction::Off);
-        nNewMode = WEP_MODE_OFF;
+        eNewMode = EWepMode::Off;
         break;
     case WEP_INDEX_64:
         SetControls(eEntry);
         ShowLayout(true);
-        nNewMode = WEP_MODE_64;
+        eNewMode = EWepMode::Bits64;
         if (m_bPassPhraseMode && bNoPassPhrase)
             m_bApplyOffered = false;
         break;
@@ -367,16 +368,16 @@ void CPrivacyDlg::OnModeChanged(int nIndex) {
         SetControls(eEntry);
         ShowLayout(false);
         Restrict128BitDefaultKey();
-        nNewMode = WEP_MODE_128;
+        eNewMode = EWepMode::Bits128;
         if (m_bPassPhraseMode && bNoPassPhrase)
             m_bApplyOffered = false;
         break;
     default:
         return;
     }
-    if (nNewMode == m_nWepMode) {
+    if (eNewMode == m_eWepMode) {
         m_nChangeBits &= ~CHANGE_MODE;
-        if (m_nChangeBits == 0 || nNewMode == WEP_MODE_OFF)
+        if (m_nChangeBits == 0 || eNewMode == EWepMode::Off)
             m_bApplyOffered = false;
     } else {
         m_bApplyOffered = true;
@@ -484,10 +485,10 @@ bool CPrivacyDlg::OnApply() {
     WipeSecret(request.m_strPassPhrase);
 
     const CWepApplyKeys& keys = outcome.m_applied;
-    if (keys.m_nWepMode != 0) {
+    if (keys.m_oWepMode) {
         // The keys as they were made, shown as they were sent.
-        m_nWepMode = keys.m_nWepMode;
-        m_privacy.m_nWepMode = m_nWepMode;
+        m_eWepMode = *keys.m_oWepMode;
+        m_privacy.m_eWepMode = m_eWepMode;
         for (std::size_t nKey = 0; nKey < WEP_KEY_COUNT; ++nKey) {
             m_privacy.m_strKey[nKey] = outcome.m_keys[nKey];
             WipeSecret(outcome.m_keys[nKey]);
@@ -503,7 +504,7 @@ bool CPrivacyDlg::OnApply() {
             SetControls(EAction::Show64);
         else if (keys.m_eShow == EWepKeyShow::Layout128)
             SetControls(EAction::Show128);
-        if (m_nWepMode == WEP_MODE_OFF) {
+        if (m_eWepMode == EWepMode::Off) {
             // The keys are zeros now: the fields no longer hold any of the user's.
             m_fieldsGiven.reset();
             SetControls(EAction::Off, true);
@@ -563,7 +564,7 @@ void CPrivacyDlg::reject() {
         if (!OnApply())
             return;
     }
-    QDialog::done(WepModeIndex(m_nWepMode));
+    QDialog::done(WepModeIndex(m_eWepMode));
 }
 
 } // namespace orvan

@@ -9,8 +9,8 @@
 
 #include "common/FirmwareVersion.h"
 #include "dialogs/DialogHost.h"
+#include "domain/ApRecords.h"
 #include "operations/Privacy.h"
-#include "snmp/ApTypes.h"
 #include "wep/WepKeys.h"
 
 class QComboBox;
@@ -45,7 +45,7 @@ public:
 
     // The access point's firmware, WEP mode (1 64-bit, 2 off, 3 128-bit) and default key
     // (1 to 4; 0 is taken as 1).
-    void SetInputs(const CFirmwareVersion& firmware, int nWepMode, int nDefaultKeyId);
+    void SetInputs(const CFirmwareVersion& firmware, EWepMode eWepMode, int nDefaultKeyId);
     // The 20 key fields' starting texts, two digits each ("00" unless set).
     void SetKeyFieldTexts(const std::array<std::string, WEP_KEY_FIELDS>& texts);
 
@@ -53,7 +53,7 @@ public:
     void InitDialog();
 
     bool IsApplied() const { return m_bApplied; }
-    int WepMode() const { return m_nWepMode; }
+    EWepMode WepMode() const { return m_eWepMode; }
     int DefaultKeyId() const { return m_nDefaultKeyId; }
     // The settings as Apply wrote them last (the keys as the fields hold them before).
     const CPrivacySettings& Privacy() const { return m_privacy; }
@@ -105,7 +105,7 @@ private:
 
     CFirmwareVersion m_firmware;
     bool m_bApplied = false;
-    int m_nWepMode = WEP_MODE_OFF;
+    EWepMode m_eWepMode = EWepMode::Off;
     int m_nDefaultKeyId = 1;
     std::array<std::string, WEP_KEY_FIELDS> m_strKeyFields;
     std::string m_strPassPhrase;

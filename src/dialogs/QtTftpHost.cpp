@@ -8,7 +8,71 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include "res/StringTable.h"
+#include "res/resource.h"
+
 namespace orvan {
+
+namespace {
+
+// What a peer wrote, for a status line: printable ASCII as it is, every other byte as \xHH,
+// so that no byte it sent can reach a terminal or be misread as UTF-8.
+std::string PrintableText(const std::string& strBytes) {
+    static const char HEX[] = "0123456789ABCDEF";
+    std::string strText;
+    for (const char c : strBytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            strText += c;
+        } else {
+            strText += "\\x";
+            strText += HEX[byte >> 4];
+            strText += HEX[byte & 0xF];
+        }
+    }
+    return strText;
+}
+
+} // namespace
+
+std::string TransferEventText(const CTftpEvent& event) {
+    switch (event.m_eEvent) {
+    case ETftpEvent::Cleared:
+        return {};
+    case ETftpEvent::SocketFailed:
+        return LoadString(IDS_SOCKET_CREATE_FAILED);
+    case ETftpEvent::ImageVersion:
+        return LoadString(IDS_IMAGE_VERSION_PREFIX) + std::to_string(event.m_nMajor) + "." +
+               std::to_string(event.m_nMinor) + ".";
+    case ETftpEvent::ImageBadChecksum:
+        return LoadString(IDS_IMAGE_BAD_CHECKSUM);
+    case ETftpEvent::ImageVersionRefused:
+        return LoadString(IDS_IMAGE_VERSION_REFUSED);
+    case ETftpEvent::NoAddress:
+        return LoadString(IDS_TFTP_NO_ADDRESS);
+    case ETftpEvent::NoImage:
+        return LoadString(IDS_TFTP_NO_IMAGE);
+    case ETftpEvent::ForeignDatagram:
+        return LoadString(IDS_INVALID_PACKET);
+    case ETftpEvent::RequestAcknowledged:
+        return LoadString(IDS_TFTP_REQUEST_ACKED);
+    case ETftpEvent::LastBlockAcknowledged:
+        return LoadString(IDS_TFTP_LAST_BLOCK_ACKED);
+    case ETftpEvent::UnexpectedAcknowledgement:
+        return LoadString(IDS_TFTP_UNEXPECTED_ACK);
+    case ETftpEvent::RequestUnanswered:
+        return LoadString(IDS_TFTP_NO_ANSWER);
+    case ETftpEvent::BlockUnacknowledged:
+        return LoadString(IDS_TFTP_TRANSFER_FAILED);
+    case ETftpEvent::PeerError:
+        if (event.m_strPeerText.empty())
+            return LoadString(IDS_TFTP_TRANSFER_FAILED);
+        return LoadString(IDS_TFTP_PEER_ERROR) + " \"" + PrintableText(event.m_strPeerText) + "\".";
+    case ETftpEvent::FinalWaitOver:
+        return LoadString(IDS_TFTP_WAIT_OVER);
+    }
+    return {};
+}
 
 CQtTftpHost::CQtTftpHost(const CTimings& timings, QObject* pParent)
     : QObject(pParent), m_engine(*this, timings) {}
@@ -77,12 +141,13 @@ void CQtTftpHost::KillTransferTimer(int nTimerId) {
 }
 
 void CQtTftpHost::OnTimer(int nTimerId) {
-    m_engine.OnTransferTimer(nTimerId);
+    m_engine.OnTimer(nTimerId);
     emit TimerHandled(nTimerId);
 }
 
-void CQtTftpHost::SetStatus(const std::string& strText) {
-    emit StatusChanged(QString::fromStdString(strText));
+void CQtTftpHost::OnTransferEvent(const CTftpEvent& event) {
+    m_lastEvent = event;
+    emit StatusChanged(QString::fromStdString(TransferEventText(event)));
 }
 
 void CQtTftpHost::OnProgress(std::uint32_t nAcknowledged, std::uint32_t nImageLength) {
@@ -100,7 +165,7 @@ void CQtTftpHost::OnReadyRead() {
     // read on the next pass.
     constexpr int BATCH = 64;
     for (int i = 0; i < BATCH && m_pSocket && m_pSocket->hasPendingDatagrams(); ++i) {
-        const QNetworkDatagram datagram = m_pSocket->receiveDatagram(kTftpMaxDatagram);
+        const QNetworkDatagram datagram = m_pSocket->receiveDatagram(kTransferMaxDatagram);
         if (!datagram.isValid())
             continue;
         const QByteArray data = datagram.data();

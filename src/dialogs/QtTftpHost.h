@@ -2,22 +2,28 @@
 #pragma once
 
 #include <map>
+#include <string>
 
 #include <QObject>
 #include <QString>
 
 #include "common/Timings.h"
-#include "firmware/TftpSocket.h"
+#include "domain/FirmwareTransfer.h"
+#include "operations/FirmwareTransfer.h"
 
 class QTimer;
 class QUdpSocket;
 
 namespace orvan {
 
-// Runs the firmware transfer engine in the GUI's event loop: its datagrams go
-// through a QUdpSocket and its timers are QTimers. What the engine reports comes
-// out as signals; the end of a transfer is queued, so that whoever hears it may
-// show a message box without the engine still on the stack.
+// The status line's words for what the transfer reports, from the string table; a peer's
+// error text is shown with every byte outside printable ASCII as \xHH. Empty for Cleared.
+std::string TransferEventText(const CTftpEvent& event);
+
+// Runs the firmware transfer in the GUI's event loop: its datagrams go through a
+// QUdpSocket and its timers are QTimers. What the transfer reports comes out as
+// signals, worded; the end of a transfer is queued, so that whoever hears it may
+// show a message box without the transfer still on the stack.
 class CQtTftpHost : public QObject, private ITftpHost {
     Q_OBJECT
 public:
@@ -31,7 +37,9 @@ public:
     // The socket's local port; 0 without a socket.
     int LocalPort() const;
 
-    CTftpSocket& Engine() { return m_engine; }
+    CFirmwareTransfer& Engine() { return m_engine; }
+    // The last event the transfer reported (Cleared before the first).
+    const CTftpEvent& LastEvent() const { return m_lastEvent; }
 
 signals:
     void StatusChanged(const QString& strText);
@@ -46,14 +54,15 @@ private:
                       std::span<const std::uint8_t> packet) override;
     void SetTransferTimer(int nTimerId, int nMilliseconds) override;
     void KillTransferTimer(int nTimerId) override;
-    void SetStatus(const std::string& strText) override;
+    void OnTransferEvent(const CTftpEvent& event) override;
     void OnProgress(std::uint32_t nAcknowledged, std::uint32_t nImageLength) override;
     void OnTransferEnd(ETftpOutcome eOutcome) override;
 
     void OnReadyRead();
     void OnTimer(int nTimerId);
 
-    CTftpSocket m_engine;
+    CFirmwareTransfer m_engine;
+    CTftpEvent m_lastEvent;
     QUdpSocket* m_pSocket = nullptr;
     std::map<int, QTimer*> m_timers;
 };

@@ -128,8 +128,7 @@ bool CUpgradeDlg::CanStart() const {
 }
 
 void CUpgradeDlg::OnChooseFile() {
-    if (m_pTransfer->Engine().EngineState() == CTftpSocket::STATE_NO_SOCKET ||
-        m_pTransfer->Engine().IsTransferRunning()) {
+    if (!m_pTransfer->Engine().HasSocket() || m_pTransfer->Engine().IsTransferRunning()) {
         return;
     }
     const std::string strPath = m_host.FileChooser().GetOpenFileName(
@@ -202,11 +201,11 @@ void CUpgradeDlg::OnTransferEnded(int nOutcome) {
     const CUpgradeOutcome outcome =
         UpgradeOutcomeOf(static_cast<ETftpOutcome>(nOutcome), /*bDeadlineExpired=*/false);
     if (!outcome.m_bOk && outcome.m_eFailure != EFailure::None) {
-        // The outcome's reason, and the engine's last word when it says more.
+        // The outcome's reason, and what the access point wrote when it refused.
         QString strWhy = QString::fromStdString(OutcomeText(outcome));
-        const QString strEngine = m_pStatusLabel->text();
-        if (!strEngine.isEmpty() && strEngine != strWhy)
-            strWhy += QLatin1Char('\n') + strEngine;
+        const CTftpEvent& last = m_pTransfer->LastEvent();
+        if (last.m_eEvent == ETftpEvent::PeerError && !last.m_strPeerText.empty())
+            strWhy += QLatin1Char('\n') + QString::fromStdString(TransferEventText(last));
         SetStatus(strWhy);
     }
     if (outcome.m_bOk) {

@@ -11,8 +11,8 @@
 
 namespace orvan {
 
-std::string MacFilterValue(int nMacTableEnable) {
-    return nMacTableEnable == SNMP_TRUE ? "Enable" : "Disable";
+std::string MacFilterValue(bool bFilterOn) {
+    return bFilterOn ? "Enable" : "Disable";
 }
 
 bool WriteSettingsLines(CBackupWriter& writer, const CAPConfig& config, std::string* pstrBadKey) {
@@ -106,7 +106,7 @@ CRestorePlan PlanRestore(const CConfigFile& file, const CAPConfig& current) {
     if (const auto bBroadcast = readChoice(KEY_SSID_BROADCAST, "YES", "NO"))
         plan.m_config.m_bSsidBroadcast = *bBroadcast;
     if (const auto bFilter = readChoice(KEY_MAC_FILTER, "Enable", "Disable"))
-        plan.m_nMacTableEnable = *bFilter ? SNMP_TRUE : SNMP_FALSE;
+        plan.m_obMacFilterOn = *bFilter;
 
     plan.m_macTable = ParseMacTable(file);
     if (plan.m_macTable.m_eAction == EMacTableAction::Missing ||

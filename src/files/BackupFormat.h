@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "domain/ApRecords.h"
 #include "files/BackupWriter.h"
 #include "files/ConfigFile.h"
 #include "files/MacTableLines.h"
-#include "snmp/ApTypes.h"
 
 // What a backup file holds and how its keys are read back: the lines of the settings, and
 // the plan of a restore, decided from the whole file before anything is written.
@@ -28,8 +28,8 @@ inline constexpr const char* KEY_SSID_BROADCAST = "Accept_SSID_Broadcast";
 inline constexpr const char* KEY_MAC_FILTER = "MAC_Filter";
 inline constexpr const char* KEY_COMMUNITY = "Community_String";
 
-// "Enable" for switch value 1, else "Disable".
-std::string MacFilterValue(int nMacTableEnable);
+// "Enable" for the filter on, "Disable" for off.
+std::string MacFilterValue(bool bFilterOn);
 
 // The settings lines, "AP_Name" to "Accept_SSID_Broadcast". False, with the key in
 // *pstrBadKey, when a value cannot be stored in the file.
@@ -39,7 +39,7 @@ bool WriteSettingsLines(CBackupWriter& writer, const CAPConfig& config, std::str
 struct CRestorePlan {
     CAPConfig m_config;                       // the current settings with the file's values
     std::vector<std::string> m_invalidKeys;   // missing or invalid keys, in reading order
-    std::optional<int> m_nMacTableEnable;     // 1 or 2; empty leaves the switch alone
+    std::optional<bool> m_obMacFilterOn;      // empty leaves the switch alone
     CMacTablePlan m_macTable;                 // what happens to the table
     std::optional<std::string> m_strPassword; // unscrambled; empty leaves the password alone
 

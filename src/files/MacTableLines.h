@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/MacAddress.h"
 #include "files/BackupWriter.h"
 #include "files/ConfigFile.h"
-#include "snmp/ApTypes.h"
 
 // The MAC access-control table inside the backup file: one line per entry, keys "1",
 // "2", ... in order, each value the address as "00-90-D1-0A-0B-0C" (FormatMacListText

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "domain/FirmwareTransfer.h"
+
 // Firmware image files: the image itself followed by a two-byte checksum
 // trailer, with a version text somewhere inside the image.
 
@@ -25,23 +27,8 @@ inline constexpr std::size_t kImageVersionTextLength = 19;
 std::uint16_t Checksum16(const std::uint8_t* pBytes, std::size_t nLength);
 std::uint16_t Checksum16(std::span<const std::uint8_t> bytes);
 
-struct CImageVersion {
-    std::size_t nOffset = 0; // where "802.11" starts
-    int nMajor = 0;
-    int nMinor = 0;
-};
-
 // The first version text in the image; never reads past its end.
 std::optional<CImageVersion> FindImageVersion(std::span<const std::uint8_t> image);
-
-// What the check of an image file found, in the order it looks.
-enum class EImageCheck {
-    Ok,
-    BadSize,        // fewer than kImageTrailerSize or more than kMaxImageFileSize bytes
-    NoVersion,      // no version text in the image
-    VersionRefused, // firmware before 1.4 cannot take an image of a later minor version
-    BadChecksum,    // the trailer does not match the image
-};
 
 struct CImageCheck {
     EImageCheck m_eCheck = EImageCheck::BadSize;

@@ -36,8 +36,8 @@ CTftpPollDriver::~CTftpPollDriver() {
     }
 }
 
-void CTftpPollDriver::SetStatusHandler(std::function<void(const std::string&)> fnStatus) {
-    m_fnStatus = std::move(fnStatus);
+void CTftpPollDriver::SetEventHandler(std::function<void(const CTftpEvent&)> fnEvent) {
+    m_fnEvent = std::move(fnEvent);
 }
 
 void CTftpPollDriver::SetProgressHandler(
@@ -291,10 +291,10 @@ void CTftpPollDriver::KillTransferTimer(int nTimerId) {
     m_timers.erase(nTimerId);
 }
 
-void CTftpPollDriver::SetStatus(const std::string& strText) {
-    m_strLastStatus = strText;
-    if (m_fnStatus) {
-        m_fnStatus(strText);
+void CTftpPollDriver::OnTransferEvent(const CTftpEvent& event) {
+    m_lastEvent = event;
+    if (m_fnEvent) {
+        m_fnEvent(event);
     }
 }
 

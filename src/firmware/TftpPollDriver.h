@@ -39,14 +39,13 @@ public:
     CTftpPollDriver(const CTftpPollDriver&) = delete;
     CTftpPollDriver& operator=(const CTftpPollDriver&) = delete;
 
-    // Every status text as the engine shows it (an empty text clears the line).
-    void SetStatusHandler(std::function<void(const std::string&)> fnStatus);
+    // Every event as the engine reports it.
+    void SetEventHandler(std::function<void(const CTftpEvent&)> fnEvent);
     // Bytes acknowledged of the image length, at the start and after every block.
     void SetProgressHandler(std::function<void(std::uint32_t, std::uint32_t)> fnProgress);
 
     // Creates the UDP socket on strLocalAddress (dotted IPv4; "" for any
-    // address), any port. On failure the engine shows IDS_SOCKET_CREATE_FAILED and strError says
-    // why.
+    // address), any port. On failure the engine reports SocketFailed and strError says why.
     bool Open(const std::string& strLocalAddress, std::string& strError);
     bool IsOpen() const { return m_nSocket >= 0; }
     // The socket's local port, 0 when not open.
@@ -59,7 +58,8 @@ public:
     // setting) and runs until the engine reports the end or nDeadlineMs pass.
     CTftpRunResult Run(const std::string& strHost, int nPort, int nDeadlineMs);
 
-    const std::string& LastStatus() const { return m_strLastStatus; }
+    // The engine's last event (Cleared before the first).
+    const CTftpEvent& LastEvent() const { return m_lastEvent; }
     CTftpSocket& Engine() { return m_engine; }
 
 private:
@@ -73,7 +73,7 @@ private:
                       std::span<const std::uint8_t> packet) override;
     void SetTransferTimer(int nTimerId, int nMilliseconds) override;
     void KillTransferTimer(int nTimerId) override;
-    void SetStatus(const std::string& strText) override;
+    void OnTransferEvent(const CTftpEvent& event) override;
     void OnProgress(std::uint32_t nAcknowledged, std::uint32_t nImageLength) override;
     void OnTransferEnd(ETftpOutcome eOutcome) override;
 
@@ -93,9 +93,9 @@ private:
     std::string m_strPeer;
     std::map<int, CTimer> m_timers;
     std::optional<ETftpOutcome> m_oOutcome;
-    std::string m_strLastStatus;
+    CTftpEvent m_lastEvent;
     std::string m_strSendError;
-    std::function<void(const std::string&)> m_fnStatus;
+    std::function<void(const CTftpEvent&)> m_fnEvent;
     std::function<void(std::uint32_t, std::uint32_t)> m_fnProgress;
 };
 

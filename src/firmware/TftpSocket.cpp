@@ -2,36 +2,11 @@
 #include "firmware/TftpSocket.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "common/FirmwareVersion.h"
 #include "firmware/FirmwareImage.h"
-#include "res/StringTable.h"
-#include "res/resource.h"
 
 namespace orvan {
-
-namespace {
-
-// What a peer wrote, for a status line: printable ASCII as it is, every other byte as \xHH,
-// so that no byte it sent can reach a terminal or be misread as UTF-8.
-std::string PrintableText(const std::string& strBytes) {
-    static const char HEX[] = "0123456789ABCDEF";
-    std::string strText;
-    for (const char c : strBytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-            strText += c;
-        } else {
-            strText += "\\x";
-            strText += HEX[byte >> 4];
-            strText += HEX[byte & 0xF];
-        }
-    }
-    return strText;
-}
-
-} // namespace
 
 std::string TftpFileName(int nImageType) {
     switch (nImageType) {
@@ -82,7 +57,7 @@ void CTftpSocket::SetSocketReady(bool bReady) {
     if (bReady) {
         m_nEngineState = STATE_SOCKET_READY;
     } else {
-        SetStatusId(IDS_SOCKET_CREATE_FAILED);
+        Report(ETftpEvent::SocketFailed);
         m_nEngineState = STATE_NO_SOCKET;
     }
 }
@@ -92,13 +67,13 @@ bool CTftpSocket::LoadImage(std::span<const std::uint8_t> file, const std::strin
         return false;
     }
     m_nEngineState = STATE_READY;
-    SetStatus("");
+    Report(ETftpEvent::Cleared);
     m_bImageAccepted = false;
     if (file.size() < kImageTrailerSize || file.size() > kMaxImageFileSize) {
         m_image.clear();
         m_nImageLength = 0;
         m_nPacketLength = 0;
-        SetStatusId(IDS_IMAGE_BAD_CHECKSUM);
+        Report(ETftpEvent::ImageBadChecksum);
         return false;
     }
     m_image.assign(file.begin(), file.end());
@@ -120,18 +95,19 @@ bool CTftpSocket::CheckImage(const std::string& strApVersion) {
     case EImageCheck::NoVersion:
         return false;
     case EImageCheck::VersionRefused:
-        SetStatusId(IDS_IMAGE_VERSION_REFUSED);
+        Report(ETftpEvent::ImageVersionRefused);
         return false;
     case EImageCheck::BadChecksum:
     case EImageCheck::Ok:
         break;
     }
-    char szVersion[32];
-    std::snprintf(szVersion, sizeof szVersion, "%d.%d.", check.m_version->nMajor,
-                  check.m_version->nMinor);
-    SetStatus(LoadString(IDS_IMAGE_VERSION_PREFIX) + szVersion);
+    CTftpEvent version;
+    version.m_eEvent = ETftpEvent::ImageVersion;
+    version.m_nMajor = check.m_version->nMajor;
+    version.m_nMinor = check.m_version->nMinor;
+    Report(version);
     if (check.m_eCheck == EImageCheck::BadChecksum) {
-        SetStatusId(IDS_IMAGE_BAD_CHECKSUM);
+        Report(ETftpEvent::ImageBadChecksum);
         return false;
     }
     m_bImageAccepted = true;
@@ -144,10 +120,10 @@ void CTftpSocket::BeginUpgrade(const std::string& strHost, int nPort) {
         return;
     }
     if (strHost.empty()) {
-        SetStatusId(IDS_TFTP_NO_ADDRESS);
+        Report(ETftpEvent::NoAddress);
     }
     if (m_nImageLength == 0 || !m_bImageAccepted) {
-        SetStatusId(IDS_TFTP_NO_IMAGE);
+        Report(ETftpEvent::NoImage);
         m_host.OnTransferEnd(ETftpOutcome::NoImage);
         return;
     }
@@ -214,7 +190,11 @@ void CTftpSocket::OnReceive(const std::string& strAddress, int nPort,
                                   m_nPhase == PHASE_REQUEST && datagram.size() >= 4 &&
                                   datagram[1] == TFTP_ERROR;
     if ((strAddress != m_strHost || nPort != m_nPort) && !bRefusalFromHost) {
-        SetStatus(LoadString(IDS_INVALID_PACKET));
+        CTftpEvent foreign;
+        foreign.m_eEvent = ETftpEvent::ForeignDatagram;
+        foreign.m_strAddress = strAddress;
+        foreign.m_nPort = nPort;
+        Report(foreign);
         return;
     }
     // Acknowledgements and errors both carry an opcode and a block or error number.
@@ -237,10 +217,10 @@ void CTftpSocket::OnReceive(const std::string& strAddress, int nPort,
             KillTransferTimer(IDT_TFTP_FINISH);
             break;
         default:
-            ShowPeerError(datagram);
+            ReportPeerError(datagram);
             return;
         }
-        ShowPeerError(datagram);
+        ReportPeerError(datagram);
         EndTransfer(ETftpOutcome::PeerError);
         return;
     }
@@ -251,7 +231,11 @@ void CTftpSocket::OnReceive(const std::string& strAddress, int nPort,
     case PHASE_DATA:
         m_nOffset += m_nDataLength;
         if (m_nDataLength < kTftpBlockSize) {
-            SetStatusId(IDS_TFTP_LAST_BLOCK_ACKED);
+            CTftpEvent last;
+            last.m_eEvent = ETftpEvent::LastBlockAcknowledged;
+            last.m_nBlock = m_nBlock;
+            last.m_nBytes = static_cast<std::uint32_t>(m_nOffset);
+            Report(last);
             SetTransferTimer(IDT_TFTP_FINISH, m_timings.nTftpFinishMs);
             KillTransferTimer(IDT_TFTP_DATA);
             m_nPhase = PHASE_FINAL_WAIT;
@@ -265,15 +249,19 @@ void CTftpSocket::OnReceive(const std::string& strAddress, int nPort,
     case PHASE_REQUEST:
         KillTransferTimer(IDT_TFTP_REQUEST);
         m_nPhase = PHASE_DATA;
-        SetStatusId(IDS_TFTP_REQUEST_ACKED);
+        Report(ETftpEvent::RequestAcknowledged);
         SendNextBlock();
         return;
     case PHASE_FINAL_WAIT:
         // A repeated acknowledgement of the last block: already counted.
         return;
-    default:
-        SetStatusId(IDS_TFTP_UNEXPECTED_ACK);
+    default: {
+        CTftpEvent unexpected;
+        unexpected.m_eEvent = ETftpEvent::UnexpectedAcknowledgement;
+        unexpected.m_nBlock = nBlock;
+        Report(unexpected);
         return;
+    }
     }
 }
 
@@ -286,7 +274,7 @@ void CTftpSocket::OnTransferTimer(int nTimerId) {
             return;
         }
         if (m_nAttempts >= kTftpMaxAttempts) {
-            SetStatusId(IDS_TFTP_NO_ANSWER);
+            Report(ETftpEvent::RequestUnanswered);
             EndTransfer(ETftpOutcome::RequestUnanswered);
             return;
         }
@@ -299,7 +287,11 @@ void CTftpSocket::OnTransferTimer(int nTimerId) {
         }
         m_nAttempts += 1;
         if (m_nAttempts >= kTftpMaxAttempts) {
-            SetStatusId(IDS_TFTP_TRANSFER_FAILED);
+            CTftpEvent unacknowledged;
+            unacknowledged.m_eEvent = ETftpEvent::BlockUnacknowledged;
+            unacknowledged.m_nBlock = m_nBlock;
+            unacknowledged.m_nBytes = static_cast<std::uint32_t>(m_nOffset);
+            Report(unacknowledged);
             EndTransfer(ETftpOutcome::BlockUnacknowledged);
             return;
         }
@@ -313,7 +305,7 @@ void CTftpSocket::OnTransferTimer(int nTimerId) {
         if (m_nPhase != PHASE_FINAL_WAIT) {
             return;
         }
-        SetStatusId(IDS_TFTP_WAIT_OVER);
+        Report(ETftpEvent::FinalWaitOver);
         EndTransfer(ETftpOutcome::Completed);
         return;
     default:
@@ -339,24 +331,27 @@ void CTftpSocket::EndTransfer(ETftpOutcome eOutcome) {
     m_host.OnTransferEnd(eOutcome);
 }
 
-void CTftpSocket::ShowPeerError(std::span<const std::uint8_t> datagram) {
+void CTftpSocket::ReportPeerError(std::span<const std::uint8_t> datagram) {
     // Opcode, error code, then the text up to its zero byte.
     m_strPeerError.clear();
     for (std::size_t i = 4;
          i < datagram.size() && datagram[i] != 0 && m_strPeerError.size() < kTftpMaxErrorText; ++i)
         m_strPeerError += static_cast<char>(datagram[i]);
-    if (m_strPeerError.empty())
-        SetStatusId(IDS_TFTP_TRANSFER_FAILED);
-    else
-        SetStatus(LoadString(IDS_TFTP_PEER_ERROR) + " \"" + PrintableText(m_strPeerError) + "\".");
+    CTftpEvent event;
+    event.m_eEvent = ETftpEvent::PeerError;
+    event.m_nBlock = m_nBlock;
+    event.m_strPeerText = m_strPeerError;
+    Report(event);
 }
 
-void CTftpSocket::SetStatus(const std::string& strText) {
-    m_host.SetStatus(strText);
+void CTftpSocket::Report(ETftpEvent eEvent) {
+    CTftpEvent event;
+    event.m_eEvent = eEvent;
+    Report(event);
 }
 
-void CTftpSocket::SetStatusId(unsigned nStringId) {
-    SetStatus(LoadString(nStringId));
+void CTftpSocket::Report(const CTftpEvent& event) {
+    m_host.OnTransferEvent(event);
 }
 
 void CTftpSocket::SetTransferTimer(int nTimerId, int nMilliseconds) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Timings.h"
+#include "domain/FirmwareTransfer.h"
 
 // The firmware transfer: a TFTP-style write of an image to an access point,
 // one 512-byte block at a time, stop-and-wait. The engine owns every protocol
@@ -23,7 +24,6 @@ inline constexpr int IDT_TFTP_REQUEST = 101; // write request not yet acknowledg
 inline constexpr int IDT_TFTP_DATA = 102;    // data block not yet acknowledged
 inline constexpr int IDT_TFTP_FINISH = 103;  // wait after the last block
 
-inline constexpr int kTftpBlockSize = 512;
 inline constexpr int kTftpMaxAttempts = 10;
 inline constexpr std::size_t kTftpWriteRequestSize = 30;
 // Longest datagram read from the access point.
@@ -47,40 +47,6 @@ std::string TftpFileName(int nImageType);
 std::vector<std::uint8_t> BuildWriteRequest(int nImageType, std::uint32_t nImageLength,
                                             std::uint16_t nChecksum);
 
-// How a transfer (or an attempt to start one) ended.
-enum class ETftpOutcome {
-    Completed,           // every block acknowledged and the final wait over
-    NoImage,             // start without an accepted image
-    NoAddress,           // start with an empty address
-    PeerError,           // the access point sent an error packet (PeerErrorText says what)
-    RequestUnanswered,   // the write request went unanswered kTftpMaxAttempts times
-    BlockUnacknowledged, // a data block went unacknowledged kTftpMaxAttempts times
-};
-
-// What the engine needs from whoever runs it. Every call is made from inside
-// one of the engine's own calls, on the caller's thread. A host may call
-// CancelTransfer from OnProgress, and BeginUpgrade or LoadImage from
-// OnTransferEnd; it calls nothing else of the engine from inside these.
-class ITftpHost {
-public:
-    virtual ~ITftpHost() = default;
-
-    // Sends one datagram; a failure is the host's to report (the engine's timers retry).
-    virtual void SendDatagram(const std::string& strHost, int nPort,
-                              std::span<const std::uint8_t> packet) = 0;
-    // Arms (or re-arms) timer nTimerId to fire after nMilliseconds, then every
-    // nMilliseconds until killed; the host then calls OnTransferTimer(nTimerId).
-    // The engine kills a timer whenever it fires, so a one-shot timer serves too.
-    virtual void SetTransferTimer(int nTimerId, int nMilliseconds) = 0;
-    virtual void KillTransferTimer(int nTimerId) = 0;
-    // The status line; an empty text clears it.
-    virtual void SetStatus(const std::string& strText) = 0;
-    // Image bytes the access point has acknowledged, of nImageLength.
-    virtual void OnProgress(std::uint32_t nAcknowledged, std::uint32_t nImageLength) = 0;
-    // The transfer ended, or a start was refused; the engine is ready for another start.
-    virtual void OnTransferEnd(ETftpOutcome eOutcome) = 0;
-};
-
 class CTftpSocket {
 public:
     // Engine states.
@@ -98,13 +64,13 @@ public:
     CTftpSocket(const CTftpSocket&) = delete;
     CTftpSocket& operator=(const CTftpSocket&) = delete;
 
-    // The host's socket was created (or not: IDS_SOCKET_CREATE_FAILED).
+    // The host's socket was created (or not: SocketFailed).
     void SetSocketReady(bool bReady);
 
     // Takes an image file (image and checksum trailer) and checks it with
-    // CheckImage against the access point's firmware version text. Clears the
-    // status first. A file shorter than the trailer or longer than
-    // kMaxImageFileSize is refused like an empty one (IDS_IMAGE_BAD_CHECKSUM) and leaves
+    // CheckImage against the access point's firmware version text. Reports Cleared
+    // first. A file shorter than the trailer or longer than
+    // kMaxImageFileSize is refused like an empty one (ImageBadChecksum) and leaves
     // no image loaded. Does nothing and returns false without a socket or while
     // a transfer runs. True only for an image that may be sent.
     bool LoadImage(std::span<const std::uint8_t> file, const std::string& strApVersion);
@@ -129,7 +95,7 @@ public:
     // Timer nTimerId fired; IDs other than 101-103 are not the engine's and are left alone.
     void OnTransferTimer(int nTimerId);
 
-    // Stops a running transfer at once: kills its timers, no status, no OnTransferEnd.
+    // Stops a running transfer at once: kills its timers, no event, no OnTransferEnd.
     void CancelTransfer();
 
     int EngineState() const { return m_nEngineState; }
@@ -142,10 +108,10 @@ public:
     int Block() const { return m_nBlock; }
 
 private:
-    void SetStatus(const std::string& strText);
-    void SetStatusId(unsigned nStringId);
-    // Takes an error packet's text and shows why the transfer ends.
-    void ShowPeerError(std::span<const std::uint8_t> datagram);
+    void Report(ETftpEvent eEvent);
+    void Report(const CTftpEvent& event);
+    // Takes an error packet's text and reports why the transfer ends.
+    void ReportPeerError(std::span<const std::uint8_t> datagram);
     void StartTransfer();
     void SendWriteRequest();
     void SendNextBlock();

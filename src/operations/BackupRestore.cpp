@@ -77,7 +77,7 @@ CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath
     // then keeps the access point's switch instead of turning the filter off.
     if (const std::optional<int> nEnable = manager.GetMacTableEnable();
         outcome.Record(EStep::ReadMacSwitch, nEnable.has_value())) {
-        writer.WriteKeyValue(KEY_MAC_FILTER, MacFilterValue(*nEnable));
+        writer.WriteKeyValue(KEY_MAC_FILTER, MacFilterValue(*nEnable == SNMP_TRUE));
         outcome.m_bMacFilterSaved = true;
     }
     std::vector<CMacAddress> entries;
@@ -109,9 +109,10 @@ CRestoreOutcome WriteRestorePlan(CSession& session, const CRestorePlan& plan) {
 
     // Firmware older than 1.4 has no MAC access control and no password objects.
     if (SupportsMacAccessControl(session.Firmware())) {
-        if (plan.m_nMacTableEnable) {
-            bAllConfirmed &= outcome.Record(EStep::WriteMacSwitch,
-                                            manager.SetMacTableEnable(*plan.m_nMacTableEnable));
+        if (plan.m_obMacFilterOn) {
+            bAllConfirmed &= outcome.Record(
+                EStep::WriteMacSwitch,
+                manager.SetMacTableEnable(*plan.m_obMacFilterOn ? SNMP_TRUE : SNMP_FALSE));
             if (cancelled())
                 return outcome;
         }
@@ -162,10 +163,10 @@ namespace {
 bool LocksEveryStationOut(CSnmpManager& manager, const CRestorePlan& plan, COutcome& outcome) {
     const EMacTableAction eTable = plan.m_macTable.m_eAction;
     // A restore that writes neither the switch nor the table changes nothing of either.
-    if (plan.m_nMacTableEnable == SNMP_FALSE || eTable == EMacTableAction::Write ||
-        (!plan.m_nMacTableEnable && eTable != EMacTableAction::Empty))
+    if (plan.m_obMacFilterOn == false || eTable == EMacTableAction::Write ||
+        (!plan.m_obMacFilterOn && eTable != EMacTableAction::Empty))
         return false;
-    if (!plan.m_nMacTableEnable) {
+    if (!plan.m_obMacFilterOn) {
         const std::optional<int> nEnable = manager.GetMacTableEnable();
         if (!outcome.Record(EStep::ReadMacSwitch, nEnable.has_value()) || *nEnable != SNMP_TRUE)
             return false;

@@ -5,6 +5,7 @@
 
 #include "common/FirmwareVersion.h"
 #include "common/RegularFile.h"
+#include "firmware/FirmwareImage.h"
 #include "firmware/TftpPollDriver.h"
 #include "operations/SessionAccess.h"
 

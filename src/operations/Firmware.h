@@ -7,8 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "firmware/FirmwareImage.h"
-#include "firmware/TftpSocket.h"
+#include "domain/FirmwareTransfer.h"
 #include "operations/Outcome.h"
 #include "operations/Session.h"
 #include "rules/FirmwareRules.h"

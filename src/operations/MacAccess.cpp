@@ -32,12 +32,17 @@ CMacAccessOutcome ReadMacFilter(CSession& session) {
         outcome.Fail(EFailure::ReadMacFilterFailed, manager.GetLastError());
         return outcome;
     }
-    outcome.m_nEnable = *nEnable;
+    if (*nEnable == SNMP_TRUE || *nEnable == SNMP_FALSE)
+        outcome.m_obFilterOn = *nEnable == SNMP_TRUE;
+    else {
+        outcome.m_obFilterOn.reset();
+        outcome.m_nUnknownSwitch = *nEnable;
+    }
     outcome.Succeed();
     return outcome;
 }
 
-CMacWriteOutcome ApplyMacAccess(CSession& session, int nEnable,
+CMacWriteOutcome ApplyMacAccess(CSession& session, bool bFilterOn,
                                 const std::optional<std::vector<CMacAddress>>& table,
                                 const FnProgress& fnProgress) {
     CMacWriteOutcome outcome;
@@ -50,13 +55,14 @@ CMacWriteOutcome ApplyMacAccess(CSession& session, int nEnable,
         return outcome;
     }
     // Asked before anything is written: No leaves the access point as it was.
-    if (nEnable == SNMP_TRUE && table && table->empty() &&
+    if (bFilterOn && table && table->empty() &&
         !session.FrontEnd().Confirm({EQuestion::EmptyMacTable, session.Address(), {}, {}})) {
         outcome.Cancel();
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    if (!outcome.Record(EStep::WriteMacSwitch, manager.SetMacTableEnable(nEnable))) {
+    if (!outcome.Record(EStep::WriteMacSwitch,
+                        manager.SetMacTableEnable(bFilterOn ? SNMP_TRUE : SNMP_FALSE))) {
         outcome.Fail(EFailure::WriteMacFilterFailed, manager.GetLastError());
         return outcome;
     }

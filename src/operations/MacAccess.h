@@ -14,7 +14,9 @@
 namespace orvan {
 
 struct CMacAccessOutcome : COutcome {
-    int m_nEnable = 2;                // SNMP_TRUE (1) or SNMP_FALSE (2)
+    // The filter switch; empty when the access point reported neither on nor off.
+    std::optional<bool> m_obFilterOn = false;
+    int m_nUnknownSwitch = 0; // with m_obFilterOn empty: the value reported, for the message
     std::vector<CMacAddress> m_table; // in entry order
 };
 
@@ -28,12 +30,12 @@ struct CMacWriteOutcome : COutcome {
     std::vector<int> m_failedEntries; // numbers (from 1) not confirmed; {0}: the emptying
 };
 
-// Writes the switch (nEnable: SNMP_TRUE or SNMP_FALSE) and, when given, the whole table,
+// Writes the switch (on or off) and, when given, the whole table,
 // then restarts the access point. The filter on with an empty table asks first (default
 // No): No writes nothing. Steps: WriteMacSwitch (a switch not confirmed ends the
 // operation: nothing else is written, no restart), WriteMacTable (every entry is sent even
 // when one fails), Restart.
-CMacWriteOutcome ApplyMacAccess(CSession& session, int nEnable,
+CMacWriteOutcome ApplyMacAccess(CSession& session, bool bFilterOn,
                                 const std::optional<std::vector<CMacAddress>>& table,
                                 const FnProgress& fnProgress = {});
 

@@ -62,12 +62,12 @@ CPrivacyOutcome ApplyPrivacy(CSession& session, const CPrivacyRequest& request,
                          std::span<std::string, 4>(privacy.m_strKey));
     for (std::size_t i = 0; i < 4; ++i)
         outcome.m_keys[i] = privacy.m_strKey[i];
-    if (outcome.m_applied.m_nWepMode == 0) {
+    if (!outcome.m_applied.m_oWepMode) {
         // No mode chosen, or no key could be made: nothing is written.
         outcome.Fail(EFailure::WritePrivacyFailed);
         return outcome;
     }
-    privacy.m_nWepMode = outcome.m_applied.m_nWepMode;
+    privacy.m_eWepMode = *outcome.m_applied.m_oWepMode;
     privacy.m_nDefaultKeyId = request.m_nDefaultKeyId;
 
     CSnmpManager& manager = CSessionAccess::Manager(session);

@@ -4,11 +4,11 @@
 #include <array>
 #include <string>
 
+#include "domain/ApRecords.h"
 #include "operations/Outcome.h"
 #include "operations/Session.h"
 #include "rules/PrivacyRules.h"
 #include "rules/RuleCheck.h"
-#include "snmp/ApTypes.h"
 #include "wep/WepKeys.h"
 
 // WEP privacy of the opened access point: read it; apply new settings, which restarts the

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "domain/ApRecords.h"
 #include "operations/Outcome.h"
 #include "operations/Session.h"
 #include "rules/FirmwareRules.h"
 #include "rules/RuleCheck.h"
-#include "snmp/ApTypes.h"
 
 // The opened access point's settings, its password, its restart and its factory
 // defaults; and finding access points.

@@ -8,52 +8,45 @@
 
 namespace orvan {
 
-namespace {
-
-// The WEP modes as the access point stores them.
-constexpr int kModeWep64 = 1;
-constexpr int kModeOff = 2;
-constexpr int kModeWep128 = 3;
-
-} // namespace
-
-int WepModeIndex(int nWepMode) {
-    switch (nWepMode) {
-    case kModeOff:
+int WepModeIndex(EWepMode eWepMode) {
+    switch (eWepMode) {
+    case EWepMode::Off:
         return WEP_INDEX_OFF;
-    case kModeWep64:
+    case EWepMode::Bits64:
         return WEP_INDEX_64;
-    case kModeWep128:
+    case EWepMode::Bits128:
         return WEP_INDEX_128;
-    default:
-        return -1;
+    case EWepMode::Unknown:
+        break;
     }
+    return -1;
 }
 
-int WepModeOfIndex(int nIndex) {
+EWepMode WepModeOfIndex(int nIndex) {
     switch (nIndex) {
     case WEP_INDEX_OFF:
-        return kModeOff;
+        return EWepMode::Off;
     case WEP_INDEX_64:
-        return kModeWep64;
+        return EWepMode::Bits64;
     case WEP_INDEX_128:
-        return kModeWep128;
+        return EWepMode::Bits128;
     default:
-        return 0;
+        return EWepMode::Unknown;
     }
 }
 
-unsigned WepModeTextId(int nWepMode) {
-    switch (nWepMode) {
-    case kModeOff:
+unsigned WepModeTextId(EWepMode eWepMode) {
+    switch (eWepMode) {
+    case EWepMode::Off:
         return IDS_DISABLED;
-    case kModeWep64:
+    case EWepMode::Bits64:
         return IDS_WEP_64BIT;
-    case kModeWep128:
+    case EWepMode::Bits128:
         return IDS_WEP_128BIT;
-    default:
-        return 0;
+    case EWepMode::Unknown:
+        break;
     }
+    return 0;
 }
 
 bool IsHexDigits(std::string_view strText) {
@@ -82,9 +75,9 @@ unsigned CheckReadDefaultKeyId(unsigned long nKeyId) {
     return nKeyId > 4 ? IDS_BAD_DEFAULT_KEY_ID : 0;
 }
 
-ERuleCheck CheckTypedWepKey(std::string_view strKey, int nWepMode) {
+ERuleCheck CheckTypedWepKey(std::string_view strKey, EWepMode eWepMode) {
     std::size_t nDigits = 0;
-    switch (WepModeIndex(nWepMode)) {
+    switch (WepModeIndex(eWepMode)) {
     case WEP_INDEX_64:
         nDigits = WEP64_KEY_DIGITS;
         break;

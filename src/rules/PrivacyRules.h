@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "domain/WepMode.h"
 #include "rules/DeviceText.h"
 #include "rules/RuleCheck.h"
 
@@ -11,8 +12,7 @@
 // The WEP rules the manager, the dialogs and the command line share: key lengths, the
 // mode list, the checks of keys read back from an access point, and of a key typed as
 // one text (the command line). The pass phrase follows the device text rule
-// (EDeviceTextField::PassPhrase). WEP modes are the values the access point stores:
-// 1 = 64-bit, 2 = off, 3 = 128-bit.
+// (EDeviceTextField::PassPhrase).
 
 namespace orvan {
 
@@ -24,13 +24,13 @@ inline constexpr std::size_t WEP_KEY_COUNT = 4;
 // index of its mode.
 enum EWepModeIndex : int { WEP_INDEX_OFF = 0, WEP_INDEX_64 = 1, WEP_INDEX_128 = 2 };
 
-// 0, 1, 2 for modes 2, 1, 3; -1 for any other mode.
-int WepModeIndex(int nWepMode);
-// Modes 2, 1, 3 for indexes 0, 1, 2; 0 for any other index.
-int WepModeOfIndex(int nIndex);
+// The list's index of a mode: 0, 1, 2 for off, 64-bit, 128-bit; -1 for Unknown.
+int WepModeIndex(EWepMode eWepMode);
+// The mode at an index of the list; Unknown for any index outside it.
+EWepMode WepModeOfIndex(int nIndex);
 // The privacy state text of a mode: IDS_DISABLED, IDS_WEP_64BIT or IDS_WEP_128BIT; 0
-// (no text) for any other mode.
-unsigned WepModeTextId(int nWepMode);
+// (no text) for Unknown.
+unsigned WepModeTextId(EWepMode eWepMode);
 
 // True when every character is a hexadecimal digit (either case); true for "".
 bool IsHexDigits(std::string_view strText);
@@ -42,10 +42,10 @@ unsigned CheckReadKeyLength(int nKeyNumber, std::size_t nKeyLength, std::size_t 
 // A default key ID read back above 4 is refused: IDS_BAD_DEFAULT_KEY_ID, else 0.
 unsigned CheckReadDefaultKeyId(unsigned long nKeyId);
 
-// For WEP mode 1 (64-bit) a key must be 10 hexadecimal digits; for mode 3 (128-bit)
-// key 1 must be 26. WepKeyNotHex, WepKeyBadLength or Ok; with WEP off (mode 2) or
-// any other mode no key is taken from input, so every text is Ok.
-ERuleCheck CheckTypedWepKey(std::string_view strKey, int nWepMode);
+// For 64-bit WEP a key must be 10 hexadecimal digits; for 128-bit key 1 must be 26.
+// WepKeyNotHex, WepKeyBadLength or Ok; with WEP off (or Unknown) no key is taken from
+// input, so every text is Ok.
+ERuleCheck CheckTypedWepKey(std::string_view strKey, EWepMode eWepMode);
 
 // Where the keys an Apply writes come from. Every write with WEP on carries all four keys,
 // and a key nobody gave goes as the zeros the fields start with.

@@ -13,6 +13,33 @@ uint16_t GetWord(const CMacBlock& block, std::size_t nOffset) {
 }
 } // namespace
 
+int WepModeToWire(EWepMode eMode) {
+    switch (eMode) {
+    case EWepMode::Bits64:
+        return WEP_MODE_64;
+    case EWepMode::Off:
+        return WEP_MODE_OFF;
+    case EWepMode::Bits128:
+        return WEP_MODE_128;
+    case EWepMode::Unknown:
+        break;
+    }
+    return 0;
+}
+
+EWepMode WepModeOfWire(long nValue) {
+    switch (nValue) {
+    case WEP_MODE_64:
+        return EWepMode::Bits64;
+    case WEP_MODE_OFF:
+        return EWepMode::Off;
+    case WEP_MODE_128:
+        return EWepMode::Bits128;
+    default:
+        return EWepMode::Unknown;
+    }
+}
+
 CMacBlock MakeMacBlock(uint16_t wCommand, uint16_t wCount, uint16_t wIndex,
                        const CMacAddress& macAddress) {
     CMacBlock block{};

@@ -3,59 +3,25 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 #include "common/HexText.h"
 #include "common/MacAddress.h"
+#include "domain/ApRecords.h"
 
-// Records shared by the manager, the front ends and the backup file.
+// What the access point's objects hold, as they travel: truth values, WEP modes, the MAC
+// table's command block. The records they fill are domain/'s.
 
 namespace orvan {
 
-// One access point as the list holds it.
-struct CAPEntry {
-    std::string m_strName;
-    std::string m_strMacAddress; // hexadecimal pairs joined by ":"
-    std::string m_strIpAddress;
-    std::string m_strSubnetMask;
-    int32_t m_nVersionMajor = 0;
-    int32_t m_nVersionMinor = 0;
-    // The interface its answer came in on; empty when not known (opened by address).
-    std::string m_strInterface;
-};
-
-// The list holds at most this many access points.
-inline constexpr int MAX_AP_ENTRIES = 128;
-
-// The settings of one access point.
-struct CAPConfig {
-    int m_nChannel = 0;
-    std::string m_strEssid;
-    std::string m_strMacAddress;
-    std::string m_strFirmwareVersion;
-    std::string m_strApName;
-    int m_nRegDomain = 0;
-    int m_nAssociatedStations = 0;
-    int m_nWepMode = 2;
-    bool m_bDhcp = false;
-    std::string m_strIpAddress;
-    std::string m_strIpMask;
-    std::string m_strGateway;
-    int m_nRtsThreshold = 0;
-    bool m_bSsidBroadcast = true;
-};
-
-// WEP privacy: keys as hexadecimal texts, default key 1 to 4,
-// mode 1 = 64-bit, 2 = off, 3 = 128-bit.
-struct CPrivacySettings {
-    std::string m_strKey[4];
-    int m_nDefaultKeyId = 1;
-    int m_nWepMode = 2;
-};
-
+// WEP modes on the wire.
 inline constexpr int WEP_MODE_64 = 1;
 inline constexpr int WEP_MODE_OFF = 2;
 inline constexpr int WEP_MODE_128 = 3;
+
+// The wire value of a mode; 0, which no firmware takes, for Unknown.
+int WepModeToWire(EWepMode eMode);
+// The mode a wire value stands for; Unknown for any value but 1, 2 and 3.
+EWepMode WepModeOfWire(long nValue);
 
 // Truth values on the wire.
 inline constexpr int SNMP_TRUE = 1;

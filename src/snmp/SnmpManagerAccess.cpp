@@ -114,8 +114,7 @@ void CSnmpManager::OnDiscoveryResponse() {
     entry.m_strInterface = m_pControl->GetReceivingInterface();
     try {
         const CFirmwareVersion firmware = ParseFirmwareVersion(ExtractVersion(VarText(1)));
-        entry.m_nVersionMajor = firmware.m_nMajor;
-        entry.m_nVersionMinor = firmware.m_nMinor;
+        entry.m_firmware = FirmwareVersionOf(firmware.m_nMajor, firmware.m_nMinor);
         entry.m_strSubnetMask = VarText(2);
         const std::vector<uint8_t> mac = VarBytes(3);
         entry.m_strMacAddress = FormatHexBytes(mac.data(), mac.size(), true);

@@ -90,7 +90,9 @@ void CSnmpManager::GetConfiguration1Values() {
 void CSnmpManager::GetConfiguration2Values() {
     ReadConfigurationAnswer("GetConfiguration2Values", [this] {
         m_pConfig->m_strEssid = VarText(1);
-        m_pConfig->m_nWepMode = static_cast<int>(VarNumber(2));
+        const int nWepMode = static_cast<int>(VarNumber(2));
+        m_pConfig->m_eWepMode = WepModeOfWire(nWepMode);
+        m_pConfig->m_nUnknownWepMode = m_pConfig->m_eWepMode == EWepMode::Unknown ? nWepMode : 0;
         m_pConfig->m_nAssociatedStations = static_cast<int>(VarNumber(3));
         m_pConfig->m_nRtsThreshold = static_cast<int>(VarNumber(4));
         if (Response().Variables().GetCount() >= 5) {
@@ -191,7 +193,7 @@ void CSnmpManager::GetPrivacySettingsValues() {
         privacy.m_nDefaultKeyId = static_cast<int>(nDefaultKey);
         if (CheckReadDefaultKeyId(nDefaultKey))
             return fail(EDiagnostic::BadDefaultKey);
-        privacy.m_nWepMode = static_cast<int>(VarNumber(6));
+        privacy.m_eWepMode = WepModeOfWire(static_cast<int>(VarNumber(6)));
     } catch (const CSnmpException&) {
         Notice(EDiagnostic::UnexpectedAnswer, "GetPrivacySettingsValues");
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;
@@ -223,7 +225,7 @@ bool CSnmpManager::SetPrivacySettings(const CPrivacySettings& privacy) {
             [&] {
                 AddSetVariableOctets("defaultWEPKey4", p.m_strKey[3]);
                 AddSetVariableInt("privacyDefaultWEPKeyID", p.m_nDefaultKeyId);
-                AddSetVariableInt("privacyWEPEnable", p.m_nWepMode);
+                AddSetVariableInt("privacyWEPEnable", WepModeToWire(p.m_eWepMode));
             },
             &CSnmpManager::ValidatePrivacySetValues, false);
     });

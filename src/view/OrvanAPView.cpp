@@ -174,9 +174,9 @@ void COrvanAPView::ShowEntry(QTreeWidgetItem& item, const CAPEntry& entry) const
     item.setText(COLUMN_IP, ShownDeviceText(entry.m_strIpAddress));
     item.setText(COLUMN_MASK, ShownDeviceText(entry.m_strSubnetMask));
     item.setText(COLUMN_FIRMWARE, QString::fromStdString(ListedFirmwareText(
-                                      entry.m_nVersionMajor, entry.m_nVersionMinor)));
-    item.setData(COLUMN_FIRMWARE, ROLE_MAJOR, entry.m_nVersionMajor);
-    item.setData(COLUMN_FIRMWARE, ROLE_MINOR, entry.m_nVersionMinor);
+                                      entry.m_firmware.m_nMajor, entry.m_firmware.m_nMinor)));
+    item.setData(COLUMN_FIRMWARE, ROLE_MAJOR, entry.m_firmware.m_nMajor);
+    item.setData(COLUMN_FIRMWARE, ROLE_MINOR, entry.m_firmware.m_nMinor);
     item.setText(COLUMN_INTERFACE, ShownDeviceText(entry.m_strInterface));
 }
 
@@ -271,13 +271,8 @@ void COrvanAPView::OpenListedRow(int nSel) {
     COpenOutcome outcome;
     {
         CScopedFlag busy(m_bOperationBusy);
-        outcome =
-            orvan::OpenAccessPoint(m_session,
-                                   {entry.m_strIpAddress,
-                                    EAccess::Write,
-                                    FirmwareVersionOf(entry.m_nVersionMajor, entry.m_nVersionMinor),
-                                    {}},
-                                   passwords);
+        outcome = orvan::OpenAccessPoint(
+            m_session, {entry.m_strIpAddress, EAccess::Write, entry.m_firmware, {}}, passwords);
     }
     if (outcome.m_bCancelled) {
         ShowNothingOpen(ROW_NONE);
@@ -382,8 +377,7 @@ void COrvanAPView::AddOrSelectOpenedRow(std::string strName, std::string strMac,
     entry.m_strMacAddress = strMac;
     entry.m_strIpAddress = strIp;
     entry.m_strSubnetMask = strMask;
-    entry.m_nVersionMajor = firmware.m_nMajor;
-    entry.m_nVersionMinor = firmware.m_nMinor;
+    entry.m_firmware = FirmwareVersionOf(firmware.m_nMajor, firmware.m_nMinor);
     m_apTable.push_back(entry);
     // Only one row shows a state.
     SetSlotStatus(-1, STATE_NONE);

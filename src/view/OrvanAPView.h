@@ -14,8 +14,8 @@
 #include "common/FirmwareVersion.h"
 #include "dialogs/DialogHost.h"
 #include "dialogs/FleetProgressDlg.h"
+#include "domain/ApRecords.h"
 #include "operations/Fleet.h"
-#include "snmp/ApTypes.h"
 
 namespace orvan {
 

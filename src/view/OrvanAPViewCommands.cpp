@@ -456,8 +456,8 @@ void COrvanAPView::ReopenAfterRestart(const std::string& strDone, const std::str
     if (nSlot >= 0 && nSlot < AccessPointCount()) {
         CAPEntry& entry = m_apTable[static_cast<std::size_t>(nSlot)];
         entry.m_strIpAddress = m_session.Address();
-        entry.m_nVersionMajor = reopened.m_firmware.m_nMajor;
-        entry.m_nVersionMinor = reopened.m_firmware.m_nMinor;
+        entry.m_firmware =
+            FirmwareVersionOf(reopened.m_firmware.m_nMajor, reopened.m_firmware.m_nMinor);
         if (read.m_bOk) {
             entry.m_strName = read.m_config.m_strApName;
             entry.m_strMacAddress = read.m_config.m_strMacAddress;

@@ -210,9 +210,8 @@ std::vector<COrvanAPView::CFleetMember> COrvanAPView::SelectedMembers() const {
                 return member.m_target.m_strAddress == entry.m_strIpAddress;
             }))
             continue;
-        members.push_back({{entry.m_strIpAddress, entry.m_strMacAddress},
-                           entry.m_strName,
-                           FirmwareVersionOf(entry.m_nVersionMajor, entry.m_nVersionMinor)});
+        members.push_back(
+            {{entry.m_strIpAddress, entry.m_strMacAddress}, entry.m_strName, entry.m_firmware});
     }
     return members;
 }

@@ -12,10 +12,6 @@ namespace orvan {
 
 namespace {
 
-constexpr int kModeWep64 = 1;
-constexpr int kModeOff = 2;
-constexpr int kModeWep128 = 3;
-
 constexpr char kLowerHex[] = "0123456789abcdef";
 
 void AppendHexByte(std::string& str, std::uint8_t byte) {
@@ -180,7 +176,7 @@ CWepApplyKeys PrepareApplyKeys(int nModeIndex, bool bPassPhraseMode, std::string
         for (std::string& strKey : keys) {
             strKey = WEP_OFF_KEY;
         }
-        result.m_nWepMode = kModeOff;
+        result.m_oWepMode = EWepMode::Off;
         return result;
 
     case WEP_INDEX_64:
@@ -196,7 +192,7 @@ CWepApplyKeys PrepareApplyKeys(int nModeIndex, bool bPassPhraseMode, std::string
                 strKey.resize(WEP64_KEY_DIGITS);
             }
         }
-        result.m_nWepMode = kModeWep64;
+        result.m_oWepMode = EWepMode::Bits64;
         result.m_eShow = EWepKeyShow::Layout64;
         return result;
 
@@ -208,7 +204,7 @@ CWepApplyKeys PrepareApplyKeys(int nModeIndex, bool bPassPhraseMode, std::string
         if (result.m_bPassPhraseMode) {
             const std::optional<std::string> strKey1 = Generate128BitKey(strPassPhrase);
             if (!strKey1) {
-                return CWepApplyKeys{0, bPassPhraseMode, EWepKeyShow::None};
+                return CWepApplyKeys{std::nullopt, bPassPhraseMode, EWepKeyShow::None};
             }
             keys[0] = *strKey1;
             // Showing key 1 across the 128-bit layout stores its later digits into the
@@ -229,7 +225,7 @@ CWepApplyKeys PrepareApplyKeys(int nModeIndex, bool bPassPhraseMode, std::string
             keys[0] = Piece(keys[0], WEP64_KEY_DIGITS) + Piece(keys[1], WEP64_KEY_DIGITS) +
                       Piece(keys[2], 6);
         }
-        result.m_nWepMode = kModeWep128;
+        result.m_oWepMode = EWepMode::Bits128;
         return result;
 
     default:

@@ -15,8 +15,7 @@
 // WEP keys: the two pass-phrase generators, the checks of the privacy dialog's
 // key fields, and the key work that Apply does before the keys are written. The key
 // lengths, the mode list and the checks of keys read back are rules/PrivacyRules'.
-// Keys are hexadecimal texts, two digits per byte. WEP modes are the values the
-// access point stores: 1 = 64-bit, 2 = off, 3 = 128-bit.
+// Keys are hexadecimal texts, two digits per byte.
 
 namespace orvan {
 
@@ -108,9 +107,9 @@ void PutKeyIn128BitLayout(std::span<std::string, 4> keys, std::string_view strDi
 enum class EWepKeyShow { None, Layout64, Layout128 };
 
 struct CWepApplyKeys {
-    // The WEP mode to write (1, 2 or 3); 0 when nothing may be written (a mode index
-    // outside the list, or MD5 unavailable) and the keys are unchanged.
-    int m_nWepMode = 0;
+    // The WEP mode to write; none when nothing may be written (a mode index outside the
+    // list, or MD5 unavailable) and the keys are unchanged.
+    std::optional<EWepMode> m_oWepMode;
     // Pass-phrase entry as it stands afterwards: 128-bit mode with an empty pass phrase
     // falls back to the digits in the fields.
     bool m_bPassPhraseMode = false;

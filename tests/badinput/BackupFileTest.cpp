@@ -47,8 +47,7 @@ const std::vector<CMacAddress> kTable = {{0x00, 0x90, 0xD1, 0x00, 0x01, 0x02},
 // A backup as the program writes it.
 std::string SavedFile() {
     CBackupWriter writer;
-    EXPECT_TRUE(
-        test::WriteBackupLines(writer, test::SampleBackupConfig(), SNMP_TRUE, kTable, "vindle"));
+    EXPECT_TRUE(test::WriteBackupLines(writer, test::SampleBackupConfig(), true, kTable, "vindle"));
     return writer.Text();
 }
 
@@ -107,7 +106,7 @@ std::map<std::string, std::string> Restored(const CRestorePlan& plan) {
             {"Default_Gateway", c.m_strGateway},
             {"DHCP", c.m_bDhcp ? "on" : "off"},
             {"Accept_SSID_Broadcast", c.m_bSsidBroadcast ? "on" : "off"},
-            {"MAC_Filter", plan.m_nMacTableEnable ? std::to_string(*plan.m_nMacTableEnable) : "-"},
+            {"MAC_Filter", plan.m_obMacFilterOn ? (*plan.m_obMacFilterOn ? "1" : "2") : "-"},
             {"MAC_Table_Number", strTable},
             {"Community_String", plan.m_strPassword.value_or("-")}};
 }

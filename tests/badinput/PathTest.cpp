@@ -34,7 +34,7 @@ CAPConfig Config() {
 bool WriteBackup(CBackupWriter& writer, const std::string& strPath) {
     if (!writer.Create(strPath))
         return false;
-    EXPECT_TRUE(test::WriteBackupLines(writer, Config(), SNMP_TRUE,
+    EXPECT_TRUE(test::WriteBackupLines(writer, Config(), true,
                                        {{0x00, 0x90, 0xD1, 0x00, 0x01, 0x02}}, "vindle"));
     return writer.Commit();
 }

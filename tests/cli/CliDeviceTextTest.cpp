@@ -218,7 +218,7 @@ TEST_F(CliDeviceText, TextTypedInUtf8IsSentAsLatin1) {
         ExpectTerminalSafe(result.strErr);
     }
     EXPECT_TRUE(PasswordOpens("127.0.0.4", "caf\xE9"));
-    EXPECT_EQ(ReadPrivacy("127.0.0.4", "caf\xE9").m_nWepMode, WEP_MODE_OFF);
+    EXPECT_EQ(ReadPrivacy("127.0.0.4", "caf\xE9").m_eWepMode, EWepMode::Off);
 }
 
 TEST_F(CliDeviceText, APathThatIsNotUtf8StaysValidInJsonAndEscapedOnTheTerminal) {

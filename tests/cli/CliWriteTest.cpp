@@ -145,7 +145,7 @@ TEST_F(CliWrite, Wep128FromTypedKeyAndFromPassPhrase) {
               nlohmann::json::parse(R"({"address": "127.0.0.3", "wep": "128",
                                         "default_key": 1, "restarted": true})"));
     CPrivacySettings privacy = ReadPrivacy("127.0.0.3");
-    EXPECT_EQ(privacy.m_nWepMode, WEP_MODE_128);
+    EXPECT_EQ(privacy.m_eWepMode, EWepMode::Bits128);
     EXPECT_EQ(privacy.m_strKey[0], "00112233445566778899AABBCC");
     // The other keys carry what the 128-bit layout put in them, padded to 26 digits.
     EXPECT_EQ(privacy.m_strKey[1], "5566778899" + std::string(16, '0'));
@@ -175,7 +175,7 @@ TEST_F(CliWrite, WepOffWritesZeroKeysAndKeepsTheDefaultKey) {
     const CCliResult result = Cli({"wep", "127.0.0.2", "off"}, std::nullopt);
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
     privacy = ReadPrivacy("127.0.0.2");
-    EXPECT_EQ(privacy.m_nWepMode, WEP_MODE_OFF);
+    EXPECT_EQ(privacy.m_eWepMode, EWepMode::Off);
     EXPECT_EQ(privacy.m_nDefaultKeyId, 2);
     for (const std::string& strKey : privacy.m_strKey)
         EXPECT_EQ(strKey, "0000000000");
@@ -440,6 +440,54 @@ TEST_F(CliWrite, AnAnswerWithNumbersWiderThan32BitsWritesNothing) {
             EXPECT_FALSE(request.nType == PDU_SET && (var.oid == rts || var.oid == channel))
                 << "a setting was sent";
     EXPECT_EQ(Show("127.0.0.4"), before);
+}
+
+// A WEP mode or a MAC filter switch that is none of the values firmware uses is shown as the
+// number the access point sent, never as a mode or a switch position.
+TEST_F(CliWrite, ShowNamesAWepModeAndASwitchNoFirmwareUsesByTheirNumbers) {
+    const int nPort = FreeUdpPort();
+    CFakeAgent agent("127.0.0.5", nPort);
+    CSimProxy proxy("127.0.0.4", m_nPort);
+    const std::vector<uint32_t> wepMode = ObjectOid("privacyWEPEnable");
+    const std::vector<uint32_t> macSwitch = ObjectOid("AuthorizationMacEnable");
+    agent.SetHandler([&](const CSnmpPdu& request) -> std::vector<CSnmpPdu> {
+        std::optional<CSnmpPdu> answer = proxy.Ask(request);
+        if (!answer)
+            return {};
+        for (CSnmpVarBind& var : answer->vars) {
+            if (var.oid == wepMode)
+                var.nInteger = 7;
+            if (var.oid == macSwitch)
+                var.nInteger = 3;
+        }
+        return {*answer};
+    });
+    for (const bool bJson : {false, true}) {
+        SCOPED_TRACE(bJson ? "json" : "text");
+        std::vector<std::string> args = {"--port", std::to_string(nPort)};
+        if (bJson)
+            args.push_back("--json");
+        args.insert(args.end(), {"show", "127.0.0.5"});
+        std::future<CCliResult> run = std::async(std::launch::async, [&] {
+            return RunCliProgram(
+                args, {{"ORVANAP_FAST_TIMINGS", "1"}, {"ORVANAP_PASSWORD", "vindle"}}, 30000);
+        });
+        for (int i = 0;
+             i < 4000 && run.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready;
+             ++i)
+            agent.Serve();
+        const CCliResult result = run.get();
+        ASSERT_EQ(result.nStatus, 0) << result.All();
+        if (bJson) {
+            const nlohmann::json shown = nlohmann::json::parse(result.strOut);
+            EXPECT_EQ(shown["wep_mode"], 7);
+            EXPECT_TRUE(shown["wep"].is_null());
+            EXPECT_TRUE(shown["mac_filter"].is_null());
+        } else {
+            EXPECT_NE(result.strOut.find("unknown (7)"), std::string::npos) << result.strOut;
+            EXPECT_NE(result.strOut.find("unknown (3)"), std::string::npos) << result.strOut;
+        }
+    }
 }
 
 } // namespace

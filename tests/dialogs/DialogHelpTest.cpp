@@ -46,7 +46,7 @@ std::unique_ptr<QDialog> OpenSettings(DialogFixture& fixture) {
     config.m_strIpMask = "255.0.0.0";
     config.m_strGateway = "127.0.0.1";
     config.m_nRtsThreshold = 512;
-    config.m_nWepMode = 2;
+    config.m_eWepMode = EWepMode::Off;
     auto pDialog = std::make_unique<CAPSettingsDlg>(fixture.Session(), fixture.m_host.Host());
     pDialog->SetFromConfig(config);
     pDialog->InitDialog();
@@ -55,7 +55,7 @@ std::unique_ptr<QDialog> OpenSettings(DialogFixture& fixture) {
 
 std::unique_ptr<QDialog> OpenPrivacy(DialogFixture& fixture) {
     auto pDialog = std::make_unique<CPrivacyDlg>(fixture.Session(), fixture.m_host.Host());
-    pDialog->SetInputs(ParseFirmwareVersion("2.0"), WEP_MODE_64, 1);
+    pDialog->SetInputs(ParseFirmwareVersion("2.0"), EWepMode::Bits64, 1);
     pDialog->InitDialog();
     return pDialog;
 }

@@ -70,7 +70,7 @@ TEST_F(DialogScale, EveryDialogShowsItsTextsWhole) {
     config.m_strIpMask = "255.255.255.254";
     config.m_strGateway = "127.255.255.1";
     config.m_nRtsThreshold = 2346;
-    config.m_nWepMode = 3;
+    config.m_eWepMode = EWepMode::Bits128;
     config.m_nAssociatedStations = 128;
     CAPSettingsDlg settings(Session(), m_host.Host());
     settings.SetFromConfig(config);
@@ -78,7 +78,7 @@ TEST_F(DialogScale, EveryDialogShowsItsTextsWhole) {
     CheckFits(settings);
 
     CPrivacyDlg privacy(Session(), m_host.Host());
-    privacy.SetInputs(ParseFirmwareVersion("2.0"), WEP_MODE_64, 1);
+    privacy.SetInputs(ParseFirmwareVersion("2.0"), EWepMode::Bits64, 1);
     privacy.InitDialog();
     CheckFits(privacy);
 

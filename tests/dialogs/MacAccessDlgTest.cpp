@@ -275,7 +275,7 @@ TEST_F(MacAccessDlgSim, OkWritesTheSwitchAndTheTable) {
     ASSERT_TRUE(Reconnect("127.0.0.4"));
     const CMacAccessOutcome read = ReadMacAccess(Session());
     ASSERT_TRUE(read.m_bOk);
-    EXPECT_EQ(read.m_nEnable, SNMP_TRUE);
+    EXPECT_EQ(read.m_obFilterOn, true);
     EXPECT_EQ(read.m_table, (std::vector<CMacAddress>{{0x00, 0x90, 0xD1, 0xAA, 0x00, 0x01},
                                                       {0x00, 0x90, 0xD1, 0xAA, 0x00, 0x02}}));
 
@@ -298,7 +298,7 @@ TEST_F(MacAccessDlgSim, OkWithAnEmptyListAsksBeforeAnythingIsWritten) {
     EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_CONFIRM_EMPTY_MAC_TABLE));
     EXPECT_EQ(m_frontEnd.m_messages[0].nStyle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     EXPECT_NE(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(ReadMacAccess(Session()).m_nEnable, SNMP_FALSE);
+    EXPECT_EQ(ReadMacAccess(Session()).m_obFilterOn, false);
 
     m_frontEnd.m_answers = {IDYES};
     MacAccessDlg::Button(dialog, "okButton")->click();
@@ -307,7 +307,7 @@ TEST_F(MacAccessDlgSim, OkWithAnEmptyListAsksBeforeAnythingIsWritten) {
     ASSERT_TRUE(Reconnect("127.0.0.4"));
     const CMacAccessOutcome read = ReadMacAccess(Session());
     ASSERT_TRUE(read.m_bOk);
-    EXPECT_EQ(read.m_nEnable, SNMP_TRUE);
+    EXPECT_EQ(read.m_obFilterOn, true);
     EXPECT_TRUE(read.m_table.empty());
 }
 

@@ -30,10 +30,10 @@ namespace {
 // The dialog on a session with nothing open, or (TPrivacyDlg<SimFixture>) on the
 // simulator's access point of firmware 2.0.
 template <typename TBase> struct TPrivacyDlg : TBase {
-    std::unique_ptr<CPrivacyDlg> Open(const std::string& strVersion, int nWepMode,
+    std::unique_ptr<CPrivacyDlg> Open(const std::string& strVersion, EWepMode eWepMode,
                                       int nDefaultKeyId = 1) {
         auto pDialog = std::make_unique<CPrivacyDlg>(this->Session(), this->m_host.Host());
-        pDialog->SetInputs(ParseFirmwareVersion(strVersion), nWepMode, nDefaultKeyId);
+        pDialog->SetInputs(ParseFirmwareVersion(strVersion), eWepMode, nDefaultKeyId);
         pDialog->InitDialog();
         return pDialog;
     }
@@ -82,36 +82,36 @@ std::string Lower(std::string str) {
 } // namespace
 
 TEST_F(PrivacyDlg, ModeListOffers128BitFromFirmware14On) {
-    EXPECT_EQ(Mode(*Open("1.3", WEP_MODE_64))->count(), 2);
-    EXPECT_EQ(Mode(*Open("1.4b.2", WEP_MODE_64))->count(), 3);
-    EXPECT_EQ(Mode(*Open("2.0", WEP_MODE_64))->count(), 3);
+    EXPECT_EQ(Mode(*Open("1.3", EWepMode::Bits64))->count(), 2);
+    EXPECT_EQ(Mode(*Open("1.4b.2", EWepMode::Bits64))->count(), 3);
+    EXPECT_EQ(Mode(*Open("2.0", EWepMode::Bits64))->count(), 3);
 }
 
 TEST_F(PrivacyDlg, OpensWithTheKeysHiddenAndTheControlsOfItsMode) {
-    for (int nMode : {WEP_MODE_OFF, WEP_MODE_64, WEP_MODE_128}) {
-        SCOPED_TRACE(nMode);
-        auto pDialog = Open("2.0", nMode, 3);
-        EXPECT_EQ(Mode(*pDialog)->currentIndex(), WepModeIndex(nMode));
+    for (EWepMode eMode : {EWepMode::Off, EWepMode::Bits64, EWepMode::Bits128}) {
+        SCOPED_TRACE(static_cast<int>(eMode));
+        auto pDialog = Open("2.0", eMode, 3);
+        EXPECT_EQ(Mode(*pDialog)->currentIndex(), WepModeIndex(eMode));
         EXPECT_FALSE(Apply(*pDialog)->isEnabled());
         for (int nField = 0; nField < WEP_KEY_FIELDS; ++nField) {
             EXPECT_EQ(Field(*pDialog, nField)->text(), "**");
             EXPECT_FALSE(Field(*pDialog, nField)->isEnabled());
         }
-        const bool bOn = nMode != WEP_MODE_OFF;
+        const bool bOn = eMode != EWepMode::Off;
         EXPECT_EQ(Child<QRadioButton>(*pDialog, "passPhraseRadio")->isEnabled(), bOn);
         EXPECT_TRUE(Child<QRadioButton>(*pDialog, "passPhraseRadio")->isChecked());
         EXPECT_EQ(PassPhrase(*pDialog)->isEnabled(), bOn);
-        EXPECT_EQ(DefaultKey(*pDialog)->isEnabled(), nMode == WEP_MODE_64);
+        EXPECT_EQ(DefaultKey(*pDialog)->isEnabled(), eMode == EWepMode::Bits64);
         EXPECT_EQ(DefaultKey(*pDialog)->currentIndex(), 2);
         // The 128-bit layout: key 1 across 13 fields, the rest hidden.
-        EXPECT_EQ(Field(*pDialog, 13)->isHidden(), nMode == WEP_MODE_128);
-        EXPECT_EQ(Child<QLabel>(*pDialog, "keyLabel4")->isHidden(), nMode == WEP_MODE_128);
+        EXPECT_EQ(Field(*pDialog, 13)->isHidden(), eMode == EWepMode::Bits128);
+        EXPECT_EQ(Child<QLabel>(*pDialog, "keyLabel4")->isHidden(), eMode == EWepMode::Bits128);
         EXPECT_FALSE(Field(*pDialog, 12)->isHidden());
     }
 }
 
 TEST_F(PrivacyDlg, Choosing128BitSelectsKey1) {
-    auto pDialog = Open("2.0", WEP_MODE_64, 3);
+    auto pDialog = Open("2.0", EWepMode::Bits64, 3);
     Choose(Mode(*pDialog), WEP_INDEX_128);
     EXPECT_EQ(DefaultKey(*pDialog)->currentIndex(), 0);
     EXPECT_FALSE(DefaultKey(*pDialog)->isEnabled());
@@ -128,7 +128,7 @@ TEST_F(PrivacyDlg, Choosing128BitSelectsKey1) {
 }
 
 TEST_F(PrivacyDlg, ApplyIsOfferedWhileAChangeIsPending) {
-    auto pDialog = Open("2.0", WEP_MODE_64, 1);
+    auto pDialog = Open("2.0", EWepMode::Bits64, 1);
     QPushButton* pApply = Apply(*pDialog);
 
     PassPhrase(*pDialog)->setText("abc");
@@ -151,14 +151,14 @@ TEST_F(PrivacyDlg, ApplyIsOfferedWhileAChangeIsPending) {
     EXPECT_FALSE(pApply->isEnabled());
 
     // Back to its mode with nothing else pending.
-    auto pOther = Open("2.0", WEP_MODE_64, 1);
+    auto pOther = Open("2.0", EWepMode::Bits64, 1);
     Choose(Mode(*pOther), WEP_INDEX_OFF);
     EXPECT_TRUE(Apply(*pOther)->isEnabled());
     Choose(Mode(*pOther), WEP_INDEX_64);
     EXPECT_FALSE(Apply(*pOther)->isEnabled());
 
     // An access point with WEP off: back to off never leaves Apply on.
-    auto pOff = Open("2.0", WEP_MODE_OFF);
+    auto pOff = Open("2.0", EWepMode::Off);
     Choose(Mode(*pOff), WEP_INDEX_64);
     PassPhrase(*pOff)->setText("abc");
     EXPECT_TRUE(Apply(*pOff)->isEnabled());
@@ -166,7 +166,7 @@ TEST_F(PrivacyDlg, ApplyIsOfferedWhileAChangeIsPending) {
     EXPECT_FALSE(Apply(*pOff)->isEnabled());
 
     // Manual entry offers Apply as soon as the key it sends with is typed.
-    auto pManual = Open("2.0", WEP_MODE_64);
+    auto pManual = Open("2.0", EWepMode::Bits64);
     Child<QRadioButton>(*pManual, "manualRadio")->click();
     EXPECT_FALSE(Apply(*pManual)->isEnabled());
     TypeDigits(*pManual, 0, "0123456789");
@@ -187,26 +187,26 @@ TEST_F(PrivacyDlg, WepOnWaitsForTheKeyItSendsWithAndSaysWhy) {
     const std::string str128 = "0123456789abcdef0123456789";
     const struct {
         const char* pszWhat;
-        int nMode;
+        EWepMode eMode;
         std::function<void(CPrivacyDlg&)> fnEdit;
         std::string strHint; // empty: Apply is offered
     } cases[] = {
-        {"off to 64, no keys", WEP_MODE_OFF, [](CPrivacyDlg& d) { Choose(Mode(d), WEP_INDEX_64); },
+        {"off to 64, no keys", EWepMode::Off, [](CPrivacyDlg& d) { Choose(Mode(d), WEP_INDEX_64); },
          hint(1, 10)},
-        {"off to 128, no keys", WEP_MODE_OFF,
+        {"off to 128, no keys", EWepMode::Off,
          [](CPrivacyDlg& d) { Choose(Mode(d), WEP_INDEX_128); }, hint(1, 26)},
-        {"64 to 128, the key length", WEP_MODE_64,
+        {"64 to 128, the key length", EWepMode::Bits64,
          [](CPrivacyDlg& d) { Choose(Mode(d), WEP_INDEX_128); }, hint(1, 26)},
-        {"64, default key 3 chosen", WEP_MODE_64, [](CPrivacyDlg& d) { Choose(DefaultKey(d), 2); },
-         hint(3, 10)},
-        {"64, key 1 typed", WEP_MODE_OFF,
+        {"64, default key 3 chosen", EWepMode::Bits64,
+         [](CPrivacyDlg& d) { Choose(DefaultKey(d), 2); }, hint(3, 10)},
+        {"64, key 1 typed", EWepMode::Off,
          [&](CPrivacyDlg& d) {
              Choose(Mode(d), WEP_INDEX_64);
              manual(d);
              TypeDigits(d, 0, strKey1);
          },
          ""},
-        {"64, key 1 typed and one field emptied", WEP_MODE_OFF,
+        {"64, key 1 typed and one field emptied", EWepMode::Off,
          [&](CPrivacyDlg& d) {
              Choose(Mode(d), WEP_INDEX_64);
              manual(d);
@@ -214,7 +214,7 @@ TEST_F(PrivacyDlg, WepOnWaitsForTheKeyItSendsWithAndSaysWhy) {
              Field(d, 4)->clear();
          },
          hint(1, 10)},
-        {"64, key 1 typed, default key 2", WEP_MODE_OFF,
+        {"64, key 1 typed, default key 2", EWepMode::Off,
          [&](CPrivacyDlg& d) {
              Choose(Mode(d), WEP_INDEX_64);
              manual(d);
@@ -222,7 +222,7 @@ TEST_F(PrivacyDlg, WepOnWaitsForTheKeyItSendsWithAndSaysWhy) {
              Choose(DefaultKey(d), 1);
          },
          hint(2, 10)},
-        {"64, key 2 typed, default key 2", WEP_MODE_OFF,
+        {"64, key 2 typed, default key 2", EWepMode::Off,
          [&](CPrivacyDlg& d) {
              Choose(Mode(d), WEP_INDEX_64);
              manual(d);
@@ -230,32 +230,32 @@ TEST_F(PrivacyDlg, WepOnWaitsForTheKeyItSendsWithAndSaysWhy) {
              Choose(DefaultKey(d), 1);
          },
          ""},
-        {"128, 26 digits typed", WEP_MODE_OFF,
+        {"128, 26 digits typed", EWepMode::Off,
          [&](CPrivacyDlg& d) {
              Choose(Mode(d), WEP_INDEX_128);
              manual(d);
              TypeDigits(d, 0, str128);
          },
          ""},
-        {"128, 24 digits typed", WEP_MODE_OFF,
+        {"128, 24 digits typed", EWepMode::Off,
          [&](CPrivacyDlg& d) {
              Choose(Mode(d), WEP_INDEX_128);
              manual(d);
              TypeDigits(d, 0, str128.substr(0, 24));
          },
          hint(1, 26)},
-        {"64 from a pass phrase", WEP_MODE_OFF,
+        {"64 from a pass phrase", EWepMode::Off,
          [](CPrivacyDlg& d) {
              Choose(Mode(d), WEP_INDEX_64);
              PassPhrase(d)->setText("orvan");
          },
          ""},
-        {"off takes no keys", WEP_MODE_64, [](CPrivacyDlg& d) { Choose(Mode(d), WEP_INDEX_OFF); },
-         ""},
+        {"off takes no keys", EWepMode::Bits64,
+         [](CPrivacyDlg& d) { Choose(Mode(d), WEP_INDEX_OFF); }, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhat);
-        auto pDialog = Open("2.0", c.nMode);
+        auto pDialog = Open("2.0", c.eMode);
         c.fnEdit(*pDialog);
         auto* pHint = Child<QLabel>(*pDialog, "keysHint");
         EXPECT_EQ(Apply(*pDialog)->isEnabled(), c.strHint.empty());
@@ -280,7 +280,7 @@ TEST_F(PrivacyDlg, KeyFieldTakesHexDigitsAndCorrectsTheRest) {
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.szTyped);
         m_frontEnd.m_messages.clear();
-        auto pDialog = Open("2.0", WEP_MODE_64);
+        auto pDialog = Open("2.0", EWepMode::Bits64);
         Child<QRadioButton>(*pDialog, "manualRadio")->click();
         QLineEdit* pField = Field(*pDialog, 6); // key 2, digits 2-3
         pField->setText(QString::fromLatin1(c.szTyped));
@@ -297,7 +297,7 @@ TEST_F(PrivacyDlg, KeyFieldTakesHexDigitsAndCorrectsTheRest) {
 
 // With nothing open Apply says so; nothing is made or sent, and the change stays pending.
 TEST_F(PrivacyDlg, ApplyWithNothingOpenSaysSo) {
-    auto pDialog = Open("2.0", WEP_MODE_64);
+    auto pDialog = Open("2.0", EWepMode::Bits64);
     PassPhrase(*pDialog)->setText("orvan lab");
     Apply(*pDialog)->click();
     EXPECT_EQ(CountShown(IDS_NOT_OPEN), 1);
@@ -308,7 +308,7 @@ TEST_F(PrivacyDlg, ApplyWithNothingOpenSaysSo) {
 }
 
 TEST_F(PrivacyDlg, APassPhraseLongerThanTheFieldIsCutAndSaysSo) {
-    auto pDialog = Open("2.0", WEP_MODE_64);
+    auto pDialog = Open("2.0", EWepMode::Bits64);
     const QString strLong = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
     QTest::keyClicks(PassPhrase(*pDialog), strLong.left(32));
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
@@ -325,7 +325,7 @@ TEST_F(PrivacyDlg, APassPhraseLongerThanTheFieldIsCutAndSaysSo) {
 }
 
 TEST_F(PrivacyDlgApply, ManualEntryIn128BitLayoutMakesKey1OfThe26Digits) {
-    auto pDialog = Open("2.0", WEP_MODE_64);
+    auto pDialog = Open("2.0", EWepMode::Bits64);
     Choose(Mode(*pDialog), WEP_INDEX_128);
     Child<QRadioButton>(*pDialog, "manualRadio")->click();
     const std::string strDigits = "0123456789abcdef0123456789";
@@ -333,7 +333,7 @@ TEST_F(PrivacyDlgApply, ManualEntryIn128BitLayoutMakesKey1OfThe26Digits) {
     Apply(*pDialog)->click();
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
     const CPrivacySettings& privacy = pDialog->Privacy();
-    EXPECT_EQ(privacy.m_nWepMode, WEP_MODE_128);
+    EXPECT_EQ(privacy.m_eWepMode, EWepMode::Bits128);
     EXPECT_EQ(privacy.m_nDefaultKeyId, 1);
     EXPECT_EQ(privacy.m_strKey[0], strDigits);
     EXPECT_EQ(privacy.m_strKey[1], "abcdef0123" + std::string(16, '0'));
@@ -344,7 +344,7 @@ TEST_F(PrivacyDlgApply, ManualEntryIn128BitLayoutMakesKey1OfThe26Digits) {
 }
 
 TEST_F(PrivacyDlgApply, PassPhraseMakesTheKeysApplyWrites) {
-    auto pDialog = Open("2.0", WEP_MODE_OFF);
+    auto pDialog = Open("2.0", EWepMode::Off);
     Choose(Mode(*pDialog), WEP_INDEX_128);
     PassPhrase(*pDialog)->setText("orvan lab");
     Apply(*pDialog)->click();
@@ -355,7 +355,7 @@ TEST_F(PrivacyDlgApply, PassPhraseMakesTheKeysApplyWrites) {
         EXPECT_EQ(Field(*pDialog, nField)->text().toStdString(),
                   strKey.substr(static_cast<std::size_t>(nField) * 2, 2));
 
-    auto p64 = Open("2.0", WEP_MODE_OFF);
+    auto p64 = Open("2.0", EWepMode::Off);
     Choose(Mode(*p64), WEP_INDEX_64);
     PassPhrase(*p64)->setText("orvan lab");
     // Apply shows the restart's animation and the keys: the dialog keeps its size.
@@ -371,12 +371,12 @@ TEST_F(PrivacyDlgApply, PassPhraseMakesTheKeysApplyWrites) {
     EXPECT_EQ(Field(*p64, 19)->text().toStdString(), keys[3].substr(8, 2));
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
     const CPrivacySettings written = ReadBack();
-    EXPECT_EQ(written.m_nWepMode, WEP_MODE_64);
+    EXPECT_EQ(written.m_eWepMode, EWepMode::Bits64);
     EXPECT_EQ(Lower(written.m_strKey[3]), keys[3]);
 }
 
 TEST_F(PrivacyDlgApply, EmptyPassPhraseIn128BitFallsBackToTheTypedKeys) {
-    auto pDialog = Open("2.0", WEP_MODE_64);
+    auto pDialog = Open("2.0", EWepMode::Bits64);
     Child<QRadioButton>(*pDialog, "manualRadio")->click();
     const std::string strDigits = "00112233445566778899aabbcc";
     TypeDigits(*pDialog, 0, strDigits);
@@ -397,11 +397,11 @@ TEST_F(PrivacyDlgApply, EmptyPassPhraseIn128BitFallsBackToTheTypedKeys) {
 // answered Yes says which key is missing and keeps the dialog open.
 TEST_F(PrivacyDlgApply, WepOnWithoutKeysWritesNothing) {
     const CPrivacySettings before = ReadBack();
-    ASSERT_EQ(before.m_nWepMode, WEP_MODE_OFF);
+    ASSERT_EQ(before.m_eWepMode, EWepMode::Off);
     for (int nIndex : {WEP_INDEX_64, WEP_INDEX_128}) {
         SCOPED_TRACE(nIndex);
         m_frontEnd.m_messages.clear();
-        auto pDialog = Open("2.0", WEP_MODE_OFF);
+        auto pDialog = Open("2.0", EWepMode::Off);
         Choose(Mode(*pDialog), nIndex);
         const long nRequests = Manager().GetNextRequestId();
         Apply(*pDialog)->click();
@@ -421,7 +421,7 @@ TEST_F(PrivacyDlgApply, WepOnWithoutKeysWritesNothing) {
         EXPECT_EQ(Manager().GetNextRequestId(), nRequests);
     }
     const CPrivacySettings after = ReadBack();
-    EXPECT_EQ(after.m_nWepMode, WEP_MODE_OFF);
+    EXPECT_EQ(after.m_eWepMode, EWepMode::Off);
     for (std::size_t nKey = 0; nKey < WEP_KEY_COUNT; ++nKey)
         EXPECT_EQ(after.m_strKey[nKey], before.m_strKey[nKey]) << nKey;
 }
@@ -429,13 +429,13 @@ TEST_F(PrivacyDlgApply, WepOnWithoutKeysWritesNothing) {
 // WEP off writes zeros for every key: digits typed before no longer count as keys given,
 // and the fields are masked again rather than show digits the access point does not hold.
 TEST_F(PrivacyDlgApply, SwitchingWepOffForgetsTheTypedKeys) {
-    auto pDialog = Open("2.0", WEP_MODE_64);
+    auto pDialog = Open("2.0", EWepMode::Bits64);
     Child<QRadioButton>(*pDialog, "manualRadio")->click();
     TypeDigits(*pDialog, 0, "0123456789");
     Choose(Mode(*pDialog), WEP_INDEX_OFF);
     Apply(*pDialog)->click();
     ASSERT_TRUE(pDialog->IsApplied());
-    EXPECT_EQ(ReadBack().m_nWepMode, WEP_MODE_OFF);
+    EXPECT_EQ(ReadBack().m_eWepMode, EWepMode::Off);
     EXPECT_EQ(Field(*pDialog, 0)->text(), "**");
     Choose(Mode(*pDialog), WEP_INDEX_64);
     EXPECT_FALSE(Apply(*pDialog)->isEnabled());
@@ -445,7 +445,7 @@ TEST_F(PrivacyDlgApply, SwitchingWepOffForgetsTheTypedKeys) {
 }
 
 TEST_F(PrivacyDlg, CloseAsksAboutPendingChangesAndEndsWithTheAppliedMode) {
-    auto pDialog = Open("2.0", WEP_MODE_64);
+    auto pDialog = Open("2.0", EWepMode::Bits64);
     Choose(Mode(*pDialog), WEP_INDEX_128);
     m_frontEnd.m_answers = {IDNO};
     QTest::keyClick(pDialog.get(), Qt::Key_Escape);
@@ -458,13 +458,13 @@ TEST_F(PrivacyDlg, CloseAsksAboutPendingChangesAndEndsWithTheAppliedMode) {
 
     // Nothing pending: no question.
     m_frontEnd.m_messages.clear();
-    auto pQuiet = Open("2.0", WEP_MODE_128);
+    auto pQuiet = Open("2.0", EWepMode::Bits128);
     Child<QPushButton>(*pQuiet, "closeButton")->click();
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
     EXPECT_EQ(pQuiet->result(), WEP_INDEX_128);
 
     // A mode the list does not have: nothing selected, and the caller keeps its text.
-    auto pUnknown = Open("2.0", 7);
+    auto pUnknown = Open("2.0", EWepMode::Unknown);
     EXPECT_EQ(Mode(*pUnknown)->currentIndex(), -1);
     pUnknown->reject();
     EXPECT_EQ(pUnknown->result(), -1);
@@ -511,7 +511,7 @@ struct PrivacyDlgRestart : PrivacyDlg {
 } // namespace
 
 TEST_F(PrivacyDlgRestart, WaitEndsAfterTenUnansweredPolls) {
-    auto pDialog = Open("2.0", WEP_MODE_OFF);
+    auto pDialog = Open("2.0", EWepMode::Off);
     Choose(Mode(*pDialog), WEP_INDEX_64);
     PassPhrase(*pDialog)->setText("orvan");
     // What the dialog is while the access point restarts, seen from inside the wait.
@@ -583,7 +583,7 @@ TEST_F(PrivacyDlgSim, PassPhraseSets128BitWepOnTheAccessPoint) {
     const CPrivacyReadOutcome read = ReadPrivacy(Session());
     ASSERT_TRUE(read.m_bOk);
     const CPrivacySettings& privacy = read.m_privacy;
-    EXPECT_EQ(privacy.m_nWepMode, WEP_MODE_128);
+    EXPECT_EQ(privacy.m_eWepMode, EWepMode::Bits128);
     EXPECT_EQ(privacy.m_nDefaultKeyId, 1);
     EXPECT_EQ(Lower(privacy.m_strKey[0]), *Generate128BitKey("orvan lab"));
 }

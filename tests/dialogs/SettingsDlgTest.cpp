@@ -37,7 +37,7 @@ CAPConfig MakeConfig(const std::string& strVersion, int nDomain = 0x10) {
     config.m_strIpMask = "255.0.0.0";
     config.m_strGateway = "127.0.0.1";
     config.m_nRtsThreshold = 512;
-    config.m_nWepMode = 2;
+    config.m_eWepMode = EWepMode::Off;
     return config;
 }
 
@@ -87,7 +87,7 @@ TEST_F(SettingsDlg, FirmwareVersionGatesTheControls) {
 
 TEST_F(SettingsDlg, ShowsTheRecordAndItsDomain) {
     CAPConfig config = MakeConfig("2.0", 0x30);
-    config.m_nWepMode = 3;
+    config.m_eWepMode = EWepMode::Bits128;
     config.m_bSsidBroadcast = false;
     auto pDialog = Open(config);
     EXPECT_EQ(Child<QLineEdit>(*pDialog, "regDomain")->text(), "ETSI");

@@ -311,3 +311,51 @@ TEST_F(UpgradeDlgSim, UpgradesTheAccessPoint) {
     ASSERT_TRUE(Reconnect("127.0.0.4"));
     EXPECT_EQ(ReadConfig().m_strFirmwareVersion, "2.1");
 }
+
+// The transfer reports typed events; the status line words them from the string table, and
+// what an access point wrote is shown with every byte outside printable ASCII escaped.
+TEST(TransferEventText, WordsEveryEventFromTheStringTable) {
+    auto event = [](ETftpEvent eEvent) {
+        CTftpEvent result;
+        result.m_eEvent = eEvent;
+        return result;
+    };
+    CTftpEvent version = event(ETftpEvent::ImageVersion);
+    version.m_nMajor = 2;
+    version.m_nMinor = 1;
+    auto peer = [&](const std::string& strText) {
+        CTftpEvent result = event(ETftpEvent::PeerError);
+        result.m_strPeerText = strText;
+        return result;
+    };
+    const std::string strPeer = LoadString(IDS_TFTP_PEER_ERROR);
+    const std::string strLong(255, 'x');
+    const struct {
+        CTftpEvent event;
+        std::string strText;
+    } cases[] = {
+        {event(ETftpEvent::Cleared), ""},
+        {event(ETftpEvent::SocketFailed), LoadString(IDS_SOCKET_CREATE_FAILED)},
+        {version, LoadString(IDS_IMAGE_VERSION_PREFIX) + "2.1."},
+        {event(ETftpEvent::ImageBadChecksum), LoadString(IDS_IMAGE_BAD_CHECKSUM)},
+        {event(ETftpEvent::ImageVersionRefused), LoadString(IDS_IMAGE_VERSION_REFUSED)},
+        {event(ETftpEvent::NoAddress), LoadString(IDS_TFTP_NO_ADDRESS)},
+        {event(ETftpEvent::NoImage), LoadString(IDS_TFTP_NO_IMAGE)},
+        {event(ETftpEvent::ForeignDatagram), "Invalid Packet"},
+        {event(ETftpEvent::RequestAcknowledged), LoadString(IDS_TFTP_REQUEST_ACKED)},
+        {event(ETftpEvent::LastBlockAcknowledged), LoadString(IDS_TFTP_LAST_BLOCK_ACKED)},
+        {event(ETftpEvent::UnexpectedAcknowledgement), LoadString(IDS_TFTP_UNEXPECTED_ACK)},
+        {event(ETftpEvent::RequestUnanswered), LoadString(IDS_TFTP_NO_ANSWER)},
+        {event(ETftpEvent::BlockUnacknowledged), LoadString(IDS_TFTP_TRANSFER_FAILED)},
+        {event(ETftpEvent::FinalWaitOver), LoadString(IDS_TFTP_WAIT_OVER)},
+        {peer(""), LoadString(IDS_TFTP_TRANSFER_FAILED)},
+        {peer("Unknown mode"), strPeer + " \"Unknown mode\"."},
+        {peer("Disk \x1b[2Jfull\\"), strPeer + " \"Disk \\x1B[2Jfull\\x5C\"."},
+        {peer("caf\xe9"), strPeer + " \"caf\\xE9\"."},
+        {peer(strLong), strPeer + " \"" + strLong + "\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.event.m_eEvent));
+        EXPECT_EQ(TransferEventText(c.event), c.strText);
+    }
+}

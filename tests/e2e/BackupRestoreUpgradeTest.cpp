@@ -191,7 +191,8 @@ TEST_F(EndToEnd, FirmwareUpgradeChangesTheReportedVersion) {
         [&](uint32_t nDone, uint32_t nTotal) { progress.emplace_back(nDone, nTotal); });
     ASSERT_TRUE(driver.LoadImage(image, "2.0"));
     const CTftpRunResult result = driver.Run("127.0.0.4", m_nTftpPort, 20000);
-    ASSERT_TRUE(result.Completed()) << result.strError << " " << driver.LastStatus();
+    ASSERT_TRUE(result.Completed())
+        << result.strError << " " << static_cast<int>(driver.LastEvent().m_eEvent);
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back().first, progress.back().second);
     ASSERT_TRUE(Reconnect("127.0.0.4", "vindle"));

@@ -24,7 +24,7 @@ namespace {
 TEST(BackupWriter, WritesTheFileByteForByte) {
     CBackupWriter writer;
     ASSERT_TRUE(test::WriteBackupLines(
-        writer, test::SampleBackupConfig(), SNMP_TRUE,
+        writer, test::SampleBackupConfig(), true,
         {{0x00, 0x90, 0xD1, 0x0A, 0x0B, 0x0C}, {0xFF, 0xEE, 0x01, 0x02, 0x03, 0x04}}, "vindle"));
     EXPECT_EQ(writer.Text(), "[Brisca Backup Configuration]\r\n"
                              "AP_Name = \"Lobby\"\r\n"
@@ -51,9 +51,7 @@ TEST(BackupWriter, SwitchValuesAndTheirOpposites) {
     ASSERT_TRUE(WriteSettingsLines(writer, config, nullptr));
     EXPECT_NE(writer.Text().find("DHCP = \"Enable\"\r\n"), std::string::npos);
     EXPECT_NE(writer.Text().find("Accept_SSID_Broadcast = \"NO\"\r\n"), std::string::npos);
-    EXPECT_EQ(MacFilterValue(SNMP_FALSE), "Disable");
-    EXPECT_EQ(MacFilterValue(0), "Disable");
-    EXPECT_EQ(MacFilterValue(3), "Disable");
+    EXPECT_EQ(MacFilterValue(false), "Disable");
 }
 
 TEST(BackupWriter, RefusesValuesTheFileCannotHold) {

@@ -71,8 +71,8 @@ TEST(RestorePlan, ACompleteFileSetsEverything) {
     EXPECT_TRUE(plan.m_config.m_bSsidBroadcast);
     // Fields the file does not hold stay as read from the access point.
     EXPECT_EQ(plan.m_config.m_strMacAddress, "00:90:D1:01:02:03");
-    EXPECT_EQ(plan.m_config.m_nWepMode, WEP_MODE_64);
-    EXPECT_EQ(plan.m_nMacTableEnable, SNMP_TRUE);
+    EXPECT_EQ(plan.m_config.m_eWepMode, EWepMode::Bits64);
+    EXPECT_EQ(plan.m_obMacFilterOn, true);
     EXPECT_EQ(plan.m_macTable.m_eAction, EMacTableAction::Write);
     EXPECT_EQ(plan.m_macTable.m_entries,
               (std::vector<CMacAddress>{{0x00, 0x90, 0xD1, 0x0A, 0x0B, 0x0C},
@@ -90,7 +90,7 @@ TEST(RestorePlan, TheOtherSwitchPositions) {
     EXPECT_TRUE(plan.IsComplete());
     EXPECT_TRUE(plan.m_config.m_bDhcp);
     EXPECT_FALSE(plan.m_config.m_bSsidBroadcast);
-    EXPECT_EQ(plan.m_nMacTableEnable, SNMP_FALSE);
+    EXPECT_EQ(plan.m_obMacFilterOn, false);
 }
 
 struct CBadKeyCase {
@@ -128,7 +128,7 @@ std::map<std::string, std::string> Summary(const CRestorePlan& plan) {
         {"Default_Gateway", config.m_strGateway},
         {"DHCP", config.m_bDhcp ? "on" : "off"},
         {"Accept_SSID_Broadcast", config.m_bSsidBroadcast ? "on" : "off"},
-        {"MAC_Filter", plan.m_nMacTableEnable ? std::to_string(*plan.m_nMacTableEnable) : "-"},
+        {"MAC_Filter", plan.m_obMacFilterOn ? (*plan.m_obMacFilterOn ? "1" : "2") : "-"},
         {"MAC_Table_Number", strTable},
         {"Community_String", plan.m_strPassword.value_or("-")},
     };
@@ -323,7 +323,7 @@ TEST(RestorePlan, UnreadableFileMakesEveryKeyMissing) {
                                   "Subnet_Mask", "Default_Gateway", "DHCP", "Accept_SSID_Broadcast",
                                   "MAC_Filter", "MAC_Table_Number", "Community_String"}));
     EXPECT_EQ(plan.m_config.m_strEssid, test::CurrentApConfig().m_strEssid);
-    EXPECT_FALSE(plan.m_nMacTableEnable);
+    EXPECT_FALSE(plan.m_obMacFilterOn);
     EXPECT_EQ(plan.m_macTable.m_eAction, EMacTableAction::Missing);
     EXPECT_FALSE(plan.m_strPassword);
 }
@@ -342,7 +342,7 @@ TEST(RestorePlan, BackupLinesRoundTrip) {
     config.m_bSsidBroadcast = false;
     CBackupWriter writer;
     const std::string strPassword = "2222222222222222";
-    ASSERT_TRUE(test::WriteBackupLines(writer, config, SNMP_FALSE, {}, strPassword));
+    ASSERT_TRUE(test::WriteBackupLines(writer, config, false, {}, strPassword));
 
     const CRestorePlan plan =
         PlanRestore(CConfigFile::FromText(writer.Text()), test::CurrentApConfig());
@@ -356,7 +356,7 @@ TEST(RestorePlan, BackupLinesRoundTrip) {
     EXPECT_EQ(plan.m_config.m_strGateway, config.m_strGateway);
     EXPECT_TRUE(plan.m_config.m_bDhcp);
     EXPECT_FALSE(plan.m_config.m_bSsidBroadcast);
-    EXPECT_EQ(plan.m_nMacTableEnable, SNMP_FALSE);
+    EXPECT_EQ(plan.m_obMacFilterOn, false);
     EXPECT_EQ(plan.m_macTable.m_eAction, EMacTableAction::Keep);
     EXPECT_EQ(plan.m_strPassword, strPassword);
 }

@@ -76,7 +76,7 @@ public:
             nRunningTimer = 0;
         }
     }
-    void SetStatus(const std::string&) override {}
+    void OnTransferEvent(const CTftpEvent&) override {}
     void OnProgress(std::uint32_t, std::uint32_t) override {}
     void OnTransferEnd(ETftpOutcome eOutcome) override { oOutcome = eOutcome; }
 

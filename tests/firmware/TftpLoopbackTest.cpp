@@ -18,8 +18,6 @@
 #include <vector>
 
 #include "firmware/TftpPollDriver.h"
-#include "res/StringTable.h"
-#include "res/resource.h"
 #include "sim/SimFirmware.h"
 #include "support/UdpSocket.h"
 
@@ -149,8 +147,7 @@ protected:
     // Opens the driver on loopback with the given retry period.
     void Open(int nRetryMs) {
         driver = std::make_unique<CTftpPollDriver>(Timings(nRetryMs));
-        driver->SetStatusHandler(
-            [this](const std::string& strText) { statuses.push_back(strText); });
+        driver->SetEventHandler([this](const CTftpEvent& event) { events.push_back(event); });
         driver->SetProgressHandler([this](std::uint32_t nDone, std::uint32_t nTotal) {
             progress.push_back(nDone);
             nTotalSeen = nTotal;
@@ -160,7 +157,7 @@ protected:
     }
 
     std::unique_ptr<CTftpPollDriver> driver;
-    std::vector<std::string> statuses;
+    std::vector<CTftpEvent> events;
     std::vector<std::uint32_t> progress;
     std::uint32_t nTotalSeen = 0;
 };
@@ -176,13 +173,14 @@ TEST_F(TftpLoopbackTest, UpgradesTheSimulatedAccessPoint) {
     const auto elapsed = std::chrono::steady_clock::now() - started;
     accessPoint.Stop();
 
-    EXPECT_TRUE(result.Completed()) << result.strError << " / " << driver->LastStatus();
+    EXPECT_TRUE(result.Completed())
+        << result.strError << " / " << static_cast<int>(driver->LastEvent().m_eEvent);
     EXPECT_FALSE(result.bDeadlineExpired);
     EXPECT_TRUE(accessPoint.receiver.HasCompletedImage());
     EXPECT_EQ(accessPoint.receiver.CompletedVersion(), "2.1");
     EXPECT_EQ(accessPoint.nWriteRequests.load(), 1);
     EXPECT_EQ(accessPoint.nDataPackets.load(), 10);
-    EXPECT_EQ(driver->LastStatus(), LoadString(IDS_TFTP_WAIT_OVER));
+    EXPECT_EQ(driver->LastEvent().m_eEvent, ETftpEvent::FinalWaitOver);
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.front(), 0u);
     EXPECT_EQ(progress.back(), 5000u);
@@ -206,7 +204,8 @@ TEST_F(TftpLoopbackTest, RetriesThroughLostDatagrams) {
     const CTftpRunResult result = driver->Run(kAccessPoint, accessPoint.Port(), 15000);
     accessPoint.Stop();
 
-    EXPECT_TRUE(result.Completed()) << result.strError << " / " << driver->LastStatus();
+    EXPECT_TRUE(result.Completed())
+        << result.strError << " / " << static_cast<int>(driver->LastEvent().m_eEvent);
     EXPECT_TRUE(accessPoint.receiver.HasCompletedImage());
     EXPECT_EQ(accessPoint.receiver.CompletedVersion(), "1.4b.2");
     EXPECT_GE(accessPoint.nWriteRequests.load(), 2);
@@ -226,8 +225,13 @@ TEST_F(TftpLoopbackTest, AcknowledgementsFromAnyoneElseAreNotTaken) {
     const CTftpRunResult result = driver->Run(kAccessPoint, accessPoint.Port(), 10000);
     accessPoint.Stop();
 
-    EXPECT_TRUE(result.Completed()) << result.strError << " / " << driver->LastStatus();
-    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "Invalid Packet"), 2);
+    EXPECT_TRUE(result.Completed())
+        << result.strError << " / " << static_cast<int>(driver->LastEvent().m_eEvent);
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const CTftpEvent& event) {
+                                return event.m_eEvent == ETftpEvent::ForeignDatagram;
+                            }),
+              2);
     // Had a forgery been taken, block 2 would have gone out before block 1 was in.
     EXPECT_EQ(accessPoint.nDataPackets.load(), 4);
     EXPECT_TRUE(accessPoint.receiver.HasCompletedImage());
@@ -253,7 +257,7 @@ TEST_F(TftpLoopbackTest, SilentAccessPointGetsTenRequests) {
     EXPECT_EQ(result.oOutcome, ETftpOutcome::RequestUnanswered);
     EXPECT_FALSE(result.bDeadlineExpired);
     EXPECT_EQ(accessPoint.nWriteRequests.load(), 10);
-    EXPECT_EQ(driver->LastStatus(), LoadString(IDS_TFTP_NO_ANSWER));
+    EXPECT_EQ(driver->LastEvent().m_eEvent, ETftpEvent::RequestUnanswered);
 }
 
 TEST_F(TftpLoopbackTest, DeadlineBoundsTheRunAndTheNextRunStartsClean) {
@@ -296,7 +300,7 @@ TEST_F(TftpLoopbackTest, RefusesWhatItCannotSendTo) {
     std::string strError;
     EXPECT_FALSE(unopened.Open("not-an-address", strError));
     EXPECT_NE(strError, "");
-    EXPECT_EQ(unopened.LastStatus(), LoadString(IDS_SOCKET_CREATE_FAILED));
+    EXPECT_EQ(unopened.LastEvent().m_eEvent, ETftpEvent::SocketFailed);
     EXPECT_FALSE(unopened.LoadImage(ImageFile(1000, "2.1"), "2.0"));
 }
 

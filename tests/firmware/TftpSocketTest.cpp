@@ -10,8 +10,6 @@
 
 #include "firmware/FirmwareImage.h"
 #include "firmware/TftpSocket.h"
-#include "res/StringTable.h"
-#include "res/resource.h"
 #include "sim/SimFirmware.h"
 
 using namespace orvan;
@@ -20,6 +18,44 @@ namespace {
 
 constexpr const char* kHost = "127.0.0.2";
 constexpr int kPort = 69;
+
+// An event as the tests compare it: its kind, and the facts the tests look at.
+std::string Said(const CTftpEvent& event) {
+    switch (event.m_eEvent) {
+    case ETftpEvent::Cleared:
+        return "";
+    case ETftpEvent::SocketFailed:
+        return "SocketFailed";
+    case ETftpEvent::ImageVersion:
+        return "ImageVersion " + std::to_string(event.m_nMajor) + "." +
+               std::to_string(event.m_nMinor) + ".";
+    case ETftpEvent::ImageBadChecksum:
+        return "ImageBadChecksum";
+    case ETftpEvent::ImageVersionRefused:
+        return "ImageVersionRefused";
+    case ETftpEvent::NoAddress:
+        return "NoAddress";
+    case ETftpEvent::NoImage:
+        return "NoImage";
+    case ETftpEvent::ForeignDatagram:
+        return "ForeignDatagram";
+    case ETftpEvent::RequestAcknowledged:
+        return "RequestAcknowledged";
+    case ETftpEvent::LastBlockAcknowledged:
+        return "LastBlockAcknowledged";
+    case ETftpEvent::UnexpectedAcknowledgement:
+        return "UnexpectedAcknowledgement";
+    case ETftpEvent::RequestUnanswered:
+        return "RequestUnanswered";
+    case ETftpEvent::BlockUnacknowledged:
+        return "BlockUnacknowledged";
+    case ETftpEvent::PeerError:
+        return "PeerError \"" + event.m_strPeerText + "\"";
+    case ETftpEvent::FinalWaitOver:
+        return "FinalWaitOver";
+    }
+    return "?";
+}
 
 // Records everything the engine asks of its host.
 class CFakeHost : public ITftpHost {
@@ -39,7 +75,10 @@ public:
         timerLog.push_back("set " + std::to_string(nTimerId));
     }
     void KillTransferTimer(int nTimerId) override { timers.erase(nTimerId); }
-    void SetStatus(const std::string& strText) override { statuses.push_back(strText); }
+    void OnTransferEvent(const CTftpEvent& event) override {
+        statuses.push_back(Said(event));
+        events.push_back(event);
+    }
     void OnProgress(std::uint32_t nAcknowledged, std::uint32_t nImageLength) override {
         progress.push_back(nAcknowledged);
         nProgressTotal = nImageLength;
@@ -50,6 +89,7 @@ public:
     std::map<int, int> timers; // running timers and their periods
     std::vector<std::string> timerLog;
     std::vector<std::string> statuses;
+    std::vector<CTftpEvent> events;
     std::vector<std::uint32_t> progress;
     std::uint32_t nProgressTotal = 0;
     std::vector<ETftpOutcome> ends;
@@ -77,10 +117,6 @@ std::uint16_t ReferenceChecksum(const std::vector<std::uint8_t>& bytes, std::siz
             nSum -= 65535;
     }
     return static_cast<std::uint16_t>(~nSum & 0xFFFF);
-}
-
-std::string Text(unsigned nId) {
-    return LoadString(nId);
 }
 
 class TftpSocketTest : public ::testing::Test {
@@ -150,7 +186,7 @@ TEST_F(TftpSocketTest, SendsTheImageBlockByBlockAndCompletesAfterTheFinalWait) {
         EXPECT_TRUE(engine.IsTransferRunning());
 
         Ack(0);
-        EXPECT_EQ(LastStatus(), Text(IDS_TFTP_REQUEST_ACKED));
+        EXPECT_EQ(LastStatus(), "RequestAcknowledged");
         EXPECT_EQ(host.timers, (std::map<int, int>{{IDT_TFTP_DATA, 2000}}));
 
         std::size_t nOffset = 0;
@@ -168,14 +204,17 @@ TEST_F(TftpSocketTest, SendsTheImageBlockByBlockAndCompletesAfterTheFinalWait) {
             Ack(nBlock);
         }
         EXPECT_EQ(host.sent.size(), 1 + c.blocks.size());
-        EXPECT_EQ(LastStatus(), Text(IDS_TFTP_LAST_BLOCK_ACKED));
+        EXPECT_EQ(LastStatus(), "LastBlockAcknowledged");
+        // With its facts: the last block's number and every byte acknowledged.
+        EXPECT_EQ(host.events.back().m_nBlock, static_cast<int>(c.blocks.size()));
+        EXPECT_EQ(host.events.back().m_nBytes, c.nSize);
         EXPECT_EQ(host.timers, (std::map<int, int>{{IDT_TFTP_FINISH, 6000}}));
         EXPECT_EQ(host.progress, expectedProgress);
         EXPECT_EQ(host.nProgressTotal, c.nSize);
         EXPECT_TRUE(host.ends.empty());
 
         engine.OnTransferTimer(IDT_TFTP_FINISH);
-        EXPECT_EQ(LastStatus(), Text(IDS_TFTP_WAIT_OVER));
+        EXPECT_EQ(LastStatus(), "FinalWaitOver");
         EXPECT_EQ(host.ends, std::vector<ETftpOutcome>{ETftpOutcome::Completed});
         EXPECT_TRUE(host.timers.empty());
         EXPECT_EQ(engine.EngineState(), CTftpSocket::STATE_READY);
@@ -198,7 +237,7 @@ TEST_F(TftpSocketTest, RequestIsSentTenTimesThenTheTransferGivesUp) {
 
     engine.OnTransferTimer(IDT_TFTP_REQUEST);
     EXPECT_EQ(host.sent.size(), 10u);
-    EXPECT_EQ(LastStatus(), Text(IDS_TFTP_NO_ANSWER));
+    EXPECT_EQ(LastStatus(), "RequestUnanswered");
     EXPECT_EQ(host.ends, std::vector<ETftpOutcome>{ETftpOutcome::RequestUnanswered});
     EXPECT_TRUE(host.timers.empty());
     EXPECT_EQ(engine.EngineState(), CTftpSocket::STATE_READY);
@@ -206,7 +245,7 @@ TEST_F(TftpSocketTest, RequestIsSentTenTimesThenTheTransferGivesUp) {
     // A late answer to the abandoned request must not start sending data.
     Ack(0);
     EXPECT_EQ(host.sent.size(), 10u);
-    EXPECT_EQ(LastStatus(), Text(IDS_TFTP_UNEXPECTED_ACK));
+    EXPECT_EQ(LastStatus(), "UnexpectedAcknowledgement");
 
     // The engine is ready for another start, with a fresh count.
     Start();
@@ -230,13 +269,13 @@ TEST_F(TftpSocketTest, DataBlockIsSentTenTimesThenTheTransferFails) {
 
     engine.OnTransferTimer(IDT_TFTP_DATA);
     EXPECT_EQ(host.sent.size(), 11u);
-    EXPECT_EQ(LastStatus(), Text(IDS_TFTP_TRANSFER_FAILED));
+    EXPECT_EQ(LastStatus(), "BlockUnacknowledged");
     EXPECT_EQ(host.ends, std::vector<ETftpOutcome>{ETftpOutcome::BlockUnacknowledged});
     EXPECT_TRUE(host.timers.empty());
 
     Ack(1);
     EXPECT_EQ(host.sent.size(), 11u);
-    EXPECT_EQ(LastStatus(), Text(IDS_TFTP_UNEXPECTED_ACK));
+    EXPECT_EQ(LastStatus(), "UnexpectedAcknowledgement");
 }
 
 TEST_F(TftpSocketTest, EveryBlockGetsItsOwnTenAttempts) {
@@ -280,7 +319,7 @@ TEST_F(TftpSocketTest, ErrorPacketEndsTheTransferInEveryPhase) {
 
         PeerError();
         EXPECT_TRUE(host.timers.empty());
-        EXPECT_EQ(LastStatus(), Text(IDS_TFTP_TRANSFER_FAILED));
+        EXPECT_EQ(LastStatus(), "PeerError \"\"");
         EXPECT_EQ(host.ends, std::vector<ETftpOutcome>{ETftpOutcome::PeerError});
         EXPECT_EQ(engine.EngineState(), CTftpSocket::STATE_READY);
         EXPECT_EQ(engine.Phase(), CTftpSocket::PHASE_IDLE);
@@ -296,14 +335,14 @@ TEST_F(TftpSocketTest, ErrorPacketEndsTheTransferInEveryPhase) {
 TEST_F(TftpSocketTest, ErrorPacketWithNoTransferOnlyShowsTheStatus) {
     Load(1000);
     PeerError(); // no host yet: not the access point's
-    EXPECT_EQ(LastStatus(), "Invalid Packet");
+    EXPECT_EQ(LastStatus(), "ForeignDatagram");
     Start();
     Ack(0);
     Ack(1);
     Ack(2);
     engine.OnTransferTimer(IDT_TFTP_FINISH);
     PeerError();
-    EXPECT_EQ(LastStatus(), Text(IDS_TFTP_TRANSFER_FAILED));
+    EXPECT_EQ(LastStatus(), "PeerError \"\"");
     EXPECT_EQ(host.ends, std::vector<ETftpOutcome>{ETftpOutcome::Completed});
 }
 
@@ -321,7 +360,7 @@ TEST_F(TftpSocketTest, DatagramsFromAnotherAddressOrPortAreDropped) {
         host.statuses.clear();
         Ack(1, c.pszAddress, c.nPort);
         engine.OnReceive(c.pszAddress, c.nPort, Packet(TFTP_ERROR, 0));
-        EXPECT_EQ(host.statuses, (std::vector<std::string>{"Invalid Packet", "Invalid Packet"}));
+        EXPECT_EQ(host.statuses, (std::vector<std::string>{"ForeignDatagram", "ForeignDatagram"}));
         EXPECT_EQ(host.sent.size(), nSent);
         EXPECT_TRUE(host.ends.empty());
         EXPECT_EQ(engine.Phase(), CTftpSocket::PHASE_DATA);
@@ -352,7 +391,7 @@ TEST_F(TftpSocketTest, AcknowledgementsOfOtherBlocksAreIgnored) {
     const std::size_t nTimerSets = host.timerLog.size();
     Ack(3);
     EXPECT_EQ(host.timerLog.size(), nTimerSets);
-    EXPECT_EQ(LastStatus(), Text(IDS_TFTP_LAST_BLOCK_ACKED));
+    EXPECT_EQ(LastStatus(), "LastBlockAcknowledged");
     EXPECT_EQ(engine.BytesAcknowledged(), 1500u);
     EXPECT_EQ(host.progress.back(), 1500u);
 }
@@ -388,18 +427,17 @@ TEST_F(TftpSocketTest, MalformedDatagramsAreDropped) {
 
 TEST_F(TftpSocketTest, StartIsRefusedWithoutImageOrAddress) {
     engine.BeginUpgrade(kHost, kPort);
-    EXPECT_EQ(host.statuses, std::vector<std::string>{Text(IDS_TFTP_NO_IMAGE)});
+    EXPECT_EQ(host.statuses, std::vector<std::string>{"NoImage"});
     EXPECT_EQ(host.ends, std::vector<ETftpOutcome>{ETftpOutcome::NoImage});
 
     host = CFakeHost();
     engine.BeginUpgrade("", kPort);
-    EXPECT_EQ(host.statuses,
-              (std::vector<std::string>{Text(IDS_TFTP_NO_ADDRESS), Text(IDS_TFTP_NO_IMAGE)}));
+    EXPECT_EQ(host.statuses, (std::vector<std::string>{"NoAddress", "NoImage"}));
     EXPECT_EQ(host.ends, std::vector<ETftpOutcome>{ETftpOutcome::NoImage});
 
     Load(1000);
     engine.BeginUpgrade("", kPort);
-    EXPECT_EQ(host.statuses, std::vector<std::string>{Text(IDS_TFTP_NO_ADDRESS)});
+    EXPECT_EQ(host.statuses, std::vector<std::string>{"NoAddress"});
     EXPECT_EQ(LastEnd(), ETftpOutcome::NoAddress);
     EXPECT_TRUE(host.sent.empty());
     EXPECT_TRUE(host.timers.empty());
@@ -411,7 +449,7 @@ TEST_F(TftpSocketTest, ImageThatFailedItsCheckIsNeverSent) {
     bad.back() ^= 0x01;
     EXPECT_FALSE(engine.LoadImage(bad, "2.0"));
     Start();
-    EXPECT_EQ(LastStatus(), Text(IDS_TFTP_NO_IMAGE));
+    EXPECT_EQ(LastStatus(), "NoImage");
     EXPECT_EQ(host.ends, std::vector<ETftpOutcome>{ETftpOutcome::NoImage});
     EXPECT_TRUE(host.sent.empty());
 }
@@ -433,7 +471,7 @@ TEST_F(TftpSocketTest, LoadingIsRefusedWithoutSocketOrDuringATransfer) {
     EXPECT_FALSE(noSocket.LoadImage(ImageFile(1000), "2.0"));
     EXPECT_TRUE(otherHost.statuses.empty());
     noSocket.SetSocketReady(false);
-    EXPECT_EQ(otherHost.statuses, std::vector<std::string>{Text(IDS_SOCKET_CREATE_FAILED)});
+    EXPECT_EQ(otherHost.statuses, std::vector<std::string>{"SocketFailed"});
     EXPECT_EQ(noSocket.EngineState(), CTftpSocket::STATE_NO_SOCKET);
 
     StartAndAckRequest(1000);
@@ -445,7 +483,7 @@ TEST_F(TftpSocketTest, LoadingIsRefusedWithoutSocketOrDuringATransfer) {
 }
 
 TEST_F(TftpSocketTest, CheckImageOutcomesAndStatusTexts) {
-    const std::string strPrefix = Text(IDS_IMAGE_VERSION_PREFIX);
+    const std::string strPrefix = "ImageVersion ";
     auto badTrailer = ImageFile(1000);
     badTrailer[1000] ^= 0xFF;
     std::vector<std::uint8_t> noVersion(1000, 0x41);
@@ -462,17 +500,13 @@ TEST_F(TftpSocketTest, CheckImageOutcomesAndStatusTexts) {
     };
     const Case cases[] = {
         {"good", ImageFile(1000, "2.1"), "2.0", true, {"", strPrefix + "2.1."}},
-        {"bad trailer",
-         badTrailer,
-         "2.0",
-         false,
-         {"", strPrefix + "2.1.", Text(IDS_IMAGE_BAD_CHECKSUM)}},
+        {"bad trailer", badTrailer, "2.0", false, {"", strPrefix + "2.1.", "ImageBadChecksum"}},
         {"no version text", noVersion, "2.0", false, {""}},
         {"later minor for old firmware",
          ImageFile(1000, "1.5"),
          "1.3",
          false,
-         {"", Text(IDS_IMAGE_VERSION_REFUSED)}},
+         {"", "ImageVersionRefused"}},
         {"major 2 image, minor 0, old firmware",
          ImageFile(1000, "2.0"),
          "1.3",
@@ -489,26 +523,22 @@ TEST_F(TftpSocketTest, CheckImageOutcomesAndStatusTexts) {
          ImageFile(1000, "1.5"),
          " 1.3b",
          false,
-         {"", Text(IDS_IMAGE_VERSION_REFUSED)}},
-        {"no minor reads as 0",
-         ImageFile(1000, "1.1"),
-         "1",
-         false,
-         {"", Text(IDS_IMAGE_VERSION_REFUSED)}},
+         {"", "ImageVersionRefused"}},
+        {"no minor reads as 0", ImageFile(1000, "1.1"), "1", false, {"", "ImageVersionRefused"}},
         {"old minor 0, image minor 0",
          ImageFile(1000, "1.0"),
          "1.x",
          true,
          {"", strPrefix + "1.0."}},
-        {"empty file", {}, "2.0", false, {"", Text(IDS_IMAGE_BAD_CHECKSUM)}},
-        {"one byte", {0x41}, "2.0", false, {"", Text(IDS_IMAGE_BAD_CHECKSUM)}},
+        {"empty file", {}, "2.0", false, {"", "ImageBadChecksum"}},
+        {"one byte", {0x41}, "2.0", false, {"", "ImageBadChecksum"}},
         {"trailer only", {0xFF, 0xFF}, "2.0", false, {""}},
         {"largest file", ImageFile(kMaxImageSize), "2.0", true, {"", strPrefix + "2.1."}},
         {"one byte too large",
          std::vector<std::uint8_t>(kMaxImageFileSize + 1, 0x41),
          "2.0",
          false,
-         {"", Text(IDS_IMAGE_BAD_CHECKSUM)}},
+         {"", "ImageBadChecksum"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -643,13 +673,13 @@ TEST_F(TftpSocketTest, RefusalOfTheRequestFromTheHostsOtherPortEndsAtOnce) {
     Load(1000);
     Start();
     engine.OnReceive("127.0.0.3", 40000, refusal); // someone else: still dropped
-    EXPECT_EQ(LastStatus(), "Invalid Packet");
+    EXPECT_EQ(LastStatus(), "ForeignDatagram");
     EXPECT_TRUE(host.ends.empty());
 
     engine.OnReceive(kHost, 40000, refusal);
     EXPECT_EQ(host.ends, std::vector<ETftpOutcome>{ETftpOutcome::PeerError});
     EXPECT_EQ(engine.PeerErrorText(), "Unknown mode");
-    EXPECT_EQ(LastStatus(), Text(IDS_TFTP_PEER_ERROR) + " \"Unknown mode\".");
+    EXPECT_EQ(LastStatus(), "PeerError \"Unknown mode\"");
     EXPECT_TRUE(host.timers.empty());
     EXPECT_EQ(host.sent.size(), 1u); // the request went out once, never again
 
@@ -657,7 +687,7 @@ TEST_F(TftpSocketTest, RefusalOfTheRequestFromTheHostsOtherPortEndsAtOnce) {
     host = CFakeHost();
     StartAndAckRequest(1000);
     engine.OnReceive(kHost, 40000, refusal);
-    EXPECT_EQ(LastStatus(), "Invalid Packet");
+    EXPECT_EQ(LastStatus(), "ForeignDatagram");
     EXPECT_TRUE(host.ends.empty());
     EXPECT_EQ(engine.Phase(), CTftpSocket::PHASE_DATA);
 }
@@ -685,7 +715,7 @@ TEST_F(TftpSocketTest, PeerErrorTextIsShownPrintableAndBounded) {
         packet.push_back(0);
         engine.OnReceive(kHost, kPort, packet);
         EXPECT_EQ(engine.PeerErrorText(), c.strKept);
-        EXPECT_EQ(LastStatus(), Text(IDS_TFTP_PEER_ERROR) + " \"" + c.strShown + "\".");
+        EXPECT_EQ(LastStatus(), "PeerError \"" + c.strKept + "\"");
     }
     // A new transfer forgets the last one's text.
     host = CFakeHost();

@@ -229,7 +229,7 @@ TEST_F(CommandsTest, PrivacyFromTheSettingsSets128BitWepFromAPassPhrase) {
     ASSERT_TRUE(m_reader.Connect("127.0.0.4"));
     CPrivacySettings privacy;
     ASSERT_TRUE(Take(m_reader.Manager().GetPrivacySettings(), privacy));
-    EXPECT_EQ(privacy.m_nWepMode, WEP_MODE_128);
+    EXPECT_EQ(privacy.m_eWepMode, EWepMode::Bits128);
     EXPECT_EQ(privacy.m_nDefaultKeyId, 1);
     EXPECT_EQ(QString::fromStdString(privacy.m_strKey[0]).toLower().toStdString(),
               *Generate128BitKey("orvan lab"));

@@ -297,7 +297,7 @@ TEST_F(ListViewTest, OpenByAddress) {
     EXPECT_EQ(View().SelectedFocusedRow(), 0);
     EXPECT_EQ(View().AccessPointCount(), 4);
     EXPECT_EQ(View().Entry(3).m_strIpAddress, strOther);
-    EXPECT_EQ(View().Entry(3).m_nVersionMajor, bNew ? 2 : 1);
+    EXPECT_EQ(View().Entry(3).m_firmware.m_nMajor, bNew ? 2 : 1);
     ExpectGroups(true, bNew);
 
     // Nobody at the address: the password is tried (an agent may just not know the read

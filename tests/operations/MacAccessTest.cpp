@@ -11,16 +11,16 @@ namespace {
 TEST_F(Operations, AnEmptyTableWithTheFilterOnIsAskedBeforeAnythingIsWritten) {
     ASSERT_TRUE(Open("127.0.0.4").m_bOk);
     const long nRequests = Requests();
-    CMacWriteOutcome outcome = ApplyMacAccess(Session(), SNMP_TRUE, std::vector<CMacAddress>{});
+    CMacWriteOutcome outcome = ApplyMacAccess(Session(), true, std::vector<CMacAddress>{});
     EXPECT_TRUE(outcome.m_bCancelled);
     EXPECT_TRUE(outcome.m_done.empty());
     EXPECT_EQ(Requests(), nRequests);
-    EXPECT_EQ(ReadMacAccess(Session()).m_nEnable, SNMP_FALSE);
+    EXPECT_EQ(ReadMacAccess(Session()).m_obFilterOn, false);
 
     const std::vector<CMacAddress> table = {{0x00, 0x90, 0xD1, 0x00, 0x00, 0x31},
                                             {0x00, 0x90, 0xD1, 0x00, 0x00, 0x32}};
     std::vector<long long> progress;
-    outcome = ApplyMacAccess(Session(), SNMP_TRUE, table,
+    outcome = ApplyMacAccess(Session(), true, table,
                              [&](EStep, long long nDone, long long) { progress.push_back(nDone); });
     ASSERT_TRUE(outcome.m_bOk);
     EXPECT_EQ(progress, (std::vector<long long>{1, 2}));
@@ -29,11 +29,11 @@ TEST_F(Operations, AnEmptyTableWithTheFilterOnIsAskedBeforeAnythingIsWritten) {
     ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
     const CMacAccessOutcome read = ReadMacAccess(Session());
     ASSERT_TRUE(read.m_bOk);
-    EXPECT_EQ(read.m_nEnable, SNMP_TRUE);
+    EXPECT_EQ(read.m_obFilterOn, true);
     EXPECT_EQ(read.m_table, table);
 
     // Only the switch: the table stays.
-    ASSERT_TRUE(ApplyMacAccess(Session(), SNMP_FALSE, std::nullopt).m_bOk);
+    ASSERT_TRUE(ApplyMacAccess(Session(), false, std::nullopt).m_bOk);
     ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
     EXPECT_EQ(ReadMacAccess(Session()).m_table, table);
 
@@ -41,7 +41,7 @@ TEST_F(Operations, AnEmptyTableWithTheFilterOnIsAskedBeforeAnythingIsWritten) {
     const long nBeforeFilter = Requests();
     const CMacAccessOutcome filter = ReadMacFilter(Session());
     ASSERT_TRUE(filter.m_bOk);
-    EXPECT_EQ(filter.m_nEnable, SNMP_FALSE);
+    EXPECT_EQ(filter.m_obFilterOn, false);
     EXPECT_TRUE(filter.m_table.empty());
     EXPECT_EQ(filter.m_confirmed, std::vector<EStep>{EStep::ReadMacSwitch});
     EXPECT_EQ(Requests(), nBeforeFilter + 1);

@@ -35,12 +35,12 @@ TEST_F(Operations, ApplyPrivacyWritesRestartsAndWaitsForTheAnswer) {
     EXPECT_EQ(outcome.m_confirmed, (std::vector<EStep>{EStep::WriteKeys, EStep::WriteWepMode,
                                                        EStep::Restart, EStep::WaitRestart}));
     EXPECT_FALSE(polls.empty());
-    EXPECT_EQ(outcome.m_applied.m_nWepMode, WEP_MODE_128);
+    EXPECT_EQ(outcome.m_applied.m_oWepMode, EWepMode::Bits128);
     EXPECT_EQ(Lower(outcome.m_keys[0]), *Generate128BitKey("orvan lab"));
 
     const CPrivacyReadOutcome read = ReadPrivacy(Session());
     ASSERT_TRUE(read.m_bOk);
-    EXPECT_EQ(read.m_privacy.m_nWepMode, WEP_MODE_128);
+    EXPECT_EQ(read.m_privacy.m_eWepMode, EWepMode::Bits128);
 
     // 128-bit WEP needs firmware 1.4: nothing is sent to older firmware.
     ASSERT_TRUE(Open("127.0.0.2").m_bOk);

@@ -243,7 +243,7 @@ TEST_F(SilentAccessPoint, WepWrittenHalfWaySaysWhatMayBeWritten) {
     EXPECT_NE(after.m_strKey[0], before.m_strKey[0]);
     EXPECT_EQ(after.m_strKey[3], before.m_strKey[3]);
     EXPECT_EQ(after.m_nDefaultKeyId, before.m_nDefaultKeyId);
-    EXPECT_EQ(after.m_nWepMode, before.m_nWepMode);
+    EXPECT_EQ(after.m_eWepMode, before.m_eWepMode);
 }
 
 TEST_F(SilentAccessPoint, BackupThatCannotReadTheMacPartsSavesTheRestAndWarns) {
@@ -496,7 +496,7 @@ TEST_F(SilentAccessPoint, ShortSilenceIsRiddenOut) {
         CliViaTap({"wep", AP, "64", "--passphrase-file", m_strPassPhrase, "--default-key", "2"});
     EXPECT_TRUE(m_pTap->Fired());
     EXPECT_EQ(result.nStatus, 0) << result.strErr;
-    EXPECT_EQ(ReadPrivacy(AP).m_nWepMode, WEP_MODE_64);
+    EXPECT_EQ(ReadPrivacy(AP).m_eWepMode, EWepMode::Bits64);
 }
 
 } // namespace

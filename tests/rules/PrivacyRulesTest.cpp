@@ -9,18 +9,18 @@ namespace orvan {
 namespace {
 
 TEST(WepModes, IndexAndTextMapping) {
-    EXPECT_EQ(WepModeIndex(2), WEP_INDEX_OFF);
-    EXPECT_EQ(WepModeIndex(1), WEP_INDEX_64);
-    EXPECT_EQ(WepModeIndex(3), WEP_INDEX_128);
-    EXPECT_EQ(WepModeIndex(0), -1);
-    for (int nMode = 1; nMode <= 3; ++nMode) {
-        EXPECT_EQ(WepModeOfIndex(WepModeIndex(nMode)), nMode);
+    EXPECT_EQ(WepModeIndex(EWepMode::Off), WEP_INDEX_OFF);
+    EXPECT_EQ(WepModeIndex(EWepMode::Bits64), WEP_INDEX_64);
+    EXPECT_EQ(WepModeIndex(EWepMode::Bits128), WEP_INDEX_128);
+    EXPECT_EQ(WepModeIndex(EWepMode::Unknown), -1);
+    for (EWepMode eMode : {EWepMode::Bits64, EWepMode::Off, EWepMode::Bits128}) {
+        EXPECT_EQ(WepModeOfIndex(WepModeIndex(eMode)), eMode);
     }
-    EXPECT_EQ(WepModeOfIndex(3), 0);
-    EXPECT_EQ(WepModeTextId(2), IDS_DISABLED);
-    EXPECT_EQ(WepModeTextId(1), IDS_WEP_64BIT);
-    EXPECT_EQ(WepModeTextId(3), IDS_WEP_128BIT);
-    EXPECT_EQ(WepModeTextId(4), 0u);
+    EXPECT_EQ(WepModeOfIndex(3), EWepMode::Unknown);
+    EXPECT_EQ(WepModeTextId(EWepMode::Off), IDS_DISABLED);
+    EXPECT_EQ(WepModeTextId(EWepMode::Bits64), IDS_WEP_64BIT);
+    EXPECT_EQ(WepModeTextId(EWepMode::Bits128), IDS_WEP_128BIT);
+    EXPECT_EQ(WepModeTextId(EWepMode::Unknown), 0u);
 }
 
 TEST(WholeKeys, HexAndReadBackLengths) {
@@ -94,6 +94,18 @@ TEST(WepKeysGiven, TheSendingKeyIsTypedOrMadeFromAPassPhrase) {
     EXPECT_EQ(WepSendingKey(WEP_INDEX_128, 4), 1);
     EXPECT_EQ(WepSendingKey(WEP_INDEX_OFF, 2), 0);
     EXPECT_EQ(RuleCheckCode(ERuleCheck::WepKeyNotGiven), "wep_key_not_given");
+}
+
+// The short names the command line takes and JSON shows: one per mode, none for Unknown.
+TEST(WepModes, ShortNamesGoBothWays) {
+    for (EWepMode eMode : {EWepMode::Bits64, EWepMode::Off, EWepMode::Bits128})
+        EXPECT_EQ(WepModeOfWord(WepModeWord(eMode)), eMode);
+    EXPECT_EQ(WepModeWord(EWepMode::Bits64), "64");
+    EXPECT_EQ(WepModeWord(EWepMode::Off), "off");
+    EXPECT_EQ(WepModeWord(EWepMode::Bits128), "128");
+    EXPECT_EQ(WepModeWord(EWepMode::Unknown), "");
+    for (const char* pszWord : {"", "OFF", "40", "128 ", "unknown"})
+        EXPECT_FALSE(WepModeOfWord(pszWord)) << pszWord;
 }
 
 } // namespace

@@ -114,13 +114,16 @@ TEST(SettingsRules, ChecksTable) {
          ERuleCheck::AddressMalformed},
         {"octet 256", CheckAddress("10.0.1.256", EAddressField::SubnetMask),
          ERuleCheck::AddressMalformed},
-        {"WEP 64 key", CheckTypedWepKey("0123456789", 1), ERuleCheck::Ok},
-        {"WEP 64 key of 26", CheckTypedWepKey("0123456789abcdef0123456789", 1),
+        {"WEP 64 key", CheckTypedWepKey("0123456789", EWepMode::Bits64), ERuleCheck::Ok},
+        {"WEP 64 key of 26", CheckTypedWepKey("0123456789abcdef0123456789", EWepMode::Bits64),
          ERuleCheck::WepKeyBadLength},
-        {"WEP 128 key", CheckTypedWepKey("0123456789abcdefABCDEF0123", 3), ERuleCheck::Ok},
-        {"WEP 128 key of 10", CheckTypedWepKey("0123456789", 3), ERuleCheck::WepKeyBadLength},
-        {"WEP key letter", CheckTypedWepKey("012345678g", 1), ERuleCheck::WepKeyNotHex},
-        {"WEP off ignores keys", CheckTypedWepKey("zz", 2), ERuleCheck::Ok},
+        {"WEP 128 key", CheckTypedWepKey("0123456789abcdefABCDEF0123", EWepMode::Bits128),
+         ERuleCheck::Ok},
+        {"WEP 128 key of 10", CheckTypedWepKey("0123456789", EWepMode::Bits128),
+         ERuleCheck::WepKeyBadLength},
+        {"WEP key letter", CheckTypedWepKey("012345678g", EWepMode::Bits64),
+         ERuleCheck::WepKeyNotHex},
+        {"WEP off ignores keys", CheckTypedWepKey("zz", EWepMode::Off), ERuleCheck::Ok},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.eActual, c.eExpected) << c.pszWhat;

@@ -46,12 +46,12 @@ TEST_F(SimOperations, DiscoveryListsEachAccessPointOnce) {
         return a.m_strIpAddress < b.m_strIpAddress;
     });
     EXPECT_EQ(entries[0].m_strName, "");
-    EXPECT_EQ(entries[0].m_nVersionMajor, 1);
-    EXPECT_EQ(entries[0].m_nVersionMinor, 3);
+    EXPECT_EQ(entries[0].m_firmware.m_nMajor, 1);
+    EXPECT_EQ(entries[0].m_firmware.m_nMinor, 3);
     EXPECT_EQ(entries[1].m_strName, "AP-3");
     EXPECT_EQ(entries[1].m_strMacAddress, "00:90:D1:00:00:03");
     EXPECT_EQ(entries[1].m_strSubnetMask, "255.0.0.0");
-    EXPECT_EQ(entries[2].m_nVersionMajor, 2);
+    EXPECT_EQ(entries[2].m_firmware.m_nMajor, 2);
 }
 
 TEST_F(SimOperations, SettingsWriteRestartAndReadBack) {
@@ -115,16 +115,16 @@ TEST_F(SimOperations, PrivacyKeysGoAsBytesAndComeBackUpperCase) {
     privacy.m_strKey[2] = "2222222222";
     privacy.m_strKey[3] = "3333333333";
     privacy.m_nDefaultKeyId = 1;
-    privacy.m_nWepMode = WEP_MODE_128;
+    privacy.m_eWepMode = EWepMode::Bits128;
     ASSERT_TRUE(m_pManager->SetPrivacySettings(privacy));
     CPrivacySettings readBack;
     ASSERT_TRUE(Take(m_pManager->GetPrivacySettings(), readBack));
     EXPECT_EQ(readBack.m_strKey[0], "0A1B2C3D4E5F60718293A4B5C6");
     EXPECT_EQ(readBack.m_strKey[3], "3333333333");
-    EXPECT_EQ(readBack.m_nWepMode, WEP_MODE_128);
+    EXPECT_EQ(readBack.m_eWepMode, EWepMode::Bits128);
     CAPConfig config;
     ASSERT_TRUE(Take(m_pManager->GetConfigurationValues(), config));
-    EXPECT_EQ(config.m_nWepMode, WEP_MODE_128);
+    EXPECT_EQ(config.m_eWepMode, EWepMode::Bits128);
 }
 
 TEST_F(SimOperations, PasswordChangeThenFactoryDefaults) {

@@ -214,7 +214,7 @@ TEST_F(ManagerFixture, PrivacyReadChecksKeyLengths) {
             EXPECT_EQ(privacy.m_strKey[0],
                       std::string(c.keyBytes[0] * 2, 'A')
                           .replace(1, std::string::npos, privacy.m_strKey[0].substr(1)));
-            EXPECT_EQ(privacy.m_nWepMode, 3);
+            EXPECT_EQ(privacy.m_eWepMode, EWepMode::Bits128);
         }
     }
 }
@@ -234,7 +234,7 @@ TEST_F(ManagerFixture, PrivacyWriteSendsTwoSetsAndRepeatsBothOnATimeout) {
     privacy.m_strKey[2] = "";
     privacy.m_strKey[3] = "FFFFFFFFFF";
     privacy.m_nDefaultKeyId = 2;
-    privacy.m_nWepMode = 1;
+    privacy.m_eWepMode = EWepMode::Bits64;
     EXPECT_TRUE(m_pManager->SetPrivacySettings(privacy));
     ASSERT_EQ(m_agent.m_requests.size(), 4u);
     const CSnmpPdu& a = m_agent.m_requests[2];
@@ -447,8 +447,8 @@ TEST_F(ManagerFixture, DiscoveryCollectsNewAgentsOnceAndNeverSendsThePassword) {
     EXPECT_EQ(entries[0].m_strName, "");
     EXPECT_EQ(entries[0].m_strMacAddress, "00:90:D1:0A:0B:0C");
     EXPECT_EQ(entries[0].m_strSubnetMask, "255.255.255.0");
-    EXPECT_EQ(entries[0].m_nVersionMajor, 1);
-    EXPECT_EQ(entries[0].m_nVersionMinor, 3);
+    EXPECT_EQ(entries[0].m_firmware.m_nMajor, 1);
+    EXPECT_EQ(entries[0].m_firmware.m_nMinor, 3);
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
     ASSERT_EQ(agent3.m_requests.size(), 3u);
     EXPECT_EQ(agent3.m_requests[0].strCommunity, "public");
@@ -491,4 +491,20 @@ TEST_F(ManagerFixture, APasswordChangeWhoseAnswerWasLostStillCounts) {
     EXPECT_FALSE(m_pManager->SetPassword("other"));
     EXPECT_EQ(m_agent.m_requests.size(), 1u);
     EXPECT_EQ(m_pManager->GetCommunity(), "new");
+}
+
+// The WEP mode travels as 1 (64-bit), 2 (off) or 3 (128-bit); any other value an access point
+// sends is a mode no firmware has, and such a mode is never sent as one of the three.
+TEST(WepModeWire, ConvertsAtTheBoundary) {
+    const struct {
+        long nWire;
+        EWepMode eMode;
+    } known[] = {{1, EWepMode::Bits64}, {2, EWepMode::Off}, {3, EWepMode::Bits128}};
+    for (const auto& c : known) {
+        EXPECT_EQ(WepModeOfWire(c.nWire), c.eMode) << c.nWire;
+        EXPECT_EQ(WepModeToWire(c.eMode), c.nWire) << c.nWire;
+    }
+    for (long nWire : {0L, 4L, -1L, 65537L})
+        EXPECT_EQ(WepModeOfWire(nWire), EWepMode::Unknown) << nWire;
+    EXPECT_EQ(WepModeToWire(EWepMode::Unknown), 0);
 }

@@ -35,15 +35,15 @@ CAPConfig CurrentApConfig() {
     config.m_bDhcp = true;
     config.m_bSsidBroadcast = false;
     config.m_strMacAddress = "00:90:D1:01:02:03";
-    config.m_nWepMode = WEP_MODE_64;
+    config.m_eWepMode = EWepMode::Bits64;
     return config;
 }
 
-bool WriteBackupLines(CBackupWriter& writer, const CAPConfig& config, int nMacTableEnable,
+bool WriteBackupLines(CBackupWriter& writer, const CAPConfig& config, bool bMacFilterOn,
                       const std::vector<CMacAddress>& table, const std::string& strPassword) {
     writer.WriteHeader();
     return WriteSettingsLines(writer, config, nullptr) &&
-           writer.WriteKeyValue(KEY_MAC_FILTER, MacFilterValue(nMacTableEnable)) &&
+           writer.WriteKeyValue(KEY_MAC_FILTER, MacFilterValue(bMacFilterOn)) &&
            AppendMacTableLines(writer, table) &&
            writer.WriteKeyValue(KEY_COMMUNITY, ScrambleCommunity(strPassword));
 }

@@ -32,7 +32,7 @@ const std::map<std::string, std::string>& LeftAsItIsByKey();
 // A whole backup in the order the program writes one: the header, the settings, the MAC
 // filter switch, the MAC table and the scrambled community. False when a line cannot be
 // written (a value the file cannot hold, or too many table entries).
-bool WriteBackupLines(CBackupWriter& writer, const CAPConfig& config, int nMacTableEnable,
+bool WriteBackupLines(CBackupWriter& writer, const CAPConfig& config, bool bMacFilterOn,
                       const std::vector<CMacAddress>& table, const std::string& strPassword);
 
 } // namespace orvan::test

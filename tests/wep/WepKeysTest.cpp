@@ -177,7 +177,7 @@ TEST(KeyFields, KeysWholeInTheFieldsGiven) {
 TEST(PrepareApplyKeys, OffZeroesEveryKey) {
     CKeys keys{"0123456789", "abcdefabcd", "x", ""};
     const CWepApplyKeys result = PrepareApplyKeys(WEP_INDEX_OFF, true, "secret", keys);
-    EXPECT_EQ(result.m_nWepMode, 2);
+    EXPECT_EQ(result.m_oWepMode, EWepMode::Off);
     EXPECT_EQ(result.m_eShow, EWepKeyShow::None);
     EXPECT_EQ(keys, ZeroKeys());
 }
@@ -185,7 +185,7 @@ TEST(PrepareApplyKeys, OffZeroesEveryKey) {
 TEST(PrepareApplyKeys, SixtyFourBit) {
     CKeys keys = ZeroKeys();
     CWepApplyKeys result = PrepareApplyKeys(WEP_INDEX_64, true, "a", keys);
-    EXPECT_EQ(result.m_nWepMode, 1);
+    EXPECT_EQ(result.m_oWepMode, EWepMode::Bits64);
     EXPECT_EQ(result.m_eShow, EWepKeyShow::Layout64);
     EXPECT_EQ(keys, *Generate64BitKeys("a"));
 
@@ -193,7 +193,7 @@ TEST(PrepareApplyKeys, SixtyFourBit) {
     keys = {"1111111111", "2222222222", "3333333333", "4444444444"};
     const CKeys before = keys;
     result = PrepareApplyKeys(WEP_INDEX_64, true, "", keys);
-    EXPECT_EQ(result.m_nWepMode, 1);
+    EXPECT_EQ(result.m_oWepMode, EWepMode::Bits64);
     EXPECT_EQ(keys, before);
 
     // By hand after a 128-bit Apply: the 10 digits the fields show are written.
@@ -201,7 +201,7 @@ TEST(PrepareApplyKeys, SixtyFourBit) {
             "EF01230000" + std::string(WEP128_KEY_PADDING),
             "0000000000" + std::string(WEP128_KEY_PADDING)};
     result = PrepareApplyKeys(WEP_INDEX_64, false, "ignored", keys);
-    EXPECT_EQ(result.m_nWepMode, 1);
+    EXPECT_EQ(result.m_oWepMode, EWepMode::Bits64);
     EXPECT_EQ(keys, (CKeys{"0123456789", "abcdefABCD", "EF01230000", "0000000000"}));
 }
 
@@ -209,7 +209,7 @@ TEST(PrepareApplyKeys, OneTwentyEightBitFromPassPhrase) {
     const std::string strKey1 = *Generate128BitKey("a"); // 014842d480b571495a4a036379
     CKeys keys = ZeroKeys();
     CWepApplyKeys result = PrepareApplyKeys(WEP_INDEX_128, true, "a", keys);
-    EXPECT_EQ(result.m_nWepMode, 3);
+    EXPECT_EQ(result.m_oWepMode, EWepMode::Bits128);
     EXPECT_TRUE(result.m_bPassPhraseMode);
     EXPECT_EQ(result.m_eShow, EWepKeyShow::Layout128);
     const std::string strPad(WEP128_KEY_PADDING);
@@ -218,7 +218,7 @@ TEST(PrepareApplyKeys, OneTwentyEightBitFromPassPhrase) {
 
     // A second Apply finds key 2 already 26 long and pads nothing again.
     result = PrepareApplyKeys(WEP_INDEX_128, true, "a", keys);
-    EXPECT_EQ(result.m_nWepMode, 3);
+    EXPECT_EQ(result.m_oWepMode, EWepMode::Bits128);
     for (const std::string& strKey : keys) {
         EXPECT_EQ(strKey.size(), WEP128_KEY_DIGITS);
     }
@@ -232,7 +232,7 @@ TEST(PrepareApplyKeys, OneTwentyEightBitByHand) {
     // and the first 6 digits of key 3; keys 2 to 4 are padded.
     CKeys keys{"0123456789", "abcdefabcd", "ABCDEF9999", "5555555555"};
     CWepApplyKeys result = PrepareApplyKeys(WEP_INDEX_128, true, "", keys);
-    EXPECT_EQ(result.m_nWepMode, 3);
+    EXPECT_EQ(result.m_oWepMode, EWepMode::Bits128);
     EXPECT_FALSE(result.m_bPassPhraseMode);
     EXPECT_EQ(result.m_eShow, EWepKeyShow::Layout64);
     EXPECT_EQ(keys, (CKeys{"0123456789abcdefabcdABCDEF", "abcdefabcd" + strPad,
@@ -257,7 +257,7 @@ TEST(PrepareApplyKeys, IndexOutsideTheListWritesNothing) {
     CKeys keys{"0123456789", "abcdefabcd", "ABCDEF9999", "5555555555"};
     const CKeys before = keys;
     const CWepApplyKeys result = PrepareApplyKeys(-1, true, "a", keys);
-    EXPECT_EQ(result.m_nWepMode, 0);
+    EXPECT_FALSE(result.m_oWepMode);
     EXPECT_EQ(keys, before);
 }
 
