@@ -16,6 +16,7 @@
 #include "dialogs/FleetProgressDlg.h"
 #include "domain/ApRecords.h"
 #include "operations/Fleet.h"
+#include "operations/FleetRun.h"
 
 namespace orvan {
 
@@ -227,6 +228,8 @@ private:
                     bool bRefreshAfter, bool bByMac = false);
     void OnFleetJobStarted(int nIndex);
     void OnFleetJobEnded(int nIndex, const CFleetResult& result);
+    // Draws a row of the run in the progress window.
+    void ShowFleetRow(std::size_t nRow);
     void OnFleetEnded();
     void JoinFleet();
 
@@ -278,6 +281,7 @@ private:
     std::shared_ptr<std::atomic<bool>> m_pFleetCancel;
     std::string m_strFleetPassword;
     std::unique_ptr<CFleetProgressDlg> m_pFleetDlg;
+    CFleetRunModel m_fleetRun;
 };
 
 } // namespace orvan

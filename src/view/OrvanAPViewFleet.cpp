@@ -22,36 +22,20 @@
 #include "operations/BackupRestore.h"
 #include "operations/Firmware.h"
 #include "operations/Fleet.h"
+#include "operations/FleetRun.h"
 #include "operations/OpenAccessPoint.h"
 #include "operations/Session.h"
 #include "operations/Settings.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/FirmwareRules.h"
+#include "view/FleetWording.h"
 #include "view/OrvanAPView.h"
 #include "words/Words.h"
 
 namespace orvan {
 
 namespace {
-
-// What became of a job, in CFleetResult::m_nStatus.
-constexpr int FLEET_DONE = 0;
-constexpr int FLEET_FAILED = 1;
-constexpr int FLEET_CANCELLED = 2;
-constexpr int FLEET_NOT_STARTED = 3;
-// Left alone by the MAC address rule (m_identity says why), or for want of its file.
-constexpr int FLEET_REFUSED = 4;
-constexpr int FLEET_NO_FILE = 5;
-// A restore whose question was declined by its default: nothing written (which question).
-constexpr int FLEET_DECLINED_EMPTY_MAC_TABLE = 6;
-constexpr int FLEET_DECLINED_INCOMPLETE = 7;
-
-// The statuses a job sets itself, which its outcome does not tell.
-bool IsJobsOwnStatus(int nStatus) {
-    return nStatus == FLEET_NO_FILE || nStatus == FLEET_DECLINED_EMPTY_MAC_TABLE ||
-           nStatus == FLEET_DECLINED_INCOMPLETE;
-}
 
 constexpr const char* IMAGE_FILTER =
     QT_TRANSLATE_NOOP("orvan::COrvanAPView", "Firmware images (*.rom);;All files (*)");
@@ -78,105 +62,12 @@ std::string FleetFile(const std::string& strFolder, const std::string& strReport
         .string();
 }
 
-int StatusOf(const COutcome& outcome) {
-    if (outcome.m_bOk)
-        return FLEET_DONE;
-    return outcome.m_bCancelled ? FLEET_CANCELLED : FLEET_FAILED;
-}
-
 void Wipe(std::string& strSecret) {
     std::fill(strSecret.begin(), strSecret.end(), '\0');
     strSecret.clear();
 }
 
 // The fleet questions name at most this many access points, then how many more.
-constexpr std::size_t MAX_NAMED = 5;
-
-QString NamedList(const std::vector<std::string>& names) {
-    QStringList shown;
-    for (std::size_t i = 0; i < names.size() && i < MAX_NAMED; ++i)
-        shown << QString::fromStdString(names[i]);
-    QString strList = shown.join(QStringLiteral(", "));
-    if (names.size() > MAX_NAMED)
-        strList = QCoreApplication::translate("orvan::COrvanAPView", "%1 and %2 more")
-                      .arg(strList)
-                      .arg(names.size() - MAX_NAMED);
-    return strList;
-}
-
-std::string FleetRestoreQuestion(std::size_t nRestored, std::size_t nSelected,
-                                 std::size_t nWithoutFile, const std::string& strFolder) {
-    const QString strFolderShown = QString::fromStdString(DisplayOutsideText(strFolder));
-    QString strText = nRestored == nSelected
-                          ? QCoreApplication::translate(
-                                "orvan::COrvanAPView",
-                                "Restore the %1 selected access points from the backup files in "
-                                "%2?")
-                                .arg(nSelected)
-                                .arg(strFolderShown)
-                          : QCoreApplication::translate(
-                                "orvan::COrvanAPView",
-                                "Restore %1 of the %2 selected access points from the backup "
-                                "files in %3?")
-                                .arg(nRestored)
-                                .arg(nSelected)
-                                .arg(strFolderShown);
-    strText +=
-        QLatin1Char(' ') +
-        QCoreApplication::translate("orvan::COrvanAPView",
-                                    "Their settings, MAC access control and password are replaced "
-                                    "by those of the files, and each restarts.");
-    if (nWithoutFile > 0)
-        strText +=
-            QLatin1Char(' ') +
-            QCoreApplication::translate(
-                "orvan::COrvanAPView", "Access points without a backup file there, left alone: %1.")
-                .arg(nWithoutFile);
-    return strText.toStdString();
-}
-
-std::string FleetUpgradeQuestion(const std::string& strVersion, std::size_t nSent,
-                                 std::size_t nSelected, std::size_t nSame,
-                                 const std::vector<std::string>& downgraded,
-                                 bool bLosesProtection) {
-    const QString strShownVersion = QString::fromStdString(strVersion);
-    QString strText =
-        nSent == nSelected
-            ? QCoreApplication::translate("orvan::COrvanAPView",
-                                          "Send firmware %1 to the %2 selected access points?")
-                  .arg(strShownVersion)
-                  .arg(nSelected)
-            : QCoreApplication::translate(
-                  "orvan::COrvanAPView", "Send firmware %1 to %2 of the %3 selected access points?")
-                  .arg(strShownVersion)
-                  .arg(nSent)
-                  .arg(nSelected);
-    strText +=
-        QLatin1Char(' ') +
-        QCoreApplication::translate("orvan::COrvanAPView", "Each restarts with the new firmware.");
-    if (nSame > 0)
-        strText += QLatin1Char(' ') +
-                   QCoreApplication::translate("orvan::COrvanAPView",
-                                               "Access points that run it already, left alone: %1.")
-                       .arg(nSame);
-    if (!downgraded.empty()) {
-        strText +=
-            QStringLiteral("\n\n") +
-            QCoreApplication::translate("orvan::COrvanAPView",
-                                        "These run newer firmware and would get the older one: %1.")
-                .arg(NamedList(downgraded));
-        if (bLosesProtection)
-            strText +=
-                QLatin1Char(' ') + QCoreApplication::translate(
-                                       "orvan::COrvanAPView",
-                                       "Firmware %1 has no password and no MAC access control: "
-                                       "after the downgrade they answer anyone, and their "
-                                       "password and MAC access control are gone.")
-                                       .arg(strShownVersion);
-    }
-    return strText.toStdString();
-}
-
 } // namespace
 
 COrvanAPView::~COrvanAPView() {
@@ -477,6 +368,8 @@ void COrvanAPView::StartFleet(const QString& strTitle, std::vector<CFleetMember>
                         ShownDeviceText(member.m_strName).toStdString(),
                         ShownDeviceText(member.m_target.m_strMac).toStdString()});
     m_pFleetDlg = std::make_unique<CFleetProgressDlg>(strTitle, rows, window());
+    m_fleetRun = CFleetRunModel(rows.size());
+    m_fleetRun.SetObserver([this](std::size_t nRow) { ShowFleetRow(nRow); });
     m_pFleetCancel = std::make_shared<std::atomic<bool>>(false);
     m_pFleetDlg->SetCancelHandler([pCancel = m_pFleetCancel] { pCancel->store(true); });
 
@@ -537,8 +430,7 @@ void COrvanAPView::StartFleet(const QString& strTitle, std::vector<CFleetMember>
                     result = fnOpened(session, member);
                 else
                     result.m_outcome = opened;
-                if (!IsJobsOwnStatus(result.m_nStatus))
-                    result.m_nStatus = StatusOf(result.m_outcome);
+                result.m_nStatus = FleetJobStatus(result);
                 if (bEndsRow || result.m_nStatus != FLEET_DONE)
                     ended(nIndex, result);
                 return result;
@@ -577,96 +469,37 @@ void COrvanAPView::StartFleet(const QString& strTitle, std::vector<CFleetMember>
 }
 
 void COrvanAPView::OnFleetJobStarted(int nIndex) {
-    if (m_pFleetDlg)
-        m_pFleetDlg->SetState(nIndex, CFleetProgressDlg::EState::Running);
+    m_fleetRun.Started(static_cast<std::size_t>(nIndex));
 }
 
 void COrvanAPView::OnFleetJobEnded(int nIndex, const CFleetResult& result) {
+    m_fleetRun.Ended(static_cast<std::size_t>(nIndex), result);
+}
+
+void COrvanAPView::ShowFleetRow(std::size_t nRow) {
     if (!m_pFleetDlg)
         return;
     using EState = CFleetProgressDlg::EState;
-    const COutcome& outcome = result.m_outcome;
-    std::string strText;
-    EState eState = EState::Failed;
-    switch (result.m_nStatus) {
-    case FLEET_NOT_STARTED:
-        eState = EState::NotStarted;
-        strText = tr("Cancelled before it started: nothing was sent.").toStdString();
-        break;
-    case FLEET_NO_FILE:
-        if (!result.m_strText.empty())
-            strText = tr("Left alone: several files in the folder name its MAC address %1 (%2); "
-                         "none of them was used.")
-                          .arg(QString::fromStdString(result.m_strMac),
-                               QString::fromStdString(DisplayOutsideText(result.m_strText)))
-                          .toStdString();
-        else
-            strText = tr("Left alone: the folder holds no backup file for its MAC address %1.")
-                          .arg(QString::fromStdString(result.m_strMac))
-                          .toStdString();
-        break;
-    case FLEET_DECLINED_EMPTY_MAC_TABLE:
-        strText = LoadString(IDS_RESTORE_EMPTY_MAC_TABLE_NOT_WRITTEN);
-        break;
-    case FLEET_DECLINED_INCOMPLETE:
-        strText = LoadString(IDS_RESTORE_INCOMPLETE_NOT_WRITTEN);
-        break;
-    case FLEET_REFUSED: {
-        const CFleetIdentity& identity = result.m_identity;
-        const QString strReported = QString::fromStdString(identity.m_strReportedMac);
-        if (identity.m_eKind == EFleetIdentity::SharedMac) {
-            QStringList others;
-            for (const std::string& strOther : identity.m_otherAddresses)
-                others << QString::fromStdString(strOther);
-            strText = tr("Left alone: its MAC address %1 answers at %2 too.")
-                          .arg(strReported, others.join(QStringLiteral(", ")))
-                          .toStdString();
-        } else if (identity.m_eKind == EFleetIdentity::MacMismatch) {
-            strText = tr("Left alone: it reports the MAC address %1, but the list shows %2 for "
-                         "it.")
-                          .arg(strReported, ShownDeviceText(identity.m_strExpectedMac))
-                          .toStdString();
-        } else {
-            strText = tr("Left alone: its MAC address could not be read.").toStdString();
-        }
-        break;
+    const int nIndex = static_cast<int>(nRow);
+    switch (m_fleetRun.State(nRow)) {
+    case EFleetRowState::Waiting:
+        return;
+    case EFleetRowState::Running:
+        m_pFleetDlg->SetState(nIndex, EState::Running);
+        return;
+    case EFleetRowState::Done:
+        m_pFleetDlg->SetState(nIndex, EState::Done, FleetRowText(m_fleetRun.Result(nRow)));
+        return;
+    case EFleetRowState::Failed:
+        m_pFleetDlg->SetState(nIndex, EState::Failed, FleetRowText(m_fleetRun.Result(nRow)));
+        return;
+    case EFleetRowState::Cancelled:
+        m_pFleetDlg->SetState(nIndex, EState::Cancelled, FleetRowText(m_fleetRun.Result(nRow)));
+        return;
+    case EFleetRowState::NotStarted:
+        m_pFleetDlg->SetState(nIndex, EState::NotStarted, FleetRowText(m_fleetRun.Result(nRow)));
+        return;
     }
-    case FLEET_CANCELLED:
-        eState = EState::Cancelled;
-        // Older firmware the question did not name: the job said why.
-        if (outcome.m_eFailure == EFailure::None && !result.m_strText.empty())
-            strText = result.m_strText;
-        else
-            strText = LoadString(outcome.WroteAnything() ? IDS_STATUS_CANCELLED_PART
-                                                         : IDS_STATUS_CANCELLED);
-        break;
-    case FLEET_DONE:
-        eState = EState::Done;
-        if (outcome.m_eFailure != EFailure::None)
-            strText = OutcomeText(outcome);
-        else if (outcome.WasDone(EStep::Transfer))
-            strText = LoadString(IDS_UPGRADE_COMPLETE);
-        else if (outcome.WasDone(EStep::WriteSettings))
-            strText = tr("Restored from %1; the access point restarts.")
-                          .arg(QString::fromStdString(DisplayOutsideText(result.m_strText)))
-                          .toStdString();
-        else if (outcome.WasDone(EStep::WriteFile))
-            strText = tr("Saved to %1.")
-                          .arg(QString::fromStdString(DisplayOutsideText(result.m_strText)))
-                          .toStdString();
-        else if (!result.m_strText.empty())
-            strText = result.m_strText; // nothing to send: the job said why
-        else
-            strText = tr("The access point restarts.").toStdString();
-        break;
-    default:
-        strText = FailureText(outcome.m_eFailure != EFailure::None ? outcome.m_eFailure
-                                                                   : EFailure::NoAnswer);
-        if (!result.m_strText.empty() && !outcome.WasDone(EStep::WriteSettings))
-            strText += " (" + DisplayOutsideText(result.m_strText) + ")";
-        break;
-    }
-    m_pFleetDlg->SetState(nIndex, eState, strText);
 }
 
 void COrvanAPView::OnFleetEnded() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "operations/FleetPlan.h"
+#include "operations/FleetRun.h"
 
 namespace orvan::test {
 namespace {
@@ -104,6 +105,49 @@ TEST(FleetPlan, APasswordMapFindsByMacAddressFirstAndRefusesWhatItCannotUse) {
         EXPECT_EQ(parsed.m_eError, c.eError) << c.lines.back();
         EXPECT_EQ(parsed.m_nWhere, c.nLine) << c.lines.back();
     }
+}
+
+// A run's rows as a front end observes them: each change reported once, a job's own
+// status kept over its outcome, late start reports ignored, the counts a summary shows.
+TEST(FleetRun, RowsFollowTheirJobsAndCountTheRun) {
+    CFleetRunModel run(4);
+    std::vector<std::size_t> changed;
+    run.SetObserver([&](std::size_t nRow) { changed.push_back(nRow); });
+    run.Started(0);
+    run.Started(1);
+    EXPECT_EQ(run.State(0), EFleetRowState::Running);
+    EXPECT_FALSE(run.IsFinished());
+
+    CFleetResult done;
+    done.m_outcome.Succeed();
+    done.m_nStatus = FleetJobStatus(done);
+    run.Ended(0, done);
+    CFleetResult noFile;
+    noFile.m_nStatus = FLEET_NO_FILE;
+    noFile.m_outcome.Succeed(); // the job's own status stands over its outcome
+    noFile.m_nStatus = FleetJobStatus(noFile);
+    run.Ended(1, noFile);
+    CFleetResult cancelled;
+    cancelled.m_outcome.Cancel();
+    cancelled.m_nStatus = FleetJobStatus(cancelled);
+    run.Ended(2, cancelled);
+    run.Started(2); // late: the row has ended
+    CFleetResult notStarted;
+    notStarted.m_nStatus = FLEET_NOT_STARTED;
+    run.Ended(3, notStarted);
+
+    EXPECT_EQ(changed, (std::vector<std::size_t>{0, 1, 0, 1, 2, 3}));
+    EXPECT_EQ(run.State(0), EFleetRowState::Done);
+    EXPECT_EQ(run.State(1), EFleetRowState::Failed);
+    EXPECT_EQ(run.Result(1).m_nStatus, FLEET_NO_FILE);
+    EXPECT_EQ(run.State(2), EFleetRowState::Cancelled);
+    EXPECT_EQ(run.State(3), EFleetRowState::NotStarted);
+    const CFleetRunModel::CCounts counts = run.Counts();
+    EXPECT_EQ(counts.m_nDone, 1u);
+    EXPECT_EQ(counts.m_nFailed, 1u);
+    EXPECT_EQ(counts.m_nCancelled, 1u);
+    EXPECT_EQ(counts.m_nNotStarted, 1u);
+    EXPECT_TRUE(run.IsFinished());
 }
 
 } // namespace
