@@ -19,6 +19,7 @@
 #include "cli/Interrupts.h"
 #include "cli/TextOutput.h"
 #include "common/MacAddress.h"
+#include "common/TextScan.h"
 #include "files/BackupWriter.h"
 #include "operations/FleetPlan.h"
 #include "operations/Settings.h"
@@ -26,13 +27,6 @@
 namespace orvan::cli {
 
 namespace {
-
-std::string Trimmed(const std::string& strText) {
-    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-    auto itBegin = std::find_if_not(strText.begin(), strText.end(), isSpace);
-    auto itEnd = std::find_if_not(strText.rbegin(), strText.rend(), isSpace).base();
-    return itBegin < itEnd ? std::string(itBegin, itEnd) : std::string();
-}
 
 // An environment without a terminal: a worker never prompts.
 CCliEnvironment WorkerEnvironment(const CCliEnvironment& environment) {
@@ -147,7 +141,7 @@ std::string SuccessText(const std::string& strCommand, const CJobRun& run, bool 
     std::istringstream lines(run.strOut);
     std::vector<std::string> said;
     for (std::string strLine; std::getline(lines, strLine);)
-        if (!Trimmed(strLine).empty())
+        if (!TrimmedText(strLine).empty())
             said.push_back(strLine);
     return said.size() == 1 ? said.front() : "done";
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/TextScan.h"
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 
 namespace orvan {
@@ -68,6 +70,13 @@ std::optional<int> ReadLeadingIntExact(std::string_view strText) {
         return std::nullopt;
     }
     return static_cast<int>(scanned->m_nValue);
+}
+
+std::string TrimmedText(std::string_view strText) {
+    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
+    auto itBegin = std::find_if_not(strText.begin(), strText.end(), isSpace);
+    auto itEnd = std::find_if_not(strText.rbegin(), strText.rend(), isSpace).base();
+    return itBegin < itEnd ? std::string(itBegin, itEnd) : std::string();
 }
 
 } // namespace orvan

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // Reading numbers out of texts the way the program's formats expect ("%d"), without
@@ -31,5 +32,8 @@ std::optional<int> ReadLeadingInt(std::string_view strText);
 // The same, but a number beyond the int range is refused (nullopt) rather than
 // saturated: for values that are stored, where a limit would be a made-up value.
 std::optional<int> ReadLeadingIntExact(std::string_view strText);
+
+// The text without the white space (isspace) at its ends.
+std::string TrimmedText(std::string_view strText);
 
 } // namespace orvan

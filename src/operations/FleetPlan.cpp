@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/TextScan.h"
 #include "rules/MacList.h"
 #include "rules/RuleCheck.h"
 #include "rules/SettingsRules.h"
@@ -14,13 +15,6 @@
 namespace orvan {
 
 namespace {
-
-std::string Trimmed(const std::string& strText) {
-    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-    auto itBegin = std::find_if_not(strText.begin(), strText.end(), isSpace);
-    auto itEnd = std::find_if_not(strText.rbegin(), strText.rend(), isSpace).base();
-    return itBegin < itEnd ? std::string(itBegin, itEnd) : std::string();
-}
 
 CFleetInput Refused(EFleetInputError eError, std::size_t nWhere) {
     CFleetInput input;
@@ -62,7 +56,7 @@ CFleetInput ParseAddressList(const std::string& strText) {
     std::istringstream list(strText);
     for (std::string strPart; std::getline(list, strPart, ',');) {
         ++nIndex;
-        const std::optional<std::string> address = FleetAddress(Trimmed(strPart));
+        const std::optional<std::string> address = FleetAddress(TrimmedText(strPart));
         if (!address)
             return Refused(EFleetInputError::NotAnAddress, nIndex);
         input.m_targets.push_back({*address, {}});
@@ -75,7 +69,7 @@ CFleetInput ParseInventory(const std::vector<std::string>& lines) {
     for (const std::string& strLine : lines)
         strText += strLine + "\n";
     CFleetInput input;
-    if (Trimmed(strText).starts_with("[")) {
+    if (TrimmedText(strText).starts_with("[")) {
         const nlohmann::json inventory = nlohmann::json::parse(strText, nullptr, false);
         if (inventory.is_discarded() || !inventory.is_array())
             return Refused(EFleetInputError::NotJson, 0);
@@ -93,7 +87,7 @@ CFleetInput ParseInventory(const std::vector<std::string>& lines) {
         }
     } else {
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            const std::string strLine = Trimmed(lines[i]);
+            const std::string strLine = TrimmedText(lines[i]);
             if (strLine.empty() || strLine[0] == '#')
                 continue;
             const std::optional<std::string> address = FleetAddress(strLine);
