@@ -93,7 +93,16 @@ public:
 COrvanAPView::COrvanAPView(IFrontEnd& frontEnd, DialogRunner fnRunDialog, CSession& session,
                            QWidget* pParent)
     : QTreeWidget(pParent), m_frontEnd(frontEnd), m_fnRunDialog(std::move(fnRunDialog)),
-      m_session(session) {
+      m_session(session),
+      m_discovery(session,
+                  [this] {
+                      return m_timerDiscovery.isActive() ? m_timerDiscovery.remainingTime()
+                                                         : m_session.Timings().nDiscoveryTickMs;
+                  }),
+      m_apTable(m_discovery.Entries()) {
+    m_discovery.SetObserver(
+        {[this](const CAPEntry& entry, int nSlot) { OnAccessPointFound(entry, nSlot); },
+         [this] { ShowSearchStatus(); }, [this] { FinishCycle(); }});
     setObjectName(QStringLiteral("accessPointList"));
     setRootIsDecorated(false);
     setItemsExpandable(false);

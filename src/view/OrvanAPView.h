@@ -15,6 +15,7 @@
 #include "dialogs/DialogHost.h"
 #include "dialogs/FleetProgressDlg.h"
 #include "domain/ApRecords.h"
+#include "operations/DiscoveryCycle.h"
 #include "operations/Fleet.h"
 #include "operations/FleetRun.h"
 
@@ -85,7 +86,7 @@ public:
     // Ten polls a tick apart; each access point gets its row as its first answer comes.
     void RefreshList();
     void ClearList();
-    bool IsSearching() const { return m_bSearching; }
+    bool IsSearching() const { return m_discovery.IsSearching(); }
 
     // --- commands (OrvanAPViewCommands.cpp) ---
     // OnCommand runs an enabled command and says whether it was one of the view's.
@@ -167,12 +168,8 @@ private:
     // A row's texts from a table slot.
     void ShowEntry(QTreeWidgetItem& item, const CAPEntry& entry) const;
 
-    // The discovery cycle.
-    void Poll();
-    void SendPoll();
-    // How long the next poll waits for answers: until a little before the next tick.
-    int PollWaitMs() const;
-    void OnAccessPointFound(const CAPEntry& entry);
+    // The discovery cycle: the model's observers.
+    void OnAccessPointFound(const CAPEntry& entry, int nSlot);
     void ShowSearchStatus();
     void FinishCycle();
     // An open ends the running cycle: no poll may come between its requests.
@@ -237,13 +234,14 @@ private:
     DialogRunner m_fnRunDialog;
     CSession& m_session;
 
-    // The access points of the last cycle, plus any opened by address (at most MAX_AP_ENTRIES).
-    std::vector<CAPEntry> m_apTable;
+    // The cycle, and the access points of the last one plus any opened by address (at most
+    // MAX_AP_ENTRIES): the view draws what it finds.
+    CDiscoveryCycle m_discovery;
+    std::vector<CAPEntry>& m_apTable;
     // The table slot of the opened access point (its row moves when the list is sorted),
     // or ROW_NONE / ROW_FAILED.
     int m_nOpenedSlot = ROW_NONE;
     int m_nOpenState = STATE_NONE;
-    int m_nDiscoveryTick = 0;
     bool m_bOperationBusy = false;
     bool m_bAddressMode = false;
     std::string m_strTypedAddress;
@@ -256,17 +254,6 @@ private:
     bool m_bEnableHelp = true;
     bool m_bEnableAccessPoint = false;
     bool m_bEnableNewFirmware = false;
-
-    // The cycle: whether it runs, the polls sent, a poll that runs (a tick can come while
-    // it waits), ticks that came meanwhile and whose polls follow it at once, and a cycle
-    // end that waits for the running poll so that no late answer is lost.
-    bool m_bSearching = false;
-    int m_nPollsSent = 0;
-    int m_nPollDepth = 0;
-    int m_nPollsOwed = 0;
-    bool m_bFinishPending = false;
-    // More access points answered this cycle than the list holds: the status says so.
-    bool m_bListFull = false;
 
     QTimer m_timerDiscovery;
     QTimer m_timerFirstDiscovery;
