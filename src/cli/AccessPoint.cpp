@@ -51,7 +51,8 @@ std::optional<std::string> CAccessPoint::Password(const std::string& strAddress)
 }
 
 int CAccessPoint::Fail(const COutcome& outcome, const std::string& strSentence) {
-    switch (ExitStatusOf(outcome)) {
+    const int nStatus = ExitStatusOf(outcome);
+    switch (nStatus) {
     case EXIT_PASSWORD_REFUSED:
         return m_context.Fail(EXIT_PASSWORD_REFUSED, FailureText(EFailure::PasswordRefused),
                               outcome.m_eFailure);
@@ -68,7 +69,7 @@ int CAccessPoint::Fail(const COutcome& outcome, const std::string& strSentence) 
                               "The access point at " + m_strAddress + " did not answer.",
                               outcome.m_eFailure);
     default:
-        return m_context.Fail(EXIT_FAILED, strSentence.empty() ? OutcomeText(outcome) : strSentence,
+        return m_context.Fail(nStatus, strSentence.empty() ? OutcomeText(outcome) : strSentence,
                               outcome.m_eFailure);
     }
 }

@@ -13,6 +13,34 @@
 namespace orvan::cli {
 
 int ExitStatusOf(const COutcome& outcome) {
+    switch (outcome.m_eFailure) {
+    // What was given cannot be used: nothing was changed.
+    case EFailure::InvalidAddress:
+    case EFailure::NeedsOtherFirmware:
+    case EFailure::SettingsInvalid:
+    case EFailure::PasswordInvalid:
+    case EFailure::WepKeyMissing:
+    case EFailure::BackupTargetRefused:
+    case EFailure::BackupLinkRefused:
+    case EFailure::RestoreNotABackup:
+    case EFailure::ImageUnreadable:
+    case EFailure::ImageBadSize:
+    case EFailure::ImageNoVersion:
+    case EFailure::ImageVersionRefused:
+    case EFailure::ImageBadChecksum:
+    case EFailure::ImageIsConfiguration:
+    case EFailure::ImageOlderFirmware:
+        return EXIT_USAGE;
+    case EFailure::PasswordRefused:
+    case EFailure::WriteAccessRefused:
+        return EXIT_PASSWORD_REFUSED;
+    case EFailure::NoAnswer:
+    case EFailure::NoAnswerWithPassword:
+        return EXIT_NO_ANSWER;
+    default:
+        break;
+    }
+    // Any other step the access point refused or did not answer.
     if (outcome.IsRefused())
         return EXIT_PASSWORD_REFUSED;
     if (outcome.IsNoAnswer())

@@ -15,8 +15,8 @@ enum EExitStatus : int {
     EXIT_NO_ANSWER = 4,        // the access point did not answer
 };
 
-// The exit status for an operation that failed: a refused password, no answer, or
-// EXIT_FAILED for anything else.
+// The command line's one table from a failed operation to its exit status: what was given
+// cannot be used (EXIT_USAGE), a refused password, no answer, or EXIT_FAILED.
 int ExitStatusOf(const COutcome& outcome);
 
 } // namespace orvan::cli

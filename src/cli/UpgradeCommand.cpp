@@ -54,7 +54,7 @@ int RefuseImage(CCliContext& context, const CImageOutcome& image) {
     if (image.m_eFailure == EFailure::ImageUnreadable)
         return context.Fail(EXIT_USAGE, "The image file given cannot be sent (" +
                                             RegularFileErrorText(image.m_fileError) + ").");
-    return context.Fail(EXIT_USAGE, OutcomeText(image), image.m_eFailure);
+    return context.Fail(ExitStatusOf(image), OutcomeText(image), image.m_eFailure);
 }
 
 CLI::App* CUpgradeCommand::Register(CLI::App& app) {
