@@ -30,8 +30,9 @@ bool MacChanged(const std::string& strExpectedMac, const CAPConfig& config) {
 
 } // namespace
 
-CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath,
-                                   EBackupLinks eLinks, const std::string& strExpectedMac) {
+static CBackupOutcome BackupConfigurationUnnoted(CSession& session, const std::string& strPath,
+                                                 EBackupLinks eLinks,
+                                                 const std::string& strExpectedMac) {
     CBackupOutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(EFailure::NotOpen);
@@ -94,7 +95,7 @@ CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath
     return outcome;
 }
 
-CRestoreOutcome WriteRestorePlan(CSession& session, const CRestorePlan& plan) {
+static CRestoreOutcome WriteRestorePlanUnnoted(CSession& session, const CRestorePlan& plan) {
     CRestoreOutcome outcome;
     outcome.m_invalidKeys = plan.m_invalidKeys;
     CSnmpManager& manager = CSessionAccess::Manager(session);
@@ -179,8 +180,8 @@ bool LocksEveryStationOut(CSnmpManager& manager, const CRestorePlan& plan, COutc
 
 } // namespace
 
-CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPath,
-                                     const std::string& strExpectedMac) {
+static CRestoreOutcome RestoreConfigurationUnnoted(CSession& session, const std::string& strPath,
+                                                   const std::string& strExpectedMac) {
     CRestoreOutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(EFailure::NotOpen);
@@ -226,6 +227,20 @@ CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPa
                                outcome.m_confirmed.end());
     written.m_fileError = outcome.m_fileError;
     return written;
+}
+
+CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath,
+                                   EBackupLinks eLinks, const std::string& strExpectedMac) {
+    return Noted(session, BackupConfigurationUnnoted(session, strPath, eLinks, strExpectedMac));
+}
+
+CRestoreOutcome WriteRestorePlan(CSession& session, const CRestorePlan& plan) {
+    return Noted(session, WriteRestorePlanUnnoted(session, plan));
+}
+
+CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPath,
+                                     const std::string& strExpectedMac) {
+    return Noted(session, RestoreConfigurationUnnoted(session, strPath, strExpectedMac));
 }
 
 } // namespace orvan

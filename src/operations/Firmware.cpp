@@ -126,8 +126,9 @@ CUpgradeOutcome UpgradeOutcomeOf(std::optional<ETftpOutcome> eTransfer, bool bDe
     return outcome;
 }
 
-CUpgradeOutcome UpgradeFirmware(CSession& session, const CImageOutcome& image,
-                                const CUpgradePolicy& policy, const FnProgress& fnProgress) {
+static CUpgradeOutcome UpgradeFirmwareUnnoted(CSession& session, const CImageOutcome& image,
+                                              const CUpgradePolicy& policy,
+                                              const FnProgress& fnProgress) {
     CUpgradeOutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(EFailure::NotOpen);
@@ -183,6 +184,11 @@ CUpgradeOutcome UpgradeFirmware(CSession& session, const CImageOutcome& image,
     if (result.oOutcome == ETftpOutcome::PeerError)
         outcome.m_strPeerText = driver.Engine().PeerErrorText();
     return outcome;
+}
+
+CUpgradeOutcome UpgradeFirmware(CSession& session, const CImageOutcome& image,
+                                const CUpgradePolicy& policy, const FnProgress& fnProgress) {
+    return Noted(session, UpgradeFirmwareUnnoted(session, image, policy, fnProgress));
 }
 
 } // namespace orvan

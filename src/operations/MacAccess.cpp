@@ -6,7 +6,7 @@
 
 namespace orvan {
 
-CMacAccessOutcome ReadMacAccess(CSession& session) {
+static CMacAccessOutcome ReadMacAccessUnnoted(CSession& session) {
     CMacAccessOutcome outcome = ReadMacFilter(session);
     if (!outcome.m_bOk)
         return outcome;
@@ -16,7 +16,7 @@ CMacAccessOutcome ReadMacAccess(CSession& session) {
     return outcome;
 }
 
-CMacAccessOutcome ReadMacFilter(CSession& session) {
+static CMacAccessOutcome ReadMacFilterUnnoted(CSession& session) {
     CMacAccessOutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(EFailure::NotOpen);
@@ -42,9 +42,9 @@ CMacAccessOutcome ReadMacFilter(CSession& session) {
     return outcome;
 }
 
-CMacWriteOutcome ApplyMacAccess(CSession& session, bool bFilterOn,
-                                const std::optional<std::vector<CMacAddress>>& table,
-                                const FnProgress& fnProgress) {
+static CMacWriteOutcome ApplyMacAccessUnnoted(CSession& session, bool bFilterOn,
+                                              const std::optional<std::vector<CMacAddress>>& table,
+                                              const FnProgress& fnProgress) {
     CMacWriteOutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(EFailure::NotOpen);
@@ -95,6 +95,20 @@ CMacWriteOutcome ApplyMacAccess(CSession& session, bool bFilterOn,
     }
     outcome.Succeed();
     return outcome;
+}
+
+CMacAccessOutcome ReadMacAccess(CSession& session) {
+    return Noted(session, ReadMacAccessUnnoted(session));
+}
+
+CMacAccessOutcome ReadMacFilter(CSession& session) {
+    return Noted(session, ReadMacFilterUnnoted(session));
+}
+
+CMacWriteOutcome ApplyMacAccess(CSession& session, bool bFilterOn,
+                                const std::optional<std::vector<CMacAddress>>& table,
+                                const FnProgress& fnProgress) {
+    return Noted(session, ApplyMacAccessUnnoted(session, bFilterOn, table, fnProgress));
 }
 
 } // namespace orvan

@@ -27,8 +27,8 @@ EFailure ConnectFailure(int nSnmpError, bool bWithPassword = false) {
 
 } // namespace
 
-COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
-                             IPasswordSource& passwords) {
+static COpenOutcome OpenAccessPointUnnoted(CSession& session, const COpenRequest& request,
+                                           IPasswordSource& passwords) {
     COpenOutcome outcome;
     CSnmpManager& manager = CSessionAccess::Manager(session);
     if (!session.Close()) {
@@ -144,7 +144,7 @@ COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
     return outcome;
 }
 
-COpenOutcome ReopenAccessPoint(CSession& session, const std::string& strAddress) {
+static COpenOutcome ReopenAccessPointUnnoted(CSession& session, const std::string& strAddress) {
     COpenOutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(EFailure::NotOpen);
@@ -195,6 +195,15 @@ COpenOutcome ReopenAccessPoint(CSession& session, const std::string& strAddress)
     outcome.m_bPasswordEntered = bPasswordEntered;
     outcome.Succeed();
     return outcome;
+}
+
+COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
+                             IPasswordSource& passwords) {
+    return Noted(session, OpenAccessPointUnnoted(session, request, passwords));
+}
+
+COpenOutcome ReopenAccessPoint(CSession& session, const std::string& strAddress) {
+    return Noted(session, ReopenAccessPointUnnoted(session, strAddress));
 }
 
 } // namespace orvan

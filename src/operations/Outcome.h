@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/FrontEnd.h"
+
 #include "rules/FieldFact.h"
 
 // What an operation on an access point did: the steps it took, those the access point
@@ -110,6 +112,10 @@ struct COutcome {
     int m_nSnmpError = 0;
     // The field whose value broke a rule, when that is what went wrong.
     CFieldFact m_field;
+    // What the SNMP manager noticed while the operation ran (and since the last outcome),
+    // oldest first: answers it could not read, a library that failed. The front end was
+    // told as each came (IFrontEnd::Noticed); here they stay with what they concern.
+    std::vector<CDiagnostic> m_diagnostics;
     std::vector<EStep> m_done;      // begun, in order
     std::vector<EStep> m_confirmed; // confirmed, in order
 

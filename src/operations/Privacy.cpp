@@ -8,7 +8,7 @@
 
 namespace orvan {
 
-CPrivacyReadOutcome ReadPrivacy(CSession& session) {
+static CPrivacyReadOutcome ReadPrivacyUnnoted(CSession& session) {
     CPrivacyReadOutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(EFailure::NotOpen);
@@ -38,8 +38,8 @@ ERuleCheck CheckPrivacyKeys(const CPrivacyRequest& request) {
     return CheckWepKeysGiven(request.m_nModeIndex, KeysGivenOf(request), request.m_nDefaultKeyId);
 }
 
-CPrivacyOutcome ApplyPrivacy(CSession& session, const CPrivacyRequest& request,
-                             const FnProgress& fnProgress) {
+static CPrivacyOutcome ApplyPrivacyUnnoted(CSession& session, const CPrivacyRequest& request,
+                                           const FnProgress& fnProgress) {
     CPrivacyOutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(EFailure::NotOpen);
@@ -110,6 +110,15 @@ CPrivacyOutcome ApplyPrivacy(CSession& session, const CPrivacyRequest& request,
     }
     outcome.Fail(EFailure::WritePrivacyFailed, SNMP_RESULT_TIMEOUT);
     return outcome;
+}
+
+CPrivacyReadOutcome ReadPrivacy(CSession& session) {
+    return Noted(session, ReadPrivacyUnnoted(session));
+}
+
+CPrivacyOutcome ApplyPrivacy(CSession& session, const CPrivacyRequest& request,
+                             const FnProgress& fnProgress) {
+    return Noted(session, ApplyPrivacyUnnoted(session, request, fnProgress));
 }
 
 } // namespace orvan

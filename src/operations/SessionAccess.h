@@ -7,6 +7,7 @@
 #endif
 
 #include <string>
+#include <vector>
 
 #include "operations/Session.h"
 #include "snmp/SnmpManager.h"
@@ -27,5 +28,12 @@ public:
     // Forgets it (the manager keeps nothing of it either).
     static void SetClosed(CSession& session);
 };
+
+// The outcome with what the manager noticed meanwhile: every operation returns through it.
+template <typename TOutcome> TOutcome Noted(CSession& session, TOutcome outcome) {
+    std::vector<CDiagnostic> noticed = CSessionAccess::Manager(session).TakeDiagnostics();
+    outcome.m_diagnostics.insert(outcome.m_diagnostics.end(), noticed.begin(), noticed.end());
+    return outcome;
+}
 
 } // namespace orvan

@@ -68,7 +68,7 @@ CFieldFact CheckField(const CAPConfig& config, ESettingField eField) {
 
 } // namespace
 
-CSettingsOutcome ReadSettings(CSession& session) {
+static CSettingsOutcome ReadSettingsUnnoted(CSession& session) {
     CSettingsOutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(EFailure::NotOpen);
@@ -105,8 +105,8 @@ CFieldFact CheckSettingsFields(const CAPConfig& config, std::span<const ESetting
     return {};
 }
 
-CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config,
-                                    bool bAskAddressChange) {
+static CApplySettingsOutcome ApplySettingsUnnoted(CSession& session, const CAPConfig& config,
+                                                  bool bAskAddressChange) {
     CApplySettingsOutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(EFailure::NotOpen);
@@ -123,7 +123,8 @@ CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config,
     // After the restart the access point answers only at its new address: a move is asked
     // about, naming the address, before anything is sent.
     if (bAskAddressChange && strAddressAfter != session.Address() &&
-        !session.FrontEnd().Confirm({EQuestion::NewAddress, session.Address(), strAddressAfter, {}})) {
+        !session.FrontEnd().Confirm(
+            {EQuestion::NewAddress, session.Address(), strAddressAfter, {}})) {
         outcome.Cancel();
         return outcome;
     }
@@ -141,7 +142,7 @@ CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config,
     return outcome;
 }
 
-COutcome ChangePassword(CSession& session, const std::string& strNewPassword) {
+static COutcome ChangePasswordUnnoted(CSession& session, const std::string& strNewPassword) {
     COutcome outcome;
     // The password typed is judged first, whatever the state: a front end answers it in
     // the field it was typed in.
@@ -167,7 +168,7 @@ COutcome ChangePassword(CSession& session, const std::string& strNewPassword) {
     return outcome;
 }
 
-COutcome RestartAccessPoint(CSession& session, bool bConfirmed) {
+static COutcome RestartAccessPointUnnoted(CSession& session, bool bConfirmed) {
     COutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(EFailure::NotOpen);
@@ -186,7 +187,7 @@ COutcome RestartAccessPoint(CSession& session, bool bConfirmed) {
     return outcome;
 }
 
-COutcome LoadFactoryDefaults(CSession& session, bool bConfirmed) {
+static COutcome LoadFactoryDefaultsUnnoted(CSession& session, bool bConfirmed) {
     COutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(EFailure::NotOpen);
@@ -229,6 +230,27 @@ std::vector<std::string> UnusableDiscoveryInterfaces(const CNetworkSettings& set
             unusable.push_back(strName);
     }
     return unusable;
+}
+
+CSettingsOutcome ReadSettings(CSession& session) {
+    return Noted(session, ReadSettingsUnnoted(session));
+}
+
+CApplySettingsOutcome ApplySettings(CSession& session, const CAPConfig& config,
+                                    bool bAskAddressChange) {
+    return Noted(session, ApplySettingsUnnoted(session, config, bAskAddressChange));
+}
+
+COutcome ChangePassword(CSession& session, const std::string& strNewPassword) {
+    return Noted(session, ChangePasswordUnnoted(session, strNewPassword));
+}
+
+COutcome RestartAccessPoint(CSession& session, bool bConfirmed) {
+    return Noted(session, RestartAccessPointUnnoted(session, bConfirmed));
+}
+
+COutcome LoadFactoryDefaults(CSession& session, bool bConfirmed) {
+    return Noted(session, LoadFactoryDefaultsUnnoted(session, bConfirmed));
 }
 
 } // namespace orvan

@@ -95,7 +95,18 @@ void CSnmpManager::HandleRequestFailure(const CSnmpException& e) {
 }
 
 void CSnmpManager::Notice(EDiagnostic eKind, const std::string& strDetail) {
+    // A session that runs no operation for long (discovery only) keeps the newest.
+    constexpr std::size_t MAX_KEPT = 32;
+    if (m_diagnostics.size() >= MAX_KEPT)
+        m_diagnostics.erase(m_diagnostics.begin());
+    m_diagnostics.push_back({eKind, strDetail});
     m_frontEnd.Noticed({eKind, strDetail});
+}
+
+std::vector<CDiagnostic> CSnmpManager::TakeDiagnostics() {
+    std::vector<CDiagnostic> taken;
+    taken.swap(m_diagnostics);
+    return taken;
 }
 
 const std::vector<uint32_t>& CSnmpManager::NameOid(std::string_view strName) const {

@@ -121,6 +121,9 @@ public:
     // Read-only views for front ends and tests.
     int GetState() const { return m_nState; }
     int GetLastError() const { return m_nLastError; }
+    // What was noticed since the last call, oldest first (at most the last 32); the list is
+    // emptied.
+    std::vector<CDiagnostic> TakeDiagnostics();
     bool IsBusy() const { return m_bBusy; }
     const std::string& GetAgent() const { return m_strAgent; }
     const std::string& GetCommunity() const { return m_strCommunity; }
@@ -165,7 +168,8 @@ private:
     // A component failure while a request was made or sent: shown unless it is the
     // time-out, and never left reading as success.
     void HandleRequestFailure(const CSnmpException& e);
-    // Tells the front end what was noticed; it words it.
+    // Tells the front end what was noticed (it words it) and keeps it for the outcome of
+    // the operation under way.
     void Notice(EDiagnostic eKind, const std::string& strDetail = {});
 
     // Reading an answer inside a continuation.
@@ -230,6 +234,7 @@ private:
     bool m_bDiscoveryLimitMet = false;
     Continuation m_pfnContinuation = nullptr;
     int m_nLastError = 0;
+    std::vector<CDiagnostic> m_diagnostics;
     // Transparent: a name in a literal is looked up without making a string of it.
     mutable std::map<std::string, std::vector<uint32_t>, std::less<>> m_oidCache;
 };

@@ -2,6 +2,8 @@
 // Every operation's requests and its handling of misbehaving agents, against the fake agent.
 
 #include "ManagerFixture.h"
+#include "operations/SessionAccess.h"
+#include "operations/Settings.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "snmp/MacTable.h"
@@ -108,6 +110,32 @@ TEST_F(ManagerFixture, ConfigurationReadFailsOnAnErrorStatusOrAnUnreadableAnswer
     EXPECT_FALSE(m_pManager->GetConfigurationValues());
     ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
     EXPECT_EQ(m_frontEnd.m_messages[0].strText, "Unexpected Error on GetConfiguration1Values");
+}
+
+// What the manager noticed stays with the outcome of the operation it concerns (and the
+// front end was told as it came); the next operation's outcome starts without it.
+TEST_F(ManagerFixture, AnOperationsOutcomeCarriesWhatTheManagerNoticed) {
+    CSession session(m_frontEnd, Settings(), FastTimings(), TestMibPath());
+    AnswerWith({{"sysDescr", Text("11Mbps Wireless Access Point (Version 2.0)")},
+                {"operChannelID", Int(6)}});
+    ASSERT_TRUE(CSessionAccess::Manager(session).ConnectToAgent("127.0.0.2", "vindle"));
+    CSessionAccess::SetOpened(session, "127.0.0.2", "2.0", true);
+    m_agent.SetHandler([](const CSnmpPdu& request) {
+        auto responses = FullAgent(request);
+        if (request.vars.size() >= 5 && request.vars[0].oid == ObjectOid("sysDeviceInfo"))
+            responses[0].vars[0] = IntVar(request.vars[0].oid, 1);
+        return responses;
+    });
+    const CSettingsOutcome failed = ReadSettings(session);
+    EXPECT_EQ(failed.m_eFailure, EFailure::ReadSettingsFailed);
+    const CDiagnostic expected{EDiagnostic::UnexpectedAnswer, "GetConfiguration1Values"};
+    EXPECT_EQ(failed.m_diagnostics, std::vector<CDiagnostic>{expected});
+    EXPECT_EQ(m_frontEnd.m_diagnostics, std::vector<CDiagnostic>{expected});
+
+    m_agent.SetHandler(FullAgent);
+    const CSettingsOutcome read = ReadSettings(session);
+    EXPECT_TRUE(read.m_bOk);
+    EXPECT_TRUE(read.m_diagnostics.empty());
 }
 
 TEST_F(ManagerFixture, AShortDeviceInfoNamesNoDomain) {
