@@ -22,6 +22,7 @@
 #include "rules/FirmwareRules.h"
 #include "rules/SettingsRules.h"
 #include "view/ScopedFlag.h"
+#include "words/Words.h"
 
 namespace orvan {
 
@@ -434,6 +435,120 @@ void COrvanAPView::OnClick() {
         SetGroups(false, false);
     else
         SetGroups(true, NewFirmwareAllowed());
+}
+
+CDialogHost COrvanAPView::DialogHost() {
+    CDialogHost host;
+    host.fnHelp = [this](unsigned nTopic) { emit HelpRequested(nTopic); };
+    host.pFileChooser = m_pFileChooser;
+    host.fnRunDialog = m_fnRunDialog;
+    return host;
+}
+
+bool COrvanAPView::NewFirmwareAllowed() const {
+    return NewFirmwareCommandsAllowed(m_session);
+}
+
+void COrvanAPView::SetGroups(bool bAccessPoint, bool bNewFirmware) {
+    m_bEnableAccessPoint = bAccessPoint;
+    m_bEnableNewFirmware = bNewFirmware;
+    emit CommandStateChanged();
+}
+
+void COrvanAPView::ShowFailure(const COutcome& outcome, const std::string& strDetail) {
+    ShowOutcome(m_frontEnd, outcome, MB_OK | MB_ICONEXCLAMATION, strDetail);
+}
+
+void COrvanAPView::ShowMessage(unsigned nTextId, unsigned nStyle) {
+    m_frontEnd.MessageBox(LoadString(nTextId), LoadString(IDS_APP_TITLE), nStyle);
+}
+
+void COrvanAPView::ShowStatus(const std::string& strText) {
+    emit StatusText(QString::fromStdString(strText));
+}
+
+void COrvanAPView::ShowStatusOutcome(const COutcome& outcome) {
+    if (outcome.m_bOk)
+        return;
+    if (outcome.m_bCancelled) {
+        ShowStatus(
+            LoadString(outcome.WroteAnything() ? IDS_STATUS_CANCELLED_PART : IDS_STATUS_CANCELLED));
+        return;
+    }
+    if (outcome.m_eFailure != EFailure::None)
+        ShowStatus(OutcomeText(outcome));
+}
+
+// --- the discovery cycle: the main window drives operations/DiscoveryCycle with its timer and
+// draws what it finds ------------------------------------------------------------------
+
+void COrvanAPView::OnTimer(int nId) {
+    if (nId == TIMER_DISCOVERY)
+        m_timerDiscovery.stop();
+    else if (nId == TIMER_FIRST_DISCOVERY)
+        m_timerFirstDiscovery.stop();
+
+    if (nId == TIMER_FIRST_DISCOVERY) {
+        RefreshList();
+    } else if (nId == TIMER_DISCOVERY && m_discovery.Tick()) {
+        m_timerDiscovery.start(m_session.Timings().nDiscoveryTickMs);
+        m_discovery.Poll();
+    }
+}
+
+void COrvanAPView::RefreshList() {
+    ForgetOpenedAccessPoint();
+    clear();
+    m_bEnableOpen = true;
+    SetGroups(false, false);
+    m_nOpenedSlot = ROW_NONE;
+    m_nOpenState = STATE_NONE;
+    m_timerDiscovery.start(m_session.Timings().nDiscoveryTickMs);
+    m_discovery.Begin();
+    m_discovery.Poll();
+}
+
+void COrvanAPView::OnAccessPointFound(const CAPEntry& entry, int nSlot) {
+    InsertAccessPointRow(entry.m_strName, entry.m_strMacAddress, entry.m_strIpAddress,
+                         entry.m_strSubnetMask, std::string(), nSlot, entry.m_strInterface);
+    ShowSearchStatus();
+}
+
+void COrvanAPView::ShowSearchStatus() {
+    const bool bSearching = m_discovery.IsSearching();
+    if (m_discovery.IsListFull())
+        ShowStatus(
+            FormatString(bSearching ? IDS_STATUS_SEARCHING_FULL : IDS_STATUS_SEARCH_DONE_FULL,
+                         {std::to_string(MAX_AP_ENTRIES)}));
+    else
+        ShowStatus(FormatString(bSearching ? IDS_STATUS_SEARCHING : IDS_STATUS_SEARCH_DONE,
+                                {std::to_string(AccessPointCount())}));
+}
+
+void COrvanAPView::FinishCycle() {
+    m_timerDiscovery.stop();
+    emit DiscoveryFinished();
+}
+
+void COrvanAPView::StopCycle() {
+    if (!m_discovery.IsSearching())
+        return;
+    m_timerDiscovery.stop();
+    // A poll that still waits ends the cycle when it returns.
+    m_discovery.Stop();
+}
+
+void COrvanAPView::ClearList() {
+    ForgetOpenedAccessPoint();
+    clear();
+    m_nOpenedSlot = ROW_NONE;
+    m_bEnableOpen = true;
+    SetGroups(false, false);
+}
+
+void COrvanAPView::ForgetOpenedAccessPoint() {
+    // Not while an open runs (a timer's search can come in its waits): it goes on with it.
+    m_session.Close();
 }
 
 } // namespace orvan

@@ -82,7 +82,7 @@ public:
     // on its own row only.
     void OnClick();
 
-    // --- the discovery cycle (OrvanAPViewDiscovery.cpp) ---
+    // --- the discovery cycle ---
     // Ten polls a tick apart; each access point gets its row as its first answer comes.
     void RefreshList();
     void ClearList();

@@ -58,16 +58,6 @@ std::string FileDetail(const std::string& strPath, const std::error_code& error)
 
 // --- enable rules --------------------------------------------------------------------------
 
-void COrvanAPView::SetGroups(bool bAccessPoint, bool bNewFirmware) {
-    m_bEnableAccessPoint = bAccessPoint;
-    m_bEnableNewFirmware = bNewFirmware;
-    emit CommandStateChanged();
-}
-
-bool COrvanAPView::NewFirmwareAllowed() const {
-    return NewFirmwareCommandsAllowed(m_session);
-}
-
 bool COrvanAPView::IsCommandEnabled(unsigned nId) const {
     if (IsFleetSelection())
         switch (nId) {
@@ -396,14 +386,6 @@ void COrvanAPView::SetFileChooser(std::shared_ptr<IFileChooser> pChooser) {
     m_pFileChooser = std::move(pChooser);
 }
 
-CDialogHost COrvanAPView::DialogHost() {
-    CDialogHost host;
-    host.fnHelp = [this](unsigned nTopic) { emit HelpRequested(nTopic); };
-    host.pFileChooser = m_pFileChooser;
-    host.fnRunDialog = m_fnRunDialog;
-    return host;
-}
-
 std::string COrvanAPView::ChooseBackupFile(bool bToWrite) {
     const CDialogHost host = DialogHost();
     IFileChooser& chooser = host.FileChooser();
@@ -416,14 +398,6 @@ std::string COrvanAPView::ChooseBackupFile(bool bToWrite) {
     if (!strPath.empty())
         m_strFilePath = strPath;
     return strPath;
-}
-
-void COrvanAPView::ShowFailure(const COutcome& outcome, const std::string& strDetail) {
-    ShowOutcome(m_frontEnd, outcome, MB_OK | MB_ICONEXCLAMATION, strDetail);
-}
-
-void COrvanAPView::ShowMessage(unsigned nTextId, unsigned nStyle) {
-    m_frontEnd.MessageBox(LoadString(nTextId), LoadString(IDS_APP_TITLE), nStyle);
 }
 
 void COrvanAPView::ReopenAfterRestart(const std::string& strDone, const std::string& strAddress,
@@ -470,22 +444,6 @@ void COrvanAPView::ReopenAfterRestart(const std::string& strDone, const std::str
     SetSlotStatus(nSlot, STATE_CONNECTED);
     SetGroups(true, NewFirmwareAllowed());
     ShowStatus(strDone + " " + LoadString(IDS_STATUS_OPEN_AGAIN));
-}
-
-void COrvanAPView::ShowStatusOutcome(const COutcome& outcome) {
-    if (outcome.m_bOk)
-        return;
-    if (outcome.m_bCancelled) {
-        ShowStatus(
-            LoadString(outcome.WroteAnything() ? IDS_STATUS_CANCELLED_PART : IDS_STATUS_CANCELLED));
-        return;
-    }
-    if (outcome.m_eFailure != EFailure::None)
-        ShowStatus(OutcomeText(outcome));
-}
-
-void COrvanAPView::ShowStatus(const std::string& strText) {
-    emit StatusText(QString::fromStdString(strText));
 }
 
 } // namespace orvan
