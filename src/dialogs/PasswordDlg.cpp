@@ -13,7 +13,9 @@
 #include "dialogs/DialogSupport.h"
 #include "operations/Session.h"
 #include "operations/Settings.h"
+#include "res/StringTable.h"
 #include "res/resource.h"
+#include "words/Words.h"
 
 namespace orvan {
 
@@ -24,19 +26,6 @@ CDeviceTextEdit* MakePasswordField(QWidget* pParent, const char* szName) {
     pEdit->setObjectName(QLatin1String(szName));
     pEdit->setEchoMode(QLineEdit::Password);
     return pEdit;
-}
-
-// The desktop program's words for the new password's rule. The fields take no more than
-// 16 characters and no others, so the empty password is the one it meets.
-unsigned NewPasswordMessageId(ERuleCheck eCheck) {
-    switch (eCheck) {
-    case ERuleCheck::PasswordEmpty:
-        return IDS_PASSWORD_EMPTY;
-    case ERuleCheck::PasswordTooLong:
-        return IDS_PASSWORD_TOO_LONG;
-    default:
-        return IDS_PASSWORD_BAD_CHARACTER;
-    }
 }
 
 } // namespace
@@ -85,8 +74,8 @@ void CPasswordDlg::accept() {
     }
     m_outcome = ChangePassword(m_session, m_strConfirmPassword);
     if (m_outcome.m_field.Broken()) {
-        ShowMessageId(m_session.FrontEnd(), NewPasswordMessageId(m_outcome.m_field.m_eCheck),
-                      IDS_PASSWORD_CAPTION, MB_OK | MB_ICONEXCLAMATION);
+        m_session.FrontEnd().MessageBox(OutcomeText(m_outcome), LoadString(IDS_PASSWORD_CAPTION),
+                                        MB_OK | MB_ICONEXCLAMATION);
         m_pConfirmPasswordEdit->setFocus();
         return;
     }

@@ -45,9 +45,7 @@ std::optional<std::string> FleetMac(const std::string& strText) {
     const std::optional<CMacAddress> mac = ReadMacText(strText).m_address;
     if (!mac)
         return std::nullopt;
-    std::string strShown = FormatMacListText(*mac);
-    std::replace(strShown.begin(), strShown.end(), '-', ':');
-    return strShown;
+    return ReportedMacText(*mac);
 }
 
 CFleetInput ParseAddressList(const std::string& strText) {

@@ -305,10 +305,10 @@ TEST(CommandLine, HelpVersionAndUsageErrorsNeedNoDisplay) {
                          {"QT_QPA_PLATFORM", std::nullopt}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        CProgramSpec spec{{ORVANAP_GUI_PATH}, environment};
+        CProgramCall call{{ORVANAP_GUI_PATH}, environment};
         for (const QString& strArg : c.args)
-            spec.argv.push_back(strArg.toStdString());
-        const CProgramRun program = RunProgram(spec, 20000);
+            call.argv.push_back(strArg.toStdString());
+        const CProgramRun program = RunProgram(call, 20000);
         ASSERT_FALSE(program.bTimedOut);
         // -1 when it did not end normally.
         EXPECT_EQ(program.nStatus, c.nExitCode);

@@ -47,9 +47,9 @@ CSnmpVarBind Null(const std::string& strName) {
 
 // A shell command's output, standard error included; a stuck command ends after a minute.
 std::string RunCommand(const std::string& strCommand) {
-    CProgramSpec spec{{"/bin/sh", "-c", strCommand}};
-    spec.bMergeErr = true;
-    return RunProgram(spec, 60000).strOut;
+    CProgramCall call{{"/bin/sh", "-c", strCommand}};
+    call.bMergeErr = true;
+    return RunProgram(call, 60000).strOut;
 }
 
 } // namespace

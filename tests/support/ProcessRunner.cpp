@@ -54,27 +54,27 @@ EnvironmentWith(const std::map<std::string, std::optional<std::string>>& changes
     return environment;
 }
 
-CProgramRun RunProgram(const CProgramSpec& spec, int nTimeoutMs) {
+CProgramRun RunProgram(const CProgramCall& call, int nTimeoutMs) {
     CProgramRun run;
     int outPipe[2];
     int errPipe[2];
-    if (spec.argv.empty() || pipe2(outPipe, O_CLOEXEC) != 0)
+    if (call.argv.empty() || pipe2(outPipe, O_CLOEXEC) != 0)
         return run;
     if (pipe2(errPipe, O_CLOEXEC) != 0) {
         close(outPipe[0]);
         close(outPipe[1]);
         return run;
     }
-    std::vector<std::string> argvText = spec.argv;
-    std::vector<std::string> envText = spec.oEnvironment.value_or(std::vector<std::string>{});
+    std::vector<std::string> argvText = call.argv;
+    std::vector<std::string> envText = call.oEnvironment.value_or(std::vector<std::string>{});
     const std::vector<char*> argv = PointersOf(argvText);
     const std::vector<char*> envp = PointersOf(envText);
     const int nNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
     const pid_t nPid = fork();
     if (nPid == 0)
-        Exec(argv.data(), spec.oEnvironment ? envp.data() : nullptr,
-             spec.strWorkFolder.empty() ? nullptr : spec.strWorkFolder.c_str(), nNull, outPipe[1],
-             spec.bMergeErr ? outPipe[1] : errPipe[1]);
+        Exec(argv.data(), call.oEnvironment ? envp.data() : nullptr,
+             call.strWorkFolder.empty() ? nullptr : call.strWorkFolder.c_str(), nNull, outPipe[1],
+             call.bMergeErr ? outPipe[1] : errPipe[1]);
     close(nNull);
     close(outPipe[1]);
     close(errPipe[1]);
@@ -132,15 +132,15 @@ CProgramRun RunProgram(const CProgramSpec& spec, int nTimeoutMs) {
     return run;
 }
 
-pid_t StartProgram(const CProgramSpec& spec, const std::string& strOut, const std::string& strErr,
+pid_t StartProgram(const CProgramCall& call, const std::string& strOut, const std::string& strErr,
                    int* pStdout) {
-    if (spec.argv.empty())
+    if (call.argv.empty())
         return -1;
     int outPipe[2] = {-1, -1};
     if (pStdout && pipe2(outPipe, O_CLOEXEC) != 0)
         return -1;
-    std::vector<std::string> argvText = spec.argv;
-    std::vector<std::string> envText = spec.oEnvironment.value_or(std::vector<std::string>{});
+    std::vector<std::string> argvText = call.argv;
+    std::vector<std::string> envText = call.oEnvironment.value_or(std::vector<std::string>{});
     const std::vector<char*> argv = PointersOf(argvText);
     const std::vector<char*> envp = PointersOf(envText);
     const auto outputTo = [](const std::string& strPath) {
@@ -150,12 +150,12 @@ pid_t StartProgram(const CProgramSpec& spec, const std::string& strOut, const st
     };
     const int nNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
     const int nOut = pStdout ? outPipe[1] : outputTo(strOut);
-    const int nErr = strErr.empty() && spec.bInheritErr ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)
+    const int nErr = strErr.empty() && call.bInheritErr ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)
                                                         : outputTo(strErr);
     const pid_t nPid = fork();
     if (nPid == 0)
-        Exec(argv.data(), spec.oEnvironment ? envp.data() : nullptr,
-             spec.strWorkFolder.empty() ? nullptr : spec.strWorkFolder.c_str(), nNull, nOut, nErr);
+        Exec(argv.data(), call.oEnvironment ? envp.data() : nullptr,
+             call.strWorkFolder.empty() ? nullptr : call.strWorkFolder.c_str(), nNull, nOut, nErr);
     for (const int nFd : {nNull, nOut, nErr})
         if (nFd >= 0)
             close(nFd);

@@ -28,9 +28,9 @@ struct CProgramRun {
 
 // How the child is started. The environment is exactly oEnvironment ("NAME=value"
 // entries); without one it is this process's own.
-struct CProgramSpec {
-    CProgramSpec() = default;
-    CProgramSpec(std::vector<std::string> programArgv,
+struct CProgramCall {
+    CProgramCall() = default;
+    CProgramCall(std::vector<std::string> programArgv,
                  std::optional<std::vector<std::string>> oProgramEnvironment = std::nullopt)
         : argv(std::move(programArgv)), oEnvironment(std::move(oProgramEnvironment)) {}
 
@@ -50,12 +50,12 @@ std::vector<std::string>
 EnvironmentWith(const std::map<std::string, std::optional<std::string>>& changes);
 
 // Runs the program to its end with both outputs captured; killed after nTimeoutMs.
-CProgramRun RunProgram(const CProgramSpec& spec, int nTimeoutMs = 60000);
+CProgramRun RunProgram(const CProgramCall& call, int nTimeoutMs = 60000);
 
 // Starts the program in the background. Its outputs go to the files named (made 0600), or
 // are thrown away when none is named. With pStdout, standard output is a pipe instead,
 // whose reading end (close-on-exec) the caller gets and closes. -1 when it could not start.
-pid_t StartProgram(const CProgramSpec& spec, const std::string& strOut = {},
+pid_t StartProgram(const CProgramCall& call, const std::string& strOut = {},
                    const std::string& strErr = {}, int* pStdout = nullptr);
 // The wait status once it ended; nothing when it had to be killed after nTimeoutMs.
 std::optional<int> WaitForEnd(pid_t nPid, int nTimeoutMs);

@@ -89,10 +89,10 @@ bool CSimProcess::Start(const std::vector<std::string>& args, int nSnmpPort, int
                                      std::to_string(nTftpPort ? nTftpPort : FreeUdpPort())};
     argv.insert(argv.end(), args.begin(), args.end());
     // Its messages go where the test's own go.
-    CProgramSpec spec{argv};
-    spec.bInheritErr = true;
+    CProgramCall call{argv};
+    call.bInheritErr = true;
     int nOutput = -1;
-    m_nPid = StartProgram(spec, {}, {}, &nOutput);
+    m_nPid = StartProgram(call, {}, {}, &nOutput);
     if (m_nPid < 0)
         return false;
     // Wait (at most 20 s) for the line that says every socket is bound.

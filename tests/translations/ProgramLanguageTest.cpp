@@ -23,20 +23,20 @@ struct CRun {
 CRun RunUnder(const char* pszProgram, const QStringList& args, const QString& strLang,
               const QString& strWorkFolder) {
     const std::string strFolder = strWorkFolder.toStdString();
-    orvan::test::CProgramSpec spec;
-    spec.argv = {pszProgram};
+    orvan::test::CProgramCall call;
+    call.argv = {pszProgram};
     for (const QString& strArg : args)
-        spec.argv.push_back(strArg.toStdString());
+        call.argv.push_back(strArg.toStdString());
     // Whatever the program might store stays in the test's folder.
-    spec.oEnvironment = orvan::test::EnvironmentWith({{"LC_ALL", std::nullopt},
+    call.oEnvironment = orvan::test::EnvironmentWith({{"LC_ALL", std::nullopt},
                                                       {"LC_MESSAGES", std::nullopt},
                                                       {"LANGUAGE", std::nullopt},
                                                       {"LANG", strLang.toStdString()},
                                                       {"QT_QPA_PLATFORM", "offscreen"},
                                                       {"HOME", strFolder},
                                                       {"XDG_CONFIG_HOME", strFolder}});
-    spec.strWorkFolder = strFolder;
-    const orvan::test::CProgramRun program = orvan::test::RunProgram(spec, 60000);
+    call.strWorkFolder = strFolder;
+    const orvan::test::CProgramRun program = orvan::test::RunProgram(call, 60000);
     CRun run;
     if (program.bTimedOut) {
         ADD_FAILURE() << pszProgram << " did not end";

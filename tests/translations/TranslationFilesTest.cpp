@@ -42,12 +42,12 @@ std::string Lines(const std::vector<std::string>& lines) {
 
 // Runs a tool to its end (bounded); its output when it fails.
 bool RunTool(const QString& strProgram, const QStringList& args, std::string& strOutput) {
-    orvan::test::CProgramSpec spec;
-    spec.argv = {strProgram.toStdString()};
+    orvan::test::CProgramCall call;
+    call.argv = {strProgram.toStdString()};
     for (const QString& strArg : args)
-        spec.argv.push_back(strArg.toStdString());
-    spec.bMergeErr = true;
-    const orvan::test::CProgramRun run = orvan::test::RunProgram(spec, 120000);
+        call.argv.push_back(strArg.toStdString());
+    call.bMergeErr = true;
+    const orvan::test::CProgramRun run = orvan::test::RunProgram(call, 120000);
     strOutput = run.strOut;
     return run.nStatus == 0;
 }
