@@ -11,6 +11,8 @@
 
 namespace orvan {
 
+struct CPlan;
+
 // Message box styles and answers, named after the desktop conventions the
 // program's messages were written for.
 enum EMessageStyle : unsigned {
@@ -62,16 +64,20 @@ struct CQuestion {
     std::string m_strAddress;    // the access point it is about
     std::string m_strNewAddress; // NewAddress
     std::vector<std::string> m_keys;
+    // The plan the question is about, when it is asked before a write; null otherwise.
+    const CPlan* m_pPlan = nullptr;
 };
 
 // What the SNMP manager noticed while it worked, for the front end to show or log.
 enum class EDiagnostic {
-    LibraryFailed,    // the SNMP library could not be started; m_strDetail: why
-    MibFailed,        // the MIB could not be created
-    ComponentFailure, // m_strDetail: the component's source and description
-    UnexpectedAnswer, // an answer that could not be read; m_strDetail: where
-    BadKeyLength,     // a WEP key of the answer does not fit its mode
-    BadDefaultKey,    // the default key of the answer is out of range
+    LibraryFailed,      // the SNMP library could not be started; m_strDetail: why
+    MibFailed,          // the MIB could not be created
+    ComponentFailure,   // m_strDetail: the component's source and description
+    UnexpectedAnswer,   // an answer that could not be read; m_strDetail: where
+    BadKeyLength,       // a WEP key of the answer does not fit its mode
+    BadDefaultKey,      // the default key of the answer is out of range
+    JournalIndexFailed, // the journal's index line of a write could not be added; m_strDetail:
+                        // where
 };
 
 struct CDiagnostic {
@@ -102,6 +108,12 @@ public:
     virtual bool Confirm(const CQuestion& question) {
         (void)question;
         return false;
+    }
+    // Shows what a write will do before it goes out; true to write it. A front end that
+    // shows nothing writes what its caller asked for (the caller reviewed it: --dry-run).
+    virtual bool Review(const CPlan& plan) {
+        (void)plan;
+        return true;
     }
     // The SNMP manager noticed something the user may need to know (an answer it could
     // not read, a library that failed): shown, logged or kept for a report.

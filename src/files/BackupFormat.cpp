@@ -15,8 +15,8 @@ std::string MacFilterValue(bool bFilterOn) {
     return bFilterOn ? "Enable" : "Disable";
 }
 
-bool WriteSettingsLines(CBackupWriter& writer, const CAPConfig& config, std::string* pstrBadKey) {
-    const std::pair<const char*, std::string> lines[] = {
+std::vector<std::pair<const char*, std::string>> SettingsLines(const CAPConfig& config) {
+    return {
         {KEY_AP_NAME, config.m_strApName},
         {KEY_SSID, config.m_strEssid},
         {KEY_CHANNEL, std::to_string(config.m_nChannel)},
@@ -27,7 +27,17 @@ bool WriteSettingsLines(CBackupWriter& writer, const CAPConfig& config, std::str
         {KEY_DHCP, config.m_bDhcp ? "Enable" : "Disable"},
         {KEY_SSID_BROADCAST, config.m_bSsidBroadcast ? "YES" : "NO"},
     };
-    for (const auto& [pszKey, strValue] : lines) {
+}
+
+std::string MacTableValue(const std::vector<CMacAddress>& entries) {
+    std::string strValue;
+    for (const CMacAddress& entry : entries)
+        strValue += (strValue.empty() ? "" : " ") + FormatMacListText(entry);
+    return strValue;
+}
+
+bool WriteSettingsLines(CBackupWriter& writer, const CAPConfig& config, std::string* pstrBadKey) {
+    for (const auto& [pszKey, strValue] : SettingsLines(config)) {
         if (!writer.WriteKeyValue(pszKey, strValue)) {
             if (pstrBadKey)
                 *pstrBadKey = pszKey;

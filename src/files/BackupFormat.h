@@ -31,6 +31,12 @@ inline constexpr const char* KEY_COMMUNITY = "Community_String";
 // "Enable" for the filter on, "Disable" for off.
 std::string MacFilterValue(bool bFilterOn);
 
+// The settings' keys and values as the file holds them, "AP_Name" to
+// "Accept_SSID_Broadcast".
+std::vector<std::pair<const char*, std::string>> SettingsLines(const CAPConfig& config);
+// A MAC table as one text: the entries as the file writes them, in order, space-separated.
+std::string MacTableValue(const std::vector<CMacAddress>& entries);
+
 // The settings lines, "AP_Name" to "Accept_SSID_Broadcast". False, with the key in
 // *pstrBadKey, when a value cannot be stored in the file.
 bool WriteSettingsLines(CBackupWriter& writer, const CAPConfig& config, std::string* pstrBadKey);

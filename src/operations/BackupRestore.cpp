@@ -2,6 +2,8 @@
 #include "operations/BackupRestore.h"
 
 #include "operations/Fleet.h"
+#include "operations/Journal.h"
+#include "operations/PlanSupport.h"
 #include "operations/SessionAccess.h"
 #include "snmp/MacTable.h"
 
@@ -95,6 +97,10 @@ static CBackupOutcome BackupConfigurationUnnoted(CSession& session, const std::s
     return outcome;
 }
 
+// Writes a restore's plan: the MAC filter switch, the table, the password, then the
+// settings and the restart. The switch, the table and the password are not essential:
+// their failures are recorded and the restore goes on (RestorePartial when all else went
+// through).
 static CRestoreOutcome WriteRestorePlanUnnoted(CSession& session, const CRestorePlan& plan) {
     CRestoreOutcome outcome;
     outcome.m_invalidKeys = plan.m_invalidKeys;
@@ -180,8 +186,79 @@ bool LocksEveryStationOut(CSnmpManager& manager, const CRestorePlan& plan, COutc
 
 } // namespace
 
-static CRestoreOutcome RestoreConfigurationUnnoted(CSession& session, const std::string& strPath,
-                                                   const std::string& strExpectedMac) {
+namespace {
+
+// What a restore will write, item by item, with what the access point holds now. Reads the
+// MAC filter and table when the file writes them, for their current values.
+CPlan RestoreItems(CSession& session, EPlanOperation eOperation, const CRestorePlan& restore,
+                   const CAPConfig& current, COutcome& outcome) {
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    CPlan plan = NewPlan(session, eOperation, current);
+    AddSettingsItems(plan, current, restore.m_config, session.Firmware(), false);
+    const auto kept = [&](const std::string& strKey) {
+        return std::ranges::find(restore.m_invalidKeys, strKey) != restore.m_invalidKeys.end();
+    };
+    for (CPlanItem& item : plan.m_items)
+        if (kept(item.m_strKey))
+            item.m_eRefusal = EPlanRefusal::KeptAsIs;
+    if (SupportsMacAccessControl(session.Firmware())) {
+        if (restore.m_obMacFilterOn) {
+            const std::optional<int> nEnable = manager.GetMacTableEnable();
+            outcome.Record(EStep::ReadMacSwitch, nEnable.has_value());
+            const std::string strNow = nEnable ? MacFilterValue(*nEnable == SNMP_TRUE) : "";
+            plan.m_items.push_back(
+                PlanItem(KEY_MAC_FILTER, strNow, MacFilterValue(*restore.m_obMacFilterOn)));
+            if (*restore.m_obMacFilterOn && strNow != MacFilterValue(true))
+                plan.m_flags.push_back(EPlanFlag::MacFilterOn);
+        } else if (kept(KEY_MAC_FILTER)) {
+            CPlanItem item = PlanItem(KEY_MAC_FILTER, {}, {});
+            item.m_eRefusal = EPlanRefusal::KeptAsIs;
+            plan.m_items.push_back(std::move(item));
+        }
+        const CMacTablePlan& table = restore.m_macTable;
+        if (table.m_eAction == EMacTableAction::Write ||
+            table.m_eAction == EMacTableAction::Empty) {
+            std::vector<CMacAddress> now;
+            outcome.Record(EStep::ReadMacTable, ReadMacTable(manager, now));
+            std::vector<CMacAddress> sent;
+            if (table.m_eAction == EMacTableAction::Write)
+                sent.assign(table.m_entries.begin(),
+                            table.m_entries.begin() +
+                                static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                    table.m_entries.size(), MAX_MAC_TABLE_ENTRIES)));
+            plan.m_items.push_back(
+                PlanItem(ITEM_MAC_TABLE, MacTableValue(now), MacTableValue(sent)));
+        } else if (table.m_eAction == EMacTableAction::Missing ||
+                   table.m_eAction == EMacTableAction::Invalid) {
+            CPlanItem item = PlanItem(ITEM_MAC_TABLE, {}, {});
+            item.m_eRefusal = EPlanRefusal::KeptAsIs;
+            plan.m_items.push_back(std::move(item));
+        }
+    }
+    if (SupportsPassword(session.Firmware())) {
+        if (restore.m_strPassword) {
+            const bool bChanged = *restore.m_strPassword != manager.GetCommunity();
+            plan.m_items.push_back(SecretItem(ITEM_PASSWORD, bChanged));
+            if (bChanged)
+                plan.m_flags.push_back(EPlanFlag::PasswordChanged);
+        } else if (kept(KEY_COMMUNITY)) {
+            CPlanItem item = SecretItem(ITEM_PASSWORD, false);
+            item.m_eRefusal = EPlanRefusal::KeptAsIs;
+            plan.m_items.push_back(std::move(item));
+        }
+    }
+    // Old firmware has no DHCP: the address written is the one it takes.
+    const bool bDhcp =
+        restore.m_config.m_bDhcp && CanChangeSetting(ESettingField::Dhcp, session.Firmware());
+    AddRestart(plan, bDhcp ? session.Address() : restore.m_config.m_strIpAddress);
+    return plan;
+}
+
+} // namespace
+
+static CRestoreOutcome RestoreFileUnnoted(CSession& session, const std::string& strPath,
+                                          const std::string& strExpectedMac,
+                                          EPlanOperation eOperation) {
     CRestoreOutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(EFailure::NotOpen);
@@ -206,27 +283,62 @@ static CRestoreOutcome RestoreConfigurationUnnoted(CSession& session, const std:
     }
     const CRestorePlan plan = PlanRestore(file, *current);
     outcome.m_invalidKeys = plan.m_invalidKeys;
-    if (!plan.IsComplete() &&
-        !session.FrontEnd().Confirm(
-            {EQuestion::RestoreIncomplete, session.Address(), {}, plan.m_invalidKeys})) {
-        outcome.m_eDeclined = ERestoreDeclined::Incomplete;
-        outcome.Cancel();
-        return outcome;
+    CPlannedWrite write(session, RestoreItems(session, eOperation, plan, *current, outcome));
+    if (plan.m_strPassword)
+        write.ExpectSecret(ITEM_PASSWORD, *plan.m_strPassword);
+    if (!session.PlanOnly()) {
+        const auto declined = [&](ERestoreDeclined eDeclined) {
+            outcome.m_pPlan = std::make_shared<CPlan>(write.Plan());
+            outcome.m_eDeclined = eDeclined;
+            outcome.Cancel();
+            return outcome;
+        };
+        if (!plan.IsComplete() && !session.FrontEnd().Confirm({EQuestion::RestoreIncomplete,
+                                                               session.Address(),
+                                                               {},
+                                                               plan.m_invalidKeys,
+                                                               &write.Plan()}))
+            return declined(ERestoreDeclined::Incomplete);
+        // Asked as the MAC access control asks it, before anything is written.
+        if (SupportsMacAccessControl(session.Firmware()) &&
+            LocksEveryStationOut(manager, plan, outcome) &&
+            !session.FrontEnd().Confirm(
+                {EQuestion::RestoreEmptyMacTable, session.Address(), {}, {}, &write.Plan()}))
+            return declined(ERestoreDeclined::EmptyMacTable);
     }
-    // Asked as the MAC access control asks it, before anything is written.
-    if (SupportsMacAccessControl(session.Firmware()) &&
-        LocksEveryStationOut(manager, plan, outcome) &&
-        !session.FrontEnd().Confirm({EQuestion::RestoreEmptyMacTable, session.Address(), {}, {}})) {
-        outcome.m_eDeclined = ERestoreDeclined::EmptyMacTable;
-        outcome.Cancel();
+    if (!write.Begin(outcome, EFailure::None))
         return outcome;
-    }
-    CRestoreOutcome written = WriteRestorePlan(session, plan);
+    CRestoreOutcome written = WriteRestorePlanUnnoted(session, plan);
     written.m_done.insert(written.m_done.begin(), outcome.m_done.begin(), outcome.m_done.end());
     written.m_confirmed.insert(written.m_confirmed.begin(), outcome.m_confirmed.begin(),
                                outcome.m_confirmed.end());
     written.m_fileError = outcome.m_fileError;
+    written.m_diagnostics.insert(written.m_diagnostics.begin(), outcome.m_diagnostics.begin(),
+                                 outcome.m_diagnostics.end());
+    write.Finish(written, EReadBackWait::AfterRestart);
     return written;
+}
+
+static CRestoreOutcome UndoUnnoted(CSession& session, int nEntry) {
+    CRestoreOutcome outcome;
+    if (!session.IsOpen()) {
+        outcome.Fail(EFailure::NotOpen);
+        return outcome;
+    }
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    const std::optional<CAPConfig> current = manager.GetConfigurationValues();
+    if (!outcome.Record(EStep::ReadSettings, current.has_value())) {
+        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
+        return outcome;
+    }
+    const std::optional<CJournalEntry> entry =
+        JournalEntryOf(session.Journal(), current->m_strMacAddress, nEntry);
+    if (!entry) {
+        outcome.Fail(EFailure::JournalEmpty);
+        return outcome;
+    }
+    return RestoreFileUnnoted(session, entry->m_strSnapshot, current->m_strMacAddress,
+                              EPlanOperation::Undo);
 }
 
 CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath,
@@ -234,13 +346,14 @@ CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath
     return Noted(session, BackupConfigurationUnnoted(session, strPath, eLinks, strExpectedMac));
 }
 
-CRestoreOutcome WriteRestorePlan(CSession& session, const CRestorePlan& plan) {
-    return Noted(session, WriteRestorePlanUnnoted(session, plan));
-}
-
 CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPath,
                                      const std::string& strExpectedMac) {
-    return Noted(session, RestoreConfigurationUnnoted(session, strPath, strExpectedMac));
+    return Noted(session,
+                 RestoreFileUnnoted(session, strPath, strExpectedMac, EPlanOperation::Restore));
+}
+
+CRestoreOutcome UndoChange(CSession& session, int nEntry) {
+    return Noted(session, UndoUnnoted(session, nEntry));
 }
 
 } // namespace orvan

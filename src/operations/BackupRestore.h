@@ -55,12 +55,6 @@ struct CRestoreOutcome : COutcome {
     ERestoreDeclined m_eDeclined = ERestoreDeclined::None; // with m_bCancelled
 };
 
-// Writes a plan: the MAC filter switch (WriteMacSwitch), the table (WriteMacTable), the
-// password (WritePassword), then the settings (WriteSettings) and the restart (Restart).
-// The switch, the table and the password are not essential: their failures are recorded
-// and the restore goes on (RestorePartial when all else went through).
-CRestoreOutcome WriteRestorePlan(CSession& session, const CRestorePlan& plan);
-
 // Reads and checks the whole file (one that holds no key of a backup is refused before
 // the access point is asked anything: RestoreNotABackup), reads the current
 // settings (ReadSettings), asks when the file is incomplete (OK/Cancel, default Cancel)
@@ -72,5 +66,10 @@ CRestoreOutcome WriteRestorePlan(CSession& session, const CRestorePlan& plan);
 // before anything is written.
 CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPath,
                                      const std::string& strExpectedMac = {});
+
+// Writes back the journal's snapshot taken before the opened access point's nEntry-th latest
+// change (1: the last), as a restore of that file: planned, reviewed, snapshotted and read
+// back like one. JournalEmpty when the journal has no such entry with a snapshot.
+CRestoreOutcome UndoChange(CSession& session, int nEntry = 1);
 
 } // namespace orvan

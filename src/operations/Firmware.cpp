@@ -7,6 +7,7 @@
 #include "common/RegularFile.h"
 #include "firmware/FirmwareImage.h"
 #include "firmware/TftpPollDriver.h"
+#include "operations/PlanSupport.h"
 #include "operations/SessionAccess.h"
 
 namespace orvan {
@@ -126,6 +127,10 @@ CUpgradeOutcome UpgradeOutcomeOf(std::optional<ETftpOutcome> eTransfer, bool bDe
     return outcome;
 }
 
+static CUpgradeOutcome TransferImage(CSession& session, const CImageOutcome& image,
+                                     const CUpgradeDecision& decision,
+                                     const FnProgress& fnProgress);
+
 static CUpgradeOutcome UpgradeFirmwareUnnoted(CSession& session, const CImageOutcome& image,
                                               const CUpgradePolicy& policy,
                                               const FnProgress& fnProgress) {
@@ -142,16 +147,52 @@ static CUpgradeOutcome UpgradeFirmwareUnnoted(CSession& session, const CImageOut
     // version the engine checks the image against too.
     const CUpgradeDecision decision = DecideUpgrade(image, session.FirmwareVersion(), policy);
     outcome.m_decision = decision;
-    switch (decision.m_eAction) {
-    case EUpgradeAction::SkipInstalled:
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    const std::optional<CAPConfig> config = manager.GetConfigurationValues();
+    if (!outcome.Record(EStep::ReadSettings, config.has_value())) {
+        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
+        return outcome;
+    }
+    CPlan plan = NewPlan(session, EPlanOperation::Upgrade, *config);
+    plan.m_strImageVersion = decision.m_strImageVersion;
+    CPlanItem item = PlanItem(ITEM_FIRMWARE, session.FirmwareVersion(), decision.m_strImageVersion);
+    item.m_bChanged = decision.m_eAction != EUpgradeAction::SkipInstalled;
+    if (decision.m_eAction == EUpgradeAction::RefuseDowngrade)
+        item.m_eRefusal = EPlanRefusal::DowngradeRefused;
+    plan.m_items.push_back(std::move(item));
+    if (decision.m_eAge == EImageAge::Older) {
+        plan.m_flags.push_back(EPlanFlag::Downgrade);
+        if (decision.m_bLosesProtection)
+            plan.m_removed = {"password", "mac_access_control"};
+    }
+    if (decision.m_eAction != EUpgradeAction::SkipInstalled)
+        AddRestart(plan, {});
+    CPlannedWrite write(session, std::move(plan));
+    if (decision.m_eAction == EUpgradeAction::SkipInstalled) {
+        outcome.m_pPlan = std::make_shared<CPlan>(write.Plan());
+        outcome.m_bPlanOnly = session.PlanOnly();
         outcome.Succeed();
         return outcome;
-    case EUpgradeAction::RefuseDowngrade:
-        outcome.Fail(EFailure::ImageOlderFirmware);
-        return outcome;
-    case EUpgradeAction::Send:
-        break;
     }
+    if (!write.Begin(outcome, EFailure::ImageOlderFirmware))
+        return outcome;
+    CUpgradeOutcome sent = TransferImage(session, image, decision, fnProgress);
+    sent.m_done.insert(sent.m_done.begin(), outcome.m_done.begin(), outcome.m_done.end());
+    sent.m_confirmed.insert(sent.m_confirmed.begin(), outcome.m_confirmed.begin(),
+                            outcome.m_confirmed.end());
+    sent.m_diagnostics.insert(sent.m_diagnostics.begin(), outcome.m_diagnostics.begin(),
+                              outcome.m_diagnostics.end());
+    sent.m_decision = decision;
+    outcome = std::move(sent);
+    write.Finish(outcome, EReadBackWait::AfterRestart);
+    return outcome;
+}
+
+// Sends the image; the plan was made and reviewed.
+static CUpgradeOutcome TransferImage(CSession& session, const CImageOutcome& image,
+                                     const CUpgradeDecision& decision,
+                                     const FnProgress& fnProgress) {
+    CUpgradeOutcome outcome;
     const CTimings& timings = session.Timings();
     CTftpPollDriver driver(timings);
     if (fnProgress)

@@ -97,6 +97,14 @@ const char* FailureCode(EFailure eFailure) {
         return "transfer_no_answer";
     case EFailure::TransferFailed:
         return "transfer_failed";
+    case EFailure::JournalFailed:
+        return "journal_failed";
+    case EFailure::NotTaken:
+        return "not_taken";
+    case EFailure::VerifyNoAnswer:
+        return "verify_no_answer";
+    case EFailure::JournalEmpty:
+        return "journal_empty";
     }
     return "failed";
 }

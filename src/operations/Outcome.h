@@ -2,11 +2,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "common/FrontEnd.h"
+#include "domain/Plan.h"
 
 #include "rules/FieldFact.h"
 
@@ -36,6 +38,8 @@ enum class EStep {
     ReadFile,
     WriteFile,
     Transfer,
+    Snapshot, // the journal's copy of what the access point held
+    Verify,   // read back after the write
 };
 
 // Why an operation failed. Each kind has a stable code (FailureCode) that scripts read in
@@ -91,6 +95,11 @@ enum class EFailure {
     TransferNoAddress,    // no local address the access point can reach
     TransferNoAnswer,     // the access point did not ask for the image
     TransferFailed,
+    // plans, the journal and the read-back
+    JournalFailed,  // the snapshot before the first write could not be kept: nothing sent
+    NotTaken,       // written and confirmed, but reads back otherwise (m_verify.m_notTaken)
+    VerifyNoAnswer, // written, but the access point did not answer after its restart
+    JournalEmpty,   // no snapshot to go back to or compare with
 };
 
 // The stable snake_case code of a kind ("no_answer"): never reworded, scripts match it.
@@ -116,6 +125,11 @@ struct COutcome {
     // oldest first: answers it could not read, a library that failed. The front end was
     // told as each came (IFrontEnd::Noticed); here they stay with what they concern.
     std::vector<CDiagnostic> m_diagnostics;
+    // The plan a write ran from, or (plan-only) stopped after; null for a read.
+    std::shared_ptr<const CPlan> m_pPlan;
+    bool m_bPlanOnly = false;       // stopped after the plan: only reads were sent
+    CVerifyResult m_verify;         // what the read-back after the write found
+    std::string m_strSnapshot;      // the journal's snapshot taken before the first write
     std::vector<EStep> m_done;      // begun, in order
     std::vector<EStep> m_confirmed; // confirmed, in order
 

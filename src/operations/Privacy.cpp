@@ -1,12 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "operations/Privacy.h"
 
+#include <algorithm>
+#include <cctype>
 #include <span>
 
 #include "common/SecretMemory.h"
+#include "operations/PlanSupport.h"
 #include "operations/SessionAccess.h"
 
 namespace orvan {
+
+namespace {
+
+bool SameWepKey(const std::string& strA, const std::string& strB) {
+    return strA.size() == strB.size() &&
+           std::equal(strA.begin(), strA.end(), strB.begin(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) ==
+                      std::toupper(static_cast<unsigned char>(b));
+           });
+}
+
+} // namespace
 
 static CPrivacyReadOutcome ReadPrivacyUnnoted(CSession& session) {
     CPrivacyReadOutcome outcome;
@@ -69,46 +84,78 @@ static CPrivacyOutcome ApplyPrivacyUnnoted(CSession& session, const CPrivacyRequ
     }
     privacy.m_eWepMode = *outcome.m_applied.m_oWepMode;
     privacy.m_nDefaultKeyId = request.m_nDefaultKeyId;
+    CSecretWiper wipeKeys[] = {CSecretWiper(privacy.m_strKey[0]), CSecretWiper(privacy.m_strKey[1]),
+                               CSecretWiper(privacy.m_strKey[2]),
+                               CSecretWiper(privacy.m_strKey[3])};
 
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    const bool bWritten = manager.SetPrivacySettings(privacy);
-    for (std::string& strKey : privacy.m_strKey)
-        WipeSecret(strKey);
-    outcome.Record(EStep::WriteKeys, bWritten);
-    outcome.Record(EStep::WriteWepMode, bWritten);
-    if (!bWritten) {
-        outcome.Fail(EFailure::WritePrivacyFailed, manager.GetLastError());
+    const std::optional<CAPConfig> config = manager.GetConfigurationValues();
+    if (!outcome.Record(EStep::ReadSettings, config.has_value())) {
+        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
         return outcome;
     }
-    if (!outcome.Record(EStep::Restart, manager.ResetAccessPoint())) {
-        outcome.Fail(EFailure::RestartFailed, manager.GetLastError());
+    const std::optional<CPrivacySettings> current = manager.GetPrivacySettings();
+    if (!outcome.Record(EStep::ReadPrivacy, current.has_value())) {
+        outcome.Fail(EFailure::ReadPrivacyFailed, manager.GetLastError());
         return outcome;
     }
+    CPlan plan = NewPlan(session, EPlanOperation::Privacy, *config);
+    plan.m_items.push_back(PlanItem(ITEM_WEP, std::string(WepModeWord(current->m_eWepMode)),
+                                    std::string(WepModeWord(privacy.m_eWepMode))));
+    plan.m_items.push_back(PlanItem(ITEM_WEP_DEFAULT_KEY, std::to_string(current->m_nDefaultKeyId),
+                                    std::to_string(privacy.m_nDefaultKeyId)));
+    for (int n = 1; n <= 4; ++n)
+        plan.m_items.push_back(SecretItem(
+            WepKeyItem(n), !SameWepKey(current->m_strKey[n - 1], privacy.m_strKey[n - 1])));
+    if (privacy.m_eWepMode != EWepMode::Off && current->m_eWepMode == EWepMode::Off)
+        plan.m_flags.push_back(EPlanFlag::WepOn);
+    AddRestart(plan, {});
+    CPlannedWrite write(session, std::move(plan));
+    for (int n = 1; n <= 4; ++n)
+        write.ExpectSecret(WepKeyItem(n), privacy.m_strKey[n - 1]);
+    if (!write.Begin(outcome, EFailure::None))
+        return outcome;
+    // Written in full, then waited for: the read-back follows either way.
+    auto writeAndWait = [&] {
+        const bool bWritten = manager.SetPrivacySettings(privacy);
+        outcome.Record(EStep::WriteKeys, bWritten);
+        outcome.Record(EStep::WriteWepMode, bWritten);
+        if (!bWritten) {
+            outcome.Fail(EFailure::WritePrivacyFailed, manager.GetLastError());
+            return;
+        }
+        if (!outcome.Record(EStep::Restart, manager.ResetAccessPoint())) {
+            outcome.Fail(EFailure::RestartFailed, manager.GetLastError());
+            return;
+        }
 
-    // The new keys take effect with the restart: wait until the access point answers.
-    const CTimings& timings = session.Timings();
-    outcome.Record(EStep::WaitRestart, false);
-    for (int nPoll = 1; nPoll <= timings.nPrivacyPolls; ++nPoll) {
-        if (fnProgress)
-            fnProgress(EStep::WaitRestart, nPoll, timings.nPrivacyPolls);
-        if (!WaitAlive(session.FrontEnd(), timings.nPrivacyPollIntervalMs,
-                       timings.nKeepAliveIntervalMs)) {
-            outcome.Fail(EFailure::WritePrivacyFailed, SNMP_RESULT_CANCELLED);
-            return outcome;
+        // The new keys take effect with the restart: wait until the access point answers.
+        const CTimings& timings = session.Timings();
+        outcome.Record(EStep::WaitRestart, false);
+        for (int nPoll = 1; nPoll <= timings.nPrivacyPolls; ++nPoll) {
+            if (fnProgress)
+                fnProgress(EStep::WaitRestart, nPoll, timings.nPrivacyPolls);
+            if (!WaitAlive(session.FrontEnd(), timings.nPrivacyPollIntervalMs,
+                           timings.nKeepAliveIntervalMs)) {
+                outcome.Fail(EFailure::WritePrivacyFailed, SNMP_RESULT_CANCELLED);
+                return;
+            }
+            outcome.m_nPolls = nPoll;
+            if (manager.GetPrivacySettings()) {
+                outcome.Record(EStep::WaitRestart, true);
+                outcome.Succeed();
+                return;
+            }
+            // The user ended the wait: no more polls.
+            if (manager.GetLastError() == SNMP_RESULT_CANCELLED) {
+                outcome.Fail(EFailure::WritePrivacyFailed, SNMP_RESULT_CANCELLED);
+                return;
+            }
         }
-        outcome.m_nPolls = nPoll;
-        if (manager.GetPrivacySettings()) {
-            outcome.Record(EStep::WaitRestart, true);
-            outcome.Succeed();
-            return outcome;
-        }
-        // The user ended the wait: no more polls.
-        if (manager.GetLastError() == SNMP_RESULT_CANCELLED) {
-            outcome.Fail(EFailure::WritePrivacyFailed, SNMP_RESULT_CANCELLED);
-            return outcome;
-        }
-    }
-    outcome.Fail(EFailure::WritePrivacyFailed, SNMP_RESULT_TIMEOUT);
+        outcome.Fail(EFailure::WritePrivacyFailed, SNMP_RESULT_TIMEOUT);
+    };
+    writeAndWait();
+    write.Finish(outcome, EReadBackWait::None);
     return outcome;
 }
 

@@ -17,6 +17,15 @@ namespace orvan {
 
 class CSnmpManager;
 
+// Where the snapshots taken before writes go, and whether they are taken at all.
+struct CJournalSettings {
+    bool m_bEnabled = false;
+    std::string m_strFolder; // holds one folder per access point and the index
+    int m_nKeep = 100;       // snapshots kept per access point
+};
+// On, in $XDG_STATE_HOME/orvanap/journal (or ~/.local/state/orvanap/journal), 100 kept.
+CJournalSettings DefaultJournalSettings();
+
 class CSession {
 public:
     CSession(IFrontEnd& frontEnd, const CNetworkSettings& settings = {},
@@ -41,6 +50,15 @@ public:
     // while a request runs.
     bool Close();
 
+    // With plan-only on, every write stops after its plan: the outcome carries the plan and
+    // only reads were sent (a dry run).
+    void SetPlanOnly(bool bPlanOnly) { m_bPlanOnly = bPlanOnly; }
+    bool PlanOnly() const { return m_bPlanOnly; }
+    // The journal every write snapshots the access point into first (off by default: the
+    // front ends turn it on with DefaultJournalSettings or their own).
+    void SetJournal(const CJournalSettings& journal) { m_journal = journal; }
+    const CJournalSettings& Journal() const { return m_journal; }
+
     const CNetworkSettings& Settings() const;
     const CTimings& Timings() const;
     IFrontEnd& FrontEnd() const;
@@ -54,6 +72,8 @@ private:
     std::string m_strFirmwareVersion;
     CFirmwareVersion m_firmware;
     bool m_bPasswordEntered = false;
+    bool m_bPlanOnly = false;
+    CJournalSettings m_journal;
 };
 
 } // namespace orvan

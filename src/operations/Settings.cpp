@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "operations/Settings.h"
 
+#include "operations/PlanSupport.h"
 #include "operations/SessionAccess.h"
 #include "rules/DeviceText.h"
 #include "rules/PasswordRules.h"
@@ -120,25 +121,40 @@ static CApplySettingsOutcome ApplySettingsUnnoted(CSession& session, const CAPCo
     // Old firmware has no DHCP: the address written is the one it takes.
     const bool bDhcp = config.m_bDhcp && CanChangeSetting(ESettingField::Dhcp, session.Firmware());
     const std::string strAddressAfter = bDhcp ? session.Address() : config.m_strIpAddress;
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    const std::optional<CAPConfig> current = manager.GetConfigurationValues();
+    if (!outcome.Record(EStep::ReadSettings, current.has_value())) {
+        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
+        return outcome;
+    }
+    CPlan plan = NewPlan(session, EPlanOperation::Settings, *current);
+    AddSettingsItems(plan, *current, config, session.Firmware(), true);
+    AddRestart(plan, strAddressAfter);
+    CPlannedWrite write(session, std::move(plan));
     // After the restart the access point answers only at its new address: a move is asked
     // about, naming the address, before anything is sent.
-    if (bAskAddressChange && strAddressAfter != session.Address() &&
+    if (bAskAddressChange && !session.PlanOnly() && strAddressAfter != session.Address() &&
         !session.FrontEnd().Confirm(
-            {EQuestion::NewAddress, session.Address(), strAddressAfter, {}})) {
+            {EQuestion::NewAddress, session.Address(), strAddressAfter, {}, &write.Plan()})) {
+        outcome.m_pPlan = std::make_shared<CPlan>(write.Plan());
         outcome.Cancel();
         return outcome;
     }
-    CSnmpManager& manager = CSessionAccess::Manager(session);
+    if (!write.Begin(outcome, EFailure::NeedsOtherFirmware))
+        return outcome;
     if (!outcome.Record(EStep::WriteSettings, manager.SetConfiguration(config))) {
         outcome.Fail(EFailure::WriteSettingsFailed, manager.GetLastError());
+        write.Finish(outcome, EReadBackWait::None);
         return outcome;
     }
     outcome.m_strAddressAfterRestart = strAddressAfter;
     if (!outcome.Record(EStep::Restart, manager.ResetAccessPoint())) {
         outcome.Fail(EFailure::RestartFailed, manager.GetLastError());
+        write.Finish(outcome, EReadBackWait::None);
         return outcome;
     }
     outcome.Succeed();
+    write.Finish(outcome, EReadBackWait::AfterRestart);
     return outcome;
 }
 
@@ -160,11 +176,25 @@ static COutcome ChangePasswordUnnoted(CSession& session, const std::string& strN
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    if (!outcome.Record(EStep::WritePassword, manager.SetPassword(strNewPassword))) {
-        outcome.Fail(EFailure::WritePasswordFailed, manager.GetLastError());
+    const std::optional<CAPConfig> current = manager.GetConfigurationValues();
+    if (!outcome.Record(EStep::ReadSettings, current.has_value())) {
+        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
         return outcome;
     }
-    outcome.Succeed();
+    CPlan plan = NewPlan(session, EPlanOperation::Password, *current);
+    const bool bChanged = strNewPassword != manager.GetCommunity();
+    plan.m_items.push_back(SecretItem(ITEM_PASSWORD, bChanged));
+    if (bChanged)
+        plan.m_flags.push_back(EPlanFlag::PasswordChanged);
+    CPlannedWrite write(session, std::move(plan));
+    write.ExpectSecret(ITEM_PASSWORD, strNewPassword);
+    if (!write.Begin(outcome, EFailure::None))
+        return outcome;
+    if (!outcome.Record(EStep::WritePassword, manager.SetPassword(strNewPassword)))
+        outcome.Fail(EFailure::WritePasswordFailed, manager.GetLastError());
+    else
+        outcome.Succeed();
+    write.Finish(outcome, EReadBackWait::None);
     return outcome;
 }
 
@@ -193,16 +223,31 @@ static COutcome LoadFactoryDefaultsUnnoted(CSession& session, bool bConfirmed) {
         outcome.Fail(EFailure::NotOpen);
         return outcome;
     }
-    if (!bConfirmed && !Ask(session, EQuestion::LoadDefaults)) {
+    CSnmpManager& manager = CSessionAccess::Manager(session);
+    const std::optional<CAPConfig> current = manager.GetConfigurationValues();
+    if (!outcome.Record(EStep::ReadSettings, current.has_value())) {
+        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
+        return outcome;
+    }
+    CPlan plan = NewPlan(session, EPlanOperation::LoadDefaults, *current);
+    CPlanItem reset = PlanItem(ITEM_FACTORY_DEFAULTS, {}, {});
+    reset.m_bChanged = true;
+    plan.m_items.push_back(std::move(reset));
+    plan.m_flags = {EPlanFlag::FactoryReset, EPlanFlag::Restart};
+    CPlannedWrite write(session, std::move(plan));
+    if (!bConfirmed && !session.PlanOnly() &&
+        !session.FrontEnd().Confirm(
+            {EQuestion::LoadDefaults, session.Address(), {}, {}, &write.Plan()})) {
         outcome.Cancel();
         return outcome;
     }
-    CSnmpManager& manager = CSessionAccess::Manager(session);
-    if (!outcome.Record(EStep::LoadDefaults, manager.LoadDefaults())) {
-        outcome.Fail(EFailure::LoadDefaultsFailed, manager.GetLastError());
+    if (!write.Begin(outcome, EFailure::None))
         return outcome;
-    }
-    outcome.Succeed();
+    if (!outcome.Record(EStep::LoadDefaults, manager.LoadDefaults()))
+        outcome.Fail(EFailure::LoadDefaultsFailed, manager.GetLastError());
+    else
+        outcome.Succeed();
+    write.Finish(outcome, EReadBackWait::None);
     return outcome;
 }
 

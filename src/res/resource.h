@@ -262,4 +262,36 @@ inline constexpr unsigned IDS_CONFIRM_RESTORE_EMPTY_MAC_TABLE = 61790;
 inline constexpr unsigned IDS_RESTORE_INCOMPLETE_NOT_WRITTEN = 61791;
 inline constexpr unsigned IDS_RESTORE_EMPTY_MAC_TABLE_NOT_WRITTEN = 61792;
 
+// Plans, the journal and the read-back after a write.
+inline constexpr unsigned IDS_JOURNAL_FAILED = 61800;
+inline constexpr unsigned IDS_NOT_TAKEN = 61801;
+inline constexpr unsigned IDS_VERIFY_NO_ANSWER = 61802;
+inline constexpr unsigned IDS_JOURNAL_EMPTY = 61803;
+inline constexpr unsigned IDS_JOURNAL_INDEX_FAILED = 61804;
+inline constexpr unsigned IDS_PLAN_HEADER = 61805;
+inline constexpr unsigned IDS_PLAN_NO_CHANGES = 61806;
+inline constexpr unsigned IDS_PLAN_FLAG_RESTART = 61807;
+inline constexpr unsigned IDS_PLAN_FLAG_ADDRESS = 61808;
+inline constexpr unsigned IDS_PLAN_FLAG_DOWNGRADE = 61809;
+inline constexpr unsigned IDS_PLAN_FLAG_DOWNGRADE_REMOVES = 61810;
+inline constexpr unsigned IDS_PLAN_FLAG_WEP_ON = 61811;
+inline constexpr unsigned IDS_PLAN_FLAG_MAC_FILTER_ON = 61812;
+inline constexpr unsigned IDS_PLAN_FLAG_PASSWORD = 61813;
+inline constexpr unsigned IDS_PLAN_FLAG_RESET = 61814;
+inline constexpr unsigned IDS_PLAN_REFUSED_INVALID = 61815;
+inline constexpr unsigned IDS_PLAN_REFUSED_RANGE = 61816;
+inline constexpr unsigned IDS_PLAN_REFUSED_CHANNEL = 61817;
+inline constexpr unsigned IDS_PLAN_REFUSED_FIRMWARE = 61818;
+inline constexpr unsigned IDS_PLAN_REFUSED_WEP_KEY = 61819;
+inline constexpr unsigned IDS_PLAN_REFUSED_DOWNGRADE = 61820;
+inline constexpr unsigned IDS_PLAN_KEPT = 61821;
+inline constexpr unsigned IDS_PLAN_SECRET_CHANGED = 61822;
+inline constexpr unsigned IDS_PLAN_SECRET_UNCHANGED = 61823;
+inline constexpr unsigned IDS_VERIFY_DONE = 61824;
+inline constexpr unsigned IDS_VERIFY_NOT_TAKEN_ITEM = 61825;
+inline constexpr unsigned IDS_VERIFY_NOT_TAKEN_SECRET = 61826;
+inline constexpr unsigned IDS_VERIFY_UNCHECKED = 61827;
+inline constexpr unsigned IDS_PLAN_FACTORY_DEFAULTS = 61828;
+inline constexpr unsigned IDS_PLAN_EMPTY_VALUE = 61829;
+
 } // namespace orvan

@@ -96,6 +96,14 @@ unsigned FailureTextId(EFailure eFailure) {
         return IDS_TFTP_NO_ANSWER;
     case EFailure::TransferFailed:
         return IDS_TFTP_TRANSFER_FAILED;
+    case EFailure::JournalFailed:
+        return IDS_JOURNAL_FAILED;
+    case EFailure::NotTaken:
+        return IDS_NOT_TAKEN;
+    case EFailure::VerifyNoAnswer:
+        return IDS_VERIFY_NO_ANSWER;
+    case EFailure::JournalEmpty:
+        return IDS_JOURNAL_EMPTY;
     }
     return 0;
 }
@@ -170,8 +178,98 @@ CWording DiagnosticWording(const CDiagnostic& diagnostic) {
     }
     case EDiagnostic::BadDefaultKey:
         return {LoadString(IDS_BAD_DEFAULT_KEY_ID), strTitle, MB_OK};
+    case EDiagnostic::JournalIndexFailed:
+        return {LoadString(IDS_JOURNAL_INDEX_FAILED) + diagnostic.m_strDetail + ".", strTitle,
+                MB_OK | MB_ICONEXCLAMATION};
     }
     return {};
+}
+
+std::string PlanHeading(const CPlan& plan) {
+    const std::string strName = !plan.m_strApName.empty() ? plan.m_strApName : plan.m_strMacAddress;
+    return FormatString(plan.Changes() ? IDS_PLAN_HEADER : IDS_PLAN_NO_CHANGES,
+                        {strName, plan.m_strAddress});
+}
+
+std::string PlanFlagText(const CPlan& plan, EPlanFlag eFlag) {
+    switch (eFlag) {
+    case EPlanFlag::Restart:
+        return LoadString(IDS_PLAN_FLAG_RESTART);
+    case EPlanFlag::AddressChanges:
+        return FormatString(IDS_PLAN_FLAG_ADDRESS, {plan.m_strAddressAfter});
+    case EPlanFlag::Downgrade:
+        return LoadString(plan.m_removed.empty() ? IDS_PLAN_FLAG_DOWNGRADE
+                                                 : IDS_PLAN_FLAG_DOWNGRADE_REMOVES);
+    case EPlanFlag::WepOn:
+        return LoadString(IDS_PLAN_FLAG_WEP_ON);
+    case EPlanFlag::MacFilterOn:
+        return LoadString(IDS_PLAN_FLAG_MAC_FILTER_ON);
+    case EPlanFlag::PasswordChanged:
+        return LoadString(IDS_PLAN_FLAG_PASSWORD);
+    case EPlanFlag::FactoryReset:
+        return LoadString(IDS_PLAN_FLAG_RESET);
+    }
+    return {};
+}
+
+std::string PlanValueText(const CPlanItem& item, bool bNew) {
+    if (item.m_bSecret)
+        return LoadString(item.m_bChanged ? IDS_PLAN_SECRET_CHANGED : IDS_PLAN_SECRET_UNCHANGED);
+    if (item.m_strKey == "Factory_Defaults")
+        return bNew ? LoadString(IDS_PLAN_FACTORY_DEFAULTS) : std::string();
+    const std::string& strValue = bNew ? item.m_strNew : item.m_strCurrent;
+    return strValue.empty() ? LoadString(IDS_PLAN_EMPTY_VALUE) : strValue;
+}
+
+std::string PlanRefusalText(const CPlanItem& item) {
+    switch (item.m_eRefusal) {
+    case EPlanRefusal::None:
+        return {};
+    case EPlanRefusal::InvalidValue:
+        return item.m_nMin != item.m_nMax
+                   ? FormatString(IDS_PLAN_REFUSED_RANGE,
+                                  {std::to_string(item.m_nMin), std::to_string(item.m_nMax)})
+                   : LoadString(IDS_PLAN_REFUSED_INVALID);
+    case EPlanRefusal::ChannelOutsideDomain:
+        return FormatString(IDS_PLAN_REFUSED_CHANNEL,
+                            {std::to_string(item.m_nMin), std::to_string(item.m_nMax)});
+    case EPlanRefusal::NeedsOtherFirmware:
+        return LoadString(IDS_PLAN_REFUSED_FIRMWARE);
+    case EPlanRefusal::WepKeyMissing:
+        return LoadString(IDS_PLAN_REFUSED_WEP_KEY);
+    case EPlanRefusal::DowngradeRefused:
+        return LoadString(IDS_PLAN_REFUSED_DOWNGRADE);
+    case EPlanRefusal::KeptAsIs:
+        return LoadString(IDS_PLAN_KEPT);
+    }
+    return {};
+}
+
+std::vector<std::string> VerifyLines(const CVerifyResult& verify) {
+    std::vector<std::string> lines;
+    switch (verify.m_eResult) {
+    case EVerify::Verified:
+        lines.push_back(LoadString(IDS_VERIFY_DONE));
+        break;
+    case EVerify::NotTaken:
+        lines.push_back(LoadString(IDS_NOT_TAKEN));
+        for (const CPlanItem& item : verify.m_notTaken)
+            lines.push_back(item.m_bSecret
+                                ? FormatString(IDS_VERIFY_NOT_TAKEN_SECRET, {item.m_strKey})
+                                : FormatString(IDS_VERIFY_NOT_TAKEN_ITEM,
+                                               {item.m_strKey, PlanValueText(item, true),
+                                                PlanValueText(item, false)}));
+        break;
+    case EVerify::NoAnswer:
+        lines.push_back(LoadString(IDS_VERIFY_NO_ANSWER));
+        break;
+    case EVerify::Unchecked:
+        lines.push_back(LoadString(IDS_VERIFY_UNCHECKED));
+        break;
+    case EVerify::NotRun:
+        break;
+    }
+    return lines;
 }
 
 } // namespace orvan

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/FrontEnd.h"
 #include "operations/Outcome.h"
@@ -37,5 +38,15 @@ bool IsGoOn(int nAnswer);
 
 // What the manager noticed, as a sentence, and how a message box shows it.
 CWording DiagnosticWording(const CDiagnostic& diagnostic);
+
+// A plan in words: its heading ("These changes will be written to AP-4 (127.0.0.4):", or
+// that nothing changes), a flag as a sentence, an item's value as shown (a secret only as
+// changed or unchanged), why an item is not written (empty when it is).
+std::string PlanHeading(const CPlan& plan);
+std::string PlanFlagText(const CPlan& plan, EPlanFlag eFlag);
+std::string PlanValueText(const CPlanItem& item, bool bNew);
+std::string PlanRefusalText(const CPlanItem& item);
+// What the read-back found: a sentence, then one line per item not taken.
+std::vector<std::string> VerifyLines(const CVerifyResult& verify);
 
 } // namespace orvan

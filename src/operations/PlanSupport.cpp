@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "operations/PlanSupport.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/SecretMemory.h"
+#include "files/BackupFormat.h"
+#include "operations/Journal.h"
+#include "operations/SessionAccess.h"
+#include "rules/FirmwareRules.h"
+#include "snmp/MacTable.h"
+
+namespace orvan {
+
+std::string WepKeyItem(int nKey) {
+    return "WEP_Key_" + std::to_string(nKey);
+}
+
+CPlanItem PlanItem(const std::string& strKey, const std::string& strCurrent,
+                   const std::string& strNew) {
+    CPlanItem item;
+    item.m_strKey = strKey;
+    item.m_strCurrent = strCurrent;
+    item.m_strNew = strNew;
+    item.m_bChanged = strCurrent != strNew;
+    return item;
+}
+
+CPlanItem SecretItem(const std::string& strKey, bool bChanged) {
+    CPlanItem item;
+    item.m_strKey = strKey;
+    item.m_bSecret = true;
+    item.m_bChanged = bChanged;
+    return item;
+}
+
+CPlan NewPlan(const CSession& session, EPlanOperation eOperation, const CAPConfig& current) {
+    CPlan plan;
+    plan.m_eOperation = eOperation;
+    plan.m_strAddress = session.Address();
+    plan.m_strMacAddress = current.m_strMacAddress;
+    plan.m_strApName = current.m_strApName;
+    plan.m_strFirmware = session.FirmwareVersion();
+    return plan;
+}
+
+namespace {
+
+std::optional<ESettingField> FieldOfKey(const std::string& strKey) {
+    static const std::pair<const char*, ESettingField> fields[] = {
+        {KEY_AP_NAME, ESettingField::ApName},
+        {KEY_SSID, ESettingField::Essid},
+        {KEY_CHANNEL, ESettingField::Channel},
+        {KEY_RTS_THRESHOLD, ESettingField::RtsThreshold},
+        {KEY_IP_ADDRESS, ESettingField::IpAddress},
+        {KEY_SUBNET_MASK, ESettingField::IpMask},
+        {KEY_DEFAULT_GATEWAY, ESettingField::Gateway},
+        {KEY_DHCP, ESettingField::Dhcp},
+        {KEY_SSID_BROADCAST, ESettingField::SsidBroadcast},
+    };
+    for (const auto& [pszKey, eField] : fields)
+        if (strKey == pszKey)
+            return eField;
+    return std::nullopt;
+}
+
+bool IsSettingsKey(const std::string& strKey) {
+    return FieldOfKey(strKey).has_value();
+}
+
+bool IsWepKey(const std::string& strKey) {
+    return strKey == ITEM_WEP || strKey == ITEM_WEP_DEFAULT_KEY || strKey.starts_with("WEP_Key_");
+}
+
+std::string Upper(std::string strText) {
+    std::ranges::transform(strText, strText.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return strText;
+}
+
+} // namespace
+
+void AddSettingsItems(CPlan& plan, const CAPConfig& current, const CAPConfig& wanted,
+                      const CFirmwareVersion& firmware, bool bRefuseFixed) {
+    const auto now = SettingsLines(current);
+    const auto after = SettingsLines(wanted);
+    for (std::size_t i = 0; i < now.size() && i < after.size(); ++i) {
+        CPlanItem item = PlanItem(now[i].first, now[i].second, after[i].second);
+        const std::optional<ESettingField> eField = FieldOfKey(item.m_strKey);
+        if (eField && !CanChangeSetting(*eField, firmware)) {
+            if (!item.m_bChanged || !bRefuseFixed)
+                continue;
+            item.m_eRefusal = EPlanRefusal::NeedsOtherFirmware;
+        }
+        plan.m_items.push_back(std::move(item));
+    }
+}
+
+void AddRestart(CPlan& plan, const std::string& strAddressAfter) {
+    if (!plan.Has(EPlanFlag::Restart))
+        plan.m_flags.push_back(EPlanFlag::Restart);
+    if (!strAddressAfter.empty() && strAddressAfter != plan.m_strAddress &&
+        !plan.Has(EPlanFlag::AddressChanges)) {
+        plan.m_flags.push_back(EPlanFlag::AddressChanges);
+        plan.m_strAddressAfter = strAddressAfter;
+    }
+}
+
+CPlannedWrite::CPlannedWrite(CSession& session, CPlan plan)
+    : m_session(session), m_pPlan(std::make_shared<CPlan>(std::move(plan))) {}
+
+CPlannedWrite::~CPlannedWrite() {
+    for (auto& [strKey, strValue] : m_secrets)
+        WipeSecret(strValue);
+}
+
+void CPlannedWrite::ExpectSecret(const std::string& strKey, std::string strValue) {
+    WipeSecret(m_secrets[strKey]);
+    m_secrets[strKey] = std::move(strValue);
+}
+
+bool CPlannedWrite::Begin(COutcome& outcome, EFailure eRefused) {
+    outcome.m_pPlan = m_pPlan;
+    if (m_session.PlanOnly()) {
+        outcome.m_bPlanOnly = true;
+        outcome.Succeed();
+        return false;
+    }
+    if (eRefused != EFailure::None && m_pPlan->FirstRefused()) {
+        outcome.Fail(eRefused);
+        return false;
+    }
+    if (!m_session.FrontEnd().Review(*m_pPlan)) {
+        outcome.Cancel();
+        return false;
+    }
+    if (m_session.Journal().m_bEnabled) {
+        const CSnapshotOutcome snapshot = TakeSnapshot(m_session, m_pPlan->m_eOperation);
+        outcome.m_done.insert(outcome.m_done.end(), snapshot.m_done.begin(), snapshot.m_done.end());
+        outcome.m_confirmed.insert(outcome.m_confirmed.end(), snapshot.m_confirmed.begin(),
+                                   snapshot.m_confirmed.end());
+        outcome.m_diagnostics.insert(outcome.m_diagnostics.end(), snapshot.m_diagnostics.begin(),
+                                     snapshot.m_diagnostics.end());
+        if (!snapshot.m_bOk) {
+            outcome.Fail(snapshot.m_eFailure, snapshot.m_nSnmpError);
+            return false;
+        }
+        m_strSnapshot = snapshot.m_strPath;
+        outcome.m_strSnapshot = m_strSnapshot;
+    }
+    m_bBegun = true;
+    return true;
+}
+
+void CPlannedWrite::ReadBack(COutcome& outcome, EReadBackWait eWait) {
+    CVerifyResult& verify = outcome.m_verify;
+    const CPlan& plan = *m_pPlan;
+    if (plan.m_eOperation == EPlanOperation::LoadDefaults) {
+        // The factory's settings, address and password are the access point's own.
+        verify.m_eResult = EVerify::Unchecked;
+        return;
+    }
+    // With DHCP on, the addresses are the DHCP server's to give.
+    const CPlanItem* pDhcp = plan.Item(KEY_DHCP);
+    const bool bDhcp = pDhcp && pDhcp->m_strNew == "Enable";
+    std::vector<const CPlanItem*> written;
+    for (const CPlanItem& item : plan.m_items) {
+        const bool bAddress = item.m_strKey == KEY_IP_ADDRESS || item.m_strKey == KEY_SUBNET_MASK ||
+                              item.m_strKey == KEY_DEFAULT_GATEWAY;
+        if (item.m_bChanged && item.m_eRefusal == EPlanRefusal::None && !(bDhcp && bAddress))
+            written.push_back(&item);
+    }
+
+    CSnmpManager& manager = CSessionAccess::Manager(m_session);
+    const std::string strAddress =
+        plan.Has(EPlanFlag::AddressChanges) ? plan.m_strAddressAfter : m_session.Address();
+    verify.m_strAddress = strAddress;
+    outcome.Record(EStep::Verify, false);
+    // The access point is asked again for its firmware, at the address it answers at now:
+    // after a restart the first answer ends the wait.
+    const std::string strCommunity = manager.GetCommunity();
+    bool bAnswered = false;
+    const CTimings& timings = m_session.Timings();
+    const int nPolls = eWait == EReadBackWait::AfterRestart ? timings.nPrivacyPolls : 1;
+    for (int nPoll = 1; nPoll <= nPolls && !bAnswered; ++nPoll) {
+        if (eWait == EReadBackWait::AfterRestart &&
+            !WaitAlive(m_session.FrontEnd(), timings.nPrivacyPollIntervalMs,
+                       timings.nKeepAliveIntervalMs))
+            break;
+        bAnswered = manager.ConnectToAgent(strAddress, strCommunity);
+        if (!bAnswered && manager.GetLastError() == SNMP_RESULT_CANCELLED)
+            break;
+    }
+    if (!bAnswered) {
+        verify.m_eResult = EVerify::NoAnswer;
+        return;
+    }
+    CSessionAccess::SetOpened(m_session, strAddress, ExtractVersion(manager.GetSysDescr()),
+                              m_session.PasswordEntered());
+
+    auto notTaken = [&](const CPlanItem& item, const std::string& strFound) {
+        CPlanItem missed = item;
+        missed.m_strCurrent = item.m_bSecret ? std::string() : strFound;
+        verify.m_notTaken.push_back(std::move(missed));
+    };
+    auto has = [&](auto fnKey) {
+        return std::ranges::any_of(written, [&](const CPlanItem* p) { return fnKey(p->m_strKey); });
+    };
+    std::map<std::string, std::string> found;
+    if (has(IsSettingsKey)) {
+        if (const std::optional<CAPConfig> config = manager.GetConfigurationValues())
+            for (const auto& [pszKey, strValue] : SettingsLines(*config))
+                found[pszKey] = strValue;
+    }
+    if (has([](const std::string& k) { return k == KEY_MAC_FILTER; }))
+        if (const std::optional<int> nEnable = manager.GetMacTableEnable())
+            found[KEY_MAC_FILTER] = MacFilterValue(*nEnable == SNMP_TRUE);
+    if (has([](const std::string& k) { return k == ITEM_MAC_TABLE; })) {
+        std::vector<CMacAddress> table;
+        if (ReadMacTable(manager, table))
+            found[ITEM_MAC_TABLE] = MacTableValue(table);
+    }
+    if (has(IsWepKey)) {
+        if (const std::optional<CPrivacySettings> privacy = manager.GetPrivacySettings()) {
+            found[ITEM_WEP] = std::string(WepModeWord(privacy->m_eWepMode));
+            found[ITEM_WEP_DEFAULT_KEY] = std::to_string(privacy->m_nDefaultKeyId);
+            for (int n = 1; n <= 4; ++n)
+                found[WepKeyItem(n)] = Upper(privacy->m_strKey[n - 1]);
+        }
+    }
+    if (has([](const std::string& k) { return k == ITEM_FIRMWARE; }))
+        found[ITEM_FIRMWARE] = m_session.FirmwareVersion();
+
+    for (const CPlanItem* pItem : written) {
+        const CPlanItem& item = *pItem;
+        const auto it = found.find(item.m_strKey);
+        if (item.m_strKey == ITEM_PASSWORD) {
+            // The answers above came with the new password: it was taken.
+            continue;
+        }
+        if (item.m_strKey == ITEM_FIRMWARE) {
+            const CFirmwareVersion now = ParseFirmwareVersion(m_session.FirmwareVersion());
+            const CFirmwareVersion image = ParseFirmwareVersion(item.m_strNew);
+            if (!now.m_bHasNumbers || now.m_nMajor != image.m_nMajor ||
+                now.m_nMinor != image.m_nMinor)
+                notTaken(item, m_session.FirmwareVersion());
+            continue;
+        }
+        std::string strWanted = item.m_strNew;
+        if (item.m_bSecret) {
+            const auto secret = m_secrets.find(item.m_strKey);
+            if (secret == m_secrets.end())
+                continue; // nothing to compare with
+            strWanted = secret->second;
+        }
+        if (it == found.end()) {
+            notTaken(item, {});
+            continue;
+        }
+        const bool bSame =
+            IsWepKey(item.m_strKey) ? Upper(strWanted) == it->second : strWanted == it->second;
+        if (!bSame)
+            notTaken(item, it->second);
+    }
+    if (verify.m_notTaken.empty()) {
+        verify.m_eResult = EVerify::Verified;
+        outcome.Record(EStep::Verify, true);
+    } else {
+        verify.m_eResult = EVerify::NotTaken;
+    }
+}
+
+void CPlannedWrite::Finish(COutcome& outcome, EReadBackWait eWait) {
+    outcome.m_pPlan = m_pPlan;
+    outcome.m_strSnapshot = m_strSnapshot;
+    const bool bWrote = outcome.WroteAnything() || outcome.WasConfirmed(EStep::Transfer);
+    if (outcome.m_bOk && bWrote) {
+        ReadBack(outcome, eWait);
+        if (outcome.m_verify.m_eResult == EVerify::NotTaken) {
+            outcome.m_bOk = false;
+            outcome.Fail(EFailure::NotTaken);
+        } else if (outcome.m_verify.m_eResult == EVerify::NoAnswer) {
+            outcome.m_bOk = false;
+            outcome.Fail(EFailure::VerifyNoAnswer, SNMP_RESULT_TIMEOUT);
+        }
+    }
+    if (!m_bBegun || m_strSnapshot.empty())
+        return;
+    CJournalEntry entry;
+    entry.m_strTime = JournalTime();
+    entry.m_strAddress = m_pPlan->m_strAddress;
+    entry.m_strMacAddress = m_pPlan->m_strMacAddress;
+    entry.m_strOperation = PlanOperationCode(m_pPlan->m_eOperation);
+    entry.m_strSnapshot = m_strSnapshot;
+    entry.m_items = m_pPlan->m_items;
+    entry.m_strOutcome = outcome.m_bOk          ? "ok"
+                         : outcome.m_bCancelled ? "cancelled"
+                                                : FailureCode(outcome.m_eFailure);
+    entry.m_strVerify = VerifyCode(outcome.m_verify.m_eResult);
+    if (!AppendJournal(m_session.Journal(), entry)) {
+        const CDiagnostic diagnostic{EDiagnostic::JournalIndexFailed,
+                                     m_session.Journal().m_strFolder};
+        m_session.FrontEnd().Noticed(diagnostic);
+        outcome.m_diagnostics.push_back(diagnostic);
+    }
+}
+
+} // namespace orvan

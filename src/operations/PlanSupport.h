@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// For the operations only: how a write makes its plan, and what happens around its own
+// requests (the dry run, the review, the snapshot, the read-back and the journal line).
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "domain/ApRecords.h"
+#include "domain/Plan.h"
+#include "operations/Outcome.h"
+#include "operations/Session.h"
+
+namespace orvan {
+
+// Item keys the backup file has no key of its own for.
+inline constexpr const char* ITEM_MAC_TABLE = "MAC_Table";
+inline constexpr const char* ITEM_PASSWORD = "Password";
+inline constexpr const char* ITEM_WEP = "WEP";
+inline constexpr const char* ITEM_WEP_DEFAULT_KEY = "WEP_Default_Key";
+inline constexpr const char* ITEM_FIRMWARE = "Firmware";
+inline constexpr const char* ITEM_FACTORY_DEFAULTS = "Factory_Defaults";
+// "WEP_Key_1" to "WEP_Key_4".
+std::string WepKeyItem(int nKey);
+
+CPlanItem PlanItem(const std::string& strKey, const std::string& strCurrent,
+                   const std::string& strNew);
+CPlanItem SecretItem(const std::string& strKey, bool bChanged);
+
+// A plan for the opened access point, named by what it reported in current.
+CPlan NewPlan(const CSession& session, EPlanOperation eOperation, const CAPConfig& current);
+
+// The settings keys the write sends, current against wanted. What the firmware cannot change
+// is refused when it would change (bRefuseFixed), else left out: a file's value for it is
+// never written.
+void AddSettingsItems(CPlan& plan, const CAPConfig& current, const CAPConfig& wanted,
+                      const CFirmwareVersion& firmware, bool bRefuseFixed);
+// The restart, and the address it answers at afterwards when that is another.
+void AddRestart(CPlan& plan, const std::string& strAddressAfter);
+
+// How the read-back waits: not at all (nothing restarted, or the write waited itself), or
+// until the access point answers after its restart.
+enum class EReadBackWait { None, AfterRestart };
+
+class CPlannedWrite {
+public:
+    CPlannedWrite(CSession& session, CPlan plan);
+    ~CPlannedWrite();
+    CPlannedWrite(const CPlannedWrite&) = delete;
+    CPlannedWrite& operator=(const CPlannedWrite&) = delete;
+
+    const CPlan& Plan() const { return *m_pPlan; }
+    // What the read-back compares a secret item with (the new password, a key): kept here,
+    // never in the plan.
+    void ExpectSecret(const std::string& strKey, std::string strValue);
+
+    // Before the first write: a plan-only session stops here (ok, the plan in the outcome);
+    // a refused plan fails with eRefused; the front end reviews it (no: cancelled); the
+    // journal's snapshot is taken (cannot: JournalFailed). False when the outcome is final.
+    bool Begin(COutcome& outcome, EFailure eRefused);
+    // After the writes: reads back what an outcome that went through wrote (NotTaken,
+    // VerifyNoAnswer) and adds the journal's line.
+    void Finish(COutcome& outcome, EReadBackWait eWait);
+
+private:
+    void ReadBack(COutcome& outcome, EReadBackWait eWait);
+
+    CSession& m_session;
+    std::shared_ptr<CPlan> m_pPlan;
+    std::map<std::string, std::string> m_secrets;
+    std::string m_strSnapshot;
+    bool m_bBegun = false;
+};
+
+} // namespace orvan
