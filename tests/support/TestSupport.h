@@ -11,6 +11,7 @@
 
 #include "common/FrontEnd.h"
 #include "common/Timings.h"
+#include "domain/Plan.h"
 #include "snmp/SnmpCodec.h"
 #include "support/UdpSocket.h"
 
@@ -51,6 +52,13 @@ public:
     void KeepAlive() override;
     void PumpMessages(int nPasses) override;
     bool IsCancelRequested() override { return m_fnCancel && m_fnCancel(); }
+    // Plans are kept as they came and answered with m_bApplyReviewed.
+    bool Review(const CPlan& plan) override {
+        m_reviewed.push_back(plan);
+        return m_bApplyReviewed;
+    }
+    std::vector<CPlan> m_reviewed;
+    bool m_bApplyReviewed = true;
 
     std::vector<CShownMessage> m_messages;
     std::vector<CQuestion> m_questions;
