@@ -63,8 +63,8 @@ std::string TimingsJson(const CTimings& timings) {
 void Usage() {
     std::fprintf(stderr,
                  "usage: bench_plan --host 127.0.0.x --port N [--community TEXT] [--runs N]\n"
-                 "       [--warmup N] [--poll-ms N] [--sim-restart-ms N] [--journal-keep N]\n"
-                 "       [--samples]\n");
+                 "       [--warmup N] [--poll-ms N] [--sim-restart-ms N] [--journal-in DIR]\n"
+                 "       [--journal-keep N] [--samples]\n");
 }
 
 } // namespace
@@ -98,9 +98,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The journal in a folder of its own, in --journal-in (default: the temporary folder).
     std::error_code error;
-    std::string strTemplate =
-        (std::filesystem::temp_directory_path(error) / "orvanap-bench-journal-XXXXXX").string();
+    const std::string strJournalIn = Option(argc, argv, "--journal-in");
+    std::string strTemplate = ((strJournalIn.empty() ? std::filesystem::temp_directory_path(error)
+                                                     : std::filesystem::path(strJournalIn)) /
+                               "orvanap-bench-journal-XXXXXX")
+                                  .string();
     if (error || !mkdtemp(strTemplate.data())) {
         std::fprintf(stderr, "cannot make a journal folder\n");
         return 1;

@@ -843,7 +843,8 @@ class Bench:
                 records = run_json(prefix + [
                     self.exe("bench_plan"), "--host", SIM_ADDRESS, "--port", str(port),
                     "--community", COMMUNITY, "--runs", str(runs), "--poll-ms", str(poll_ms),
-                    "--sim-restart-ms", str(restart_ms)], timeout=300)
+                    "--sim-restart-ms", str(restart_ms), "--journal-in", str(self.tmp)],
+                    timeout=300)
             finally:
                 self.servers.stop(sim)
             self.plan_cost_report(placement, records)
@@ -883,7 +884,8 @@ class Bench:
             f"{requests(dry)}; p90 bare {ms(bare, 'p90'):.2f} ms, plan {ms(plan, 'p90'):.2f} ms, "
             f"journal {ms(journal, 'p90'):.2f} ms, dry run {ms(dry, 'p90'):.2f} ms; dry run / "
             f"bare {cost['dry_over_bare']:.2f}; channels {cost['channels'][0]} and "
-            f"{cost['channels'][1]}; journal keeping {cost['journal_keep']} "
+            f"{cost['channels'][1]}; journal on {file_system(self.tmp)}, keeping "
+            f"{cost['journal_keep']} "
             f"({cost['snapshots_left']} snapshots at the end); timings: request attempts "
             f"{timings['request_timeout_step_ms']} ms x n, at most {timings['max_attempts']}; "
             f"reset wait {timings['reset_wait_seconds']} s; read-back poll interval "
@@ -966,6 +968,13 @@ def other_load():
     listed = ", ".join(f"{name} {100 * used:.0f}%" for name, used in top) or "nothing busy"
     return f"load {' '.join(Path('/proc/loadavg').read_text().split()[:3])}; CPU used in " \
            f"the second before: {listed}"
+
+
+def file_system(path):
+    """The type of the file system holding path ("ext4", "tmpfs")."""
+    result = subprocess.run(["findmnt", "-n", "-o", "FSTYPE", "-T", str(path)],
+                            capture_output=True, text=True)
+    return result.stdout.strip() or "an unknown file system"
 
 
 def machine_facts():
@@ -1093,7 +1102,8 @@ def write_results(path, bench, facts, end_load, seconds, notes):
               "`ResetAccessPoint` on the session's manager (a settings write as it was before "
               "plans); ApplySettings with the journal off (the read for the plan, the write, "
               "the restart, the read-back); the same with the journal on in a temporary folder "
-              "(plus the snapshot: settings, MAC switch and table, and the index line); and a "
+              "(plus the snapshot: settings, MAC switch and table, and the index line; its two "
+              "fsyncs cost what the file system named in the details costs); and a "
               "dry run (plan-only session: the read for the plan). Timings: the short test "
               "timings (request attempts of 250 ms, no reset wait); the read-back sleeps its "
               "poll interval before its first poll, a wait and not work: it is given, and "
