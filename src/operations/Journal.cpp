@@ -298,8 +298,11 @@ CSnapshotOutcome TakeSnapshot(CSession& session, EPlanOperation eOperation) {
     const CBackupOutcome backup =
         BackupConfiguration(session, strPath, EBackupLinks::Protected, config->m_strMacAddress);
     if (!backup.m_bOk) {
-        if (backup.m_fileError)
-            return failed(backup.m_fileError);
+        // A value the backup format cannot hold is the journal's trouble too: a write
+        // without a snapshot (the journal off) may still go out, and may even mend it.
+        if (backup.m_fileError || backup.m_eFailure == EFailure::BackupValueNotStorable)
+            return failed(backup.m_fileError ? backup.m_fileError
+                                             : std::make_error_code(std::errc::invalid_argument));
         // The access point went silent or changed between the reads.
         outcome.Fail(backup.m_eFailure, backup.m_nSnmpError);
         return outcome;
