@@ -13,6 +13,8 @@ namespace orvan::cli {
 std::unique_ptr<CSession> CreateSession(CCliContext& context, int& nStatus) {
     auto pSession = std::make_unique<CSession>(context.FrontEnd(), context.NetworkSettings(),
                                                context.Timings());
+    pSession->SetPlanOnly(context.Options().bDryRun);
+    pSession->SetJournal(context.JournalSettings());
     if (!pSession->IsReady()) {
         // The manager's own message, in the detail, says what failed and where it looked.
         nStatus =

@@ -29,6 +29,8 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvanap-ansible.XXXXXX")
 work=$(realpath "$work")
+# orvanap-cli's journal stays in the test's folder, never in the real home.
+export XDG_STATE_HOME="$work/state"
 sim_pid=""
 main_sim_pid=""
 cleanup() {

@@ -52,6 +52,14 @@ CCliResult RunCliProgram(const std::vector<std::string>& args,
     return RunProgram({argv, envText}, nTimeoutMs);
 }
 
+CCliSimTest::CCliSimTest() : m_strOuterStateHome(TestStateHome()) {
+    SetTestStateHome(m_state.Folder().string());
+}
+
+CCliSimTest::~CCliSimTest() {
+    SetTestStateHome(m_strOuterStateHome);
+}
+
 void CCliSimTest::StartSim(const std::vector<std::string>& extraArgs) {
     m_sim.Stop();
     m_nPort = FreeUdpPort();

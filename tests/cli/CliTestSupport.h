@@ -39,6 +39,10 @@ CCliResult RunCliProgram(const std::vector<std::string>& args,
 // on a free port for each test, restarting in 100 ms.
 class CCliSimTest : public ::testing::Test {
 protected:
+    // Each test keeps its journal in a folder of its own (m_state/orvanap/journal).
+    CCliSimTest();
+    ~CCliSimTest() override;
+
     void StartSim(const std::vector<std::string>& extraArgs = {});
     void SetUp() override { StartSim(); }
 
@@ -59,6 +63,11 @@ protected:
     CSimProcess m_sim;
     // Timings of the test's own for every Cli() run; the short ones when empty.
     std::optional<CTimings> m_oTimings;
+    CTempFolder m_state;
+    std::string JournalFolder() const { return m_state.Path("orvanap/journal"); }
+
+private:
+    std::string m_strOuterStateHome;
 };
 
 } // namespace orvan::test
