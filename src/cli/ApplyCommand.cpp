@@ -114,8 +114,9 @@ int CApplyCommand::Execute(CCliContext& context) {
         AddWriteReport(object, outcome);
         PrintJson(context, object);
     } else if (outcome.m_bUnchanged) {
-        context.Out() << strAddress << " holds the template's settings already: nothing was "
-                                       "written.\n";
+        context.Out() << strAddress
+                      << " holds the template's settings already: nothing was "
+                         "written.\n";
     } else {
         context.Out() << "The template's settings were written to " << strAddress
                       << "; the access point restarted.\n";

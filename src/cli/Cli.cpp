@@ -73,7 +73,7 @@ std::vector<std::unique_ptr<CCommand>> AllCommands(CCliContext& context) {
 
 // The commands that write to an access point, and so take --dry-run.
 bool IsWritingCommand(const std::string& strName) {
-    static const char* const WRITING[] = {"set",     "wep",     "mac",   "passwd", "restore",
+    static const char* const WRITING[] = {"set",      "wep",     "mac",  "passwd", "restore",
                                           "defaults", "upgrade", "undo", "apply"};
     for (const char* pszName : WRITING)
         if (strName == pszName)

@@ -56,7 +56,8 @@ int CDefaultsCommand::Execute(CCliContext& context) {
     frontEnd.SetAssumeYes(m_bYes);
     // Asked before the access point is opened: No needs no password and sends nothing. A dry
     // run asks nothing.
-    if (!context.Options().bDryRun && !frontEnd.Confirm({EQuestion::LoadDefaults, m_strAddress, {}, {}}))
+    if (!context.Options().bDryRun &&
+        !frontEnd.Confirm({EQuestion::LoadDefaults, m_strAddress, {}, {}}))
         return context.Fail(
             EXIT_FAILED,
             std::string("Nothing was changed: loading the factory "

@@ -150,7 +150,6 @@ std::string SuccessText(const std::string& strCommand, const CJobRun& run, bool 
     return "done";
 }
 
-
 // One access point's run and what the table and the JSON show of it.
 struct CFleetRow {
     CFleetResult result;
@@ -199,8 +198,7 @@ void PrintResults(CCliContext& context, const std::vector<CFleetRow>& rows) {
 void PrintPlans(CCliContext& context, const std::vector<CFleetRow>& rows,
                 const std::map<std::string, std::shared_ptr<const CPlan>>& plans) {
     std::vector<CTableRow> table = {{CCell::Own("Address"), CCell::Own("Key"),
-                                     CCell::Own("Current"), CCell::Own("New"),
-                                     CCell::Own("Note")}};
+                                     CCell::Own("Current"), CCell::Own("New"), CCell::Own("Note")}};
     std::vector<std::string> notes;
     for (const CFleetRow& row : rows) {
         const CFleetResult& result = row.result;
@@ -433,8 +431,8 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
         const nlohmann::ordered_json own = run.json.value_or(nlohmann::ordered_json());
         if (bDryRun && run.pPlan) {
             result.m_strText = PlanHeading(*run.pPlan);
-            result.m_strMac = run.pPlan->m_strMacAddress.empty() ? result.m_strMac
-                                                                 : run.pPlan->m_strMacAddress;
+            result.m_strMac =
+                run.pPlan->m_strMacAddress.empty() ? result.m_strMac : run.pPlan->m_strMacAddress;
             if (bJson)
                 row.fields["plan"] = own;
             const std::lock_guard lock(plansMutex);

@@ -14,9 +14,8 @@ namespace {
 const char* const FLEET_COMMANDS[] = {"show",     "set",    "wep",     "mac",     "passwd", "reset",
                                       "defaults", "backup", "restore", "upgrade", "apply"};
 // The program's options that take a value.
-const char* const GLOBAL_VALUE_OPTIONS[] = {"--port", "--tftp-port", "--discovery-address",
-                                            "--interface", "--password-file",
-                                            "--journal-keep"};
+const char* const GLOBAL_VALUE_OPTIONS[] = {"--port",      "--tftp-port",     "--discovery-address",
+                                            "--interface", "--password-file", "--journal-keep"};
 
 template <std::size_t N> bool IsOneOf(const std::string& strArg, const char* const (&names)[N]) {
     return std::any_of(std::begin(names), std::end(names),

@@ -96,8 +96,8 @@ CLI::App* CDiffCommand::Register(CLI::App& app) {
     pApp->add_option("ADDR", m_strAddress, "The access point's IP address")
         ->type_name("ADDR")
         ->required();
-    m_pFile = pApp->add_option("FILE", m_strFile, "The backup file to compare with")
-                  ->type_name("FILE");
+    m_pFile =
+        pApp->add_option("FILE", m_strFile, "The backup file to compare with")->type_name("FILE");
     CLI::Option* pJournal =
         pApp->add_option("--journal", m_nEntry,
                          "Compare with the snapshot taken before journal entry N (1: the last "
@@ -118,8 +118,7 @@ int CDiffCommand::Execute(CCliContext& context) {
                                        : DiffWithJournal(accessPoint.Session(), m_nEntry);
     if (!outcome.m_bOk) {
         if (outcome.m_eFailure == EFailure::JournalEmpty)
-            return context.Fail(EXIT_DIFF_TROUBLE,
-                                JournalSentence(accessPoint.Address(), m_nEntry),
+            return context.Fail(EXIT_DIFF_TROUBLE, JournalSentence(accessPoint.Address(), m_nEntry),
                                 outcome.m_eFailure);
         if (outcome.m_fileError)
             return context.Fail(EXIT_DIFF_TROUBLE,
@@ -196,8 +195,8 @@ int CUndoCommand::Execute(CCliContext& context) {
     const CSettingsOutcome read = ReadSettings(accessPoint.Session());
     if (!read.m_bOk)
         return accessPoint.Fail(read);
-    const std::optional<CJournalEntry> entry = JournalEntryOf(
-        accessPoint.Session().Journal(), read.m_config.m_strMacAddress, m_nEntry);
+    const std::optional<CJournalEntry> entry =
+        JournalEntryOf(accessPoint.Session().Journal(), read.m_config.m_strMacAddress, m_nEntry);
     if (!entry)
         return context.Fail(EXIT_FAILED, JournalSentence(accessPoint.Address(), m_nEntry),
                             EFailure::JournalEmpty);

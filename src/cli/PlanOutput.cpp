@@ -68,16 +68,16 @@ nlohmann::ordered_json PlanJson(const CPlan& plan) {
     nlohmann::ordered_json flags = nlohmann::ordered_json::array();
     for (const EPlanFlag eFlag : plan.m_flags)
         flags.push_back(PlanFlagCode(eFlag));
-    nlohmann::ordered_json object = {
-        {"address", plan.m_strAddress},
-        {"mac", plan.m_strMacAddress.empty() ? nlohmann::ordered_json(nullptr)
-                                             : JsonDeviceText(plan.m_strMacAddress)},
-        {"name", JsonDeviceText(plan.m_strApName)},
-        {"operation", PlanOperationCode(plan.m_eOperation)},
-        {"changes", plan.Changes()},
-        {"writable", plan.FirstRefused() == nullptr},
-        {"items", PlanItemsJson(plan.m_items)},
-        {"flags", flags}};
+    nlohmann::ordered_json object = {{"address", plan.m_strAddress},
+                                     {"mac", plan.m_strMacAddress.empty()
+                                                 ? nlohmann::ordered_json(nullptr)
+                                                 : JsonDeviceText(plan.m_strMacAddress)},
+                                     {"name", JsonDeviceText(plan.m_strApName)},
+                                     {"operation", PlanOperationCode(plan.m_eOperation)},
+                                     {"changes", plan.Changes()},
+                                     {"writable", plan.FirstRefused() == nullptr},
+                                     {"items", PlanItemsJson(plan.m_items)},
+                                     {"flags", flags}};
     if (plan.Has(EPlanFlag::AddressChanges))
         object["address_after"] = plan.m_strAddressAfter;
     if (!plan.m_strImageVersion.empty())
@@ -100,10 +100,9 @@ std::vector<std::string> PlanLines(const CPlan& plan) {
         std::vector<CTableRow> rows = {
             {CCell::Own("  Key"), CCell::Own("Current"), CCell::Own("New"), CCell::Own("")}};
         for (const CPlanItem* pItem : shown)
-            rows.push_back({CCell::Own("  " + pItem->m_strKey),
-                            CCell::Device(PlanValueText(*pItem, false)),
-                            CCell::Device(PlanValueText(*pItem, true)),
-                            CCell::Own(PlanRefusalText(*pItem))});
+            rows.push_back(
+                {CCell::Own("  " + pItem->m_strKey), CCell::Device(PlanValueText(*pItem, false)),
+                 CCell::Device(PlanValueText(*pItem, true)), CCell::Own(PlanRefusalText(*pItem))});
         std::ostringstream table;
         PrintTable(table, rows);
         std::istringstream tableLines(table.str());

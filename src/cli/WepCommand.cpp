@@ -262,8 +262,8 @@ int CWepCommand::ReportFailure(CCliContext& context, CAccessPoint& accessPoint,
     return accessPoint.Fail(outcome);
 }
 
-void CWepCommand::PrintResult(CCliContext& context, const std::string& strAddress,
-                              int nDefaultKey, const COutcome& outcome) const {
+void CWepCommand::PrintResult(CCliContext& context, const std::string& strAddress, int nDefaultKey,
+                              const COutcome& outcome) const {
     if (context.Json()) {
         nlohmann::ordered_json object = {{"address", strAddress},
                                          {"wep", m_strMode},

@@ -6,28 +6,19 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sys/stat.h>
 
 #include "CliTestSupport.h"
 #include "cli/ExitStatus.h"
+#include "support/SetLog.h"
 
 namespace orvan::test {
 namespace {
 
 class CliPlan : public CCliSimTest {
 protected:
-    // What a write could change on the access point: its settings, privacy and MAC access
-    // control, as the command line shows them.
-    std::string State(const std::string& strAddress) {
-        const CCliResult shown = Cli({"--json", "show", strAddress});
-        const CCliResult listed = Cli({"--json", "mac", strAddress, "list"});
-        EXPECT_EQ(shown.nStatus, 0) << shown.strErr;
-        const CPrivacySettings privacy = ReadPrivacy(strAddress);
-        std::string strKeys;
-        for (const std::string& strKey : privacy.m_strKey)
-            strKeys += strKey + ",";
-        return shown.strOut + listed.strOut + strKeys;
-    }
+    void SetUp() override { StartSim({}, true); }
 
     // The journal's snapshot files, wherever they are.
     std::vector<std::string> Snapshots() const {
@@ -77,7 +68,7 @@ TEST_F(CliPlan, DryRunOfEveryWriteSendsNoWrite) {
         {"upgrade", {"--tftp-port", std::to_string(m_nTftpPort), "upgrade", "127.0.0.4", strImage}},
         {"apply", {"apply", strTemplate, "127.0.0.4"}},
     };
-    const std::string strBefore = State("127.0.0.4");
+    const std::size_t nSetsBefore = m_sim.LoggedSets().size();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);
         std::vector<std::string> args = {"--json", "--dry-run"};
@@ -89,7 +80,8 @@ TEST_F(CliPlan, DryRunOfEveryWriteSendsNoWrite) {
         EXPECT_EQ(plan["address"], "127.0.0.4");
         EXPECT_TRUE(plan["changes"].get<bool>()) << result.strOut;
         EXPECT_TRUE(plan["writable"].get<bool>()) << result.strOut;
-        EXPECT_EQ(State("127.0.0.4"), strBefore);
+        // Only reads went out: the simulator logged no set request.
+        EXPECT_EQ(m_sim.LoggedSets().size(), nSetsBefore);
         EXPECT_TRUE(Snapshots().empty());
     }
 }
@@ -97,8 +89,8 @@ TEST_F(CliPlan, DryRunOfEveryWriteSendsNoWrite) {
 // The plan of a dry run names exactly what the real run then writes, and what the access
 // point holds afterwards; the real run reports it with the read-back and its snapshot.
 TEST_F(CliPlan, PlanNamesWhatTheRunWrites) {
-    const std::vector<std::string> set = {"set", "127.0.0.4", "--ssid", "planned", "--channel",
-                                          "11", "--rts", "2346"};
+    const std::vector<std::string> set = {"set",       "127.0.0.4", "--ssid", "planned",
+                                          "--channel", "11",        "--rts",  "2346"};
     std::vector<std::string> args = {"--json", "--dry-run"};
     args.insert(args.end(), set.begin(), set.end());
     const CCliResult dry = Cli(args);
@@ -111,11 +103,34 @@ TEST_F(CliPlan, PlanNamesWhatTheRunWrites) {
     EXPECT_EQ(nlohmann::json::parse(dry.strOut)["flags"], nlohmann::json({"restart"}));
 
     args.erase(args.begin() + 1);
+    ASSERT_TRUE(m_sim.LoggedSets().empty());
     const CCliResult real = Cli(args);
     ASSERT_EQ(real.nStatus, 0) << real.strErr;
     const nlohmann::json written = nlohmann::json::parse(real.strOut);
     EXPECT_EQ(ChangedItems(written["plan"]), planned);
-    EXPECT_EQ(written["verify"], nlohmann::json::parse(R"({"result": "verified", "not_taken": []})"));
+    // On the wire: every settings value sent is the plan's new value for its key, and the
+    // changed ones are among them.
+    const std::map<std::string, std::string> objects = {{"SSID", "operESSID"},
+                                                        {"Channel", "operChannelID"},
+                                                        {"RTS_Threshold", "operRTSThreshold"},
+                                                        {"IP_Address", "operIPAddress"},
+                                                        {"Subnet_Mask", "operIPMask"},
+                                                        {"AP_Name", "operAccessPointName"}};
+    const std::vector<CLoggedSet> sets = m_sim.LoggedSets();
+    std::set<std::string> sent;
+    for (const nlohmann::json& item : written["plan"]["items"]) {
+        const auto object = objects.find(item["key"].get<std::string>());
+        if (object == objects.end())
+            continue;
+        const std::vector<CLoggedSet> logged = LoggedSetsOf(sets, object->second, "127.0.0.4");
+        ASSERT_EQ(logged.size(), 1u) << object->second;
+        EXPECT_EQ(logged[0].strValue, item["new"].get<std::string>()) << object->second;
+        sent.insert(object->first);
+    }
+    for (const auto& [strKey, item] : planned)
+        EXPECT_TRUE(sent.contains(strKey)) << strKey;
+    EXPECT_EQ(written["verify"],
+              nlohmann::json::parse(R"({"result": "verified", "not_taken": []})"));
     const std::map<std::string, std::string> shown = Show("127.0.0.4");
     EXPECT_EQ(shown.at("ssid"), "planned");
     EXPECT_EQ(shown.at("channel"), "11");
@@ -140,8 +155,8 @@ TEST_F(CliPlan, PlanNamesWhatTheRunWrites) {
 }
 
 TEST_F(CliPlan, DryRunTextShowsChangesFirstAndTheFlagsInWords) {
-    const CCliResult result = Cli({"--dry-run", "set", "127.0.0.4", "--ssid", "dry", "--ip",
-                                   "127.0.0.9", "--channel", "1"});
+    const CCliResult result = Cli(
+        {"--dry-run", "set", "127.0.0.4", "--ssid", "dry", "--ip", "127.0.0.9", "--channel", "1"});
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
     const std::string& strOut = result.strOut;
     EXPECT_EQ(strOut.rfind("These changes will be written to AP-4 (127.0.0.4):\n", 0), 0u)
@@ -163,8 +178,8 @@ TEST_F(CliPlan, DryRunTextShowsChangesFirstAndTheFlagsInWords) {
 TEST_F(CliPlan, RefusedPlanIsShownAndTheRealRunFails) {
     const std::string strImage = m_files.Path("old.rom");
     ASSERT_TRUE(MakeImageFile("1.3", 1000, strImage));
-    const std::vector<std::string> upgrade = {"--tftp-port", std::to_string(m_nTftpPort),
-                                              "upgrade", "127.0.0.4", strImage};
+    const std::vector<std::string> upgrade = {"--tftp-port", std::to_string(m_nTftpPort), "upgrade",
+                                              "127.0.0.4", strImage};
     std::vector<std::string> args = {"--json", "--dry-run"};
     args.insert(args.end(), upgrade.begin(), upgrade.end());
     const CCliResult dry = Cli(args);
@@ -174,8 +189,8 @@ TEST_F(CliPlan, RefusedPlanIsShownAndTheRealRunFails) {
     EXPECT_EQ(plan["items"][0]["refused"], "downgrade_refused");
     EXPECT_EQ(plan["removed"], nlohmann::json({"password", "mac_access_control"}));
 
-    const CCliResult text = Cli({"--dry-run", "--tftp-port", std::to_string(m_nTftpPort),
-                                 "upgrade", "127.0.0.4", strImage});
+    const CCliResult text = Cli({"--dry-run", "--tftp-port", std::to_string(m_nTftpPort), "upgrade",
+                                 "127.0.0.4", strImage});
     EXPECT_EQ(text.nStatus, 0);
     EXPECT_NE(text.strOut.find("Nothing would be written: Firmware is "), std::string::npos)
         << text.strOut;
@@ -236,13 +251,13 @@ TEST_F(CliPlan, DiffSaysEqualOrDifferentAsDiffDoes) {
 
 TEST_F(CliPlan, UndoBringsThePreviousValuesBack) {
     ASSERT_EQ(Cli({"set", "127.0.0.4", "--ssid", "wrong", "--channel", "2"}).nStatus, 0);
-    const std::string strChanged = State("127.0.0.4");
+    const std::size_t nSets = m_sim.LoggedSets().size();
     CCliResult result = Cli({"--json", "--dry-run", "undo", "127.0.0.4"});
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
     const nlohmann::json plan = nlohmann::json::parse(result.strOut);
     EXPECT_EQ(plan["operation"], "undo");
     EXPECT_EQ(ChangedItems(plan).at("SSID")["new"], "orvan");
-    EXPECT_EQ(State("127.0.0.4"), strChanged);
+    EXPECT_EQ(m_sim.LoggedSets().size(), nSets);
 
     result = Cli({"undo", "127.0.0.4", "--yes"});
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
@@ -270,13 +285,11 @@ TEST_F(CliPlan, NoJournalWritesWithoutASnapshot) {
 TEST_F(CliPlan, UnwritableJournalStopsTheWrite) {
     // A file where the journal's folder would be made: no one, root included, can make it.
     m_state.Write("orvanap", "not a folder");
-    const std::string strBefore = State("127.0.0.4");
     CCliResult result = Cli({"set", "127.0.0.4", "--ssid", "blocked"});
     EXPECT_EQ(result.nStatus, 1);
-    EXPECT_NE(result.strErr.find("use --no-journal to write without a snapshot"),
-              std::string::npos)
+    EXPECT_NE(result.strErr.find("use --no-journal to write without a snapshot"), std::string::npos)
         << result.strErr;
-    EXPECT_EQ(State("127.0.0.4"), strBefore);
+    EXPECT_TRUE(m_sim.LoggedSets().empty());
     result = Cli({"--json", "set", "127.0.0.4", "--ssid", "blocked"});
     EXPECT_EQ(nlohmann::json::parse(result.strOut)["error"], "journal_failed");
     EXPECT_EQ(Cli({"--no-journal", "set", "127.0.0.4", "--ssid", "free"}).nStatus, 0);
@@ -284,7 +297,6 @@ TEST_F(CliPlan, UnwritableJournalStopsTheWrite) {
 
 // Several access points: one plan each, in one table or one array; nothing written.
 TEST_F(CliPlan, FleetDryRunShowsAPlanPerAccessPoint) {
-    const std::string strBefore = State("127.0.0.3") + State("127.0.0.4");
     CCliResult result =
         Cli({"--json", "--dry-run", "set", "127.0.0.3,127.0.0.4", "--ssid", "shared"});
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
@@ -298,7 +310,7 @@ TEST_F(CliPlan, FleetDryRunShowsAPlanPerAccessPoint) {
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
     EXPECT_NE(result.strOut.find("127.0.0.3  SSID"), std::string::npos) << result.strOut;
     EXPECT_NE(result.strOut.find("127.0.0.4  SSID"), std::string::npos) << result.strOut;
-    EXPECT_EQ(State("127.0.0.3") + State("127.0.0.4"), strBefore);
+    EXPECT_TRUE(m_sim.LoggedSets().empty());
 }
 
 TEST_F(CliPlan, ApplyWritesWhereTheTemplateDiffers) {
@@ -322,6 +334,23 @@ TEST_F(CliPlan, ApplyWritesWhereTheTemplateDiffers) {
     EXPECT_EQ(refused.nStatus, cli::EXIT_USAGE);
     EXPECT_NE(refused.strErr.find("Colour"), std::string::npos) << refused.strErr;
     EXPECT_NE(refused.strErr.find(strBad), std::string::npos) << refused.strErr;
+}
+
+// An access point that answers a write as taken but keeps its value: the read-back names it.
+TEST_F(CliPlan, ValueNotTakenIsNamedAndFails) {
+    StartSim({"--ap", "127.0.0.4,firmware=2.0,name=AP-4,ignore=operChannelID"});
+    CCliResult result = Cli({"set", "127.0.0.4", "--channel", "11", "--ssid", "taken"});
+    EXPECT_EQ(result.nStatus, cli::EXIT_FAILED);
+    EXPECT_NE(result.strErr.find("Channel: written 11, reads 6"), std::string::npos)
+        << result.strErr;
+    result = Cli({"--json", "set", "127.0.0.4", "--channel", "11"});
+    EXPECT_EQ(result.nStatus, cli::EXIT_FAILED);
+    const nlohmann::json failure = nlohmann::json::parse(result.strOut);
+    EXPECT_EQ(failure["error"], "not_taken");
+    EXPECT_EQ(failure["verify"]["result"], "not_taken");
+    ASSERT_EQ(failure["verify"]["not_taken"].size(), 1u);
+    EXPECT_EQ(failure["verify"]["not_taken"][0]["key"], "Channel");
+    EXPECT_EQ(failure["plan"]["operation"], "settings");
 }
 
 TEST(CliExitStatus, JournalAndReadBackFailures) {

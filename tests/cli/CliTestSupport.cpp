@@ -60,13 +60,14 @@ CCliSimTest::~CCliSimTest() {
     SetTestStateHome(m_strOuterStateHome);
 }
 
-void CCliSimTest::StartSim(const std::vector<std::string>& extraArgs) {
+void CCliSimTest::StartSim(const std::vector<std::string>& extraArgs, bool bSetLog) {
     m_sim.Stop();
     m_nPort = FreeUdpPort();
     m_nTftpPort = FreeUdpPort();
     std::vector<std::string> args = {"--restart-ms", "100", "--duration", "240"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    ASSERT_TRUE(m_sim.Start(args, m_nPort, m_nTftpPort));
+    ASSERT_TRUE(bSetLog ? m_sim.StartWithSetLog(args, m_nPort, m_nTftpPort)
+                        : m_sim.Start(args, m_nPort, m_nTftpPort));
 }
 
 CCliResult CCliSimTest::Cli(std::vector<std::string> args,

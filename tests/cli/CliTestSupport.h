@@ -43,7 +43,8 @@ protected:
     CCliSimTest();
     ~CCliSimTest() override;
 
-    void StartSim(const std::vector<std::string>& extraArgs = {});
+    // With bSetLog, the simulator logs every set request (m_sim.LoggedSets()).
+    void StartSim(const std::vector<std::string>& extraArgs = {}, bool bSetLog = false);
     void SetUp() override { StartSim(); }
 
     // orvanap-cli --port <the simulator's port> args...

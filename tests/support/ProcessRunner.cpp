@@ -5,8 +5,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <sys/wait.h>
 #include <thread>
@@ -74,8 +74,9 @@ const CStateHome g_stateHome;
 
 // A child's environment always names the test's state folder.
 std::vector<std::string> WithStateHome(std::vector<std::string> environment) {
-    std::erase_if(environment,
-                  [](const std::string& strEntry) { return strEntry.starts_with("XDG_STATE_HOME="); });
+    std::erase_if(environment, [](const std::string& strEntry) {
+        return strEntry.starts_with("XDG_STATE_HOME=");
+    });
     environment.push_back("XDG_STATE_HOME=" + TestStateHome());
     return environment;
 }
