@@ -89,7 +89,8 @@ int CAccessPoint::Open(const std::string& strAddress, EAccess eAccess,
 
     COpenRequest request;
     request.m_strAddress = strAddress;
-    request.m_eAccess = eAccess;
+    // A dry run sends only reads: the write check is a set request.
+    request.m_eAccess = m_context.Options().bDryRun ? EAccess::Read : eAccess;
     std::string strCannot;
     if (fnCheck)
         request.m_fnFirmwareAllows = [&](const CFirmwareVersion& firmware) {

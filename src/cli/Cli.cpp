@@ -45,9 +45,10 @@ const char* const FOOTER =
     "~/.local/state/orvanap/journal; --no-journal writes without); afterwards they are read\n"
     "back. history, diff and undo use the journal.\n"
     "\n"
-    "Every command but discover takes several addresses joined by commas, or --all or\n"
-    "--inventory FILE in place of ADDR; the access points run in parallel (--jobs), each\n"
-    "with its own result, and the exit status is the highest of theirs.\n"
+    "Every command but discover, history, diff and undo takes several addresses joined by\n"
+    "commas, or --all or --inventory FILE in place of ADDR; the access points run in\n"
+    "parallel (--jobs), each with its own result, and the exit status is the highest of\n"
+    "theirs.\n"
     "\n"
     "For tests only: ORVANAP_FAST_TIMINGS=1 shortens every time-out and wait.";
 
@@ -229,6 +230,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     app.add_option("--password-file", options.strPasswordFile,
                    "File whose first line is the access point's password")
         ->type_name("FILE");
+    app.add_flag("--dry-run", options.bDryRun,
+                 "Writing commands: print the plan and send only reads");
     app.add_flag("--no-journal", options.bNoJournal,
                  "Write without saving the access point's settings in the journal first");
     app.add_option("--journal-keep", options.nJournalKeep,

@@ -24,6 +24,7 @@
 #include "files/BackupWriter.h"
 #include "operations/FleetPlan.h"
 #include "operations/Settings.h"
+#include "rules/DeviceText.h"
 #include "words/Words.h"
 
 namespace orvan::cli {
@@ -229,7 +230,8 @@ void PrintPlans(CCliContext& context, const std::vector<CFleetRow>& rows,
                              CCell::Own(""), CCell::Own("nothing changes")});
         if (plan.Changes())
             for (const EPlanFlag eFlag : plan.m_flags)
-                notes.push_back(strAddress + ": " + TerminalDeviceText(PlanFlagText(plan, eFlag)));
+                notes.push_back(strAddress + ": " +
+                                DisplayDeviceText(PlanFlagText(plan, eFlag), 0));
         if (const CPlanItem* pRefused = plan.FirstRefused())
             notes.push_back(strAddress + ": nothing would be written (" + pRefused->m_strKey +
                             ").");

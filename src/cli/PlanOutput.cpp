@@ -8,6 +8,7 @@
 #include "cli/Command.h"
 #include "cli/ExitStatus.h"
 #include "cli/TextOutput.h"
+#include "rules/DeviceText.h"
 #include "words/Words.h"
 
 namespace orvan::cli {
@@ -35,6 +36,11 @@ std::string JoinedLines(const std::vector<std::string>& lines) {
     for (const std::string& strLine : lines)
         strText += (strText.empty() ? "" : " ") + strLine;
     return strText;
+}
+
+// A sentence that holds device text (a name, a value): escaped, never cut.
+std::string DeviceSentence(std::string_view strLatin1) {
+    return DisplayDeviceText(strLatin1, 0);
 }
 
 // The journal's folder as a sentence names it.
@@ -93,7 +99,7 @@ nlohmann::ordered_json VerifyJson(const CVerifyResult& verify) {
 }
 
 std::vector<std::string> PlanLines(const CPlan& plan) {
-    std::vector<std::string> lines = {TerminalDeviceText(PlanHeading(plan))};
+    std::vector<std::string> lines = {DeviceSentence(PlanHeading(plan))};
     int nUnchanged = 0;
     const std::vector<const CPlanItem*> shown = ShownItems(plan, nUnchanged);
     if (!shown.empty()) {
@@ -118,7 +124,7 @@ std::vector<std::string> PlanLines(const CPlan& plan) {
                         " as it is)");
     if (plan.Changes())
         for (const EPlanFlag eFlag : plan.m_flags)
-            lines.push_back(TerminalDeviceText(PlanFlagText(plan, eFlag)));
+            lines.push_back(DeviceSentence(PlanFlagText(plan, eFlag)));
     if (const CPlanItem* pRefused = plan.FirstRefused())
         lines.push_back("Nothing would be written: " + pRefused->m_strKey + " is " +
                         PlanRefusalText(*pRefused) + ".");
@@ -154,7 +160,7 @@ std::optional<int> PlannedOutcome(CCliContext& context, CAccessPoint& accessPoin
                             outcome.m_eFailure, report);
     case EFailure::NotTaken:
         return context.Fail(ExitStatusOf(outcome),
-                            TerminalDeviceText(JoinedLines(VerifyLines(outcome.m_verify))),
+                            DeviceSentence(JoinedLines(VerifyLines(outcome.m_verify))),
                             outcome.m_eFailure, report);
     case EFailure::VerifyNoAnswer:
         return context.Fail(ExitStatusOf(outcome),
@@ -186,7 +192,7 @@ void PrintWriteReport(CCliContext& context, const COutcome& outcome) {
                           << TerminalDeviceText(PlanValueText(item, false)) << " -> "
                           << TerminalDeviceText(PlanValueText(item, true)) << '\n';
     for (const std::string& strLine : VerifyLines(outcome.m_verify))
-        context.Out() << TerminalDeviceText(strLine) << '\n';
+        context.Out() << DeviceSentence(strLine) << '\n';
     if (!outcome.m_strSnapshot.empty())
         context.Out() << "Snapshot taken before the write: " << TerminalText(outcome.m_strSnapshot)
                       << '\n';

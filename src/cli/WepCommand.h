@@ -7,6 +7,7 @@
 
 #include "cli/Command.h"
 #include "domain/WepMode.h"
+#include "operations/Outcome.h"
 
 namespace CLI {
 class Option;

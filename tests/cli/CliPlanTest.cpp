@@ -31,6 +31,16 @@ protected:
         return files;
     }
 
+    // The set requests that write: reading the MAC table takes a set of its block's read
+    // command (2), which changes nothing.
+    std::vector<CLoggedSet> Writes() const {
+        std::vector<CLoggedSet> writes;
+        for (const CLoggedSet& set : m_sim.LoggedSets())
+            if (!(set.strObject.starts_with("AuthorizedMac") && set.strValue.starts_with("02")))
+                writes.push_back(set);
+        return writes;
+    }
+
     static std::map<std::string, nlohmann::json> ChangedItems(const nlohmann::json& plan) {
         std::map<std::string, nlohmann::json> changed;
         for (const nlohmann::json& item : plan.at("items"))
@@ -58,7 +68,7 @@ TEST_F(CliPlan, DryRunOfEveryWriteSendsNoWrite) {
         const char* pszOperation;
         std::vector<std::string> args;
     } cases[] = {
-        {"settings", {"set", "127.0.0.4", "--ssid", "dry", "--channel", "11"}},
+        {"settings", {"set", "127.0.0.4", "--ssid", "dry", "--channel", "6"}},
         {"privacy", {"wep", "127.0.0.4", "64", "--keys-file", strKeys}},
         {"mac", {"mac", "127.0.0.4", "add", "0090D1000009"}},
         {"mac", {"mac", "127.0.0.4", "filter", "on", "--yes"}},
@@ -68,7 +78,7 @@ TEST_F(CliPlan, DryRunOfEveryWriteSendsNoWrite) {
         {"upgrade", {"--tftp-port", std::to_string(m_nTftpPort), "upgrade", "127.0.0.4", strImage}},
         {"apply", {"apply", strTemplate, "127.0.0.4"}},
     };
-    const std::size_t nSetsBefore = m_sim.LoggedSets().size();
+    const std::size_t nSetsBefore = Writes().size();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);
         std::vector<std::string> args = {"--json", "--dry-run"};
@@ -81,7 +91,7 @@ TEST_F(CliPlan, DryRunOfEveryWriteSendsNoWrite) {
         EXPECT_TRUE(plan["changes"].get<bool>()) << result.strOut;
         EXPECT_TRUE(plan["writable"].get<bool>()) << result.strOut;
         // Only reads went out: the simulator logged no set request.
-        EXPECT_EQ(m_sim.LoggedSets().size(), nSetsBefore);
+        EXPECT_EQ(Writes().size(), nSetsBefore);
         EXPECT_TRUE(Snapshots().empty());
     }
 }
@@ -90,7 +100,7 @@ TEST_F(CliPlan, DryRunOfEveryWriteSendsNoWrite) {
 // point holds afterwards; the real run reports it with the read-back and its snapshot.
 TEST_F(CliPlan, PlanNamesWhatTheRunWrites) {
     const std::vector<std::string> set = {"set",       "127.0.0.4", "--ssid", "planned",
-                                          "--channel", "11",        "--rts",  "2346"};
+                                          "--channel", "6",         "--rts",  "2346"};
     std::vector<std::string> args = {"--json", "--dry-run"};
     args.insert(args.end(), set.begin(), set.end());
     const CCliResult dry = Cli(args);
@@ -99,11 +109,11 @@ TEST_F(CliPlan, PlanNamesWhatTheRunWrites) {
     // The RTS threshold keeps its value: not a change.
     ASSERT_EQ(planned.size(), 2u) << dry.strOut;
     EXPECT_EQ(planned.at("SSID")["new"], "planned");
-    EXPECT_EQ(planned.at("Channel")["new"], "11");
+    EXPECT_EQ(planned.at("Channel")["new"], "6");
     EXPECT_EQ(nlohmann::json::parse(dry.strOut)["flags"], nlohmann::json({"restart"}));
 
     args.erase(args.begin() + 1);
-    ASSERT_TRUE(m_sim.LoggedSets().empty());
+    ASSERT_TRUE(Writes().empty());
     const CCliResult real = Cli(args);
     ASSERT_EQ(real.nStatus, 0) << real.strErr;
     const nlohmann::json written = nlohmann::json::parse(real.strOut);
@@ -123,8 +133,9 @@ TEST_F(CliPlan, PlanNamesWhatTheRunWrites) {
         if (object == objects.end())
             continue;
         const std::vector<CLoggedSet> logged = LoggedSetsOf(sets, object->second, "127.0.0.4");
-        ASSERT_EQ(logged.size(), 1u) << object->second;
-        EXPECT_EQ(logged[0].strValue, item["new"].get<std::string>()) << object->second;
+        // The last one: opening writes the name back as it is, to check the password may write.
+        ASSERT_FALSE(logged.empty()) << object->second;
+        EXPECT_EQ(logged.back().strValue, item["new"].get<std::string>()) << object->second;
         sent.insert(object->first);
     }
     for (const auto& [strKey, item] : planned)
@@ -133,7 +144,7 @@ TEST_F(CliPlan, PlanNamesWhatTheRunWrites) {
               nlohmann::json::parse(R"({"result": "verified", "not_taken": []})"));
     const std::map<std::string, std::string> shown = Show("127.0.0.4");
     EXPECT_EQ(shown.at("ssid"), "planned");
-    EXPECT_EQ(shown.at("channel"), "11");
+    EXPECT_EQ(shown.at("channel"), "6");
     // The snapshot holds what was there before, for the owner only.
     const std::string strSnapshot = written["snapshot"];
     ASSERT_EQ(Snapshots(), std::vector<std::string>{strSnapshot});
@@ -143,7 +154,7 @@ TEST_F(CliPlan, PlanNamesWhatTheRunWrites) {
     std::ifstream file(strSnapshot, std::ios::binary);
     const std::string strSaved((std::istreambuf_iterator<char>(file)),
                                std::istreambuf_iterator<char>());
-    EXPECT_NE(strSaved.find("SSID = \"orvan\""), std::string::npos) << strSaved;
+    EXPECT_NE(strSaved.find("SSID = \"orvan-4\""), std::string::npos) << strSaved;
 
     // The text shows the items written and what the read-back found.
     const CCliResult text = Cli({"set", "127.0.0.4", "--ssid", "again"});
@@ -166,9 +177,9 @@ TEST_F(CliPlan, DryRunTextShowsChangesFirstAndTheFlagsInWords) {
     // Unchanged values are counted, not listed.
     EXPECT_EQ(strOut.find("RTS_Threshold"), std::string::npos) << strOut;
     EXPECT_NE(strOut.find("will answer at 127.0.0.9"), std::string::npos) << strOut;
-    EXPECT_EQ(Show("127.0.0.4").at("ssid"), "orvan");
+    EXPECT_EQ(Show("127.0.0.4").at("ssid"), "orvan-4");
 
-    const CCliResult nothing = Cli({"--dry-run", "set", "127.0.0.4", "--ssid", "orvan"});
+    const CCliResult nothing = Cli({"--dry-run", "set", "127.0.0.4", "--ssid", "orvan-4"});
     ASSERT_EQ(nothing.nStatus, 0);
     EXPECT_EQ(nothing.strOut, "Nothing will change on AP-4 (127.0.0.4).\n");
 }
@@ -232,7 +243,7 @@ TEST_F(CliPlan, DiffSaysEqualOrDifferentAsDiffDoes) {
     ASSERT_EQ(Cli({"set", "127.0.0.4", "--ssid", "moved"}).nStatus, 0);
     result = Cli({"diff", "127.0.0.4", strBackup});
     EXPECT_EQ(result.nStatus, 1) << result.strErr;
-    EXPECT_NE(result.strOut.find("- SSID: orvan (file)\n+ SSID: moved (access point)\n"),
+    EXPECT_NE(result.strOut.find("- SSID: orvan-4 (file)\n+ SSID: moved (access point)\n"),
               std::string::npos)
         << result.strOut;
     // The snapshot before the last change holds the old SSID too.
@@ -251,19 +262,19 @@ TEST_F(CliPlan, DiffSaysEqualOrDifferentAsDiffDoes) {
 
 TEST_F(CliPlan, UndoBringsThePreviousValuesBack) {
     ASSERT_EQ(Cli({"set", "127.0.0.4", "--ssid", "wrong", "--channel", "2"}).nStatus, 0);
-    const std::size_t nSets = m_sim.LoggedSets().size();
+    const std::size_t nSets = Writes().size();
     CCliResult result = Cli({"--json", "--dry-run", "undo", "127.0.0.4"});
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
     const nlohmann::json plan = nlohmann::json::parse(result.strOut);
     EXPECT_EQ(plan["operation"], "undo");
-    EXPECT_EQ(ChangedItems(plan).at("SSID")["new"], "orvan");
-    EXPECT_EQ(m_sim.LoggedSets().size(), nSets);
+    EXPECT_EQ(ChangedItems(plan).at("SSID")["new"], "orvan-4");
+    EXPECT_EQ(Writes().size(), nSets);
 
     result = Cli({"undo", "127.0.0.4", "--yes"});
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
     std::map<std::string, std::string> shown = Show("127.0.0.4");
-    EXPECT_EQ(shown.at("ssid"), "orvan");
-    EXPECT_EQ(shown.at("channel"), "6");
+    EXPECT_EQ(shown.at("ssid"), "orvan-4");
+    EXPECT_EQ(shown.at("channel"), "11");
     // The undo is a change of its own: undoing it brings the wrong values back.
     ASSERT_EQ(Cli({"undo", "127.0.0.4", "--yes"}).nStatus, 0);
     EXPECT_EQ(Show("127.0.0.4").at("ssid"), "wrong");
@@ -289,7 +300,8 @@ TEST_F(CliPlan, UnwritableJournalStopsTheWrite) {
     EXPECT_EQ(result.nStatus, 1);
     EXPECT_NE(result.strErr.find("use --no-journal to write without a snapshot"), std::string::npos)
         << result.strErr;
-    EXPECT_TRUE(m_sim.LoggedSets().empty());
+    // Nothing but the password's write check went out.
+    EXPECT_TRUE(LoggedSetsOf(m_sim.LoggedSets(), "operESSID").empty());
     result = Cli({"--json", "set", "127.0.0.4", "--ssid", "blocked"});
     EXPECT_EQ(nlohmann::json::parse(result.strOut)["error"], "journal_failed");
     EXPECT_EQ(Cli({"--no-journal", "set", "127.0.0.4", "--ssid", "free"}).nStatus, 0);
@@ -310,7 +322,7 @@ TEST_F(CliPlan, FleetDryRunShowsAPlanPerAccessPoint) {
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
     EXPECT_NE(result.strOut.find("127.0.0.3  SSID"), std::string::npos) << result.strOut;
     EXPECT_NE(result.strOut.find("127.0.0.4  SSID"), std::string::npos) << result.strOut;
-    EXPECT_TRUE(m_sim.LoggedSets().empty());
+    EXPECT_TRUE(Writes().empty());
 }
 
 TEST_F(CliPlan, ApplyWritesWhereTheTemplateDiffers) {
@@ -339,11 +351,11 @@ TEST_F(CliPlan, ApplyWritesWhereTheTemplateDiffers) {
 // An access point that answers a write as taken but keeps its value: the read-back names it.
 TEST_F(CliPlan, ValueNotTakenIsNamedAndFails) {
     StartSim({"--ap", "127.0.0.4,firmware=2.0,name=AP-4,ignore=operChannelID"});
-    CCliResult result = Cli({"set", "127.0.0.4", "--channel", "11", "--ssid", "taken"});
+    CCliResult result = Cli({"set", "127.0.0.4", "--channel", "6", "--ssid", "taken"});
     EXPECT_EQ(result.nStatus, cli::EXIT_FAILED);
-    EXPECT_NE(result.strErr.find("Channel: written 11, reads 6"), std::string::npos)
+    EXPECT_NE(result.strErr.find("Channel: written 6, reads 1"), std::string::npos)
         << result.strErr;
-    result = Cli({"--json", "set", "127.0.0.4", "--channel", "11"});
+    result = Cli({"--json", "set", "127.0.0.4", "--channel", "6"});
     EXPECT_EQ(result.nStatus, cli::EXIT_FAILED);
     const nlohmann::json failure = nlohmann::json::parse(result.strOut);
     EXPECT_EQ(failure["error"], "not_taken");
