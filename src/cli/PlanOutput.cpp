@@ -106,9 +106,11 @@ std::vector<std::string> PlanLines(const CPlan& plan) {
         std::vector<CTableRow> rows = {
             {CCell::Own("  Key"), CCell::Own("Current"), CCell::Own("New"), CCell::Own("")}};
         for (const CPlanItem* pItem : shown)
-            rows.push_back(
-                {CCell::Own("  " + pItem->m_strKey), CCell::Device(PlanValueText(*pItem, false)),
-                 CCell::Device(PlanValueText(*pItem, true)), CCell::Own(PlanRefusalText(*pItem))});
+            rows.push_back({CCell::Own("  " + pItem->m_strKey),
+                            CCell::Device(pItem->m_bSecret ? std::string("(hidden)")
+                                                           : PlanValueText(*pItem, false)),
+                            CCell::Device(PlanValueText(*pItem, true)),
+                            CCell::Own(PlanRefusalText(*pItem))});
         std::ostringstream table;
         PrintTable(table, rows);
         std::istringstream tableLines(table.str());
@@ -149,15 +151,22 @@ std::optional<int> PlannedOutcome(CCliContext& context, CAccessPoint& accessPoin
     }
     nlohmann::ordered_json report = nlohmann::ordered_json::object();
     AddWriteReport(report, outcome);
-    switch (outcome.m_eFailure) {
-    case EFailure::JournalFailed:
+    // The snapshot before the first write failed (whatever its reason: no folder, a value
+    // a backup cannot hold, which only a snapshot reports for a write): nothing was written.
+    if (outcome.m_eFailure == EFailure::JournalFailed || outcome.IsUnconfirmed(EStep::Snapshot) ||
+        outcome.m_eFailure == EFailure::BackupValueNotStorable) {
+        const std::string strWhy = outcome.m_eFailure == EFailure::JournalFailed
+                                       ? std::string()
+                                       : " (" + OutcomeText(outcome) + ")";
         return context.Fail(ExitStatusOf(outcome),
                             "The settings of " + accessPoint.Address() +
                                 " could not be saved in the journal " +
-                                JournalPlace(accessPoint.Session().Journal()) +
+                                JournalPlace(accessPoint.Session().Journal()) + strWhy +
                                 " before the write, so nothing was written: use --no-journal to "
                                 "write without a snapshot.",
                             outcome.m_eFailure, report);
+    }
+    switch (outcome.m_eFailure) {
     case EFailure::NotTaken:
         return context.Fail(ExitStatusOf(outcome),
                             DeviceSentence(JoinedLines(VerifyLines(outcome.m_verify))),
@@ -186,11 +195,15 @@ void AddWriteReport(nlohmann::ordered_json& object, const COutcome& outcome) {
 void PrintWriteReport(CCliContext& context, const COutcome& outcome) {
     if (!outcome.m_pPlan)
         return;
-    for (const CPlanItem& item : outcome.m_pPlan->m_items)
-        if (item.m_bChanged && item.m_eRefusal == EPlanRefusal::None)
-            context.Out() << "  " << item.m_strKey << ": "
-                          << TerminalDeviceText(PlanValueText(item, false)) << " -> "
-                          << TerminalDeviceText(PlanValueText(item, true)) << '\n';
+    for (const CPlanItem& item : outcome.m_pPlan->m_items) {
+        if (!item.m_bChanged || item.m_eRefusal != EPlanRefusal::None)
+            continue;
+        context.Out() << "  " << item.m_strKey << ": ";
+        // A secret has no values: only that it changed.
+        if (!item.m_bSecret)
+            context.Out() << TerminalDeviceText(PlanValueText(item, false)) << " -> ";
+        context.Out() << TerminalDeviceText(PlanValueText(item, true)) << '\n';
+    }
     for (const std::string& strLine : VerifyLines(outcome.m_verify))
         context.Out() << DeviceSentence(strLine) << '\n';
     if (!outcome.m_strSnapshot.empty())

@@ -259,7 +259,9 @@ void CPlannedWrite::ReadBack(COutcome& outcome, EReadBackWait eWait) {
             continue;
         }
         const bool bSame =
-            IsWepKey(item.m_strKey) ? Upper(strWanted) == it->second : strWanted == it->second;
+            // Keys read back in upper case; the mode ("off", "64") is compared as it is.
+            item.m_strKey.starts_with("WEP_Key_") ? Upper(strWanted) == it->second
+                                                  : strWanted == it->second;
         if (!bSame)
             notTaken(item, it->second);
     }

@@ -67,8 +67,9 @@ TEST_F(CliFiles, BackupChangeRestoreBringsEveryValueBack) {
 
     result = Cli({"restore", "127.0.0.4", strBackup}, std::string("Changed1"));
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
-    EXPECT_EQ(result.strOut, "The settings of 127.0.0.4 were restored from " + strBackup +
-                                 "; the access point restarts.\n");
+    EXPECT_TRUE(StartsWith(result.strOut, "The settings of 127.0.0.4 were restored from " +
+                                              strBackup + "; the access point restarts.\n"))
+        << result.strOut;
     EXPECT_TRUE(result.strErr.empty()) << result.strErr;
     // The password came back with the rest.
     EXPECT_EQ(Show("127.0.0.4", "vindle"), before);
@@ -406,7 +407,7 @@ TEST_F(CliFiles, UpgradeSendsTheImageAndTheAccessPointTakesItsVersion) {
     const CCliResult result = Cli(
         {"--tftp-port", std::to_string(m_nTftpPort), "--json", "upgrade", "127.0.0.4", strImage});
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
-    EXPECT_EQ(nlohmann::json::parse(result.strOut),
+    EXPECT_EQ(WithoutWriteReport(nlohmann::json::parse(result.strOut)),
               nlohmann::json::parse(R"({"address": "127.0.0.4", "image": ")" + strImage +
                                     R"(", "version": "2.1", "firmware": "2.0", "bytes": 1000,
                                     "completed": true, "already_installed": false})"));
@@ -570,7 +571,7 @@ TEST_F(CliFiles, UpgradeRefusesOlderFirmwareAndSkipsTheInstalledVersionUnlessAll
                              "(2.0). Nothing was sent: --force sends it again.\n");
     result = Cli({"--tftp-port", strNobody, "--json", "upgrade", "127.0.0.4", strSame});
     ASSERT_EQ(result.nStatus, 0) << result.All();
-    EXPECT_EQ(nlohmann::json::parse(result.strOut),
+    EXPECT_EQ(WithoutWriteReport(nlohmann::json::parse(result.strOut)),
               nlohmann::json::parse(R"({"address": "127.0.0.4", "image": ")" + strSame +
                                     R"(", "version": "2.0", "firmware": "2.0", "bytes": 0,
                                     "completed": false, "already_installed": true})"));
@@ -585,7 +586,9 @@ TEST_F(CliFiles, UpgradeRefusesOlderFirmwareAndSkipsTheInstalledVersionUnlessAll
     result = Cli({"--tftp-port", strTftp, "upgrade", "127.0.0.4", strDir + "/fw1.3.rom",
                   "--allow-downgrade"});
     ASSERT_EQ(result.nStatus, 0) << result.All();
-    EXPECT_EQ(result.strOut, LoadString(IDS_UPGRADE_COMPLETE) + "\n");
+    EXPECT_TRUE(StartsWith(result.strOut, LoadString(IDS_UPGRADE_COMPLETE) +
+                                              "\n  Firmware: 2.0 -> 1.3\nVerified: "))
+        << result.strOut;
     EXPECT_EQ(Show("127.0.0.4")["firmware"], "1.3");
 }
 

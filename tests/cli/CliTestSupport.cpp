@@ -18,6 +18,12 @@
 
 namespace orvan::test {
 
+nlohmann::json WithoutWriteReport(nlohmann::json value) {
+    for (const char* pszKey : {"plan", "verify", "snapshot"})
+        value.erase(pszKey);
+    return value;
+}
+
 CCliResult RunCliInProcess(const std::vector<std::string>& args,
                            const std::optional<std::string>& password,
                            const cli::CCliEnvironment* pEnvironment,

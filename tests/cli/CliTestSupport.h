@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "cli/CliEnvironment.h"
 #include "snmp/ApTypes.h"
@@ -20,6 +21,13 @@
 namespace orvan::test {
 
 using CCliResult = CProgramRun;
+
+// A write's output begins with its own sentence; the plan's items, the read-back and the
+// snapshot follow it. Its JSON result without those three members.
+inline bool StartsWith(const std::string& strText, const std::string& strStart) {
+    return strText.rfind(strStart, 0) == 0;
+}
+nlohmann::json WithoutWriteReport(nlohmann::json value);
 
 // orvanap-cli in this process, short timings (or the ones given), no terminal, the
 // password (if any) in the environment.
