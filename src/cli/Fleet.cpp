@@ -236,7 +236,12 @@ void PrintPlans(CCliContext& context, const std::vector<CFleetRow>& rows,
             notes.push_back(strAddress + ": nothing would be written (" + pRefused->m_strKey +
                             ").");
     }
-    PrintTable(context.Out(), table);
+    // Rows without a note end without the padding before it.
+    std::ostringstream printed;
+    PrintTable(printed, table);
+    std::istringstream lines(printed.str());
+    for (std::string strLine; std::getline(lines, strLine);)
+        context.Out() << strLine.substr(0, strLine.find_last_not_of(' ') + 1) << '\n';
     for (const std::string& strNote : notes)
         context.Out() << strNote << '\n';
 }

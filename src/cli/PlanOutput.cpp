@@ -121,9 +121,9 @@ std::vector<std::string> PlanLines(const CPlan& plan) {
         }
     }
     if (nUnchanged > 0 && !shown.empty())
-        lines.push_back("  (" + std::to_string(nUnchanged) +
-                        (nUnchanged == 1 ? " other value stays" : " other values stay") +
-                        " as it is)");
+        lines.push_back(
+            "  (" + std::to_string(nUnchanged) +
+            (nUnchanged == 1 ? " other value stays as it is)" : " other values stay as they are)"));
     if (plan.Changes())
         for (const EPlanFlag eFlag : plan.m_flags)
             lines.push_back(DeviceSentence(PlanFlagText(plan, eFlag)));

@@ -172,7 +172,7 @@ TEST_F(CliPlan, DryRunTextShowsChangesFirstAndTheFlagsInWords) {
     const std::string& strOut = result.strOut;
     EXPECT_EQ(strOut.rfind("These changes will be written to AP-4 (127.0.0.4):\n", 0), 0u)
         << strOut;
-    EXPECT_LT(strOut.find("  SSID "), strOut.find("other values stay as it is")) << strOut;
+    EXPECT_LT(strOut.find("  SSID "), strOut.find("other values stay as they are")) << strOut;
     EXPECT_NE(strOut.find("127.0.0.9"), std::string::npos);
     // Unchanged values are counted, not listed.
     EXPECT_EQ(strOut.find("RTS_Threshold"), std::string::npos) << strOut;
