@@ -63,6 +63,8 @@ public:
         if (it == m_answers.end()) {
             CQuestion asked = question;
             asked.m_strAddress.clear();
+            // One answer for every access point: no one access point's plan is shown.
+            asked.m_pPlan = nullptr;
             const bool bGoOn = m_frontEnd.Confirm(asked);
             it = m_answers
                      .emplace(key, std::make_pair(bGoOn, m_frontEnd.QuestionDeclinedByDefault()))

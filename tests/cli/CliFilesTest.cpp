@@ -363,6 +363,11 @@ TEST_F(CliFiles, RestoreThatLocksEveryStationOutAsksFirst) {
         EXPECT_EQ(prompts[0], "After this restore MAC filtering is on and the MAC address list is "
                               "empty: no station will be able to connect. Restore anyway? [y/N] ");
         EXPECT_EQ(result.strErr.find("give --yes"), std::string::npos) << result.strErr;
+        // The question comes after the plan it is about.
+        EXPECT_EQ(result.strErr.rfind("These changes will be written to AP-4 (127.0.0.4):\n", 0),
+                  0u)
+            << result.strErr;
+        EXPECT_NE(result.strErr.find("MAC filtering"), std::string::npos) << result.strErr;
         EXPECT_EQ(Show("127.0.0.4")["ssid"], "orvan-4");
     }
 
