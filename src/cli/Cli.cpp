@@ -273,6 +273,12 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     for (const auto& [pApp, pCommand] : registered) {
         if (!pApp->parsed())
             continue;
+        // A restart has no plan to show: a dry run of it would restart the access point.
+        if (options.bDryRun && pApp->get_name() == "reset") {
+            err << "orvanap-cli: reset has no plan to show, so it takes no --dry-run; nothing "
+                   "was sent.\n";
+            return EXIT_USAGE;
+        }
         if (const int nPrepared = pCommand->Prepare(context); nPrepared != EXIT_DONE)
             return nPrepared;
         if (IsFleetCommand(pApp->get_name()))

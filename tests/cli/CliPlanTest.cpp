@@ -284,6 +284,13 @@ TEST_F(CliPlan, UndoBringsThePreviousValuesBack) {
     EXPECT_NE(result.strErr.find("holds no entry 1"), std::string::npos) << result.strErr;
 }
 
+// reset writes nothing a plan could show: a dry run of it is refused, not run.
+TEST_F(CliPlan, ResetTakesNoDryRun) {
+    const CCliResult result = Cli({"--dry-run", "reset", "127.0.0.4"});
+    EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
+    EXPECT_TRUE(m_sim.LoggedSets().empty());
+}
+
 TEST_F(CliPlan, NoJournalWritesWithoutASnapshot) {
     const CCliResult result = Cli({"--json", "--no-journal", "set", "127.0.0.4", "--ssid", "x"});
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
