@@ -454,6 +454,9 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
                 for (const auto& [strKey, value] : own.items())
                     if (strKey != "address" && strKey != "mac")
                         row.fields[strKey] = value;
+            // A template is written, or found there already.
+            if (own.contains("unchanged") && own["unchanged"].is_boolean())
+                result.m_strText = own["unchanged"].get<bool>() ? "unchanged" : "ok";
         }
         // The row's fields go back through the result's output.
         result.m_strOutput = row.fields.dump();

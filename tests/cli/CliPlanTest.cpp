@@ -340,6 +340,8 @@ TEST_F(CliPlan, ApplyWritesWhereTheTemplateDiffers) {
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
     const nlohmann::json rows = nlohmann::json::parse(result.strOut);
     ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["outcome"], "ok");
+    EXPECT_EQ(rows[1]["outcome"], "unchanged");
     EXPECT_FALSE(rows[0]["unchanged"].get<bool>()) << rows[0];
     EXPECT_EQ(rows[0]["verify"]["result"], "verified");
     EXPECT_TRUE(rows[1]["unchanged"].get<bool>()) << rows[1];
