@@ -99,8 +99,8 @@ int CApplyCommand::Execute(CCliContext& context) {
                 return context.Fail(ExitStatusOf(outcome),
                                     "Nothing was written to " + strAddress + ": " +
                                         pRefused->m_strKey + " " +
-                                        TerminalDeviceText(PlanValueText(*pRefused, true)) +
-                                        " is " + PlanRefusalText(*pRefused) + ".",
+                                        TerminalDeviceText(PlanValueText(*pRefused, true)) + " (" +
+                                        PlanRefusalText(*pRefused) + ").",
                                     outcome.m_eFailure);
         return accessPoint.Fail(outcome);
     }

@@ -128,8 +128,8 @@ std::vector<std::string> PlanLines(const CPlan& plan) {
         for (const EPlanFlag eFlag : plan.m_flags)
             lines.push_back(DeviceSentence(PlanFlagText(plan, eFlag)));
     if (const CPlanItem* pRefused = plan.FirstRefused())
-        lines.push_back("Nothing would be written: " + pRefused->m_strKey + " is " +
-                        PlanRefusalText(*pRefused) + ".");
+        lines.push_back("Nothing would be written (" + pRefused->m_strKey + ": " +
+                        PlanRefusalText(*pRefused) + ").");
     return lines;
 }
 

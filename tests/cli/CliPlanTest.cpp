@@ -203,7 +203,7 @@ TEST_F(CliPlan, RefusedPlanIsShownAndTheRealRunFails) {
     const CCliResult text = Cli({"--dry-run", "--tftp-port", std::to_string(m_nTftpPort), "upgrade",
                                  "127.0.0.4", strImage});
     EXPECT_EQ(text.nStatus, 0);
-    EXPECT_NE(text.strOut.find("Nothing would be written: Firmware is "), std::string::npos)
+    EXPECT_NE(text.strOut.find("Nothing would be written (Firmware: not sent: "), std::string::npos)
         << text.strOut;
     EXPECT_EQ(Cli(upgrade).nStatus, cli::EXIT_USAGE);
     EXPECT_EQ(Show("127.0.0.4").at("firmware"), "2.0");
