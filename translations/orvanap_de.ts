@@ -773,6 +773,161 @@
         <extracomment>String 61792</extracomment>
         <translation>Die Wiederherstellung würde den MAC-Filter mit leerer MAC-Adressliste einschalten und damit jede Station aussperren: Es wurde nichts wiederhergestellt.</translation>
     </message>
+    <message>
+        <source>The access point&apos;s settings could not be saved in the journal before the write, so nothing was written. Turn the journal off to write without a snapshot.</source>
+        <extracomment>String 61800</extracomment>
+        <translation>Die Einstellungen des Access Points konnten vor dem Schreiben nicht im Journal gesichert werden, daher wurde nichts geschrieben. Schalten Sie das Journal aus, um ohne Sicherung zu schreiben.</translation>
+    </message>
+    <message>
+        <source>The access point confirmed the write but does not hold every value written.</source>
+        <extracomment>String 61801</extracomment>
+        <translation>Der Access Point hat das Schreiben bestätigt, hält aber nicht jeden geschriebenen Wert.</translation>
+    </message>
+    <message>
+        <source>The change was written, but the access point did not answer after its restart, so it could not be checked.</source>
+        <extracomment>String 61802</extracomment>
+        <translation>Die Änderung wurde geschrieben, aber der Access Point hat nach seinem Neustart nicht geantwortet, daher konnte sie nicht geprüft werden.</translation>
+    </message>
+    <message>
+        <source>The journal holds no snapshot of this access point to go back to.</source>
+        <extracomment>String 61803</extracomment>
+        <translation>Das Journal enthält keine Sicherung dieses Access Points, zu der zurückgekehrt werden kann.</translation>
+    </message>
+    <message>
+        <source>The journal&apos;s index could not be written in </source>
+        <extracomment>String 61804</extracomment>
+        <translation>Der Index des Journals konnte nicht geschrieben werden in </translation>
+    </message>
+    <message>
+        <source>These changes will be written to {1} ({2}):</source>
+        <extracomment>String 61805</extracomment>
+        <translation>Diese Änderungen werden auf {1} ({2}) geschrieben:</translation>
+    </message>
+    <message>
+        <source>Nothing will change on {1} ({2}).</source>
+        <extracomment>String 61806</extracomment>
+        <translation>Auf {1} ({2}) ändert sich nichts.</translation>
+    </message>
+    <message>
+        <source>The access point restarts.</source>
+        <extracomment>String 61807</extracomment>
+        <translation>Der Access Point startet neu.</translation>
+    </message>
+    <message>
+        <source>The access point will answer at {1}.</source>
+        <extracomment>String 61808</extracomment>
+        <translation>Der Access Point wird unter {1} antworten.</translation>
+    </message>
+    <message>
+        <source>This is older firmware than the access point runs.</source>
+        <extracomment>String 61809</extracomment>
+        <translation>Dies ist eine ältere Firmware als die, mit der der Access Point läuft.</translation>
+    </message>
+    <message>
+        <source>This is older firmware than the access point runs: its password and MAC access control will be gone.</source>
+        <extracomment>String 61810</extracomment>
+        <translation>Dies ist eine ältere Firmware als die, mit der der Access Point läuft: Sein Kennwort und die MAC-Zugriffskontrolle gehen verloren.</translation>
+    </message>
+    <message>
+        <source>WEP is switched on: every station needs the key.</source>
+        <extracomment>String 61811</extracomment>
+        <translation>WEP wird eingeschaltet: Jede Station braucht den Schlüssel.</translation>
+    </message>
+    <message>
+        <source>MAC access control is switched on: only listed stations may associate.</source>
+        <extracomment>String 61812</extracomment>
+        <translation>Die MAC-Zugriffskontrolle wird eingeschaltet: Nur aufgeführte Stationen dürfen sich verbinden.</translation>
+    </message>
+    <message>
+        <source>The password changes: opening the access point needs the new one.</source>
+        <extracomment>String 61813</extracomment>
+        <translation>Das Kennwort ändert sich: Zum Öffnen des Access Points wird das neue gebraucht.</translation>
+    </message>
+    <message>
+        <source>Every setting and the password go back to the factory&apos;s.</source>
+        <extracomment>String 61814</extracomment>
+        <translation>Alle Einstellungen und das Kennwort kehren zu den Werkseinstellungen zurück.</translation>
+    </message>
+    <message>
+        <source>not written: the value breaks its rule</source>
+        <extracomment>String 61815</extracomment>
+        <translation>nicht geschrieben: Der Wert verletzt seine Regel</translation>
+    </message>
+    <message>
+        <source>not written: outside {1} to {2}</source>
+        <extracomment>String 61816</extracomment>
+        <translation>nicht geschrieben: außerhalb von {1} bis {2}</translation>
+    </message>
+    <message>
+        <source>not written: the access point&apos;s domain allows channels {1} to {2}</source>
+        <extracomment>String 61817</extracomment>
+        <translation>nicht geschrieben: Die Region des Access Points erlaubt die Kanäle {1} bis {2}</translation>
+    </message>
+    <message>
+        <source>not written: the access point&apos;s firmware has no such setting</source>
+        <extracomment>String 61818</extracomment>
+        <translation>nicht geschrieben: Die Firmware des Access Points hat diese Einstellung nicht</translation>
+    </message>
+    <message>
+        <source>not written: WEP would send with a key nobody gave</source>
+        <extracomment>String 61819</extracomment>
+        <translation>nicht geschrieben: WEP würde mit einem Schlüssel senden, den niemand angegeben hat</translation>
+    </message>
+    <message>
+        <source>not sent: older firmware needs the downgrade allowed</source>
+        <extracomment>String 61820</extracomment>
+        <translation>nicht gesendet: Ältere Firmware braucht die erlaubte Rückstufung</translation>
+    </message>
+    <message>
+        <source>kept as it is: missing or invalid in the file</source>
+        <extracomment>String 61821</extracomment>
+        <translation>bleibt, wie es ist: fehlt in der Datei oder ist ungültig</translation>
+    </message>
+    <message>
+        <source>(changed)</source>
+        <extracomment>String 61822</extracomment>
+        <translation>(geändert)</translation>
+    </message>
+    <message>
+        <source>(unchanged)</source>
+        <extracomment>String 61823</extracomment>
+        <translation>(unverändert)</translation>
+    </message>
+    <message>
+        <source>Verified: the access point holds what was written.</source>
+        <extracomment>String 61824</extracomment>
+        <translation>Geprüft: Der Access Point hält, was geschrieben wurde.</translation>
+    </message>
+    <message>
+        <source>{1}: written {2}, reads {3}</source>
+        <extracomment>String 61825</extracomment>
+        <translation>{1}: geschrieben {2}, gelesen {3}</translation>
+    </message>
+    <message>
+        <source>{1}: not taken</source>
+        <extracomment>String 61826</extracomment>
+        <translation>{1}: nicht übernommen</translation>
+    </message>
+    <message>
+        <source>The factory&apos;s settings cannot be read back to be checked.</source>
+        <extracomment>String 61827</extracomment>
+        <translation>Die Werkseinstellungen lassen sich zur Prüfung nicht zurücklesen.</translation>
+    </message>
+    <message>
+        <source>factory defaults</source>
+        <extracomment>String 61828</extracomment>
+        <translation>Werkseinstellungen</translation>
+    </message>
+    <message>
+        <source>(empty)</source>
+        <extracomment>String 61829</extracomment>
+        <translation>(leer)</translation>
+    </message>
+    <message>
+        <source>The journal keeps neither WEP keys nor firmware images, so this change cannot be undone: set WEP again with its keys, or upgrade with the earlier image.</source>
+        <extracomment>String 61830</extracomment>
+        <translation>Das Journal hält weder WEP-Schlüssel noch Firmware-Images, daher lässt sich diese Änderung nicht rückgängig machen: Setzen Sie WEP mit seinen Schlüsseln erneut, oder aktualisieren Sie mit dem früheren Image.</translation>
+    </message>
 </context>
 <context>
     <name>orvan::CAPSettingsDlg</name>

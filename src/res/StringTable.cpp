@@ -379,6 +379,9 @@ constexpr std::array kStrings{
                  "factory defaults"},
     CStringEntry{IDS_PLAN_EMPTY_VALUE,
                  "(empty)"},
+    CStringEntry{IDS_UNDO_NOT_KEPT,
+                 "The journal keeps neither WEP keys nor firmware images, so this change cannot "
+                 "be undone: set WEP again with its keys, or upgrade with the earlier image."},
 };
 
 static_assert(std::ranges::is_sorted(kStrings, {}, &CStringEntry::nId) &&

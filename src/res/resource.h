@@ -293,5 +293,6 @@ inline constexpr unsigned IDS_VERIFY_NOT_TAKEN_SECRET = 61826;
 inline constexpr unsigned IDS_VERIFY_UNCHECKED = 61827;
 inline constexpr unsigned IDS_PLAN_FACTORY_DEFAULTS = 61828;
 inline constexpr unsigned IDS_PLAN_EMPTY_VALUE = 61829;
+inline constexpr unsigned IDS_UNDO_NOT_KEPT = 61830;
 
 } // namespace orvan

@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QTest>
+#include <map>
 
 #include "DialogTestSupport.h"
 #include "dialogs/APSettingsDlg.h"
@@ -262,23 +263,29 @@ namespace {
 
 struct SettingsDlgWrite : SettingsDlg {
     CFakeAgent m_agent{"127.0.0.2", m_nPort};
+    // Where the access point answers after settings that move it.
+    CFakeAgent m_moved{"127.0.0.9", m_nPort};
     std::vector<CSnmpPdu> m_sets;
+    // What was written, answered to the reads after it (the write's read-back).
+    std::map<std::vector<uint32_t>, CSnmpVarBind> m_stored;
     // Sets of this object are refused: an error status, and a value that is not the one sent.
     std::string m_strRefused;
 
     void SetUp() override {
         SettingsDlg::SetUp();
-        m_frontEnd.m_fnOnIdle = [this] { m_agent.Serve(); };
-        m_agent.SetHandler([this](const CSnmpPdu& request) {
+        m_frontEnd.m_fnOnIdle = [this] {
+            m_agent.Serve();
+            m_moved.Serve();
+        };
+        const auto handler = [this](const CSnmpPdu& request) {
             CSnmpPdu response = MakeResponse(request);
             if (request.nType == PDU_GET) {
                 response.vars.clear();
                 for (const CSnmpVarBind& var : request.vars) {
-                    if (var.oid == ObjectOid("sysDescr"))
-                        response.vars.push_back(
-                            TextVar(var.oid, "11Mbps Wireless Access Point (Version 2.0)"));
-                    else
-                        response.vars.push_back(IntVar(var.oid, 1));
+                    const auto stored = m_stored.find(var.oid);
+                    response.vars.push_back(stored != m_stored.end()
+                                                ? stored->second
+                                                : PlausibleAnswer(var, "127.0.0.2"));
                 }
             } else {
                 m_sets.push_back(request);
@@ -288,9 +295,17 @@ struct SettingsDlgWrite : SettingsDlg {
                         var = IntVar(var.oid, 0);
                     }
                 }
+                if (response.nErrorStatus == 0)
+                    for (const CSnmpVarBind& var : request.vars)
+                        // A text's length goes first under the same name: the text is kept.
+                        if (!m_stored.contains(var.oid) || var.nType != ASN_TYPE_INTEGER ||
+                            m_stored[var.oid].nType == ASN_TYPE_INTEGER)
+                            m_stored[var.oid] = var;
             }
             return std::vector<CSnmpPdu>{response};
-        });
+        };
+        m_agent.SetHandler(handler);
+        m_moved.SetHandler(handler);
         ASSERT_TRUE(OpenWhenBack(Session(), "127.0.0.2", "vindle", 1));
         m_sets.clear();
     }

@@ -166,8 +166,8 @@ TEST_F(CommandsTest, SettingsThatMoveTheAccessPointAskFirstAndNameTheNewAddress)
     Script<CAPSettingsDlg>(moveTo9);
     Run(ID_SETTINGS);
     EXPECT_EQ(CountMessages(strQuestion), 1);
-    // The configuration read only (three requests), no write.
-    EXPECT_EQ(Manager().GetNextRequestId(), nRequests + 3);
+    // The dialog's configuration read and the plan's (three requests each), no write.
+    EXPECT_EQ(Manager().GetNextRequestId(), nRequests + 6);
     EXPECT_EQ(View().OpenedAddress(), "127.0.0.4");
     EXPECT_EQ(ReadBack("127.0.0.4").m_strIpAddress, "127.0.0.4");
 
@@ -658,7 +658,8 @@ TEST_F(SilentCommandsTest, AFailedReadOpensNoDialogAndLeavesTheListAsItWas) {
         {ID_SETTINGS, IDS_READ_CONFIG_FAILED},
         {ID_FIRMWARE_UPGRADE, IDS_READ_CONFIG_FAILED},
         {ID_BACKUP, IDS_READ_CONFIG_FAILED},
-        {ID_CHANGE_PASSWORD, IDS_SET_PASSWORD_FAILED},
+        // The password's plan reads the settings before anything is written.
+        {ID_CHANGE_PASSWORD, IDS_READ_CONFIG_FAILED},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nId);

@@ -409,7 +409,8 @@ TEST_F(ListViewTest, LoadDefaultsOnlyAfterYes) {
     // No is the default: Enter does not load the defaults.
     EXPECT_EQ(m_frontEnd.m_shownMessages[0].nStyle,
               unsigned{MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2});
-    EXPECT_EQ(Manager().GetNextRequestId(), nRequests);
+    // Asked with the plan in hand: its configuration read (three requests), no write.
+    EXPECT_EQ(Manager().GetNextRequestId(), nRequests + 3);
     EXPECT_EQ(View().topLevelItemCount(), 3);
     ExpectGroups(true, true);
 
