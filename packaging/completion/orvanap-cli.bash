@@ -8,14 +8,14 @@ _orvanap_cli()
 
     # Global options may also follow the command; upgrade's --tftp-port is among them.
     local global_opts="-h --help --version --port --tftp-port --discovery-address --interface --json
-        --password-file"
+        --password-file --no-journal --journal-keep"
     local commands="discover show set wep mac passwd reset defaults backup restore
-        upgrade"
+        upgrade apply history diff undo"
     # Options that take the next word as their value.
     local value_opts="--port|--tftp-port|--discovery-address|--interface|--password-file|--polls|\
 --name|--ssid|--channel|--rts|--ip|--mask|--gateway|--dhcp|--ssid-broadcast|\
 --passphrase-file|--keys-file|--default-key|--new-password-file|--inventory|--jobs|--password-map|\
---image"
+--image|--journal-keep|--journal"
     # What every command on access points takes to run on several at once.
     local fleet_opts="--all --inventory --jobs --password-map"
 
@@ -34,7 +34,8 @@ _orvanap_cli()
             return
             ;;
         --port | --tftp-port | --discovery-address | --polls | --name | --ssid | \
-            --channel | --rts | --ip | --mask | --gateway | --default-key | --jobs)
+            --channel | --rts | --ip | --mask | --gateway | --default-key | --jobs | \
+            --journal-keep | --journal)
             return
             ;;
     esac
@@ -64,15 +65,27 @@ _orvanap_cli()
                 --ssid-broadcast"
             ;;
         wep) command_opts="--passphrase-file --keys-file --default-key" ;;
-        mac | defaults | restore) command_opts="-y --yes" ;;
+        mac | defaults | restore | apply) command_opts="-y --yes" ;;
         passwd) command_opts="--new-password-file" ;;
         upgrade) command_opts="--allow-downgrade --force" ;;
+        diff) command_opts="--journal" ;;
+        undo) command_opts="-y --yes --journal" ;;
+    esac
+    # Every write takes --dry-run.
+    case $command in
+        set | wep | mac | passwd | restore | defaults | upgrade | undo | apply)
+            command_opts="$command_opts --dry-run"
+            ;;
     esac
     case $command in
-        show | set | wep | mac | passwd | reset | defaults | backup | restore | upgrade)
+        show | set | wep | mac | passwd | reset | defaults | backup | restore | upgrade | apply)
             command_opts="$command_opts $fleet_opts"
             # --all and --inventory stand in for the addresses.
-            [[ -n $listed ]] && args=(ADDR "${args[@]}")
+            if [[ -n $listed && $command == apply ]]; then
+                args+=(ADDR)
+            elif [[ -n $listed ]]; then
+                args=(ADDR "${args[@]}")
+            fi
             ;;
     esac
 
@@ -86,9 +99,15 @@ _orvanap_cli()
         return
     fi
 
-    # args[0] is the access point's address, which has no completion.
+    # args[0] is the access point's address, which has no completion (apply's is args[1]).
     local n=${#args[@]}
     case $command in
+        apply)
+            ((n == 0)) && _filedir
+            ;;
+        diff)
+            ((n == 1)) && _filedir
+            ;;
         wep)
             ((n == 1)) && COMPREPLY=($(compgen -W "off 64 128" -- "$cur"))
             ;;

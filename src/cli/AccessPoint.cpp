@@ -13,6 +13,8 @@ namespace orvan::cli {
 std::unique_ptr<CSession> CreateSession(CCliContext& context, int& nStatus) {
     auto pSession = std::make_unique<CSession>(context.FrontEnd(), context.NetworkSettings(),
                                                context.Timings());
+    pSession->SetPlanOnly(context.Options().bDryRun);
+    pSession->SetJournal(context.JournalSettings());
     if (!pSession->IsReady()) {
         // The manager's own message, in the detail, says what failed and where it looked.
         nStatus =
@@ -87,7 +89,8 @@ int CAccessPoint::Open(const std::string& strAddress, EAccess eAccess,
 
     COpenRequest request;
     request.m_strAddress = strAddress;
-    request.m_eAccess = eAccess;
+    // A dry run sends only reads: the write check is a set request.
+    request.m_eAccess = m_context.Options().bDryRun ? EAccess::Read : eAccess;
     std::string strCannot;
     if (fnCheck)
         request.m_fnFirmwareAllows = [&](const CFirmwareVersion& firmware) {

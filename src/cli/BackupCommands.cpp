@@ -9,6 +9,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "cli/PlanOutput.h"
 #include "cli/TextOutput.h"
 #include "common/RegularFile.h"
 #include "files/BackupFormat.h"
@@ -113,6 +114,66 @@ int RefuseTarget(CCliContext& context, const std::error_code& error,
 }
 
 } // namespace
+
+// What a restore (or an undo, from its snapshot) did, and why it did not when it did not.
+int ReportRestore(CCliContext& context, CAccessPoint& accessPoint, const CRestoreOutcome& outcome,
+                  const std::string& strFile) {
+    if (const std::optional<int> nPlanned = PlannedOutcome(context, accessPoint, outcome))
+        return *nPlanned;
+    const std::string strInvalid = JoinTexts(outcome.m_invalidKeys);
+    const bool bByDefault = context.FrontEnd().QuestionDeclinedByDefault();
+    if (outcome.m_eDeclined == ERestoreDeclined::EmptyMacTable)
+        return context.Fail(
+            EXIT_FAILED, "Nothing was restored: afterwards MAC filtering would be on with an "
+                         "empty MAC address list, and no station could connect" +
+                             std::string(bByDefault ? " (give --yes to restore it anyway)." : "."));
+    if (outcome.m_bCancelled)
+        return context.Fail(
+            EXIT_FAILED, "Nothing was restored: the file lacks valid values for " + strInvalid +
+                             (bByDefault ? " (give --yes to restore the other settings)." : "."));
+    switch (outcome.m_eFailure) {
+    case EFailure::None:
+        break;
+    case EFailure::MacChanged:
+        return context.Fail(EXIT_FAILED,
+                            MacChangedSentence(accessPoint.Address(), outcome.m_strReportedMac,
+                                               context.Environment().strExpectedMac));
+    case EFailure::RestoreNotABackup:
+        // The file changed since it was checked above.
+        return context.Fail(EXIT_USAGE, FailureText(EFailure::RestoreNotABackup));
+    case EFailure::WriteSettingsFailed:
+    case EFailure::RestartFailed:
+    case EFailure::RestorePartial:
+        return context.Fail(ExitStatusOf(outcome), RestoreReport(accessPoint.Address(), outcome),
+                            outcome.m_eFailure);
+    default:
+        return accessPoint.Fail(outcome);
+    }
+    context.ReportWarnings();
+    if (!strInvalid.empty())
+        context.Err() << PROGRAM_NAME << ": warning: kept the current values of " << strInvalid
+                      << ", which the file lacks.\n";
+
+    if (context.Json()) {
+        nlohmann::ordered_json object = {
+            {"address", accessPoint.Address()},
+            {"file", JsonOutsideText(strFile)},
+            {"kept", outcome.m_invalidKeys},
+            {"settings", PartText(PartOf(outcome, EStep::WriteSettings))},
+            {"mac_filter", PartText(PartOf(outcome, EStep::WriteMacSwitch))},
+            {"mac_table", PartText(PartOf(outcome, EStep::WriteMacTable))},
+            {"mac_entries_written", outcome.m_nMacEntriesWritten},
+            {"password", PartText(PartOf(outcome, EStep::WritePassword))},
+            {"restarted", outcome.WasConfirmed(EStep::Restart)}};
+        AddWriteReport(object, outcome);
+        PrintJson(context, object);
+    } else {
+        context.Out() << "The settings of " << accessPoint.Address() << " were restored from "
+                      << TerminalText(strFile) << "; the access point restarts.\n";
+        PrintWriteReport(context, outcome);
+    }
+    return EXIT_DONE;
+}
 
 CLI::App* CBackupCommand::Register(CLI::App& app) {
     CLI::App* pApp = app.add_subcommand(
@@ -231,55 +292,7 @@ int CRestoreCommand::Execute(CCliContext& context) {
     context.FrontEnd().SetAssumeYes(m_bYes);
     const CRestoreOutcome outcome = RestoreConfiguration(accessPoint.Session(), m_strFile,
                                                          context.Environment().strExpectedMac);
-    const std::string strInvalid = JoinTexts(outcome.m_invalidKeys);
-    const bool bByDefault = context.FrontEnd().QuestionDeclinedByDefault();
-    if (outcome.m_eDeclined == ERestoreDeclined::EmptyMacTable)
-        return context.Fail(
-            EXIT_FAILED, "Nothing was restored: afterwards MAC filtering would be on with an "
-                         "empty MAC address list, and no station could connect" +
-                             std::string(bByDefault ? " (give --yes to restore it anyway)." : "."));
-    if (outcome.m_bCancelled)
-        return context.Fail(
-            EXIT_FAILED, "Nothing was restored: the file lacks valid values for " + strInvalid +
-                             (bByDefault ? " (give --yes to restore the other settings)." : "."));
-    switch (outcome.m_eFailure) {
-    case EFailure::None:
-        break;
-    case EFailure::MacChanged:
-        return context.Fail(EXIT_FAILED,
-                            MacChangedSentence(accessPoint.Address(), outcome.m_strReportedMac,
-                                               context.Environment().strExpectedMac));
-    case EFailure::RestoreNotABackup:
-        // The file changed since it was checked above.
-        return context.Fail(EXIT_USAGE, FailureText(EFailure::RestoreNotABackup));
-    case EFailure::WriteSettingsFailed:
-    case EFailure::RestartFailed:
-    case EFailure::RestorePartial:
-        return context.Fail(ExitStatusOf(outcome), RestoreReport(accessPoint.Address(), outcome),
-                            outcome.m_eFailure);
-    default:
-        return accessPoint.Fail(outcome);
-    }
-    context.ReportWarnings();
-    if (!strInvalid.empty())
-        context.Err() << PROGRAM_NAME << ": warning: kept the current values of " << strInvalid
-                      << ", which the file lacks.\n";
-
-    if (context.Json()) {
-        PrintJson(context, {{"address", accessPoint.Address()},
-                            {"file", JsonOutsideText(m_strFile)},
-                            {"kept", outcome.m_invalidKeys},
-                            {"settings", PartText(PartOf(outcome, EStep::WriteSettings))},
-                            {"mac_filter", PartText(PartOf(outcome, EStep::WriteMacSwitch))},
-                            {"mac_table", PartText(PartOf(outcome, EStep::WriteMacTable))},
-                            {"mac_entries_written", outcome.m_nMacEntriesWritten},
-                            {"password", PartText(PartOf(outcome, EStep::WritePassword))},
-                            {"restarted", outcome.WasConfirmed(EStep::Restart)}});
-    } else {
-        context.Out() << "The settings of " << accessPoint.Address() << " were restored from "
-                      << TerminalText(m_strFile) << "; the access point restarts.\n";
-    }
-    return EXIT_DONE;
+    return ReportRestore(context, accessPoint, outcome, m_strFile);
 }
 
 } // namespace orvan::cli

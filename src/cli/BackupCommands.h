@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/Command.h"
+#include "operations/BackupRestore.h"
 
 namespace orvan::cli {
 
@@ -45,5 +46,13 @@ private:
     std::string m_strFile;
     bool m_bYes = false;
 };
+
+class CAccessPoint;
+class CCliContext;
+
+// What a restore (or an undo, of the snapshot strFile) did, in a sentence or a JSON object;
+// a dry run's plan; and why nothing or not everything was written.
+int ReportRestore(CCliContext& context, CAccessPoint& accessPoint, const CRestoreOutcome& outcome,
+                  const std::string& strFile);
 
 } // namespace orvan::cli

@@ -8,6 +8,7 @@
 #include <regex>
 #include <vector>
 
+#include "cli/ApplyCommand.h"
 #include "cli/BackupCommands.h"
 #include "cli/CliContext.h"
 #include "cli/Command.h"
@@ -15,6 +16,7 @@
 #include "cli/DiscoverCommand.h"
 #include "cli/ExitStatus.h"
 #include "cli/Fleet.h"
+#include "cli/JournalCommands.h"
 #include "cli/MacCommand.h"
 #include "cli/PasswdCommand.h"
 #include "cli/SetCommand.h"
@@ -35,10 +37,18 @@ const char* const FOOTER =
     "Exit status: 0 done; 1 the operation failed; 2 usage error (nothing was changed);\n"
     "3 the access point refused the password; 4 the access point did not answer (some\n"
     "access points do not answer a wrong password at all: then 4 may mean a wrong password).\n"
+    "diff: 0 equal, 1 different, 2 or more trouble.\n"
     "\n"
-    "Every command but discover takes several addresses joined by commas, or --all or\n"
-    "--inventory FILE in place of ADDR; the access points run in parallel (--jobs), each\n"
-    "with its own result, and the exit status is the highest of theirs.\n"
+    "Every write is planned first: --dry-run prints the plan (what changes, what cannot be\n"
+    "written and why) and sends only reads. Before the first write the access point's\n"
+    "settings are saved in the journal ($XDG_STATE_HOME/orvanap/journal, else\n"
+    "~/.local/state/orvanap/journal; --no-journal writes without); afterwards they are read\n"
+    "back. history, diff and undo use the journal.\n"
+    "\n"
+    "Every command but discover, history, diff and undo takes several addresses joined by\n"
+    "commas, or --all or --inventory FILE in place of ADDR; the access points run in\n"
+    "parallel (--jobs), each with its own result, and the exit status is the highest of\n"
+    "theirs.\n"
     "\n"
     "For tests only: ORVANAP_FAST_TIMINGS=1 shortens every time-out and wait.";
 
@@ -55,7 +65,21 @@ std::vector<std::unique_ptr<CCommand>> AllCommands(CCliContext& context) {
     commands.push_back(std::make_unique<CBackupCommand>());
     commands.push_back(std::make_unique<CRestoreCommand>());
     commands.push_back(std::make_unique<CUpgradeCommand>(context.Options().nTftpPort));
+    commands.push_back(std::make_unique<CApplyCommand>());
+    commands.push_back(std::make_unique<CHistoryCommand>());
+    commands.push_back(std::make_unique<CDiffCommand>());
+    commands.push_back(std::make_unique<CUndoCommand>());
     return commands;
+}
+
+// The commands that write to an access point, and so take --dry-run.
+bool IsWritingCommand(const std::string& strName) {
+    static const char* const WRITING[] = {"set",      "wep",     "mac",  "passwd", "restore",
+                                          "defaults", "upgrade", "undo", "apply"};
+    for (const char* pszName : WRITING)
+        if (strName == pszName)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -206,12 +230,26 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     app.add_option("--password-file", options.strPasswordFile,
                    "File whose first line is the access point's password")
         ->type_name("FILE");
+    app.add_flag("--dry-run", options.bDryRun,
+                 "Writing commands: print the plan and send only reads");
+    app.add_flag("--no-journal", options.bNoJournal,
+                 "Write without saving the access point's settings in the journal first");
+    app.add_option("--journal-keep", options.nJournalKeep,
+                   "Snapshots the journal keeps per access point")
+        ->type_name("N")
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
 
     std::vector<std::unique_ptr<CCommand>> commands = AllCommands(context);
     std::vector<std::pair<CLI::App*, CCommand*>> registered;
     CFleetOptions fleetOptions;
     for (const auto& pCommand : commands) {
         CLI::App* pCommandApp = pCommand->Register(app);
+        if (IsWritingCommand(pCommandApp->get_name()))
+            pCommandApp->add_flag("--dry-run", options.bDryRun,
+                                  "Print the plan (what would change, what cannot be written "
+                                  "and why) and send only reads; exit 0 even when the plan is "
+                                  "refused");
         if (IsFleetCommand(pCommandApp->get_name()))
             RegisterFleetOptions(*pCommandApp, fleetOptions);
         registered.emplace_back(pCommandApp, pCommand.get());
@@ -235,6 +273,14 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     for (const auto& [pApp, pCommand] : registered) {
         if (!pApp->parsed())
             continue;
+        // A restart has no plan to show: a dry run of it would restart the access point.
+        if (options.bDryRun && pApp->get_name() == "reset") {
+            err << "orvanap-cli: reset has no plan to show, so it takes no --dry-run; nothing "
+                   "was sent.\n";
+            return EXIT_USAGE;
+        }
+        if (const int nPrepared = pCommand->Prepare(context); nPrepared != EXIT_DONE)
+            return nPrepared;
         if (IsFleetCommand(pApp->get_name()))
             if (const std::optional<int> nFleetStatus =
                     RunFleetCommand(context, *pApp, *pCommand, fleetOptions))

@@ -8,6 +8,7 @@
 #include "res/StringTable.h"
 #include "res/resource.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace orvan::cli {
@@ -36,7 +37,13 @@ int ExitStatusOf(const COutcome& outcome) {
         return EXIT_PASSWORD_REFUSED;
     case EFailure::NoAnswer:
     case EFailure::NoAnswerWithPassword:
+    case EFailure::VerifyNoAnswer:
         return EXIT_NO_ANSWER;
+    // Nothing was sent (the journal), or the write went through but did not hold.
+    case EFailure::JournalFailed:
+    case EFailure::NotTaken:
+    case EFailure::JournalEmpty:
+        return EXIT_FAILED;
     default:
         break;
     }
@@ -100,6 +107,14 @@ CNetworkSettings CCliContext::NetworkSettings() const {
     return settings;
 }
 
+CJournalSettings CCliContext::JournalSettings() const {
+    // Without snapshots the journal is still read: history, diff and undo.
+    CJournalSettings journal = DefaultJournalSettings();
+    journal.m_bEnabled = !m_options.bNoJournal;
+    journal.m_nKeep = m_options.nJournalKeep;
+    return journal;
+}
+
 namespace {
 
 // The code of a failure that no operation's kind names: what the exit status says.
@@ -123,6 +138,13 @@ int CCliContext::Fail(int nStatus, const std::string& strSentence) {
 }
 
 int CCliContext::Fail(int nStatus, const std::string& strSentence, EFailure eFailure) {
+    return Fail(nStatus, strSentence, eFailure, nlohmann::ordered_json::object());
+}
+
+int CCliContext::Fail(int nStatus, const std::string& strSentence, EFailure eFailure,
+                      const nlohmann::ordered_json& extra) {
+    if (nStatus != 0)
+        nStatus = std::max(nStatus, m_nMinimumFailStatus);
     EndProgress();
     // The operations report through outcomes only: what the core shows is its own
     // diagnostics, which say why.
@@ -137,12 +159,15 @@ int CCliContext::Fail(int nStatus, const std::string& strSentence, EFailure eFai
     m_err << PROGRAM_NAME << ": " << TerminalText(strText) << std::endl;
     m_lastFailure = CCliFailure{nStatus, eFailure, strText};
     if (Json() && !m_bJsonPrinted) {
-        const nlohmann::ordered_json failure = {
+        nlohmann::ordered_json failure = {
             {"error", eFailure != EFailure::None ? FailureCode(eFailure) : StatusCode(nStatus)},
             {"address", m_strAddress.empty() ? nlohmann::ordered_json(nullptr)
                                              : nlohmann::ordered_json(m_strAddress)},
             {"status", nStatus},
             {"message", JsonOutsideText(strText)}};
+        for (const auto& [strKey, value] : extra.items())
+            if (!failure.contains(strKey))
+                failure[strKey] = value;
         PrintJson(*this, failure);
     }
     return nStatus;

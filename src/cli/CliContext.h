@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "common/NetworkSettings.h"
 #include "common/Timings.h"
 #include "operations/Outcome.h"
+#include "operations/Session.h"
 #include "rules/DeviceText.h"
 
 // Everything a command needs besides its own options: the output streams, the global
@@ -38,6 +40,12 @@ struct CGlobalOptions {
     std::vector<std::string> interfaces; // --interface, in the order given
     bool bJson = false;
     std::string strPasswordFile;
+    // --dry-run: every write stops after its plan, which is printed; only reads are sent.
+    bool bDryRun = false;
+    // --no-journal: writes take no snapshot first; --journal-keep: snapshots kept per
+    // access point.
+    bool bNoJournal = false;
+    int nJournalKeep = CJournalSettings{}.m_nKeep;
 };
 
 class CCliContext {
@@ -52,6 +60,8 @@ public:
     bool Json() const { return m_options.bJson; }
 
     CNetworkSettings NetworkSettings() const;
+    // Where writes keep their snapshots, as the options say.
+    CJournalSettings JournalSettings() const;
     const CTimings& Timings() const { return m_timings; }
 
     // Writes one sentence to standard error, with the diagnostics the core showed since
@@ -60,10 +70,20 @@ public:
     // one that follows from the exit status), the address it concerns and the sentence.
     int Fail(int nStatus, const std::string& strSentence);
     int Fail(int nStatus, const std::string& strSentence, EFailure eFailure);
+    // The same, with members of the command's own added to the failure's JSON object (the
+    // plan and the read-back of a write that was not taken).
+    int Fail(int nStatus, const std::string& strSentence, EFailure eFailure,
+             const nlohmann::ordered_json& extra);
+    // Every failure reported from here on has at least this status (diff: 2, so that a
+    // failure is never taken for "different").
+    void SetMinimumFailStatus(int nStatus) { m_nMinimumFailStatus = nStatus; }
     // The access point the command works on, for the failure's JSON object.
     void SetAddress(const std::string& strAddress) { m_strAddress = strAddress; }
     // A command printed its JSON result: a failure after it adds no second document.
     void JsonPrinted(const nlohmann::ordered_json& value);
+    // A dry run printed this plan (a fleet's table shows it).
+    void PlanShown(std::shared_ptr<const CPlan> pPlan) { m_pLastPlan = std::move(pPlan); }
+    const std::shared_ptr<const CPlan>& LastPlan() const { return m_pLastPlan; }
     // The last failure reported and the last JSON value printed, if any.
     const std::optional<CCliFailure>& LastFailure() const { return m_lastFailure; }
     const std::optional<nlohmann::ordered_json>& LastJson() const { return m_lastJson; }
@@ -103,6 +123,8 @@ private:
     bool m_bProgressShown = false;
     std::string m_strAddress;
     bool m_bJsonPrinted = false;
+    int m_nMinimumFailStatus = 0;
+    std::shared_ptr<const CPlan> m_pLastPlan;
     std::optional<CCliFailure> m_lastFailure;
     std::optional<nlohmann::ordered_json> m_lastJson;
 };

@@ -22,6 +22,12 @@ public:
 
     // Adds the command and its options to the parser; returns the command's parser.
     virtual CLI::App* Register(CLI::App& app) = 0;
+    // What the command reads and checks once, before any access point is asked anything
+    // (for several, before the run begins); EXIT_DONE or the failure reported.
+    virtual int Prepare(CCliContext& context) {
+        (void)context;
+        return 0;
+    }
     // Runs the command with the options parsed; returns the exit status.
     virtual int Execute(CCliContext& context) = 0;
 

@@ -6,6 +6,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "cli/PlanOutput.h"
 #include "operations/Settings.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -53,8 +54,10 @@ int CDefaultsCommand::Execute(CCliContext& context) {
         return nStatus;
     CTerminalFrontEnd& frontEnd = context.FrontEnd();
     frontEnd.SetAssumeYes(m_bYes);
-    // Asked before the access point is opened: No needs no password and sends nothing.
-    if (!frontEnd.Confirm({EQuestion::LoadDefaults, m_strAddress, {}, {}}))
+    // Asked before the access point is opened: No needs no password and sends nothing. A dry
+    // run asks nothing.
+    if (!context.Options().bDryRun &&
+        !frontEnd.Confirm({EQuestion::LoadDefaults, m_strAddress, {}, {}}))
         return context.Fail(
             EXIT_FAILED,
             std::string("Nothing was changed: loading the factory "
@@ -65,14 +68,21 @@ int CDefaultsCommand::Execute(CCliContext& context) {
     if (nStatus != EXIT_DONE)
         return nStatus;
     const COutcome outcome = LoadFactoryDefaults(accessPoint.Session(), true);
+    if (const std::optional<int> nPlanned = PlannedOutcome(context, accessPoint, outcome))
+        return *nPlanned;
     if (!outcome.m_bOk)
         return accessPoint.Fail(outcome);
     context.ReportWarnings();
-    if (context.Json())
-        PrintJson(context, {{"address", accessPoint.Address()}, {"defaults_loaded", true}});
-    else
+    if (context.Json()) {
+        nlohmann::ordered_json object = {{"address", accessPoint.Address()},
+                                         {"defaults_loaded", true}};
+        AddWriteReport(object, outcome);
+        PrintJson(context, object);
+    } else {
         context.Out() << "The access point at " << accessPoint.Address()
                       << " loads its factory defaults and restarts.\n";
+        PrintWriteReport(context, outcome);
+    }
     return EXIT_DONE;
 }
 

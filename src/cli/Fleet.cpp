@@ -17,12 +17,15 @@
 #include "cli/ExitStatus.h"
 #include "cli/FleetInputs.h"
 #include "cli/Interrupts.h"
+#include "cli/PlanOutput.h"
 #include "cli/TextOutput.h"
 #include "common/MacAddress.h"
 #include "common/TextScan.h"
 #include "files/BackupWriter.h"
 #include "operations/FleetPlan.h"
 #include "operations/Settings.h"
+#include "rules/DeviceText.h"
+#include "words/Words.h"
 
 namespace orvan::cli {
 
@@ -60,6 +63,8 @@ public:
         if (it == m_answers.end()) {
             CQuestion asked = question;
             asked.m_strAddress.clear();
+            // One answer for every access point: no one access point's plan is shown.
+            asked.m_pPlan = nullptr;
             const bool bGoOn = m_frontEnd.Confirm(asked);
             it = m_answers
                      .emplace(key, std::make_pair(bGoOn, m_frontEnd.QuestionDeclinedByDefault()))
@@ -91,6 +96,7 @@ struct CJobRun {
     std::optional<CCliFailure> failure;
     std::optional<nlohmann::ordered_json> json; // the object it printed with --json
     std::string strOut;                         // what it printed otherwise
+    std::shared_ptr<const CPlan> pPlan;         // a dry run's plan
 };
 
 template <typename Fn>
@@ -112,6 +118,7 @@ CJobRun RunInJob(const CJobPlan& plan, bool bJson, const std::optional<CFleetPas
     run.failure = job.LastFailure();
     run.json = job.LastJson();
     run.strOut = out.str();
+    run.pPlan = job.LastPlan();
     return run;
 }
 
@@ -132,18 +139,18 @@ std::string FailureText(const CJobRun& run) {
                        : "failed (exit status " + std::to_string(run.nStatus) + ")";
 }
 
-// What a successful run said in one line; "done" when it said more or nothing.
+// What a successful run said first (its sentence; the plan's items and the read-back
+// follow it); "done" when it said nothing.
 std::string SuccessText(const std::string& strCommand, const CJobRun& run, bool bJson) {
     if (strCommand == "show")
         return "settings read";
     if (bJson)
         return "done";
     std::istringstream lines(run.strOut);
-    std::vector<std::string> said;
     for (std::string strLine; std::getline(lines, strLine);)
         if (!TrimmedText(strLine).empty())
-            said.push_back(strLine);
-    return said.size() == 1 ? said.front() : "done";
+            return strLine;
+    return "done";
 }
 
 // One access point's run and what the table and the JSON show of it.
@@ -187,6 +194,58 @@ void PrintResults(CCliContext& context, const std::vector<CFleetRow>& rows) {
                          CCell::Own(std::to_string(result.m_nStatus))});
     }
     PrintTable(context.Out(), table);
+}
+
+// A dry run on several access points: one table of what would change on each, then
+// what a person must see of each.
+void PrintPlans(CCliContext& context, const std::vector<CFleetRow>& rows,
+                const std::map<std::string, std::shared_ptr<const CPlan>>& plans) {
+    std::vector<CTableRow> table = {{CCell::Own("Address"), CCell::Own("Key"),
+                                     CCell::Own("Current"), CCell::Own("New"), CCell::Own("Note")}};
+    std::vector<std::string> notes;
+    for (const CFleetRow& row : rows) {
+        const CFleetResult& result = row.result;
+        const std::string strAddress = result.m_strAddress.empty() ? "-" : result.m_strAddress;
+        const auto it = plans.find(result.m_strAddress);
+        if (result.m_nStatus != EXIT_DONE || it == plans.end()) {
+            table.push_back({CCell::Own(strAddress), CCell::Own("-"), CCell::Own(""),
+                             CCell::Own(""),
+                             CCell::Own(result.m_nStatus != EXIT_DONE
+                                            ? "failed (" + std::to_string(result.m_nStatus) +
+                                                  "): " + result.m_strText
+                                            : result.m_strText)});
+            continue;
+        }
+        const CPlan& plan = *it->second;
+        bool bShown = false;
+        for (const CPlanItem& item : plan.m_items) {
+            if (!item.m_bChanged && item.m_eRefusal == EPlanRefusal::None)
+                continue;
+            table.push_back({CCell::Own(strAddress), CCell::Own(item.m_strKey),
+                             CCell::Device(PlanValueText(item, false)),
+                             CCell::Device(PlanValueText(item, true)),
+                             CCell::Own(PlanRefusalText(item))});
+            bShown = true;
+        }
+        if (!bShown)
+            table.push_back({CCell::Own(strAddress), CCell::Own("-"), CCell::Own(""),
+                             CCell::Own(""), CCell::Own("nothing changes")});
+        if (plan.Changes())
+            for (const EPlanFlag eFlag : plan.m_flags)
+                notes.push_back(strAddress + ": " +
+                                DisplayDeviceText(PlanFlagText(plan, eFlag), 0));
+        if (const CPlanItem* pRefused = plan.FirstRefused())
+            notes.push_back(strAddress + ": nothing would be written (" + pRefused->m_strKey +
+                            ").");
+    }
+    // Rows without a note end without the padding before it.
+    std::ostringstream printed;
+    PrintTable(printed, table);
+    std::istringstream lines(printed.str());
+    for (std::string strLine; std::getline(lines, strLine);)
+        context.Out() << strLine.substr(0, strLine.find_last_not_of(' ') + 1) << '\n';
+    for (const std::string& strNote : notes)
+        context.Out() << strNote << '\n';
 }
 
 // The argument ADDR (or FILE) was given as, found in the command's words.
@@ -330,6 +389,10 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
         return questions.Ask(question, bDeclinedByDefault);
     };
     const bool bJson = context.Json();
+    const bool bDryRun = context.Options().bDryRun;
+    // A dry run's plans, by address, for its table.
+    std::mutex plansMutex;
+    std::map<std::string, std::shared_ptr<const CPlan>> plans;
     const std::string strFolder = fileText.value_or(std::string());
     CBackupFolder folder;
     if (strCommand == "restore")
@@ -354,7 +417,7 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
         result.m_strMac = target.m_strMac;
         if (lacksPassword(target, result))
             return result;
-        const bool bWorkerJson = bJson || strCommand == "show";
+        const bool bWorkerJson = bJson || strCommand == "show" || bDryRun;
         const CJobRun run = RunCommand(plan, bWorkerJson, target.m_strAddress, strFile,
                                        passwords.at(target.m_strAddress), strExpectedMac);
         result.m_nStatus = run.nStatus;
@@ -365,12 +428,25 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
                 row.fields["error"] = FailureCode(run.failure->m_eFailure);
             else if (run.json && run.json->contains("error"))
                 row.fields["error"] = run.json->at("error");
+            // A write that went out but did not hold: its plan and read-back.
+            if (bJson && run.json && run.json->is_object())
+                for (const char* pszKey : {"plan", "verify", "snapshot"})
+                    if (run.json->contains(pszKey))
+                        row.fields[pszKey] = run.json->at(pszKey);
             result.m_strOutput = row.fields.dump();
             return result;
         }
-        result.m_strText = SuccessText(strCommand, run, bJson);
+        result.m_strText = SuccessText(strCommand, run, bWorkerJson);
         const nlohmann::ordered_json own = run.json.value_or(nlohmann::ordered_json());
-        if (own.is_object()) {
+        if (bDryRun && run.pPlan) {
+            result.m_strText = PlanHeading(*run.pPlan);
+            result.m_strMac =
+                run.pPlan->m_strMacAddress.empty() ? result.m_strMac : run.pPlan->m_strMacAddress;
+            if (bJson)
+                row.fields["plan"] = own;
+            const std::lock_guard lock(plansMutex);
+            plans[target.m_strAddress] = run.pPlan;
+        } else if (own.is_object()) {
             if (own.contains("mac") && own["mac"].is_string())
                 if (const std::optional<std::string> mac = FleetMac(own["mac"].get<std::string>()))
                     result.m_strMac = *mac;
@@ -378,6 +454,9 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
                 for (const auto& [strKey, value] : own.items())
                     if (strKey != "address" && strKey != "mac")
                         row.fields[strKey] = value;
+            // A template is written, or found there already.
+            if (own.contains("unchanged") && own["unchanged"].is_boolean())
+                result.m_strText = own["unchanged"].get<bool>() ? "unchanged" : "ok";
         }
         // The row's fields go back through the result's output.
         result.m_strOutput = row.fields.dump();
@@ -526,7 +605,10 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
             rows.push_back(std::move(row));
         }
     }
-    PrintResults(context, rows);
+    if (bDryRun && !bJson)
+        PrintPlans(context, rows, plans);
+    else
+        PrintResults(context, rows);
     int nFleetStatus = 0;
     for (const CFleetRow& row : rows)
         nFleetStatus = std::max(nFleetStatus, row.result.m_nStatus);

@@ -11,11 +11,11 @@ namespace orvan::cli {
 
 namespace {
 
-const char* const FLEET_COMMANDS[] = {"show",  "set",      "wep",    "mac",     "passwd",
-                                      "reset", "defaults", "backup", "restore", "upgrade"};
+const char* const FLEET_COMMANDS[] = {"show",     "set",    "wep",     "mac",     "passwd", "reset",
+                                      "defaults", "backup", "restore", "upgrade", "apply"};
 // The program's options that take a value.
-const char* const GLOBAL_VALUE_OPTIONS[] = {"--port", "--tftp-port", "--discovery-address",
-                                            "--interface", "--password-file"};
+const char* const GLOBAL_VALUE_OPTIONS[] = {"--port",      "--tftp-port",     "--discovery-address",
+                                            "--interface", "--password-file", "--journal-keep"};
 
 template <std::size_t N> bool IsOneOf(const std::string& strArg, const char* const (&names)[N]) {
     return std::any_of(std::begin(names), std::end(names),
@@ -84,7 +84,13 @@ std::vector<std::string> WithFleetStandIn(std::vector<std::string> args) {
         if (args[i] == "--")
             break;
         if (args[i] == "--all" || args[i] == "--inventory" || args[i].starts_with("--inventory=")) {
-            args.insert(args.begin() + static_cast<std::ptrdiff_t>(nCommand) + 1, FLEET_STAND_IN);
+            // apply's ADDR follows its TEMPLATE: the stand-in goes last, where no option
+            // takes it for its value.
+            if (args[nCommand] == "apply")
+                args.push_back(FLEET_STAND_IN);
+            else
+                args.insert(args.begin() + static_cast<std::ptrdiff_t>(nCommand) + 1,
+                            FLEET_STAND_IN);
             break;
         }
     }

@@ -8,6 +8,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "cli/PlanOutput.h"
 #include "common/HexText.h"
 #include "common/RegularFile.h"
 #include "operations/MacAccess.h"
@@ -39,7 +40,8 @@ std::string EntriesText(const std::vector<int>& numbers) {
 }
 
 void PrintState(CCliContext& context, const std::string& strAddress, std::optional<bool> obFilterOn,
-                const CMacList& list, bool bRestarted, int nUnknownSwitch = 0) {
+                const CMacList& list, bool bRestarted, int nUnknownSwitch = 0,
+                const COutcome* pWrite = nullptr) {
     if (context.Json()) {
         nlohmann::ordered_json object = {{"address", strAddress}};
         object["mac_filter"] =
@@ -47,6 +49,8 @@ void PrintState(CCliContext& context, const std::string& strAddress, std::option
         object["entries"] = list.Rows();
         if (bRestarted)
             object["restarted"] = true;
+        if (pWrite)
+            AddWriteReport(object, *pWrite);
         PrintJson(context, object);
         return;
     }
@@ -58,6 +62,8 @@ void PrintState(CCliContext& context, const std::string& strAddress, std::option
         out << i + 1 << (i + 1 < 10 ? "   " : i + 1 < 100 ? "  " : " ") << list.Rows()[i] << '\n';
     if (bRestarted)
         out << "Written to " << strAddress << "; the access point restarts.\n";
+    if (pWrite)
+        PrintWriteReport(context, *pWrite);
 }
 
 } // namespace
@@ -232,10 +238,12 @@ int CMacCommand::WriteChange(CCliContext& context, CAccessPoint& accessPoint, bo
                              std::to_string(nDone) + " of " + std::to_string(nTotal));
         });
     context.EndProgress();
+    if (const std::optional<int> nPlanned = PlannedOutcome(context, accessPoint, outcome))
+        return *nPlanned;
     if (!outcome.m_bOk)
         return ReportWriteFailure(context, accessPoint, outcome, bWriteTable);
     context.ReportWarnings();
-    PrintState(context, strAddress, bFilterOn, list, true);
+    PrintState(context, strAddress, bFilterOn, list, true, 0, &outcome);
     return EXIT_DONE;
 }
 
@@ -280,7 +288,8 @@ int CMacCommand::Execute(CCliContext& context) {
     // A switch read as neither on nor off is written as off, as the dialog shows it.
     const bool bWriteOn = m_obNewFilterOn.value_or(read.m_obFilterOn.value_or(false));
     const bool bSwitchChanges = m_obNewFilterOn && m_obNewFilterOn != read.m_obFilterOn;
-    if (!bSwitchChanges && list.Rows() == rowsBefore) {
+    // A dry run shows the plan even when it changes nothing.
+    if (!bSwitchChanges && list.Rows() == rowsBefore && !context.Options().bDryRun) {
         context.ReportWarnings();
         if (!context.Json())
             context.Out() << "Nothing to change on " << strAddress << ".\n";

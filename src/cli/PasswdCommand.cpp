@@ -7,6 +7,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "cli/PlanOutput.h"
 #include "cli/SecretInput.h"
 #include "common/SecretMemory.h"
 #include "operations/Settings.h"
@@ -149,6 +150,8 @@ int CPasswdCommand::Execute(CCliContext& context) {
         return nStatus;
 
     const COutcome outcome = ChangePassword(accessPoint.Session(), strNewPassword);
+    if (const std::optional<int> nPlanned = PlannedOutcome(context, accessPoint, outcome))
+        return *nPlanned;
     // A password the rule refuses was never sent: the usage error says which rule.
     if (outcome.m_field.Broken())
         return context.Fail(EXIT_USAGE, NewPasswordSentence(outcome.m_field.m_eCheck));
@@ -166,10 +169,15 @@ int CPasswdCommand::Execute(CCliContext& context) {
     if (!outcome.m_bOk)
         return accessPoint.Fail(outcome);
     context.ReportWarnings();
-    if (context.Json())
-        PrintJson(context, {{"address", accessPoint.Address()}, {"password_changed", true}});
-    else
+    if (context.Json()) {
+        nlohmann::ordered_json object = {{"address", accessPoint.Address()},
+                                         {"password_changed", true}};
+        AddWriteReport(object, outcome);
+        PrintJson(context, object);
+    } else {
         context.Out() << "The password of " << accessPoint.Address() << " was changed.\n";
+        PrintWriteReport(context, outcome);
+    }
     return EXIT_DONE;
 }
 

@@ -8,6 +8,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "cli/PlanOutput.h"
 #include "operations/Settings.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -207,6 +208,8 @@ int CSetCommand::Execute(CCliContext& context) {
     PutGiven(read.m_config);
 
     const CApplySettingsOutcome outcome = ApplySettings(accessPoint.Session(), read.m_config);
+    if (const std::optional<int> nPlanned = PlannedOutcome(context, accessPoint, outcome))
+        return *nPlanned;
     if (const CFieldFact& fact = outcome.m_field; fact.Broken()) {
         const auto field = std::find_if(fields.begin(), fields.end(), [&](const CFieldOption& f) {
             return f.eField == fact.m_eField;
@@ -238,13 +241,17 @@ int CSetCommand::Execute(CCliContext& context) {
         nlohmann::ordered_json changed = nlohmann::ordered_json::array();
         for (const CFieldOption* pField : given)
             changed.push_back(pField->pszJsonName);
-        PrintJson(context, {{"address", strAddress}, {"changed", changed}, {"restarted", true}});
+        nlohmann::ordered_json object = {
+            {"address", strAddress}, {"changed", changed}, {"restarted", true}};
+        AddWriteReport(object, outcome);
+        PrintJson(context, object);
     } else {
         context.Out() << "The settings of " << strAddress
                       << " were written; the access point restarts";
         if (Given(m_pIpAddress) && m_strIpAddress != strAddress)
             context.Out() << " and will answer at " << m_strIpAddress;
         context.Out() << ".\n";
+        PrintWriteReport(context, outcome);
     }
     return EXIT_DONE;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "cli/PlanOutput.h"
 #include "words/Words.h"
 
 namespace orvan::cli {
@@ -73,6 +74,10 @@ bool CTerminalFrontEnd::Confirm(const CQuestion& question) {
         m_bDeclinedByDefault = m_bDeclinedByDefault || bDeclinedByDefault;
         return bGoOn;
     }
+    // The person asked sees what the answer writes: the plan, before the question.
+    if (question.m_pPlan && m_environment.bTerminalInput && m_environment.fnReadLine)
+        for (const std::string& strLine : PlanLines(*question.m_pPlan))
+            m_err << Redact(strLine) << '\n';
     const CWording wording = QuestionWording(question);
     return IsGoOn(MessageBox(wording.m_strText, wording.m_strCaption, wording.m_nStyle));
 }

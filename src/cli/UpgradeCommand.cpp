@@ -8,6 +8,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "cli/PlanOutput.h"
 #include "cli/TextOutput.h"
 #include "common/RegularFile.h"
 #include "operations/Firmware.h"
@@ -104,6 +105,8 @@ int CUpgradeCommand::Execute(CCliContext& context) {
                                                          static_cast<std::uint32_t>(nTotal)));
                         });
     context.EndProgress();
+    if (const std::optional<int> nPlanned = PlannedOutcome(context, accessPoint, outcome))
+        return *nPlanned;
     const CUpgradeDecision& decision = outcome.m_decision;
     if (decision.m_eAction == EUpgradeAction::RefuseDowngrade)
         return context.Fail(EXIT_USAGE, NotSentSentence(decision));
@@ -127,16 +130,20 @@ int CUpgradeCommand::Execute(CCliContext& context) {
 
     const bool bInstalled = decision.m_eAction == EUpgradeAction::SkipInstalled;
     if (context.Json()) {
-        PrintJson(context, {{"address", accessPoint.Address()},
-                            {"image", JsonOutsideText(m_strImage)},
-                            {"version", decision.m_strImageVersion},
-                            {"firmware", JsonDeviceText(decision.m_strApFirmware)},
-                            {"bytes", outcome.m_nImageBytes},
-                            {"completed", !bInstalled},
-                            {"already_installed", bInstalled}});
+        nlohmann::ordered_json object = {{"address", accessPoint.Address()},
+                                         {"image", JsonOutsideText(m_strImage)},
+                                         {"version", decision.m_strImageVersion},
+                                         {"firmware", JsonDeviceText(decision.m_strApFirmware)},
+                                         {"bytes", outcome.m_nImageBytes},
+                                         {"completed", !bInstalled},
+                                         {"already_installed", bInstalled}};
+        AddWriteReport(object, outcome);
+        PrintJson(context, object);
     } else {
         context.Out() << (bInstalled ? NotSentSentence(decision) : LoadString(IDS_UPGRADE_COMPLETE))
                       << '\n';
+        if (!bInstalled)
+            PrintWriteReport(context, outcome);
     }
     return EXIT_DONE;
 }

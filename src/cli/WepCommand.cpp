@@ -7,6 +7,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "cli/PlanOutput.h"
 #include "cli/SecretInput.h"
 #include "common/SecretMemory.h"
 #include "operations/Privacy.h"
@@ -261,13 +262,15 @@ int CWepCommand::ReportFailure(CCliContext& context, CAccessPoint& accessPoint,
     return accessPoint.Fail(outcome);
 }
 
-void CWepCommand::PrintResult(CCliContext& context, const std::string& strAddress,
-                              int nDefaultKey) const {
+void CWepCommand::PrintResult(CCliContext& context, const std::string& strAddress, int nDefaultKey,
+                              const COutcome& outcome) const {
     if (context.Json()) {
-        PrintJson(context, {{"address", strAddress},
-                            {"wep", m_strMode},
-                            {"default_key", nDefaultKey},
-                            {"restarted", true}});
+        nlohmann::ordered_json object = {{"address", strAddress},
+                                         {"wep", m_strMode},
+                                         {"default_key", nDefaultKey},
+                                         {"restarted", true}};
+        AddWriteReport(object, outcome);
+        PrintJson(context, object);
         return;
     }
     context.Out() << "WEP of " << strAddress << " is now "
@@ -275,6 +278,7 @@ void CWepCommand::PrintResult(CCliContext& context, const std::string& strAddres
     if (m_eWepMode != EWepMode::Off)
         context.Out() << " with default key " << nDefaultKey;
     context.Out() << "; the access point answered after its restart.\n";
+    PrintWriteReport(context, outcome);
 }
 
 int CWepCommand::Execute(CCliContext& context) {
@@ -321,11 +325,13 @@ int CWepCommand::Execute(CCliContext& context) {
     for (std::string& strKey : request.m_keys)
         WipeSecret(strKey);
     WipeSecret(request.m_strPassPhrase);
+    context.EndProgress();
+    if (const std::optional<int> nPlanned = PlannedOutcome(context, accessPoint, outcome))
+        return *nPlanned;
     if (!outcome.m_bOk)
         return ReportFailure(context, accessPoint, outcome);
-    context.EndProgress();
     context.ReportWarnings();
-    PrintResult(context, accessPoint.Address(), nDefaultKey);
+    PrintResult(context, accessPoint.Address(), nDefaultKey, outcome);
     return EXIT_DONE;
 }
 

@@ -7,6 +7,7 @@
 
 #include "cli/Command.h"
 #include "domain/WepMode.h"
+#include "operations/Outcome.h"
 
 namespace CLI {
 class Option;
@@ -65,7 +66,8 @@ private:
     int CheckKeysGiven(CCliContext& context, int nDefaultKey) const;
     int ReportFailure(CCliContext& context, CAccessPoint& accessPoint,
                       const CPrivacyOutcome& outcome) const;
-    void PrintResult(CCliContext& context, const std::string& strAddress, int nDefaultKey) const;
+    void PrintResult(CCliContext& context, const std::string& strAddress, int nDefaultKey,
+                     const COutcome& outcome) const;
 
     std::string m_strAddress;
     std::string m_strMode;

@@ -29,6 +29,8 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvanap-ansible.XXXXXX")
 work=$(realpath "$work")
+# orvanap-cli's journal stays in the test's folder, never in the real home.
+export XDG_STATE_HOME="$work/state"
 sim_pid=""
 main_sim_pid=""
 cleanup() {
@@ -156,7 +158,8 @@ for host in ap3 ap4; do
     [[ ! -e $work/backups/$host.cfg ]] || fail "check mode wrote $host.cfg"
 done
 expect_recap "$log" ap5 1
-grep -q '"ssid": "lab-ap4"' "$log" || fail "the diff does not show the new SSID:
+# Check mode's diff is orvanap-cli's plan, in the backup file's key names.
+grep -q '"SSID": "lab-ap4"' "$log" || fail "the diff does not show the new SSID:
 $(cat "$log")"
 grep -q 'Community_String = (hidden)' "$log" || fail "the backup diff does not hide the password"
 if grep -q 'Community_String = "' "$log"; then

@@ -39,8 +39,8 @@ NEEDS_ANSIBLE = unittest.skipUnless(has_ansible(), "Ansible is not installed for
 
 # Stands in for orvanap-cli. Each run is logged (arguments, the password in its environment,
 # the secret files it was given with their modes) as one JSON line in FAKE_LOG, and answered
-# by the first rule of FAKE_RULES whose command (and password, if the rule names one)
-# matches: exit status, JSON value, message, a file to write (backup), a pause.
+# by the first rule of FAKE_RULES whose command (and password, and whether --dry-run was
+# given, if the rule names them) matches: exit status, JSON value, message, a file to write (backup), a pause.
 FAKE_CLI = textwrap.dedent(
     """\
     #!%s
@@ -65,8 +65,10 @@ FAKE_CLI = textwrap.dedent(
         with open(os.environ["FAKE_LOG"], "a") as log:
             log.write(json.dumps(call) + "\\n")
     rules = json.load(open(os.environ["FAKE_RULES"])) if os.environ.get("FAKE_RULES") else []
+    dry_run = "--dry-run" in args
     rule = next((r for r in rules if r["command"] == command
-                 and r.get("password", password) == password), {"stdout": call})
+                 and r.get("password", password) == password
+                 and r.get("dry_run", dry_run) == dry_run), {"stdout": call})
     time.sleep(rule.get("sleep", 0))
     if "file_text" in rule:
         with open(args[-1], "w", newline="") as out:
@@ -472,6 +474,46 @@ class ComparisonTest(unittest.TestCase):
                 self.assertEqual(orvanap.restore_differences(wanted, current), differences)
 
 
+def plan(changes=True, writable=True, items=(), flags=("restart",)):
+    """A plan as orvanap-cli --dry-run --json prints it."""
+    return {"address": "127.0.0.6", "mac": "00:90:D1:00:00:06", "name": "AP-6",
+            "operation": "settings", "changes": changes, "writable": writable,
+            "items": list(items), "flags": list(flags)}
+
+
+CHANNEL_ITEM = {"key": "Channel", "current": "6", "new": "11", "changed": True}
+PASSWORD_ITEM = {"key": "Password", "secret": True, "changed": True}
+SSID_KEPT = {"key": "SSID", "current": "a", "new": "a", "changed": False, "refused": "kept_as_is"}
+
+
+class PlanTest(unittest.TestCase):
+    def test_diff_shows_what_changes_and_hides_secrets(self):
+        diff = orvanap.plan_diff(plan(items=[CHANNEL_ITEM, PASSWORD_ITEM, SSID_KEPT]))
+        self.assertEqual(diff["before"], {"Channel": "6", "Password": "(hidden)"})
+        self.assertEqual(diff["after"], {"Channel": "11", "Password": "(hidden, changed)"})
+
+    def test_refused_items_name_their_key_and_reason_but_kept_ones_do_not_block(self):
+        refused = dict(CHANNEL_ITEM, refused="channel_outside_domain")
+        unknown = {"key": "WEP", "current": "off", "new": "128", "changed": True,
+                   "refused": "a_new_code"}
+        shown = plan(writable=False, items=[refused, SSID_KEPT, unknown])
+        self.assertEqual(orvanap.refused_items(shown),
+                         [("Channel", "channel_outside_domain"), ("WEP", "a_new_code")])
+        self.assertEqual(
+            orvanap.refused_message(shown),
+            "Nothing can be written to 127.0.0.6: Channel: the channel is outside the access "
+            "point's regulatory domain; WEP: a_new_code.",
+        )
+
+    def test_write_result_keeps_the_plan_the_read_back_and_the_snapshot(self):
+        written = {"address": "127.0.0.6", "restarted": True, "plan": plan(items=[CHANNEL_ITEM]),
+                   "verify": {"result": "verified", "not_taken": []}, "snapshot": "/s.cfg"}
+        result = orvanap.write_result(written)
+        self.assertEqual(sorted(result), ["diff", "plan", "snapshot", "verify"])
+        self.assertEqual(result["diff"]["after"], {"Channel": "11"})
+        self.assertEqual(orvanap.write_result({"restarted": True}), {})
+
+
 @NEEDS_ANSIBLE
 class ModuleTest(unittest.TestCase):
     """The modules' decisions: which orvanap-cli runs they make, in which order, and what
@@ -520,13 +562,16 @@ class ModuleTest(unittest.TestCase):
 
     def test_password_tries_the_current_password_first(self):
         show = {"command": "show", "stdout": self.SHOW}
+        planned = {"command": "passwd", "dry_run": True,
+                   "stdout": plan(items=[PASSWORD_ITEM], flags=["password_changed"])}
         refused = {"command": "show", "password": "old-pw", "status": 3}
         dropped = {"command": "show", "password": "old-pw", "status": 4}
         neither = {"command": "show", "status": 4}
         for case, rules, check, changed, calls in [
             ("current opens: changed", [show], False, True,
              [("show", "old-pw"), ("passwd", "old-pw")]),
-            ("current opens, check mode", [show], True, True, [("show", "old-pw")]),
+            ("current opens, check mode", [show, planned], True, True,
+             [("show", "old-pw"), ("passwd", "old-pw")]),
             ("current refused, new opens", [refused, show], False, False,
              [("show", "old-pw"), ("show", "new-pw")]),
             ("current dropped, new opens", [dropped, show], False, False,
@@ -564,12 +609,20 @@ class ModuleTest(unittest.TestCase):
             ("orvanap_restart", "reset", []),
             ("orvanap_factory_defaults", "defaults", ["--yes"]),
         ]:
+            reset_plan = plan(items=[{"key": "Factory_Defaults", "current": "", "new": "",
+                                      "changed": True}], flags=["factory_reset", "restart"])
             rules = [{"command": "show", "stdout": self.SHOW},
+                     {"command": command, "dry_run": True, "stdout": reset_plan},
                      {"command": command, "stdout": {"restarted": True, "defaults_loaded": True}}]
             with self.subTest(module=name, mode="check"):
                 result, made = self.run_module(name, rules, _ansible_check_mode=True)
                 self.assertTrue(result["changed"])
-                self.assertEqual([call[0] for call in made], ["show"])
+                # A restart has no plan; factory defaults are planned by orvanap-cli.
+                self.assertEqual([call[0] for call in made],
+                                 ["show"] if command == "reset" else [command])
+                if command == "defaults":
+                    self.assertIn("--dry-run", self.fake.calls()[0]["argv"])
+                    self.assertEqual(result["plan"]["flags"], ["factory_reset", "restart"])
             for run in (1, 2):
                 with self.subTest(module=name, run=run):
                     result, made = self.run_module(name, rules)
@@ -679,11 +732,18 @@ class ModuleTest(unittest.TestCase):
         )
         self.assertTrue(result["failed"])
         self.assertIn("holds at most 3 addresses; this change would leave 4", result["msg"])
+        planned = {"command": "mac", "dry_run": True, "stdout": plan(
+            items=[{"key": "MAC_Table", "current": A + " " + B, "new": A + " " + B + " " + C,
+                    "changed": True}])}
         result, made = self.run_module(
-            "orvanap_mac", [listed, shown], password="pw", entries=[C], _ansible_check_mode=True,
+            "orvanap_mac", [planned, listed, shown], password="pw", entries=[C],
+            _ansible_check_mode=True,
         )
         self.assertNotIn("failed", result)
         self.assertEqual(result["steps"], ["add " + C])
+        self.assertEqual(result["plans"], [planned["stdout"]])
+        mac_runs = [call["argv"] for call in self.fake.calls() if call["command"] == "mac"]
+        self.assertEqual([("--dry-run" in argv) for argv in mac_runs], [False, True])
 
     def test_restore_writes_only_a_file_that_differs(self):
         src = self.fake.path("saved.cfg")
@@ -692,12 +752,16 @@ class ModuleTest(unittest.TestCase):
         same = {"command": "backup", "file_text": BACKUP}
         other = {"command": "backup", "file_text": BACKUP.replace("office", "elsewhere")}
         restored = {"command": "restore", "stdout": {"kept": [], "restarted": True}}
+        planned = {"command": "restore", "dry_run": True, "stdout": plan(items=[
+            {"key": "SSID", "current": "elsewhere", "new": "office", "changed": True}])}
+        restored = [planned, restored]
         for case, rules, args, changed, tail in [
-            ("the same", [same, restored], {}, False, None),
-            ("differs", [other, restored], {}, True, ["restore", "127.0.0.6", src]),
-            ("differs, confirmed", [other, restored], {"confirm": True}, True,
+            ("the same", [same] + restored, {}, False, None),
+            ("differs", [other] + restored, {}, True, ["restore", "127.0.0.6", src]),
+            ("differs, confirmed", [other] + restored, {"confirm": True}, True,
              ["restore", "127.0.0.6", src, "--yes"]),
-            ("differs, check mode", [other, restored], {"_ansible_check_mode": True}, True, None),
+            ("differs, check mode", [other] + restored, {"_ansible_check_mode": True}, True,
+             ["restore", "127.0.0.6", src, "--dry-run"]),
         ]:
             with self.subTest(case=case):
                 result, made = self.run_module("orvanap_restore", rules, src=src, **args)
@@ -710,8 +774,45 @@ class ModuleTest(unittest.TestCase):
                 else:
                     argv = restores[0]["argv"]
                     self.assertEqual(argv[argv.index("restore"):], tail)
-                    self.assertTrue(result["restarted"])
+                    self.assertEqual(result["restarted"], "--dry-run" not in tail)
                 self.assertIn("Community_String = (hidden)", result["diff"]["after"])
+
+    def test_check_mode_is_orvanap_cli_s_plan(self):
+        show = {"command": "show", "stdout": dict(self.SHOW, channel=6)}
+        for case, shown_plan, failed, changed in [
+            ("writes", plan(items=[CHANNEL_ITEM]), False, True),
+            ("nothing to write after all", plan(changes=False), False, False),
+            ("refused", plan(writable=False, items=[dict(CHANNEL_ITEM,
+                                                         refused="channel_outside_domain")]),
+             True, None),
+        ]:
+            with self.subTest(case=case):
+                rules = [show, {"command": "set", "dry_run": True, "stdout": shown_plan},
+                         {"command": "set", "stdout": {"restarted": True}}]
+                result, made = self.run_module("orvanap_settings", rules, password="pw",
+                                               channel=11, _ansible_check_mode=True)
+                # Only the dry run: nothing is written in check mode.
+                sets = [call["argv"] for call in self.fake.calls() if call["command"] == "set"]
+                self.assertEqual(len(sets), 1)
+                self.assertEqual(sets[0][sets[0].index("set"):],
+                                 ["set", "127.0.0.6", "--channel", "11", "--dry-run"])
+                self.assertEqual(result.get("failed", False), failed)
+                self.assertEqual(result["plan"], shown_plan)
+                if failed:
+                    self.assertIn("Channel: the channel is outside", result["msg"])
+                else:
+                    self.assertEqual(result["changed"], changed)
+                    self.assertEqual(result["diff"], orvanap.plan_diff(shown_plan))
+        with self.subTest(case="a real run returns the plan and the read-back"):
+            written = {"restarted": True, "plan": plan(items=[CHANNEL_ITEM]),
+                       "verify": {"result": "verified", "not_taken": []}, "snapshot": "/j.cfg"}
+            result, made = self.run_module(
+                "orvanap_settings", [show, {"command": "set", "stdout": written}],
+                password="pw", channel=11)
+            self.assertTrue(result["changed"])
+            self.assertEqual(result["verify"]["result"], "verified")
+            self.assertEqual(result["snapshot"], "/j.cfg")
+            self.assertEqual(result["diff"]["after"], {"Channel": "11"})
 
     def test_one_access_point_only(self):
         result, made = self.run_module("orvanap_restart", [], address="127.0.0.3,127.0.0.4")

@@ -160,7 +160,14 @@ TEST_F(CliDeviceText, SetDoesNotWriteBackTextTheAccessPointCouldNotTake) {
     EXPECT_EQ(config.m_strApName, kHostileName);
     EXPECT_EQ(config.m_strEssid, kHostileSsid);
 
+    // A name with a line break cannot be kept in a backup file, so neither in the journal's
+    // snapshot: the write stops, saying how to go without one.
     result = Cli({"set", "127.0.0.5", "--channel", "3", "--name", "Clean", "--ssid", "clean"});
+    EXPECT_EQ(result.nStatus, cli::EXIT_FAILED);
+    EXPECT_NE(result.strErr.find("use --no-journal"), std::string::npos) << result.strErr;
+    EXPECT_EQ(ReadConfig("127.0.0.5", "vindle").m_strApName, kHostileName);
+    result = Cli({"--no-journal", "set", "127.0.0.5", "--channel", "3", "--name", "Clean", "--ssid",
+                  "clean"});
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
     config = ReadConfig("127.0.0.5", "vindle");
     EXPECT_EQ(config.m_strApName, "Clean");

@@ -67,8 +67,9 @@ TEST_F(CliFiles, BackupChangeRestoreBringsEveryValueBack) {
 
     result = Cli({"restore", "127.0.0.4", strBackup}, std::string("Changed1"));
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
-    EXPECT_EQ(result.strOut, "The settings of 127.0.0.4 were restored from " + strBackup +
-                                 "; the access point restarts.\n");
+    EXPECT_TRUE(StartsWith(result.strOut, "The settings of 127.0.0.4 were restored from " +
+                                              strBackup + "; the access point restarts.\n"))
+        << result.strOut;
     EXPECT_TRUE(result.strErr.empty()) << result.strErr;
     // The password came back with the rest.
     EXPECT_EQ(Show("127.0.0.4", "vindle"), before);
@@ -362,6 +363,11 @@ TEST_F(CliFiles, RestoreThatLocksEveryStationOutAsksFirst) {
         EXPECT_EQ(prompts[0], "After this restore MAC filtering is on and the MAC address list is "
                               "empty: no station will be able to connect. Restore anyway? [y/N] ");
         EXPECT_EQ(result.strErr.find("give --yes"), std::string::npos) << result.strErr;
+        // The question comes after the plan it is about.
+        EXPECT_EQ(result.strErr.rfind("These changes will be written to AP-4 (127.0.0.4):\n", 0),
+                  0u)
+            << result.strErr;
+        EXPECT_NE(result.strErr.find("MAC filtering"), std::string::npos) << result.strErr;
         EXPECT_EQ(Show("127.0.0.4")["ssid"], "orvan-4");
     }
 
@@ -406,7 +412,7 @@ TEST_F(CliFiles, UpgradeSendsTheImageAndTheAccessPointTakesItsVersion) {
     const CCliResult result = Cli(
         {"--tftp-port", std::to_string(m_nTftpPort), "--json", "upgrade", "127.0.0.4", strImage});
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
-    EXPECT_EQ(nlohmann::json::parse(result.strOut),
+    EXPECT_EQ(WithoutWriteReport(nlohmann::json::parse(result.strOut)),
               nlohmann::json::parse(R"({"address": "127.0.0.4", "image": ")" + strImage +
                                     R"(", "version": "2.1", "firmware": "2.0", "bytes": 1000,
                                     "completed": true, "already_installed": false})"));
@@ -570,7 +576,7 @@ TEST_F(CliFiles, UpgradeRefusesOlderFirmwareAndSkipsTheInstalledVersionUnlessAll
                              "(2.0). Nothing was sent: --force sends it again.\n");
     result = Cli({"--tftp-port", strNobody, "--json", "upgrade", "127.0.0.4", strSame});
     ASSERT_EQ(result.nStatus, 0) << result.All();
-    EXPECT_EQ(nlohmann::json::parse(result.strOut),
+    EXPECT_EQ(WithoutWriteReport(nlohmann::json::parse(result.strOut)),
               nlohmann::json::parse(R"({"address": "127.0.0.4", "image": ")" + strSame +
                                     R"(", "version": "2.0", "firmware": "2.0", "bytes": 0,
                                     "completed": false, "already_installed": true})"));
@@ -585,7 +591,9 @@ TEST_F(CliFiles, UpgradeRefusesOlderFirmwareAndSkipsTheInstalledVersionUnlessAll
     result = Cli({"--tftp-port", strTftp, "upgrade", "127.0.0.4", strDir + "/fw1.3.rom",
                   "--allow-downgrade"});
     ASSERT_EQ(result.nStatus, 0) << result.All();
-    EXPECT_EQ(result.strOut, LoadString(IDS_UPGRADE_COMPLETE) + "\n");
+    EXPECT_TRUE(StartsWith(result.strOut, LoadString(IDS_UPGRADE_COMPLETE) +
+                                              "\n  Firmware: 2.0 -> 1.3\nVerified: "))
+        << result.strOut;
     EXPECT_EQ(Show("127.0.0.4")["firmware"], "1.3");
 }
 

@@ -177,10 +177,16 @@ TEST_F(CliRead, WithJsonAFailureIsAnObjectWithAStableErrorCode) {
         std::string strError;
         nlohmann::json address;
     } cases[] = {
-        {{"--json", "show", "127.0.0.99"}, "vindle", cli::EXIT_NO_ANSWER,
-         "no_answer_with_password", "127.0.0.99"},
-        {{"--json", "show", "127.0.0.4"}, "wrong", cli::EXIT_PASSWORD_REFUSED,
-         "password_refused", "127.0.0.4"},
+        {{"--json", "show", "127.0.0.99"},
+         "vindle",
+         cli::EXIT_NO_ANSWER,
+         "no_answer_with_password",
+         "127.0.0.99"},
+        {{"--json", "show", "127.0.0.4"},
+         "wrong",
+         cli::EXIT_PASSWORD_REFUSED,
+         "password_refused",
+         "127.0.0.4"},
         {{"--json", "show", "127.0.0.255"}, "vindle", cli::EXIT_USAGE, "usage", "127.0.0.255"},
     };
     for (const auto& c : cases) {

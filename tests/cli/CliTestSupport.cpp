@@ -18,6 +18,12 @@
 
 namespace orvan::test {
 
+nlohmann::json WithoutWriteReport(nlohmann::json value) {
+    for (const char* pszKey : {"plan", "verify", "snapshot"})
+        value.erase(pszKey);
+    return value;
+}
+
 CCliResult RunCliInProcess(const std::vector<std::string>& args,
                            const std::optional<std::string>& password,
                            const cli::CCliEnvironment* pEnvironment,
@@ -52,13 +58,22 @@ CCliResult RunCliProgram(const std::vector<std::string>& args,
     return RunProgram({argv, envText}, nTimeoutMs);
 }
 
-void CCliSimTest::StartSim(const std::vector<std::string>& extraArgs) {
+CCliSimTest::CCliSimTest() : m_strOuterStateHome(TestStateHome()) {
+    SetTestStateHome(m_state.Folder().string());
+}
+
+CCliSimTest::~CCliSimTest() {
+    SetTestStateHome(m_strOuterStateHome);
+}
+
+void CCliSimTest::StartSim(const std::vector<std::string>& extraArgs, bool bSetLog) {
     m_sim.Stop();
     m_nPort = FreeUdpPort();
     m_nTftpPort = FreeUdpPort();
     std::vector<std::string> args = {"--restart-ms", "100", "--duration", "240"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    ASSERT_TRUE(m_sim.Start(args, m_nPort, m_nTftpPort));
+    ASSERT_TRUE(bSetLog ? m_sim.StartWithSetLog(args, m_nPort, m_nTftpPort)
+                        : m_sim.Start(args, m_nPort, m_nTftpPort));
 }
 
 CCliResult CCliSimTest::Cli(std::vector<std::string> args,

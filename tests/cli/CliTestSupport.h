@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "cli/CliEnvironment.h"
 #include "snmp/ApTypes.h"
@@ -20,6 +21,13 @@
 namespace orvan::test {
 
 using CCliResult = CProgramRun;
+
+// A write's output begins with its own sentence; the plan's items, the read-back and the
+// snapshot follow it. Its JSON result without those three members.
+inline bool StartsWith(const std::string& strText, const std::string& strStart) {
+    return strText.rfind(strStart, 0) == 0;
+}
+nlohmann::json WithoutWriteReport(nlohmann::json value);
 
 // orvanap-cli in this process, short timings (or the ones given), no terminal, the
 // password (if any) in the environment.
@@ -39,7 +47,12 @@ CCliResult RunCliProgram(const std::vector<std::string>& args,
 // on a free port for each test, restarting in 100 ms.
 class CCliSimTest : public ::testing::Test {
 protected:
-    void StartSim(const std::vector<std::string>& extraArgs = {});
+    // Each test keeps its journal in a folder of its own (m_state/orvanap/journal).
+    CCliSimTest();
+    ~CCliSimTest() override;
+
+    // With bSetLog, the simulator logs every set request (m_sim.LoggedSets()).
+    void StartSim(const std::vector<std::string>& extraArgs = {}, bool bSetLog = false);
     void SetUp() override { StartSim(); }
 
     // orvanap-cli --port <the simulator's port> args...
@@ -59,6 +72,11 @@ protected:
     CSimProcess m_sim;
     // Timings of the test's own for every Cli() run; the short ones when empty.
     std::optional<CTimings> m_oTimings;
+    CTempFolder m_state;
+    std::string JournalFolder() const { return m_state.Path("orvanap/journal"); }
+
+private:
+    std::string m_strOuterStateHome;
 };
 
 } // namespace orvan::test

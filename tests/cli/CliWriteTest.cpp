@@ -34,8 +34,9 @@ TEST_F(CliWrite, SetChangesEverySettingAndShowReadsItBack) {
              "512", "--mask", "255.255.0.0", "--gateway", "127.0.0.254", "--dhcp", "on",
              "--ssid-broadcast", "off"});
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
-    EXPECT_EQ(result.strOut,
-              "The settings of 127.0.0.4 were written; the access point restarts.\n");
+    EXPECT_TRUE(StartsWith(result.strOut,
+                           "The settings of 127.0.0.4 were written; the access point restarts.\n"))
+        << result.strOut;
     std::map<std::string, std::string> shown = Show("127.0.0.4");
     EXPECT_EQ(shown["name"], "Hall");
     EXPECT_EQ(shown["ssid"], "office");
@@ -122,8 +123,11 @@ TEST_F(CliWrite, Wep64FromAPassPhraseWithADefaultKey) {
     const CCliResult result =
         Cli({"wep", "127.0.0.4", "64", "--passphrase-file", phrase.Path(), "--default-key", "2"});
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
-    EXPECT_EQ(result.strOut, "WEP of 127.0.0.4 is now 64-bit with default key 2; the access "
-                             "point answered after its restart.\n");
+    EXPECT_TRUE(StartsWith(result.strOut, "WEP of 127.0.0.4 is now 64-bit with default key 2; "
+                                          "the access point answered after its restart.\n"))
+        << result.strOut;
+    // The keys are secrets: the report says only that they changed.
+    EXPECT_NE(result.strOut.find("  WEP_Key_1: (changed)\n"), std::string::npos) << result.strOut;
     std::map<std::string, std::string> shown = Show("127.0.0.4");
     EXPECT_EQ(shown["wep"], "64");
     EXPECT_EQ(shown["default_key"], "2");
@@ -141,7 +145,7 @@ TEST_F(CliWrite, Wep128FromTypedKeyAndFromPassPhrase) {
     const CTempFile keys("# key 1\n00112233445566778899aabbcc\n");
     CCliResult result = Cli({"wep", "127.0.0.3", "128", "--keys-file", keys.Path(), "--json"});
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
-    EXPECT_EQ(nlohmann::json::parse(result.strOut),
+    EXPECT_EQ(WithoutWriteReport(nlohmann::json::parse(result.strOut)),
               nlohmann::json::parse(R"({"address": "127.0.0.3", "wep": "128",
                                         "default_key": 1, "restarted": true})"));
     CPrivacySettings privacy = ReadPrivacy("127.0.0.3");
@@ -226,10 +230,11 @@ TEST_F(CliWrite, MacTableFollowsTheDialogsRules) {
     CCliResult result =
         Cli({"mac", "127.0.0.3", "add", "0090D1000102", "00-90-d1-00-00-01", "0090d1000102"});
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
-    EXPECT_EQ(result.strOut, "MAC filter: off\n"
-                             "1   00-90-D1-00-00-01\n"
-                             "2   00-90-D1-00-01-02\n"
-                             "Written to 127.0.0.3; the access point restarts.\n");
+    EXPECT_TRUE(StartsWith(result.strOut, "MAC filter: off\n"
+                                          "1   00-90-D1-00-00-01\n"
+                                          "2   00-90-D1-00-01-02\n"
+                                          "Written to 127.0.0.3; the access point restarts.\n"))
+        << result.strOut;
     ASSERT_EQ(Cli({"mac", "127.0.0.3", "filter", "on"}).nStatus, 0);
     EXPECT_EQ(Show("127.0.0.3")["mac_filter"], "true");
 
@@ -283,7 +288,9 @@ TEST_F(CliWrite, PasswdFromAFile) {
     const CTempFile newPassword("n3w-Pass\n");
     CCliResult result = Cli({"passwd", "127.0.0.4", "--new-password-file", newPassword.Path()});
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
-    EXPECT_EQ(result.strOut, "The password of 127.0.0.4 was changed.\n");
+    EXPECT_TRUE(StartsWith(result.strOut, "The password of 127.0.0.4 was changed.\n  Password: "
+                                          "(changed)\n"))
+        << result.strOut;
     EXPECT_EQ(Cli({"show", "127.0.0.4"}, std::string("vindle")).nStatus,
               cli::EXIT_PASSWORD_REFUSED);
     EXPECT_EQ(Show("127.0.0.4", "n3w-Pass")["name"], "AP-4");

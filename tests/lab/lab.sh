@@ -33,6 +33,8 @@ MGR="$ID-mgr"
 LANA="$ID-a"
 LANB="$ID-b"
 TMP=$(mktemp -d "/tmp/$ID.XXXXXX")
+# orvanap-cli's journal stays in the test's folder, never in the real home.
+export XDG_STATE_HOME="$TMP/state"
 PIDS=()
 NAMESPACES=()
 

@@ -37,26 +37,30 @@ expect() {
     fi
 }
 
-global="-h --help --version --port --tftp-port --discovery-address --interface --json --password-file"
+global="-h --help --version --port --tftp-port --discovery-address --interface --json --password-file
+    --no-journal --journal-keep"
 # Every command on access points takes several at once.
 fleet="--all --inventory --jobs --password-map"
-expect "orvanap-cli " "discover show set wep mac passwd reset defaults backup restore upgrade"
+expect "orvanap-cli " \
+    "discover show set wep mac passwd reset defaults backup restore upgrade apply history diff undo"
 expect "orvanap-cli re" "reset restore"
 expect "orvanap-cli --port 16100 --json s" "show set"
 expect "orvanap-cli -" "$global"
 expect "orvanap-cli discover -" "$global --polls"
 expect "orvanap-cli set 192.0.2.20 --ssid office -" \
-    "$global $fleet --name --ssid --channel --rts --ip --mask --gateway --dhcp --ssid-broadcast"
+    "$global $fleet --dry-run --name --ssid --channel --rts --ip --mask --gateway --dhcp
+     --ssid-broadcast"
 expect "orvanap-cli set 192.0.2.20 --dhcp " "on off"
 expect "orvanap-cli set 192.0.2.20 --ssid-broadcast o" "on off"
 expect "orvanap-cli set 192.0.2.20 --channel " ""
 expect "orvanap-cli wep 192.0.2.20 " "off 64 128"
-expect "orvanap-cli wep 192.0.2.20 64 -" "$global $fleet --passphrase-file --keys-file --default-key"
+expect "orvanap-cli wep 192.0.2.20 64 -" \
+    "$global $fleet --dry-run --passphrase-file --keys-file --default-key"
 expect "orvanap-cli wep 192.0.2.20 64 --keys-file " "hall.cfg firmware.rom"
 expect "orvanap-cli mac 192.0.2.20 " "list filter add remove import clear"
 expect "orvanap-cli mac 192.0.2.20 filter " "on off"
 expect "orvanap-cli mac 192.0.2.20 import h" "hall.cfg"
-expect "orvanap-cli mac 192.0.2.20 clear -" "$global $fleet -y --yes"
+expect "orvanap-cli mac 192.0.2.20 clear -" "$global $fleet --dry-run -y --yes"
 expect "orvanap-cli passwd 192.0.2.20 --new-password-file f" "firmware.rom"
 expect "orvanap-cli defaults 192.0.2.20 --y" "--yes"
 expect "orvanap-cli --password-file h" "hall.cfg"
@@ -64,7 +68,8 @@ expect "orvanap-cli --password-file hall.cfg backup 192.0.2.20 " "hall.cfg firmw
 expect "orvanap-cli restore 192.0.2.20 h" "hall.cfg"
 expect "orvanap-cli upgrade 192.0.2.20 f" "firmware.rom"
 expect "orvanap-cli upgrade 192.0.2.20 firmware.rom --t" "--tftp-port"
-expect "orvanap-cli upgrade 192.0.2.20 firmware.rom -" "$global $fleet --allow-downgrade --force"
+expect "orvanap-cli upgrade 192.0.2.20 firmware.rom -" \
+    "$global $fleet --dry-run --allow-downgrade --force"
 # The address has no completion; nor has anything after a command's last argument.
 expect "orvanap-cli show " ""
 expect "orvanap-cli backup 192.0.2.20 hall.cfg " ""
@@ -72,6 +77,13 @@ expect "orvanap-cli backup 192.0.2.20 hall.cfg " ""
 expect "orvanap-cli backup --all h" "hall.cfg"
 expect "orvanap-cli restore --inventory hall.cfg f" "firmware.rom"
 expect "orvanap-cli backup --all --password-map h" "hall.cfg"
+# The commands of the journal and of templates.
+expect "orvanap-cli apply h" "hall.cfg"
+expect "orvanap-cli apply hall.cfg --all -" "$global $fleet --dry-run -y --yes"
+expect "orvanap-cli diff 192.0.2.20 h" "hall.cfg"
+expect "orvanap-cli diff 192.0.2.20 --journal " ""
+expect "orvanap-cli undo 192.0.2.20 -" "$global --dry-run --journal -y --yes"
+expect "orvanap-cli history 192.0.2.20 -" "$global"
 
 [[ $failures -eq 0 ]] || exit 1
 echo "bash completion: every case completes as expected"

@@ -3,8 +3,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <sys/wait.h>
 #include <thread>
@@ -38,7 +40,57 @@ std::vector<char*> PointersOf(std::vector<std::string>& texts) {
     _exit(127);
 }
 
+// The process's own state folder, made before any test runs.
+class CStateHome {
+public:
+    CStateHome() : m_nOwner(getpid()) {
+        std::string strTemplate =
+            (std::filesystem::temp_directory_path() / "orvanap-state-XXXXXX").string();
+        if (::mkdtemp(strTemplate.data()) != nullptr)
+            m_strFolder = strTemplate;
+        else
+            m_strFolder = "/nonexistent/orvanap-test-state"; // writes fail, none go home
+        setenv("XDG_STATE_HOME", m_strFolder.c_str(), 1);
+    }
+    ~CStateHome() {
+        // A forked child that exits runs this too: only the process that made it removes it.
+        if (getpid() != m_nOwner || m_strFolder.starts_with("/nonexistent"))
+            return;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_strFolder, error))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, error);
+        std::filesystem::remove_all(m_strFolder, error);
+    }
+    CStateHome(const CStateHome&) = delete;
+    CStateHome& operator=(const CStateHome&) = delete;
+
+private:
+    pid_t m_nOwner;
+    std::string m_strFolder;
+};
+
+const CStateHome g_stateHome;
+
+// A child's environment always names the test's state folder.
+std::vector<std::string> WithStateHome(std::vector<std::string> environment) {
+    std::erase_if(environment, [](const std::string& strEntry) {
+        return strEntry.starts_with("XDG_STATE_HOME=");
+    });
+    environment.push_back("XDG_STATE_HOME=" + TestStateHome());
+    return environment;
+}
+
 } // namespace
+
+std::string TestStateHome() {
+    const char* pszFolder = std::getenv("XDG_STATE_HOME");
+    return pszFolder ? pszFolder : "";
+}
+
+void SetTestStateHome(const std::string& strFolder) {
+    setenv("XDG_STATE_HOME", strFolder.c_str(), 1);
+}
 
 std::vector<std::string>
 EnvironmentWith(const std::map<std::string, std::optional<std::string>>& changes) {
@@ -66,7 +118,8 @@ CProgramRun RunProgram(const CProgramCall& call, int nTimeoutMs) {
         return run;
     }
     std::vector<std::string> argvText = call.argv;
-    std::vector<std::string> envText = call.oEnvironment.value_or(std::vector<std::string>{});
+    std::vector<std::string> envText =
+        WithStateHome(call.oEnvironment.value_or(std::vector<std::string>{}));
     const std::vector<char*> argv = PointersOf(argvText);
     const std::vector<char*> envp = PointersOf(envText);
     const int nNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -140,7 +193,8 @@ pid_t StartProgram(const CProgramCall& call, const std::string& strOut, const st
     if (pStdout && pipe2(outPipe, O_CLOEXEC) != 0)
         return -1;
     std::vector<std::string> argvText = call.argv;
-    std::vector<std::string> envText = call.oEnvironment.value_or(std::vector<std::string>{});
+    std::vector<std::string> envText =
+        WithStateHome(call.oEnvironment.value_or(std::vector<std::string>{}));
     const std::vector<char*> argv = PointersOf(argvText);
     const std::vector<char*> envp = PointersOf(envText);
     const auto outputTo = [](const std::string& strPath) {

@@ -64,6 +64,13 @@ int WaitForExit(pid_t nPid, int nTimeoutMs);
 // Asks it to end (SIGTERM), and kills it when it has not after nGraceMs.
 void StopProgram(pid_t nPid, int nGraceMs = 2000);
 
+// Where the programs a test runs keep their state (orvanap-cli's journal): a folder of this
+// test process's own, which XDG_STATE_HOME names from the process's start (and every
+// environment RunProgram and StartProgram give a child), removed when the process ends. No
+// test writes to the real ~/.local/state. A test may name a folder of its own instead.
+std::string TestStateHome();
+void SetTestStateHome(const std::string& strFolder);
+
 // The programs built beside the tests.
 std::string CliProgramPath();
 std::string SimProgramPath();

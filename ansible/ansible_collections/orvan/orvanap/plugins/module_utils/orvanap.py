@@ -228,6 +228,25 @@ class OrvanCli:
         self.fail(failure, **extra)
         return None
 
+    def plan_or_fail(self, args, **extra):
+        """What orvanap-cli would write for ARGS: the plan of ARGS --dry-run, which sends only
+        reads. A plan that cannot be written (an item refused) ends the module with the
+        refused items, in check mode too: check mode predicts what would fail."""
+        plan = self.run_or_fail(list(args) + ["--dry-run"], **extra)
+        if not isinstance(plan, dict) or "changes" not in plan:
+            self.remove_secrets()
+            self.module.fail_json(
+                msg="orvanap-cli at %s is older than this collection: its --dry-run prints no "
+                "plan." % self.cli_path,
+                status="failed",
+                **extra
+            )
+        if not plan.get("writable", True):
+            self.remove_secrets()
+            extra.update(plan_result(plan))
+            self.module.fail_json(msg=refused_message(plan), status="usage", **extra)
+        return plan
+
     def show_or_fail(self, address, image=None):
         """show --json of the access point; with image, also what upgrade would do with it."""
         return self.run_or_fail(["show", address] + (["--image", image] if image else []))
@@ -281,6 +300,69 @@ def cli_message(stderr, status):
     return " ".join(lines)
 
 
+# --- plans ---------------------------------------------------------------------------------
+
+# Why orvanap-cli's plan will not write an item (its stable refusal codes), in words.
+REFUSAL_TEXTS = {
+    "invalid_value": "the value is not valid",
+    "channel_outside_domain": "the channel is outside the access point's regulatory domain",
+    "needs_other_firmware": "the access point's firmware does not have it",
+    "wep_key_missing": "WEP would send with a key that was not given",
+    "downgrade_refused": "the image is older than the firmware and the downgrade was not allowed",
+    "kept_as_is": "kept as it is: missing or invalid in the file",
+}
+
+
+def refused_items(plan):
+    """The items of a plan that block it: [(key, refusal code)]. Items kept as they are
+    (kept_as_is) do not block."""
+    return [
+        (item.get("key"), item.get("refused"))
+        for item in plan.get("items", [])
+        if item.get("refused") and item.get("refused") != "kept_as_is"
+    ]
+
+
+def refused_message(plan):
+    """Why a plan cannot be written, item by item."""
+    reasons = [
+        "%s: %s" % (key, REFUSAL_TEXTS.get(code, code)) for key, code in refused_items(plan)
+    ]
+    return "Nothing can be written to %s: %s." % (plan.get("address"), "; ".join(reasons))
+
+
+def plan_diff(plan):
+    """Ansible's diff from a plan: the values that change, before and after. Secrets have
+    no values in a plan; they show only as changed."""
+    before, after = {}, {}
+    for item in plan.get("items", []):
+        if not item.get("changed") or item.get("refused"):
+            continue
+        key = item.get("key")
+        if item.get("secret"):
+            before[key], after[key] = "(hidden)", "(hidden, changed)"
+        else:
+            before[key], after[key] = item.get("current"), item.get("new")
+    return {"before": before, "after": after}
+
+
+def plan_result(plan):
+    """What a module returns of a plan: the plan itself and its diff."""
+    return {"plan": plan, "diff": plan_diff(plan)}
+
+
+def write_result(written):
+    """What a module returns of a write orvanap-cli made: the plan it wrote from, what the
+    read-back found and the journal's snapshot taken before it."""
+    result = {}
+    for key in ("plan", "verify", "snapshot"):
+        if key in written:
+            result[key] = written[key]
+    if isinstance(written.get("plan"), dict):
+        result["diff"] = plan_diff(written["plan"])
+    return result
+
+
 # --- upgrades ------------------------------------------------------------------------------
 
 
@@ -298,17 +380,27 @@ def upgrade_plan(upgrade, allow_downgrade, force):
 
 def run_device_action(options, command, result_key, extra_arguments=()):
     """The body of a module that acts on every run (restart, factory defaults): such an
-    action has no state to compare, so it is always changed; check mode only checks that
-    the access point answers. result_key is the flag of orvanap-cli's JSON that says it
-    was done; options the module's ARGUMENT_SPEC."""
+    action has no state to compare, so it is always changed. Check mode checks that the
+    access point answers, and for factory defaults returns orvanap-cli's plan. result_key
+    is the flag of orvanap-cli's JSON that says it was done; options the module's
+    ARGUMENT_SPEC."""
     module = create_module(options)
     address = module.params["address"]
+    args = [command, address] + list(extra_arguments)
     with OrvanCli(module) as cli:
         if module.check_mode:
-            cli.show_or_fail(address)
-            module.exit_json(changed=True, **{result_key: False})
-        done = cli.run_or_fail([command, address] + list(extra_arguments))
-        module.exit_json(changed=True, **{result_key: bool(done.get(result_key))})
+            # A restart writes no setting, so it has no plan.
+            if command == "reset":
+                cli.show_or_fail(address)
+                module.exit_json(changed=True, **{result_key: False})
+            plan = cli.plan_or_fail(args)
+            result = plan_result(plan)
+            result[result_key] = False
+            module.exit_json(changed=bool(plan.get("changes")), **result)
+        done = cli.run_or_fail(args)
+        result = write_result(done)
+        result[result_key] = bool(done.get(result_key))
+        module.exit_json(changed=True, **result)
 
 
 def downgrade_message(firmware, upgrade):

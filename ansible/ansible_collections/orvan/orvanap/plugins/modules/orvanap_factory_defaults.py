@@ -21,9 +21,11 @@ description:
     the settings back with M(orvan.orvanap.orvanap_restore).
   - Not idempotent - whether an access point holds its factory values cannot be read, so
     the task loads them and reports changed on every run.
-  - Check mode opens the access point (C(orvanap-cli show)), so that a wrong password or
-    an access point that does not answer fails as the real run would, and reports changed
-    without touching it.
+  - Check mode opens the access point as the real run would (a wrong password or an access
+    point that does not answer fails it) and reports changed without touching it.
+  - In check mode orvanap-cli plans the write without sending it (C(--dry-run --json));
+    changed comes from its plan, a plan that cannot be written fails the task with the
+    refused items, and the diff shows the plan's values (secrets only as changed).
 version_added: 0.1.0
 author: OrvanAP developers (@orvanap)
 extends_documentation_fragment:
@@ -66,6 +68,26 @@ defaults_loaded:
   description: Whether the access point loaded its factory defaults (false in check mode).
   returned: always
   type: bool
+plan:
+  description:
+    - orvanap-cli's plan of the write (C(orvanap-cli --dry-run --json) in check mode, the plan
+      the write ran from otherwise) - C(changes), C(writable), and C(items), each with its
+      C(key), C(current) and C(new) value (secrets only as C(changed)) and why it is
+      C(refused); C(flags) a person must see (restart, address_changes, password_changed...).
+  returned: when something was or would be written
+  type: dict
+verify:
+  description:
+    - What orvanap-cli read back after the write - C(result) is verified, not_taken (the items
+      in C(not_taken)), no_answer or unchecked.
+  returned: when something was written
+  type: dict
+snapshot:
+  description:
+    - The journal's copy of the access point's settings taken before the write (null with the
+      journal off); C(orvanap-cli undo) writes it back.
+  returned: when something was written
+  type: str
 """
 
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (

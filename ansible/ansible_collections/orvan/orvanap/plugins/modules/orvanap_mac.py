@@ -23,6 +23,9 @@ description:
     removed unless the table (64 addresses at most) has no room for them yet.
   - An empty table with the filter on lets no station associate; the module writes one
     only with I(confirm_empty=true), and otherwise fails before writing anything.
+  - In check mode orvanap-cli plans the write without sending it (C(--dry-run --json));
+    changed comes from its plan, a plan that cannot be written fails the task with the
+    refused items, and the diff shows the plan's values (secrets only as changed).
 version_added: 0.1.0
 author: OrvanAP developers (@orvanap)
 extends_documentation_fragment:
@@ -98,6 +101,18 @@ steps:
   type: list
   elements: str
   sample: ["add 00-90-D1-00-01-03", "filter on"]
+plans:
+  description:
+    - orvanap-cli's plans of the steps written (in check mode, of the first step, from
+      C(orvanap-cli --dry-run --json)), with C(changes), C(writable), C(items) and C(flags).
+  returned: always
+  type: list
+  elements: dict
+verify:
+  description: What orvanap-cli read back after each step written (C(result), C(not_taken)).
+  returned: always
+  type: list
+  elements: dict
 """
 
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
@@ -181,13 +196,25 @@ def main():
             )
 
         done = []
-        if not module.check_mode:
+        plans = []
+        verified = []
+        if module.check_mode and steps:
+            # Each step is planned against the table as it is now: what the first would
+            # write, and whether any would be refused.
+            plans.append(
+                cli.plan_or_fail(mac_step_arguments(address, steps[0], params["confirm_empty"]))
+            )
+        elif steps:
             for step in steps:
-                cli.run_or_fail(
+                written = cli.run_or_fail(
                     mac_step_arguments(address, step, params["confirm_empty"]), steps=done
                 )
                 done.append(step_text(step))
+                plans.append(written.get("plan"))
+                verified.append(written.get("verify"))
         module.exit_json(
+            plans=plans,
+            verify=verified,
             changed=bool(steps),
             mac_filter=filter_wanted,
             entries=table_wanted,

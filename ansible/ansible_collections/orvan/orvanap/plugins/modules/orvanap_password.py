@@ -28,6 +28,9 @@ description:
   - Check mode opens the access point in the same way and reports whether the password
     would be changed.
   - Neither password is ever logged, returned or shown in a diff.
+  - In check mode orvanap-cli plans the write without sending it (C(--dry-run --json));
+    changed comes from its plan, a plan that cannot be written fails the task with the
+    refused items, and the diff shows the plan's values (secrets only as changed).
 version_added: 0.1.0
 author: OrvanAP developers (@orvanap)
 extends_documentation_fragment:
@@ -64,6 +67,26 @@ firmware:
   returned: always
   type: str
   sample: "2.0"
+plan:
+  description:
+    - orvanap-cli's plan of the write (C(orvanap-cli --dry-run --json) in check mode, the plan
+      the write ran from otherwise) - C(changes), C(writable), and C(items), each with its
+      C(key), C(current) and C(new) value (secrets only as C(changed)) and why it is
+      C(refused); C(flags) a person must see (restart, address_changes, password_changed...).
+  returned: when something was or would be written
+  type: dict
+verify:
+  description:
+    - What orvanap-cli read back after the write - C(result) is verified, not_taken (the items
+      in C(not_taken)), no_answer or unchecked.
+  returned: when something was written
+  type: dict
+snapshot:
+  description:
+    - The journal's copy of the access point's settings taken before the write (null with the
+      journal off); C(orvanap-cli undo) writes it back.
+  returned: when something was written
+  type: str
 """
 
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
@@ -73,6 +96,8 @@ from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     OrvanCli,
     argument_spec,
     create_module,
+    plan_result,
+    write_result,
 )
 
 
@@ -132,11 +157,16 @@ def main():
         # Opened with the password it is to have: nothing to write.
         if change and current_password(module.params) == new_password:
             change = False
-        if change and not module.check_mode:
-            cli.run_or_fail(
-                ["passwd", address, "--new-password-file", cli.secret_file(new_password)]
-            )
-        module.exit_json(changed=change, firmware=firmware)
+        args = ["passwd", address, "--new-password-file", cli.secret_file(new_password)]
+        # Secrets have no values in a plan: it says only whether the password changes.
+        result = {}
+        if change and module.check_mode:
+            plan = cli.plan_or_fail(args)
+            change = bool(plan.get("changes"))
+            result = plan_result(plan)
+        elif change:
+            result = write_result(cli.run_or_fail(args))
+        module.exit_json(changed=change, firmware=firmware, **result)
 
 
 if __name__ == "__main__":

@@ -24,6 +24,9 @@ description:
     must put them on the access point.
   - The pass phrase and the keys are never logged, returned or shown in a diff; the diff
     shows the mode and the default key only.
+  - In check mode orvanap-cli plans the write without sending it (C(--dry-run --json));
+    changed comes from its plan, a plan that cannot be written fails the task with the
+    refused items, and the diff shows the plan's values (secrets only as changed).
 version_added: 0.1.0
 author: OrvanAP developers (@orvanap)
 extends_documentation_fragment:
@@ -112,14 +115,36 @@ keys_written:
       never returned.
   returned: always
   type: bool
+plan:
+  description:
+    - orvanap-cli's plan of the write (C(orvanap-cli --dry-run --json) in check mode, the plan
+      the write ran from otherwise) - C(changes), C(writable), and C(items), each with its
+      C(key), C(current) and C(new) value (secrets only as C(changed)) and why it is
+      C(refused); C(flags) a person must see (restart, address_changes, password_changed...).
+  returned: when something was or would be written
+  type: dict
+verify:
+  description:
+    - What orvanap-cli read back after the write - C(result) is verified, not_taken (the items
+      in C(not_taken)), no_answer or unchecked.
+  returned: when something was written
+  type: dict
+snapshot:
+  description:
+    - The journal's copy of the access point's settings taken before the write (null with the
+      journal off); C(orvanap-cli undo) writes it back.
+  returned: when something was written
+  type: str
 """
 
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     OrvanCli,
     argument_spec,
     create_module,
+    plan_result,
     privacy_after,
     privacy_needs_write,
+    write_result,
 )
 
 
@@ -172,15 +197,24 @@ def main():
         write = privacy_needs_write(current, mode, default_key, params["update_keys"])
         before = {"wep": current.get("wep"), "default_key": current.get("default_key")}
         after = privacy_after(current, mode, default_key) if write else dict(before)
-        if write and not module.check_mode:
+        planned = dict(diff=dict(before=before, after=after))
+        if write and module.check_mode:
+            # The keys are secrets: the plan says only whether they change.
+            plan = cli.plan_or_fail(wep_arguments(cli, address, params))
+            write = bool(plan.get("changes"))
+            planned = plan_result(plan)
+        elif write:
             written = cli.run_or_fail(wep_arguments(cli, address, params))
             after = {"wep": written.get("wep"), "default_key": written.get("default_key")}
+            # show's names for what the keys' write did, with orvanap-cli's plan and read-back.
+            planned = write_result(written)
+            planned["diff"] = dict(before=before, after=after)
         module.exit_json(
             changed=write,
             wep=after["wep"],
             default_key=after["default_key"],
             keys_written=write and mode != "off",
-            diff=dict(before=before, after=after),
+            **planned
         )
 
 

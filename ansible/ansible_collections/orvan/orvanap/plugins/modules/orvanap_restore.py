@@ -29,6 +29,9 @@ description:
     after the task).
   - In check mode the access point is read and compared but nothing is written. The diff
     shows the access point's values and the file's, with the password line hidden.
+  - In check mode orvanap-cli plans the write without sending it (C(--dry-run --json));
+    changed comes from its plan, a plan that cannot be written fails the task with the
+    refused items, and the diff shows the plan's values (secrets only as changed).
 version_added: 0.1.0
 author: OrvanAP developers (@orvanap)
 extends_documentation_fragment:
@@ -92,6 +95,26 @@ restarted:
   description: Whether the access point was restarted.
   returned: always
   type: bool
+plan:
+  description:
+    - orvanap-cli's plan of the write (C(orvanap-cli --dry-run --json) in check mode, the plan
+      the write ran from otherwise) - C(changes), C(writable), and C(items), each with its
+      C(key), C(current) and C(new) value (secrets only as C(changed)) and why it is
+      C(refused); C(flags) a person must see (restart, address_changes, password_changed...).
+  returned: when something was or would be written
+  type: dict
+verify:
+  description:
+    - What orvanap-cli read back after the write - C(result) is verified, not_taken (the items
+      in C(not_taken)), no_answer or unchecked.
+  returned: when something was written
+  type: dict
+snapshot:
+  description:
+    - The journal's copy of the access point's settings taken before the write (null with the
+      journal off); C(orvanap-cli undo) writes it back.
+  returned: when something was written
+  type: str
 """
 
 import os
@@ -103,7 +126,9 @@ from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     backup_values,
     canonical_address,
     create_module,
+    plan_result,
     restore_differences,
+    write_result,
 )
 
 
@@ -145,12 +170,21 @@ def main():
                 after=backup_diff_text(wanted, current),
             ),
         )
-        if differences and not module.check_mode:
-            args = ["restore", address, src] + (["--yes"] if params["confirm"] else [])
+        args = ["restore", address, src] + (["--yes"] if params["confirm"] else [])
+        changed = bool(differences)
+        if differences and module.check_mode:
+            # The file's own diff stays: it shows every line, the plan only what changes.
+            plan = cli.plan_or_fail(args, **result)
+            changed = bool(plan.get("changes"))
+            result["plan"] = plan_result(plan)["plan"]
+        elif differences:
             restored = cli.run_or_fail(args, **result)
             result["kept"] = restored.get("kept", [])
             result["restarted"] = bool(restored.get("restarted"))
-        module.exit_json(changed=bool(differences), **result)
+            written = write_result(restored)
+            written.pop("diff", None)
+            result.update(written)
+        module.exit_json(changed=changed, **result)
 
 
 if __name__ == "__main__":

@@ -25,6 +25,9 @@ description:
     before firmware 1.4; SSID broadcasting on some builds of 1.4 too) fails the task, in
     check mode too. Which settings the firmware allows is orvanap-cli's to say (the
     capabilities of C(orvanap-cli show --json)).
+  - In check mode orvanap-cli plans the write without sending it (C(--dry-run --json));
+    changed comes from its plan, a plan that cannot be written fails the task with the
+    refused items, and the diff shows the plan's values (secrets only as changed).
 version_added: 0.1.0
 author: OrvanAP developers (@orvanap)
 extends_documentation_fragment:
@@ -122,6 +125,26 @@ restarted:
   description: Whether the access point was restarted for the change.
   returned: always
   type: bool
+plan:
+  description:
+    - orvanap-cli's plan of the write (C(orvanap-cli --dry-run --json) in check mode, the plan
+      the write ran from otherwise) - C(changes), C(writable), and C(items), each with its
+      C(key), C(current) and C(new) value (secrets only as C(changed)) and why it is
+      C(refused); C(flags) a person must see (restart, address_changes, password_changed...).
+  returned: when something was or would be written
+  type: dict
+verify:
+  description:
+    - What orvanap-cli read back after the write - C(result) is verified, not_taken (the items
+      in C(not_taken)), no_answer or unchecked.
+  returned: when something was written
+  type: dict
+snapshot:
+  description:
+    - The journal's copy of the access point's settings taken before the write (null with the
+      journal off); C(orvanap-cli undo) writes it back.
+  returned: when something was written
+  type: str
 """
 
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
@@ -131,8 +154,10 @@ from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     canonical_address,
     create_module,
     missing_settings,
+    plan_result,
     set_arguments,
     settings_changes,
+    write_result,
 )
 
 ADDRESS_KEYS = ("ip", "mask", "gateway")
@@ -169,17 +194,25 @@ def main():
         for dummy_option, key, dummy_flag, value in changes:
             after[key] = canonical_address(value) if key in ADDRESS_KEYS else value
         restarted = False
-        if changes and not module.check_mode:
+        changed = bool(changes)
+        # orvanap-cli's plan: what it writes, and in check mode what it would refuse.
+        planned = dict(diff=dict(before=before, after=after))
+        if changes and module.check_mode:
+            plan = cli.plan_or_fail(["set", address] + set_arguments(changes))
+            changed = bool(plan.get("changes"))
+            planned = plan_result(plan)
+        elif changes:
             written = cli.run_or_fail(["set", address] + set_arguments(changes))
             restarted = bool(written.get("restarted"))
+            planned.update(write_result(written))
         new_ip = any(change[0] == "ip" for change in changes)
         module.exit_json(
-            changed=bool(changes),
+            changed=changed,
             changed_settings=[change[0] for change in changes],
             settings=after,
             address=after["ip"] if new_ip else address,
             restarted=restarted,
-            diff=dict(before=before, after=after),
+            **planned
         )
 
 

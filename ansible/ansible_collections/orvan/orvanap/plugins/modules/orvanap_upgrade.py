@@ -26,6 +26,9 @@ description:
     (version text, version against the access point's firmware, checksum; C(.cfg) files
     are never sent), and fails the task when it refuses it, in check mode too.
   - The image is a file on the host that runs the module.
+  - In check mode orvanap-cli plans the write without sending it (C(--dry-run --json));
+    changed comes from its plan, a plan that cannot be written fails the task with the
+    refused items, and the diff shows the plan's values (secrets only as changed).
 version_added: 0.1.0
 author: OrvanAP developers (@orvanap)
 extends_documentation_fragment:
@@ -98,6 +101,26 @@ bytes:
   returned: when the image was sent
   type: int
   sample: 180224
+plan:
+  description:
+    - orvanap-cli's plan of the write (C(orvanap-cli --dry-run --json) in check mode, the plan
+      the write ran from otherwise) - C(changes), C(writable), and C(items), each with its
+      C(key), C(current) and C(new) value (secrets only as C(changed)) and why it is
+      C(refused); C(flags) a person must see (restart, address_changes, password_changed...).
+  returned: when something was or would be written
+  type: dict
+verify:
+  description:
+    - What orvanap-cli read back after the write - C(result) is verified, not_taken (the items
+      in C(not_taken)), no_answer or unchecked.
+  returned: when something was written
+  type: dict
+snapshot:
+  description:
+    - The journal's copy of the access point's settings taken before the write (null with the
+      journal off); C(orvanap-cli undo) writes it back.
+  returned: when something was written
+  type: str
 """
 
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
@@ -153,8 +176,13 @@ def main():
         if plan == "refuse":
             module.fail_json(msg=downgrade_message(firmware, upgrade), status="usage", **result)
         result["already_installed"] = plan == "skip"
-        if plan == "send" and not module.check_mode:
+        if plan == "send" and module.check_mode:
+            result["plan"] = cli.plan_or_fail(upgrade_arguments(params), **result)
+        elif plan == "send":
             sent = cli.run_or_fail(upgrade_arguments(params), **result)
+            for key in ("plan", "verify", "snapshot"):
+                if key in sent:
+                    result[key] = sent[key]
             result["already_installed"] = bool(sent.get("already_installed", False))
             send = not result["already_installed"]
             if send:
