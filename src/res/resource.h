@@ -44,6 +44,8 @@ inline constexpr unsigned ID_MAC_ACCESS_CONTROL = 32779;
 inline constexpr unsigned ID_CHANGE_PASSWORD = 32780;
 inline constexpr unsigned ID_BACKUP = 32789;
 inline constexpr unsigned ID_RESTORE = 32790;
+inline constexpr unsigned ID_HISTORY = 32791;        // the journal of the opened access point
+inline constexpr unsigned ID_APPLY_TEMPLATE = 32792; // shared settings to the selected ones
 // Standard commands, numbered as the desktop framework numbers them.
 inline constexpr unsigned ID_FILE_NEW = 57600; // same as ID_CLEAR_LIST
 inline constexpr unsigned ID_FILE_OPEN = 57601;
@@ -293,5 +295,9 @@ inline constexpr unsigned IDS_VERIFY_NOT_TAKEN_SECRET = 61826;
 inline constexpr unsigned IDS_VERIFY_UNCHECKED = 61827;
 inline constexpr unsigned IDS_PLAN_FACTORY_DEFAULTS = 61828;
 inline constexpr unsigned IDS_PLAN_EMPTY_VALUE = 61829;
+// The desktop program's words on writes, their read-back and the journal.
+inline constexpr unsigned IDS_STATUS_MAC_ACCESS_DONE = 61900; // address
+inline constexpr unsigned IDS_STATUS_RESTORE_DONE = 61901;    // address
+inline constexpr unsigned IDS_STATUS_UNDO_DONE = 61902;       // address, the entry's time
 
 } // namespace orvan

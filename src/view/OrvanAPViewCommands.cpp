@@ -67,14 +67,19 @@ bool COrvanAPView::IsCommandEnabled(unsigned nId) const {
         case ID_RESTORE:
             return !IsFleetRunning();
         case ID_SETTINGS:
+        case ID_APPLY_TEMPLATE:
+            return !IsFleetRunning();
         case ID_LOAD_DEFAULTS:
         case ID_MAC_ACCESS_CONTROL:
         case ID_CHANGE_PASSWORD:
+        case ID_HISTORY:
             return false;
         default:
             break;
         }
     switch (nId) {
+    case ID_APPLY_TEMPLATE:
+        return false;
     case ID_OPEN_ACCESS_POINT:
         return m_bEnableOpen;
     case ID_SETTINGS:
@@ -83,6 +88,7 @@ bool COrvanAPView::IsCommandEnabled(unsigned nId) const {
     case ID_FIRMWARE_UPGRADE:
     case ID_BACKUP:
     case ID_RESTORE:
+    case ID_HISTORY:
         return m_bEnableAccessPoint;
     case ID_MAC_ACCESS_CONTROL:
     case ID_CHANGE_PASSWORD:
@@ -97,6 +103,8 @@ bool COrvanAPView::IsCommandEnabled(unsigned nId) const {
 bool COrvanAPView::OnCommand(unsigned nId) {
     if (!IsCommandEnabled(nId))
         return false;
+    // What the last write said stays in the status bar only until the next command.
+    m_strWriteNote.clear();
     if (IsFleetSelection())
         switch (nId) {
         case ID_RESET_ACCESS_POINT:
@@ -110,6 +118,9 @@ bool COrvanAPView::OnCommand(unsigned nId) {
             return true;
         case ID_RESTORE:
             OnFleetRestore();
+            return true;
+        case ID_APPLY_TEMPLATE:
+            OnFleetApplyTemplate();
             return true;
         default:
             break;
@@ -148,6 +159,9 @@ bool COrvanAPView::OnCommand(unsigned nId) {
         return true;
     case ID_RESTORE:
         OnRestore();
+        return true;
+    case ID_HISTORY:
+        OnHistory();
         return true;
     case ID_HELP:
         OnHelp();
@@ -196,7 +210,8 @@ void COrvanAPView::OnLoadDefaults() {
         ShowStatusOutcome(outcome);
         return;
     }
-    const std::string strDone = FormatString(IDS_STATUS_DEFAULTS_DONE, {strAddress});
+    const std::string strDone =
+        WithVerify(FormatString(IDS_STATUS_DEFAULTS_DONE, {strAddress}), outcome);
     if (bReopens) {
         ReopenAfterRestart(strDone, strAddress, m_session.Timings().nLongRefreshDelayMs);
         return;
@@ -248,17 +263,19 @@ void COrvanAPView::OnSettings() {
     }
     if (nResult != QDialog::Accepted)
         return;
-    // The dialog wrote what changed and restarted the access point; it said what failed.
-    if (!applied.m_bOk) {
+    // The dialog wrote what changed and restarted the access point; it said what failed. A
+    // value the access point did not take is named below, and it is open again all the same.
+    if (!applied.m_bOk && applied.m_eFailure != EFailure::NotTaken) {
         ShowStatusOutcome(applied);
         return;
     }
     // Moved to a new address (asked about before the write): every later line names it.
     const std::string& strNewAddress = applied.m_strAddressAfterRestart;
-    const std::string strDone =
+    const std::string strDone = WithVerify(
         strNewAddress != strAddress
             ? FormatString(IDS_STATUS_SETTINGS_DONE_MOVED, {strNewAddress, strAddress})
-            : FormatString(IDS_STATUS_SETTINGS_DONE, {strAddress});
+            : FormatString(IDS_STATUS_SETTINGS_DONE, {strAddress}),
+        applied);
     ReopenAfterRestart(strDone, strNewAddress, m_session.Timings().nShortRefreshDelayMs);
 }
 
@@ -290,13 +307,19 @@ void COrvanAPView::OnMacAccessControl() {
         return;
     CScopedFlag busy(m_bOperationBusy);
     int nResult = QDialog::Rejected;
+    std::string strNote;
     {
         CMacAccessDlg dlg(m_session, DialogHost(), window());
         CCurrentFolderKeeper folder;
         nResult = DialogHost().RunDialog(dlg);
+        strNote = WithVerify(
+            FormatString(IDS_STATUS_MAC_ACCESS_DONE, {m_session.Address()}), dlg.WriteOutcome());
     }
-    if (nResult == QDialog::Accepted)
+    if (nResult == QDialog::Accepted) {
         RefreshList();
+        m_strWriteNote = strNote;
+        ShowSearchStatus();
+    }
 }
 
 void COrvanAPView::OnChangePassword() {
@@ -314,7 +337,7 @@ void COrvanAPView::OnChangePassword() {
         return;
     }
     // The new password is the session's now: the access point stays open with it.
-    ShowStatus(FormatString(IDS_STATUS_PASSWORD_DONE, {m_session.Address()}));
+    ShowStatus(WithVerify(FormatString(IDS_STATUS_PASSWORD_DONE, {m_session.Address()}), outcome));
 }
 
 void COrvanAPView::OnBackup() {
@@ -348,6 +371,7 @@ void COrvanAPView::OnBackup() {
 }
 
 void COrvanAPView::OnRestore() {
+    const std::string strAddress = m_session.Address();
     const std::string strPath = ChooseBackupFile(false);
     if (strPath.empty())
         return;
@@ -371,9 +395,22 @@ void COrvanAPView::OnRestore() {
     // The failed entries were said one by one; the switch and the password were not.
     if (outcome.m_eFailure != EFailure::RestorePartial || outcome.m_nMacEntriesFailed == 0)
         ShowFailure(outcome);
-    ShowMessage(IDS_RESTORE_DONE, MB_OK | MB_ICONINFORMATION);
+    // Done, and what the read-back found.
+    const std::string strVerify = VerifyStatusText(outcome);
+    m_frontEnd.MessageBox(LoadString(IDS_RESTORE_DONE) +
+                              (strVerify.empty() ? std::string() : "\n\n" + strVerify),
+                          LoadString(IDS_APP_TITLE), MB_OK | MB_ICONINFORMATION);
+    const std::string strNote =
+        WithVerify(FormatString(IDS_STATUS_RESTORE_DONE, {strAddress}), outcome);
     // Something may have changed, and the access point may be restarting.
     RefreshList();
+    m_strWriteNote = strNote;
+    ShowSearchStatus();
+}
+
+std::string COrvanAPView::WithVerify(const std::string& strDone, const COutcome& outcome) {
+    const std::string strVerify = VerifyStatusText(outcome);
+    return strVerify.empty() ? strDone : strDone + " " + strVerify;
 }
 
 void COrvanAPView::OnHelp() {
