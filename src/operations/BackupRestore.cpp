@@ -281,7 +281,11 @@ static CRestoreOutcome RestoreFileUnnoted(CSession& session, const std::string& 
         outcome.Fail(EFailure::MacChanged);
         return outcome;
     }
-    const CRestorePlan plan = PlanRestore(file, *current);
+    CRestorePlan plan = PlanRestore(file, *current);
+    // A snapshot's table is what the access point held: one it held empty is emptied again
+    // (a backup's single size line "0" otherwise keeps the table as it is).
+    if (eOperation == EPlanOperation::Undo && plan.m_macTable.m_eAction == EMacTableAction::Keep)
+        plan.m_macTable.m_eAction = EMacTableAction::Empty;
     outcome.m_invalidKeys = plan.m_invalidKeys;
     CPlannedWrite write(session, RestoreItems(session, eOperation, plan, *current, outcome));
     if (plan.m_strPassword)
@@ -332,7 +336,7 @@ static CRestoreOutcome UndoUnnoted(CSession& session, int nEntry) {
         return outcome;
     }
     const std::optional<CJournalEntry> entry =
-        JournalEntryOf(session.Journal(), current->m_strMacAddress, nEntry);
+        JournalEntryOf(JournalToRead(session.Journal()), current->m_strMacAddress, nEntry);
     if (!entry) {
         outcome.Fail(EFailure::JournalEmpty);
         return outcome;

@@ -245,6 +245,13 @@ CJournalRead ReadJournal(const CJournalSettings& journal, const std::string& str
     return read;
 }
 
+CJournalSettings JournalToRead(const CJournalSettings& journal) {
+    CJournalSettings read = journal;
+    if (read.m_strFolder.empty())
+        read.m_strFolder = DefaultJournalSettings().m_strFolder;
+    return read;
+}
+
 std::optional<CJournalEntry> JournalEntryOf(const CJournalSettings& journal,
                                             const std::string& strMacAddress, int nEntry) {
     if (strMacAddress.empty() || nEntry < 1)

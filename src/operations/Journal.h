@@ -41,6 +41,10 @@ struct CJournalRead {
 // The journal's entries for one access point (every one with an empty MAC address).
 CJournalRead ReadJournal(const CJournalSettings& journal, const std::string& strMacAddress = {});
 
+// The journal to read: history, diff and undo read it where writes keep it, even while
+// writes keep none (the folder of DefaultJournalSettings when none is set).
+CJournalSettings JournalToRead(const CJournalSettings& journal);
+
 // The nEntry-th newest entry of one access point (from 1, as ReadJournal lists them), when
 // its snapshot is still there.
 std::optional<CJournalEntry> JournalEntryOf(const CJournalSettings& journal,

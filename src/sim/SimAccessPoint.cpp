@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/SimAccessPoint.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
 #include <sstream>
@@ -105,6 +106,11 @@ uint16_t Word(const std::vector<uint8_t>& bytes, std::size_t nOffset) {
 
 } // namespace
 
+bool IsSimObjectName(const std::string& strName) {
+    const auto names = MibObjectNames();
+    return std::find(names.begin(), names.end(), strName) != names.end();
+}
+
 // --- access point specifications ---------------------------------------------------------
 
 bool ParseApSpec(const std::string& strSpec, CSimApConfig& config, std::string& strError,
@@ -158,6 +164,12 @@ bool ParseApSpec(const std::string& strSpec, CSimApConfig& config, std::string& 
                 return false;
             }
             (strKey == "domain" ? config.nDomain : config.nChannel) = nValue;
+        } else if (strKey == "ignore") {
+            if (!IsSimObjectName(strValue)) {
+                strError = "ignore: unknown object \"" + strValue + "\"";
+                return false;
+            }
+            config.ignoredWrites.insert(strValue);
         } else {
             strError = "unknown access point setting \"" + strKey + "\"";
             return false;
@@ -456,6 +468,14 @@ void CSimAccessPoint::ApplySet(const std::string& strName, CSnmpVarBind& var,
     }
 }
 
+bool CSimAccessPoint::IgnoresWrite(const std::string& strName, const CSnmpVarBind& var) const {
+    if (m_config.ignoredWrites.count(strName) == 0)
+        return false;
+    // A MAC table block with command 2 is a read: it is answered whatever the firmware
+    // does with writes.
+    return strName != "AuthorizedMac" || Word(var.bytes, 0) != 2;
+}
+
 void CSimAccessPoint::AnswerRead(const CSnmpPdu& request, bool bOwner, CSnmpPdu& response) const {
     response.vars.clear();
     for (std::size_t i = 0; i < request.vars.size(); ++i) {
@@ -530,8 +550,14 @@ std::optional<CSnmpPdu> CSimAccessPoint::HandleRequest(const CSnmpPdu& request,
     }
     m_strPendingPassword.clear();
     bool bPasswordSet = false;
-    for (auto& var : response.vars) {
+    for (std::size_t i = 0; i < response.vars.size(); ++i) {
+        CSnmpVarBind& var = response.vars[i];
         const std::string strName = m_catalogue.NameOf(var.oid);
+        // Answered with the value echoed, as if stored.
+        if (IgnoresWrite(strName, var)) {
+            effects.ignoredVars.push_back(i);
+            continue;
+        }
         ApplySet(strName, var, effects);
         bPasswordSet = bPasswordSet || strName == "AuthorizedAdminPass";
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,10 +52,15 @@ struct CSimApConfig {
     // and whether a community it does not know is answered (authorizationError) or dropped.
     bool bPublicReads = true;
     bool bDropUnknownCommunity = false;
+    // Objects whose sets are answered as taken but not stored, as by a faulty firmware.
+    std::set<std::string> ignoredWrites;
 };
 
-// Parses
-// "ADDR[,firmware=VER][,password=TEXT][,name=TEXT][,mac=..][,domain=CODE][,channel=N][,ssid=TEXT]".
+// Whether strName is one of the objects the access points have, by its exact name.
+bool IsSimObjectName(const std::string& strName);
+
+// Parses "ADDR[,firmware=VER][,password=TEXT][,name=TEXT][,mac=..][,domain=CODE][,channel=N]
+// [,ssid=TEXT][,ignore=OBJECT]..." (ignore repeatable).
 // ADDR is in 127.0.0.0/8, or with bLabAddress (the lab, in a network namespace of its own)
 // also in the documentation and benchmark ranges (RFC 5737, RFC 2544).
 bool ParseApSpec(const std::string& strSpec, CSimApConfig& config, std::string& strError,
@@ -83,6 +89,8 @@ private:
 // What an answered request asks of the server afterwards.
 struct CSimEffects {
     bool bRestart = false;
+    // Indexes of a set's variables that were answered as taken but not stored.
+    std::vector<std::size_t> ignoredVars;
 };
 
 class CSimAccessPoint {
@@ -114,6 +122,8 @@ private:
     // 0 when the value can be stored, else the SNMP error status.
     long CheckSet(const std::string& strName, const CSnmpVarBind& var) const;
     void ApplySet(const std::string& strName, CSnmpVarBind& var, CSimEffects& effects);
+    // Whether this write is one the access point answers as taken but does not store.
+    bool IgnoresWrite(const std::string& strName, const CSnmpVarBind& var) const;
 
     CSimApConfig m_factory;
     CSimApConfig m_config;

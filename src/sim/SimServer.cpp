@@ -107,6 +107,8 @@ bool CSimServer::Start(std::string& strError) {
     const std::string strMib = m_options.strMibPath.empty() ? FindMibFile() : m_options.strMibPath;
     if (!m_catalogue.Load(strMib, strError))
         return false;
+    if (!m_options.strSetLogPath.empty() && !m_setLog.Open(m_options.strSetLogPath, strError))
+        return false;
     std::vector<std::string> broadcasts{m_options.strBroadcast};
     if (m_options.bLab) {
         // Checked here too, so that no caller binds a real network's broadcast by mistake.
@@ -168,6 +170,11 @@ void CSimServer::AnswerFrom(CApSlot& slot, const CSnmpPdu& request, const std::s
         return;
     CSimEffects effects;
     std::optional<CSnmpPdu> response = slot.pAp->HandleRequest(request, effects);
+    // Logged as handled, before the answer leaves, so that a reader who has the answer finds
+    // the line.
+    if (request.nType == PDU_SET && m_setLog.IsOpen())
+        m_setLog.Append(SetLogLine(slot.strBound, request, response ? &*response : nullptr,
+                                   effects.ignoredVars, m_catalogue));
     if (!response)
         return;
     std::vector<uint8_t> bytes;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/SimAccessPoint.h"
+#include "sim/SimSetLog.h"
 
 struct sockaddr_in;
 
@@ -37,6 +38,8 @@ struct CSimOptions {
     // The firmware port behaves as a plain TFTP server does with our request: it refuses
     // it from a port of its own (ERROR 4 "Unknown mode").
     bool bPlainTftp = false;
+    // Every set request handled is appended here as a JSON line (SimSetLog.h); none when empty.
+    std::string strSetLogPath;
 };
 
 class CSimServer {
@@ -81,6 +84,7 @@ private:
     std::vector<int> m_broadcastSockets;
     std::deque<CDelayed> m_delayed;
     std::mt19937 m_random;
+    CSimSetLog m_setLog;
 };
 
 } // namespace orvan::sim

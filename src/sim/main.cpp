@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> makeImage;
     app.add_option("--ap", apSpecs,
                    "An access point: ADDR[,firmware=VER][,password=TEXT][,name=TEXT]"
-                   "[,mac=AA:BB:CC:DD:EE:FF][,domain=CODE][,channel=N][,ssid=TEXT] (repeatable)");
+                   "[,mac=AA:BB:CC:DD:EE:FF][,domain=CODE][,channel=N][,ssid=TEXT]"
+                   "[,ignore=OBJECT]... (repeatable; ignore as --ignore-writes, for this one)");
     app.add_option("--count", nCount, "Run N generated access points on 127.0.0.2 and up")
         ->check(CLI::Range(1, 2000));
     app.add_option("--broadcast", options.strBroadcast, "Broadcast address to listen on")
@@ -75,6 +76,16 @@ int main(int argc, char** argv) {
         "broadcast address; refuses to start in the machine's initial network namespace");
     app.get_option("--broadcast")->excludes(pLab);
     app.get_option("--count")->excludes(pLab);
+    std::vector<std::string> ignoredWrites;
+    app.add_option("--ignore-writes", ignoredWrites,
+                   "Sets of these objects are answered as taken, value echoed, but not stored, "
+                   "as by a faulty firmware (repeatable)")
+        ->delimiter(',')
+        ->type_name("OBJECT[,OBJECT...]");
+    app.add_option("--set-log", options.strSetLogPath,
+                   "Append every set request an access point handles, taken or refused, to FILE "
+                   "as one JSON line (for tests: holds secrets in the clear; created 0600)")
+        ->type_name("FILE");
     app.add_option("--mib", options.strMibPath,
                    "MIB file (default: found beside the program or in ../share/orvanap)");
     app.add_option("--make-image", makeImage,
@@ -115,6 +126,12 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    for (const std::string& strName : ignoredWrites) {
+        if (!IsSimObjectName(strName)) {
+            std::cerr << "orvanap-sim: --ignore-writes: unknown object \"" << strName << "\"\n";
+            return 2;
+        }
+    }
     for (const auto& strSpec : apSpecs) {
         CSimApConfig config;
         std::string strError;
@@ -131,6 +148,7 @@ int main(int argc, char** argv) {
     for (CSimApConfig& config : options.accessPoints) {
         config.bPublicReads = !bNoPublic;
         config.bDropUnknownCommunity = bDropBadCommunity;
+        config.ignoredWrites.insert(ignoredWrites.begin(), ignoredWrites.end());
     }
 
     std::signal(SIGINT, OnSignal);

@@ -116,6 +116,20 @@ bool CSimProcess::Start(const std::vector<std::string>& args, int nSnmpPort, int
     return bReady;
 }
 
+bool CSimProcess::StartWithSetLog(const std::vector<std::string>& args, int nSnmpPort,
+                                  int nTftpPort) {
+    m_pLogFolder = std::make_unique<CTempFolder>();
+    if (!m_pLogFolder->IsValid())
+        return false;
+    std::vector<std::string> logArgs = args;
+    logArgs.insert(logArgs.end(), {"--set-log", SetLogPath()});
+    return Start(logArgs, nSnmpPort, nTftpPort);
+}
+
+std::string CSimProcess::SetLogPath() const {
+    return m_pLogFolder ? m_pLogFolder->Path("sets.jsonl") : std::string();
+}
+
 void CSimProcess::Stop() {
     if (m_nPid <= 0)
         return;

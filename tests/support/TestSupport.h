@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,10 @@
 
 #include "common/FrontEnd.h"
 #include "common/Timings.h"
+#include "domain/Plan.h"
 #include "snmp/SnmpCodec.h"
+#include "support/SetLog.h"
+#include "support/TempFolder.h"
 #include "support/UdpSocket.h"
 
 // Test helpers: a front end that records what it was asked to show, the simulator
@@ -51,6 +55,13 @@ public:
     void KeepAlive() override;
     void PumpMessages(int nPasses) override;
     bool IsCancelRequested() override { return m_fnCancel && m_fnCancel(); }
+    // Plans are kept as they came and answered with m_bApplyReviewed.
+    bool Review(const CPlan& plan) override {
+        m_reviewed.push_back(plan);
+        return m_bApplyReviewed;
+    }
+    std::vector<CPlan> m_reviewed;
+    bool m_bApplyReviewed = true;
 
     std::vector<CShownMessage> m_messages;
     std::vector<CQuestion> m_questions;
@@ -77,11 +88,19 @@ class CSimProcess {
 public:
     // Extra arguments after --snmp-port/--tftp-port; false when it did not say "ready".
     bool Start(const std::vector<std::string>& args, int nSnmpPort, int nTftpPort = 0);
+    // The same with --set-log in a temporary folder of its own (kept until this is gone).
+    bool StartWithSetLog(const std::vector<std::string>& args, int nSnmpPort, int nTftpPort = 0);
     void Stop();
     ~CSimProcess() { Stop(); }
     pid_t Pid() const { return m_nPid; }
 
+    // The set log of StartWithSetLog; empty without one.
+    std::string SetLogPath() const;
+    // What it logged so far (ReadSetLog): every set the simulator handled before it answered.
+    std::vector<CLoggedSet> LoggedSets() const { return ReadSetLog(SetLogPath()); }
+
 private:
+    std::unique_ptr<CTempFolder> m_pLogFolder;
     pid_t m_nPid = -1;
 };
 

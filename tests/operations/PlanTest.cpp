@@ -1,0 +1,372 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every write runs from a plan: a dry run stops after it, a real one snapshots the access
+// point into the journal first, reads back what it wrote, and can be undone.
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+
+#include "OperationsFixture.h"
+#include "operations/BackupRestore.h"
+#include "operations/Firmware.h"
+#include "operations/History.h"
+#include "operations/Journal.h"
+#include "operations/MacAccess.h"
+#include "operations/Privacy.h"
+#include "operations/Template.h"
+#include "rules/PrivacyRules.h"
+#include "sim/SimFirmware.h"
+#include "wep/WepKeys.h"
+
+namespace orvan::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Plans : public Operations {
+protected:
+    void SetUp() override {
+        Operations::SetUp();
+        m_journal = {true, m_strDir + "/state/orvanap/journal", 100};
+        Session().SetJournal(m_journal);
+    }
+
+    std::vector<std::string> ChangedKeys(const COutcome& outcome) {
+        std::vector<std::string> keys;
+        if (outcome.m_pPlan)
+            for (const CPlanItem& item : outcome.m_pPlan->m_items)
+                if (item.m_bChanged)
+                    keys.push_back(item.m_strKey);
+        return keys;
+    }
+    std::vector<CJournalEntry> Journal() { return ReadJournal(m_journal).m_entries; }
+
+    // Everything a write may change on the access point, as one text to compare.
+    std::string State() {
+        const CAPConfig config = Read();
+        const CPrivacyReadOutcome privacy = ReadPrivacy(Session());
+        const CMacAccessOutcome mac = ReadMacAccess(Session());
+        std::string strState = config.m_strEssid + "|" + std::to_string(config.m_nChannel) + "|" +
+                               config.m_strApName + "|" + config.m_strIpAddress + "|" +
+                               std::string(WepModeWord(privacy.m_privacy.m_eWepMode)) + "|" +
+                               (mac.m_obFilterOn.value_or(false) ? "on" : "off");
+        for (const CMacAddress& entry : mac.m_table)
+            strState += "|" + FormatMacListText(entry);
+        return strState;
+    }
+
+    CJournalSettings m_journal;
+};
+
+CPrivacyRequest Wep64FromPassPhrase() {
+    CPrivacyRequest request;
+    request.m_nModeIndex = WEP_INDEX_64;
+    request.m_bPassPhraseMode = true;
+    request.m_strPassPhrase = "orchard";
+    request.m_keys.fill(std::string(WEP_OFF_KEY));
+    return request;
+}
+
+struct CWriteCase {
+    std::string strName;
+    std::function<COutcome(CSession&, const std::string& strDir)> fnWrite;
+    std::vector<std::string> changed; // the plan's changed keys
+    EVerify eVerify = EVerify::Verified;
+};
+
+std::vector<CWriteCase> WriteCases() {
+    const std::vector<CMacAddress> table = {*ParseMacListText("00-90-D1-0A-0B-0C"),
+                                            *ParseMacListText("00-90-D1-0A-0B-0D")};
+    return {
+        {"settings",
+         [](CSession& session, const std::string&) {
+             CAPConfig config = ReadSettings(session).m_config;
+             config.m_nChannel = 6;
+             config.m_strEssid = "orchard";
+             return COutcome(ApplySettings(session, config));
+         },
+         {"SSID", "Channel"}},
+        {"privacy",
+         [](CSession& session, const std::string&) {
+             return COutcome(ApplyPrivacy(session, Wep64FromPassPhrase()));
+         },
+         {"WEP", "WEP_Key_1", "WEP_Key_2", "WEP_Key_3", "WEP_Key_4"}},
+        {"mac",
+         [table](CSession& session, const std::string&) {
+             return COutcome(ApplyMacAccess(session, true, table));
+         },
+         {"MAC_Filter", "MAC_Table"}},
+        {"password",
+         [](CSession& session, const std::string&) { return ChangePassword(session, "quince"); },
+         {"Password"}},
+        {"restore",
+         [](CSession& session, const std::string& strDir) {
+             const std::string strFile = strDir + "/other.cfg";
+             std::ofstream(strFile) << "[Brisca Backup Configuration]\r\nSSID = \"pear\"\r\n"
+                                       "Channel = \"9\"\r\n";
+             return COutcome(RestoreConfiguration(session, strFile));
+         },
+         {"SSID", "Channel"}},
+        {"defaults",
+         [](CSession& session, const std::string&) { return LoadFactoryDefaults(session, true); },
+         {"Factory_Defaults"},
+         EVerify::Unchecked},
+        {"upgrade",
+         [](CSession& session, const std::string& strDir) {
+             const std::string strImage = strDir + "/fw21.rom";
+             std::string strError;
+             EXPECT_TRUE(sim::WriteFirmwareImage("2.1", 1500, strImage, strError)) << strError;
+             const CImageOutcome image = LoadFirmwareImage(strImage, session.FirmwareVersion());
+             return COutcome(UpgradeFirmware(session, image, {}));
+         },
+         {"Firmware"}},
+    };
+}
+
+TEST_F(Plans, ADryRunOfEveryWriteStopsAfterItsPlanAndChangesNothing) {
+    Session().SetPlanOnly(true);
+    for (const CWriteCase& c : WriteCases()) {
+        SCOPED_TRACE(c.strName);
+        ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+        const std::string strBefore = State();
+        m_frontEnd.m_answers = {IDOK};
+        const COutcome outcome = c.fnWrite(Session(), m_strDir);
+        EXPECT_TRUE(outcome.m_bOk);
+        EXPECT_TRUE(outcome.m_bPlanOnly);
+        EXPECT_FALSE(outcome.WroteAnything());
+        ASSERT_TRUE(outcome.m_pPlan);
+        EXPECT_EQ(ChangedKeys(outcome), c.changed);
+        EXPECT_EQ(outcome.m_pPlan->m_strAddress, "127.0.0.4");
+        EXPECT_EQ(State(), strBefore);
+        EXPECT_TRUE(m_frontEnd.m_reviewed.empty());
+        EXPECT_TRUE(m_frontEnd.m_questions.empty());
+    }
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_FALSE(fs::exists(m_journal.m_strFolder));
+}
+
+TEST_F(Plans, EveryWriteIsReviewedSnapshottedAndReadBack) {
+    for (const CWriteCase& c : WriteCases()) {
+        SCOPED_TRACE(c.strName);
+        ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
+        m_frontEnd.m_reviewed.clear();
+        m_frontEnd.m_answers = {IDOK};
+        const COutcome outcome = c.fnWrite(Session(), m_strDir);
+        EXPECT_TRUE(outcome.m_bOk) << FailureCode(outcome.m_eFailure);
+        ASSERT_EQ(m_frontEnd.m_reviewed.size(), 1u);
+        EXPECT_EQ(ChangedKeys(outcome), c.changed);
+        EXPECT_EQ(outcome.m_verify.m_eResult, c.eVerify);
+        // The snapshot was taken before the first write: it holds the old values.
+        ASSERT_FALSE(outcome.m_strSnapshot.empty());
+        struct stat file {};
+        ASSERT_EQ(::stat(outcome.m_strSnapshot.c_str(), &file), 0);
+        EXPECT_EQ(file.st_mode & 0777, 0600u);
+        struct stat folder {};
+        ASSERT_EQ(::stat(fs::path(outcome.m_strSnapshot).parent_path().c_str(), &folder), 0);
+        EXPECT_EQ(folder.st_mode & 0777, 0700u);
+        const std::vector<CJournalEntry> entries = Journal();
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.front().m_strOperation, c.strName);
+        EXPECT_EQ(entries.front().m_strOutcome, "ok");
+        EXPECT_EQ(entries.front().m_strSnapshot, outcome.m_strSnapshot);
+        if (c.strName == "password") {
+            ASSERT_TRUE(ChangePassword(Session(), "vindle").m_bOk);
+        }
+    }
+    EXPECT_EQ(Journal().size(), WriteCases().size() + 1);
+}
+
+TEST_F(Plans, ADeclinedReviewWritesNothingAndKeepsNoSnapshot) {
+    ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    const std::string strBefore = State();
+    m_frontEnd.m_bApplyReviewed = false;
+    CAPConfig config = Read();
+    config.m_nChannel = 11;
+    const CApplySettingsOutcome outcome = ApplySettings(Session(), config);
+    EXPECT_TRUE(outcome.m_bCancelled);
+    EXPECT_FALSE(outcome.WroteAnything());
+    EXPECT_EQ(State(), strBefore);
+    EXPECT_TRUE(Journal().empty());
+}
+
+TEST_F(Plans, UndoWritesTheSnapshotTakenBeforeTheLastChangeBack) {
+    ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    const CAPConfig before = Read();
+    CAPConfig config = before;
+    config.m_nChannel = before.m_nChannel == 3 ? 4 : 3;
+    config.m_strEssid = "undone";
+    ASSERT_TRUE(ApplySettings(Session(), config).m_bOk);
+    const std::vector<CMacAddress> table = {*ParseMacListText("00-90-D1-0A-0B-0C")};
+    ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
+    ASSERT_TRUE(ApplyMacAccess(Session(), true, table).m_bOk);
+    ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
+
+    // The last change first: the MAC access control goes back, the settings stay.
+    CRestoreOutcome undo = UndoChange(Session());
+    ASSERT_TRUE(undo.m_bOk) << FailureCode(undo.m_eFailure);
+    EXPECT_EQ(undo.m_pPlan->m_eOperation, EPlanOperation::Undo);
+    EXPECT_EQ(undo.m_verify.m_eResult, EVerify::Verified);
+    ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
+    const CMacAccessOutcome mac = ReadMacAccess(Session());
+    EXPECT_EQ(mac.m_obFilterOn, false);
+    EXPECT_TRUE(mac.m_table.empty());
+    EXPECT_EQ(Read().m_strEssid, "undone");
+
+    // The settings' entry is the third now (the undo made one, the MAC write one).
+    undo = UndoChange(Session(), 3);
+    ASSERT_TRUE(undo.m_bOk) << FailureCode(undo.m_eFailure);
+    ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
+    EXPECT_EQ(Read().m_strEssid, before.m_strEssid);
+    EXPECT_EQ(Read().m_nChannel, before.m_nChannel);
+
+    EXPECT_EQ(UndoChange(Session(), 40).m_eFailure, EFailure::JournalEmpty);
+}
+
+TEST_F(Plans, AJournalThatCannotBeWrittenStopsTheWriteBeforeItsFirstSet) {
+    const std::string strBlocker = m_strDir + "/blocker";
+    std::ofstream(strBlocker) << "a file where the journal's folder would be";
+    Session().SetJournal({true, strBlocker + "/journal", 100});
+    ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    const std::string strBefore = State();
+    CAPConfig config = Read();
+    config.m_nChannel = 11;
+    const CApplySettingsOutcome outcome = ApplySettings(Session(), config);
+    EXPECT_EQ(outcome.m_eFailure, EFailure::JournalFailed);
+    EXPECT_FALSE(outcome.WroteAnything());
+    EXPECT_EQ(State(), strBefore);
+
+    // Without the journal the same write goes through.
+    Session().SetJournal({});
+    const CApplySettingsOutcome unjournalled = ApplySettings(Session(), config);
+    EXPECT_TRUE(unjournalled.m_bOk);
+    EXPECT_TRUE(unjournalled.m_strSnapshot.empty());
+}
+
+TEST_F(Plans, TheJournalKeepsTheNewestSnapshotsOfEachAccessPoint) {
+    m_journal.m_nKeep = 2;
+    Session().SetJournal(m_journal);
+    for (int nChannel : {2, 3, 4}) {
+        ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
+        CAPConfig config = Read();
+        config.m_nChannel = nChannel;
+        ASSERT_TRUE(ApplySettings(Session(), config).m_bOk);
+    }
+    const std::vector<CJournalEntry> entries = Journal();
+    ASSERT_EQ(entries.size(), 2u);
+    for (const CJournalEntry& entry : entries)
+        EXPECT_TRUE(fs::exists(entry.m_strSnapshot));
+    // The newest first: the write to channel 4 changed channel 3.
+    ASSERT_FALSE(entries.front().m_items.empty());
+    EXPECT_EQ(entries.front().m_items[2].m_strKey, "Channel");
+    EXPECT_EQ(entries.front().m_items[2].m_strNew, "4");
+    std::size_t nFiles = 0;
+    for ([[maybe_unused]] const auto& file :
+         fs::directory_iterator(fs::path(entries.front().m_strSnapshot).parent_path()))
+        ++nFiles;
+    EXPECT_EQ(nFiles, 2u);
+}
+
+TEST_F(Plans, DiffComparesTheAccessPointWithABackupKeyByKey) {
+    ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    const std::string strFile = m_strDir + "/now.cfg";
+    ASSERT_TRUE(BackupConfiguration(Session(), strFile).m_bOk);
+    CDiffOutcome diff = DiffWithFile(Session(), strFile);
+    ASSERT_TRUE(diff.m_bOk);
+    EXPECT_TRUE(diff.Equal());
+
+    CAPConfig config = Read();
+    config.m_nChannel = config.m_nChannel == 7 ? 8 : 7;
+    ASSERT_TRUE(ApplySettings(Session(), config).m_bOk);
+    ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
+    diff = DiffWithFile(Session(), strFile);
+    ASSERT_TRUE(diff.m_bOk);
+    EXPECT_FALSE(diff.Equal());
+    std::vector<std::string> differing;
+    for (const CDiffLine& line : diff.m_lines)
+        if (line.m_bInFile && !line.m_bSame)
+            differing.push_back(line.m_strKey);
+    EXPECT_EQ(differing, std::vector<std::string>{"Channel"});
+    // The journal's last snapshot is the access point before that write: the same difference.
+    const CDiffOutcome journal = DiffWithJournal(Session(), 1);
+    ASSERT_TRUE(journal.m_bOk);
+    EXPECT_FALSE(journal.Equal());
+    EXPECT_EQ(DiffWithFile(Session(), m_strDir + "/missing.cfg").m_eFailure,
+              EFailure::RestoreNotABackup);
+}
+
+TEST_F(Plans, ATemplatePlansWhatItHoldsAndLeavesAnAccessPointThatHasItAlone) {
+    const std::string strTemplate = m_strDir + "/office.cfg";
+    std::ofstream(strTemplate) << "# the office's radio\nSSID = office\nChannel = 6\n"
+                                  "MAC_Filter = \"Disable\"\n";
+    const CTemplateRead read = ReadSettingsTemplate(strTemplate);
+    ASSERT_TRUE(read.Ok()) << read.m_strKey;
+
+    ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    CTemplateOutcome outcome = ApplyTemplate(Session(), read.m_template);
+    ASSERT_TRUE(outcome.m_bOk) << FailureCode(outcome.m_eFailure);
+    std::vector<std::string> keys;
+    for (const CPlanItem& item : outcome.m_pPlan->m_items)
+        keys.push_back(item.m_strKey);
+    EXPECT_EQ(keys, (std::vector<std::string>{"SSID", "Channel", "MAC_Filter"}));
+    EXPECT_EQ(outcome.m_verify.m_eResult, EVerify::Verified);
+    ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
+    EXPECT_EQ(Read().m_strEssid, "office");
+    EXPECT_EQ(Read().m_nChannel, 6);
+
+    const std::size_t nEntries = Journal().size();
+    outcome = ApplyTemplate(Session(), read.m_template);
+    EXPECT_TRUE(outcome.m_bOk);
+    EXPECT_TRUE(outcome.m_bUnchanged);
+    EXPECT_FALSE(outcome.WroteAnything());
+    EXPECT_EQ(Journal().size(), nEntries);
+
+    // Firmware without MAC access control cannot take the template: nothing is written.
+    ASSERT_TRUE(Open("127.0.0.2").m_bOk);
+    const std::string strBefore = Read().m_strEssid;
+    outcome = ApplyTemplate(Session(), read.m_template);
+    EXPECT_EQ(outcome.m_eFailure, EFailure::NeedsOtherFirmware);
+    EXPECT_FALSE(outcome.WroteAnything());
+    EXPECT_EQ(Read().m_strEssid, strBefore);
+}
+
+TEST(TemplateFile, ATemplateHoldsOnlySharedSettingsWithValuesThatKeepTheirRules) {
+    CTempFolder folder;
+    const std::string strDir = folder.Folder().string();
+    std::ofstream(strDir + "/keys.txt") << "0123456789\n";
+    struct CCase {
+        std::string strText;
+        ETemplateError eError;
+        std::string strKey;
+    };
+    for (const CCase& c : std::vector<CCase>{
+             {"SSID = lab\nRTS_Threshold = 2346\n", ETemplateError::None, ""},
+             {"WEP = 64\nWEP_Keys_File = keys.txt\nWEP_Default_Key = 1\n", ETemplateError::None,
+              ""},
+             {"WEP = off\n", ETemplateError::None, ""},
+             {"1 = 00-90-D1-0A-0B-0C\nMAC_Table_Number = 1\n", ETemplateError::None, ""},
+             {"# nothing\n", ETemplateError::Empty, ""},
+             {"IP_Address = 127.0.0.9\n", ETemplateError::UnknownKey, "IP_Address"},
+             {"Channel = 1e1\n", ETemplateError::InvalidValue, "Channel"},
+             {"RTS_Threshold = 5000\n", ETemplateError::InvalidValue, "RTS_Threshold"},
+             {"Accept_SSID_Broadcast = maybe\n", ETemplateError::InvalidValue,
+              "Accept_SSID_Broadcast"},
+             {"WEP = 64\n", ETemplateError::WepWithoutKeys, "WEP"},
+             {"WEP = 64\nWEP_Keys_File = absent.txt\n", ETemplateError::Unreadable,
+              "WEP_Keys_File"},
+             {"WEP = 128\nWEP_Keys_File = keys.txt\n", ETemplateError::InvalidValue,
+              "WEP_Keys_File"},
+             {"WEP_Default_Key = 2\n", ETemplateError::InvalidValue, "WEP_Default_Key"},
+             {"MAC_Table_Number = 2\n1 = 00-90-D1-0A-0B-0C\n", ETemplateError::InvalidValue, "2"},
+         }) {
+        SCOPED_TRACE(c.strText);
+        const std::string strPath = strDir + "/t.cfg";
+        std::ofstream(strPath) << c.strText;
+        const CTemplateRead read = ReadSettingsTemplate(strPath);
+        EXPECT_EQ(read.m_eError, c.eError);
+        EXPECT_EQ(read.m_strKey, c.strKey);
+    }
+}
+
+} // namespace
+} // namespace orvan::test
