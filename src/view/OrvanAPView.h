@@ -19,12 +19,14 @@
 #include "operations/DiscoveryCycle.h"
 #include "operations/Fleet.h"
 #include "operations/FleetRun.h"
+#include "operations/Session.h"
 
 namespace orvan {
 
 class IFrontEnd;
 class CSession;
 struct COutcome;
+struct CRestoreOutcome;
 
 // The main window's list of access points: the discovery cycle, the status
 // column, opening an access point, and the commands that work on the opened one.
@@ -189,6 +191,10 @@ private:
                             int nDelayMs);
     // The status bar's word on a command that failed or was cancelled.
     void ShowStatusOutcome(const COutcome& outcome);
+    // What a restore or an undo ended with: messages for what went wrong, the done message
+    // with the read-back's verdict, and the search that follows a write.
+    void FinishRestore(const CRestoreOutcome& outcome, const std::string& strDone,
+                       const std::string& strFailureDetail);
     // strDone followed by what the read-back found (verified, or what was not taken).
     static std::string WithVerify(const std::string& strDone, const COutcome& outcome);
     void ShowStatus(const std::string& strText);
@@ -240,13 +246,23 @@ private:
     // Runs the jobs of a fleet on the calling thread: each member opened (Read access for a
     // plan-only run), fnAction on its session; fnEnded gets each row's result as it ends, on
     // the thread it ended on.
-    void RunFleetJobs(const std::vector<CFleetTarget>& targets,
+    // What every job of a run gets, copied on the window's thread before the run starts.
+    struct CFleetContext {
+        CNetworkSettings m_settings;
+        CTimings m_timings;
+        CJournalSettings m_journal;
+        int m_nJobs = FLEET_DEFAULT_JOBS;
+        std::string m_strMibPath;
+        const std::string* m_pPassword = nullptr;
+    };
+    CFleetContext FleetContext() const;
+    static void RunFleetJobs(const CFleetContext& context, const std::vector<CFleetTarget>& targets,
                       const std::vector<CFleetMember>& members,
                       const std::map<std::string, int>& indexOf, const FnFleetAction& fnAction,
                       bool bByMac, bool bPlanOnly,
                       const std::function<void(int nIndex)>& fnStarted,
                       const std::function<void(int nIndex, const CFleetResult&)>& fnEnded,
-                      const std::function<bool()>& fnCancelled) const;
+                      const std::function<bool()>& fnCancelled);
     void OnFleetJobStarted(int nIndex);
     void OnFleetJobEnded(int nIndex, const CFleetResult& result);
     // Draws a row of the run in the progress window.

@@ -7,11 +7,13 @@
 
 #include "dialogs/APSettingsDlg.h"
 #include "dialogs/DialogSupport.h"
+#include "dialogs/HistoryDlg.h"
 #include "dialogs/MacAccessDlg.h"
 #include "dialogs/OpenAddressDlg.h"
 #include "dialogs/PasswordDlg.h"
 #include "dialogs/UpgradeDlg.h"
 #include "operations/BackupRestore.h"
+#include "operations/History.h"
 #include "operations/OpenAccessPoint.h"
 #include "operations/Session.h"
 #include "operations/Settings.h"
@@ -380,14 +382,59 @@ void COrvanAPView::OnRestore() {
         CScopedFlag busy(m_bOperationBusy);
         outcome = RestoreConfiguration(m_session, strPath);
     }
-    if (outcome.m_bCancelled)
+    FinishRestore(outcome, FormatString(IDS_STATUS_RESTORE_DONE, {strAddress}),
+                  outcome.m_eFailure == EFailure::RestoreNotABackup && outcome.m_fileError
+                      ? FileDetail(strPath, outcome.m_fileError)
+                      : std::string());
+}
+
+void COrvanAPView::OnHistory() {
+    if (m_bOperationBusy)
         return;
+    CHistoryOutcome history;
+    {
+        CScopedFlag busy(m_bOperationBusy);
+        history = ReadHistory(m_session);
+    }
+    if (!history.m_bOk) {
+        ShowFailure(history);
+        ShowStatusOutcome(history);
+        return;
+    }
+    int nEntry = 0;
+    {
+        // The dialog reads the access point for each entry it compares.
+        CScopedFlag busy(m_bOperationBusy);
+        CHistoryDlg dlg(m_session, history, window());
+        if (DialogHost().RunDialog(dlg) != QDialog::Accepted)
+            return;
+        nEntry = dlg.RestoreEntry();
+    }
+    if (nEntry < 1 || nEntry > static_cast<int>(history.m_entries.size()))
+        return;
+    const std::string strAddress = m_session.Address();
+    const std::string strTime =
+        CHistoryDlg::TimeText(history.m_entries[static_cast<std::size_t>(nEntry - 1)].m_strTime)
+            .toStdString();
+    // The snapshot becomes a plan like a restore's, with its questions and its review.
+    CRestoreOutcome outcome;
+    {
+        CScopedFlag busy(m_bOperationBusy);
+        outcome = UndoChange(m_session, nEntry);
+    }
+    FinishRestore(outcome, FormatString(IDS_STATUS_UNDO_DONE, {strAddress, strTime}), {});
+}
+
+void COrvanAPView::FinishRestore(const CRestoreOutcome& outcome, const std::string& strDone,
+                                 const std::string& strFailureDetail) {
+    if (outcome.m_bCancelled) {
+        ShowStatusOutcome(outcome);
+        return;
+    }
     if (!outcome.WasDone(EStep::WriteSettings)) {
         // Refused before anything was written: the list stays as it is.
-        ShowFailure(outcome,
-                    outcome.m_eFailure == EFailure::RestoreNotABackup && outcome.m_fileError
-                        ? FileDetail(strPath, outcome.m_fileError)
-                        : std::string());
+        ShowFailure(outcome, strFailureDetail);
+        ShowStatusOutcome(outcome);
         return;
     }
     for (int i = 0; i < outcome.m_nMacEntriesFailed; ++i)
@@ -400,11 +447,9 @@ void COrvanAPView::OnRestore() {
     m_frontEnd.MessageBox(LoadString(IDS_RESTORE_DONE) +
                               (strVerify.empty() ? std::string() : "\n\n" + strVerify),
                           LoadString(IDS_APP_TITLE), MB_OK | MB_ICONINFORMATION);
-    const std::string strNote =
-        WithVerify(FormatString(IDS_STATUS_RESTORE_DONE, {strAddress}), outcome);
     // Something may have changed, and the access point may be restarting.
     RefreshList();
-    m_strWriteNote = strNote;
+    m_strWriteNote = WithVerify(strDone, outcome);
     ShowSearchStatus();
 }
 

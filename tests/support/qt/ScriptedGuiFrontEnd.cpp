@@ -2,6 +2,7 @@
 #include "ScriptedGuiFrontEnd.h"
 
 #include <QDialog>
+#include <QPushButton>
 
 #include "dialogs/PlanReviewDlg.h"
 #include "res/StringTable.h"
