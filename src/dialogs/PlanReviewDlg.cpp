@@ -123,25 +123,34 @@ void CPlanReviewDlg::AddPlanRows(const CPlan& plan, const QString& strAccessPoin
     QFont bold = m_ctlItems->font();
     bold.setBold(true);
     const QBrush grey = palette().brush(QPalette::Disabled, QPalette::Text);
-    // Changed and refused rows first, in the plan's order; then what stays.
-    for (const bool bChangedPass : {true, false})
+    // In the plan's order: what is written or refused first, then what the file leaves as it
+    // is, then (folded away) what stays.
+    enum EPass { Written, Kept, Same };
+    const auto passOf = [](const CPlanItem& item) {
+        if (item.Refused() || (item.m_bChanged && item.m_eRefusal == EPlanRefusal::None))
+            return Written;
+        return item.m_eRefusal == EPlanRefusal::KeptAsIs ? Kept : Same;
+    };
+    for (const EPass ePass : {Written, Kept, Same})
         for (const CPlanItem& item : plan.m_items) {
-            const bool bNoted = item.m_eRefusal != EPlanRefusal::None;
-            if ((item.m_bChanged || bNoted) != bChangedPass)
+            if (passOf(item) != ePass)
                 continue;
+            const bool bChangedPass = ePass != Same;
             auto* pRow = new QTreeWidgetItem(m_ctlItems);
             if (m_bFleet)
                 pRow->setText(0, strAccessPoint);
             pRow->setText(nFirst, QString::fromStdString(item.m_strKey));
-            pRow->setText(nFirst + 1, Shown(PlanValueText(item, false)));
+            // A secret's value is never shown, only whether it changes.
+            pRow->setText(nFirst + 1,
+                          item.m_bSecret ? tr("(hidden)") : Shown(PlanValueText(item, false)));
             pRow->setText(nFirst + 2, Shown(PlanValueText(item, true)));
             pRow->setText(nFirst + 3, QString::fromStdString(PlanRefusalText(item)));
             if (item.Refused())
                 pRow->setIcon(nFirst + 3, style()->standardIcon(QStyle::SP_MessageBoxWarning));
             for (int nColumn = 0; nColumn < m_ctlItems->columnCount(); ++nColumn) {
-                if (bChangedPass)
+                if (ePass == Written)
                     pRow->setFont(nColumn, bold);
-                else
+                else if (ePass == Same)
                     pRow->setForeground(nColumn, grey);
             }
             if (!bChangedPass) {
@@ -224,7 +233,9 @@ QStringList CPlanReviewDlg::RowTexts(bool bChangedOnly) const {
             strRow += QStringLiteral("%1: %2 -> %3")
                           .arg(pRow->text(nFirst), pRow->text(nFirst + 1), pRow->text(nFirst + 2));
         if (!pRow->text(nFirst + 3).isEmpty())
-            strRow += QStringLiteral(" [%1]").arg(pRow->text(nFirst + 3));
+            strRow += QStringLiteral("%1[%2]")
+                          .arg(pRow->text(nFirst).isEmpty() ? QString() : QStringLiteral(" "),
+                               pRow->text(nFirst + 3));
         rows.append(strRow);
     }
     return rows;

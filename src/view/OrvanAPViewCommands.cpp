@@ -68,9 +68,9 @@ bool COrvanAPView::IsCommandEnabled(unsigned nId) const {
         case ID_BACKUP:
         case ID_RESTORE:
             return !IsFleetRunning();
-        case ID_SETTINGS:
         case ID_APPLY_TEMPLATE:
             return !IsFleetRunning();
+        case ID_SETTINGS:
         case ID_LOAD_DEFAULTS:
         case ID_MAC_ACCESS_CONTROL:
         case ID_CHANGE_PASSWORD:
