@@ -46,7 +46,8 @@ CJournalSettings ReadJournalSettings(QSettings& settings) {
             journal.m_bEnabled = false;
     }
     bool bOk = false;
-    const int nKeep = settings.value(QString::fromLatin1(VALUE_JOURNAL_KEEP)).toString().toInt(&bOk);
+    const int nKeep =
+        settings.value(QString::fromLatin1(VALUE_JOURNAL_KEEP)).toString().toInt(&bOk);
     if (bOk && nKeep >= 1 && nKeep <= JOURNAL_KEEP_MAX)
         journal.m_nKeep = nKeep;
     settings.endGroup();

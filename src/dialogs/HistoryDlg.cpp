@@ -166,10 +166,10 @@ void CHistoryDlg::ShowDiff(int nEntry) {
     const CDiffOutcome diff = DiffWithJournal(m_session, nEntry);
     const CJournalEntry& entry = m_entries[static_cast<std::size_t>(nEntry - 1)];
     if (!diff.m_bOk) {
-        m_ctlDiffTitle->setText(tr("The snapshot taken before the change at %1 cannot be "
-                                   "compared: %2")
-                                    .arg(TimeText(entry.m_strTime),
-                                         QString::fromStdString(OutcomeText(diff))));
+        m_ctlDiffTitle->setText(
+            tr("The snapshot taken before the change at %1 cannot be "
+               "compared: %2")
+                .arg(TimeText(entry.m_strTime), QString::fromStdString(OutcomeText(diff))));
         return;
     }
     m_ctlDiffTitle->setText(
@@ -183,11 +183,11 @@ void CHistoryDlg::ShowDiff(int nEntry) {
         auto* pItem = new QTreeWidgetItem(m_ctlDiff);
         pItem->setText(DIFF_KEY, QString::fromStdString(line.m_strKey));
         const QString strSecret = tr("(secret)");
-        pItem->setText(DIFF_SNAPSHOT, !line.m_bInFile ? tr("(not in the snapshot)")
+        pItem->setText(DIFF_SNAPSHOT, !line.m_bInFile  ? tr("(not in the snapshot)")
                                       : line.m_bSecret ? strSecret
                                                        : ShownDeviceText(line.m_strFile, 0));
-        pItem->setText(DIFF_NOW, line.m_bSecret ? strSecret
-                                                : ShownDeviceText(line.m_strAccessPoint, 0));
+        pItem->setText(DIFF_NOW,
+                       line.m_bSecret ? strSecret : ShownDeviceText(line.m_strAccessPoint, 0));
         if (line.m_bInFile && !line.m_bSame) {
             pItem->setText(DIFF_MARK, tr("differs"));
             for (int nColumn = 0; nColumn < m_ctlDiff->columnCount(); ++nColumn)

@@ -69,8 +69,7 @@ CPlanReviewDlg::CPlanReviewDlg(const QString& strTitle, const std::vector<CRevie
     Finish(bDefaultCancel);
 }
 
-void CPlanReviewDlg::Build(const QString& strHeading, const std::string& strQuestion,
-                           bool bFleet) {
+void CPlanReviewDlg::Build(const QString& strHeading, const std::string& strQuestion, bool bFleet) {
     setObjectName(QStringLiteral("PlanReviewDlg"));
     m_bFleet = bFleet;
     auto* pLayout = new QVBoxLayout(this);
@@ -233,9 +232,9 @@ QStringList CPlanReviewDlg::RowTexts(bool bChangedOnly) const {
             strRow += QStringLiteral("%1: %2 -> %3")
                           .arg(pRow->text(nFirst), pRow->text(nFirst + 1), pRow->text(nFirst + 2));
         if (!pRow->text(nFirst + 3).isEmpty())
-            strRow += QStringLiteral("%1[%2]")
-                          .arg(pRow->text(nFirst).isEmpty() ? QString() : QStringLiteral(" "),
-                               pRow->text(nFirst + 3));
+            strRow += QStringLiteral("%1[%2]").arg(
+                pRow->text(nFirst).isEmpty() ? QString() : QStringLiteral(" "),
+                pRow->text(nFirst + 3));
         rows.append(strRow);
     }
     return rows;

@@ -38,8 +38,7 @@ public:
                    QWidget* pParent = nullptr);
     // Several: Access Point first, each with its own rows and flags.
     CPlanReviewDlg(const QString& strTitle, const std::vector<CReviewTarget>& targets,
-                   const std::string& strQuestion, bool bDefaultCancel,
-                   QWidget* pParent = nullptr);
+                   const std::string& strQuestion, bool bDefaultCancel, QWidget* pParent = nullptr);
 
     // The texts shown, for the tests and for a screen reader's order: the heading, the
     // flags, and each row as "key: current -> new [note]" (fleets: "AP: key: ...").

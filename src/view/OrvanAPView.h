@@ -257,12 +257,12 @@ private:
     };
     CFleetContext FleetContext() const;
     static void RunFleetJobs(const CFleetContext& context, const std::vector<CFleetTarget>& targets,
-                      const std::vector<CFleetMember>& members,
-                      const std::map<std::string, int>& indexOf, const FnFleetAction& fnAction,
-                      bool bByMac, bool bPlanOnly,
-                      const std::function<void(int nIndex)>& fnStarted,
-                      const std::function<void(int nIndex, const CFleetResult&)>& fnEnded,
-                      const std::function<bool()>& fnCancelled);
+                             const std::vector<CFleetMember>& members,
+                             const std::map<std::string, int>& indexOf,
+                             const FnFleetAction& fnAction, bool bByMac, bool bPlanOnly,
+                             const std::function<void(int nIndex)>& fnStarted,
+                             const std::function<void(int nIndex, const CFleetResult&)>& fnEnded,
+                             const std::function<bool()>& fnCancelled);
     void OnFleetJobStarted(int nIndex);
     void OnFleetJobEnded(int nIndex, const CFleetResult& result);
     // Draws a row of the run in the progress window.

@@ -273,11 +273,11 @@ void COrvanAPView::OnSettings() {
     }
     // Moved to a new address (asked about before the write): every later line names it.
     const std::string& strNewAddress = applied.m_strAddressAfterRestart;
-    const std::string strDone = WithVerify(
-        strNewAddress != strAddress
-            ? FormatString(IDS_STATUS_SETTINGS_DONE_MOVED, {strNewAddress, strAddress})
-            : FormatString(IDS_STATUS_SETTINGS_DONE, {strAddress}),
-        applied);
+    const std::string strDone =
+        WithVerify(strNewAddress != strAddress
+                       ? FormatString(IDS_STATUS_SETTINGS_DONE_MOVED, {strNewAddress, strAddress})
+                       : FormatString(IDS_STATUS_SETTINGS_DONE, {strAddress}),
+                   applied);
     ReopenAfterRestart(strDone, strNewAddress, m_session.Timings().nShortRefreshDelayMs);
 }
 
@@ -314,8 +314,8 @@ void COrvanAPView::OnMacAccessControl() {
         CMacAccessDlg dlg(m_session, DialogHost(), window());
         CCurrentFolderKeeper folder;
         nResult = DialogHost().RunDialog(dlg);
-        strNote = WithVerify(
-            FormatString(IDS_STATUS_MAC_ACCESS_DONE, {m_session.Address()}), dlg.WriteOutcome());
+        strNote = WithVerify(FormatString(IDS_STATUS_MAC_ACCESS_DONE, {m_session.Address()}),
+                             dlg.WriteOutcome());
     }
     if (nResult == QDialog::Accepted) {
         RefreshList();

@@ -198,36 +198,36 @@ void COrvanAPView::OnFleetRestore() {
     if (!AskFleetPassword(members))
         return;
     const FnFleetAction fnRestore = [pIndex](CSession& session, const CFleetMember& member) {
-            // Each access point takes the file named by the MAC address it reported; one
-            // without, or with several, is left alone.
-            const std::string& strMac = member.m_target.m_strMac;
-            const std::optional<CMacAddress> mac = ParseReportedMac(strMac);
-            const std::optional<std::string> file = mac ? pIndex->FileOf(*mac) : std::nullopt;
-            CFleetResult result;
-            if (!file) {
-                result.m_nStatus = FLEET_NO_FILE;
-                result.m_strMac = strMac;
-                // Several files name it: the row names them.
-                if (const auto it = mac ? pIndex->m_byMac.find(*mac) : pIndex->m_byMac.end();
-                    it != pIndex->m_byMac.end())
-                    for (const std::string& strPath : it->second)
-                        result.m_strText += (result.m_strText.empty() ? "" : ", ") +
-                                            std::filesystem::path(strPath).filename().string();
-                return result;
-            }
-            const std::string& strFile = *file;
-            // The job's front end answers the questions (an incomplete file, MAC filtering
-            // left on with an empty list) with their default, No: such a file writes nothing,
-            // and the row says why.
-            const CRestoreOutcome outcome = RestoreConfiguration(session, strFile, strMac);
-            result.m_outcome = outcome;
-            result.m_strText =
-                outcome.m_eFailure == EFailure::MacChanged ? outcome.m_strReportedMac : strFile;
-            if (outcome.m_eDeclined != ERestoreDeclined::None)
-                result.m_nStatus = outcome.m_eDeclined == ERestoreDeclined::EmptyMacTable
-                                       ? FLEET_DECLINED_EMPTY_MAC_TABLE
-                                       : FLEET_DECLINED_INCOMPLETE;
+        // Each access point takes the file named by the MAC address it reported; one
+        // without, or with several, is left alone.
+        const std::string& strMac = member.m_target.m_strMac;
+        const std::optional<CMacAddress> mac = ParseReportedMac(strMac);
+        const std::optional<std::string> file = mac ? pIndex->FileOf(*mac) : std::nullopt;
+        CFleetResult result;
+        if (!file) {
+            result.m_nStatus = FLEET_NO_FILE;
+            result.m_strMac = strMac;
+            // Several files name it: the row names them.
+            if (const auto it = mac ? pIndex->m_byMac.find(*mac) : pIndex->m_byMac.end();
+                it != pIndex->m_byMac.end())
+                for (const std::string& strPath : it->second)
+                    result.m_strText += (result.m_strText.empty() ? "" : ", ") +
+                                        std::filesystem::path(strPath).filename().string();
             return result;
+        }
+        const std::string& strFile = *file;
+        // The job's front end answers the questions (an incomplete file, MAC filtering
+        // left on with an empty list) with their default, No: such a file writes nothing,
+        // and the row says why.
+        const CRestoreOutcome outcome = RestoreConfiguration(session, strFile, strMac);
+        result.m_outcome = outcome;
+        result.m_strText =
+            outcome.m_eFailure == EFailure::MacChanged ? outcome.m_strReportedMac : strFile;
+        if (outcome.m_eDeclined != ERestoreDeclined::None)
+            result.m_nStatus = outcome.m_eDeclined == ERestoreDeclined::EmptyMacTable
+                                   ? FLEET_DECLINED_EMPTY_MAC_TABLE
+                                   : FLEET_DECLINED_INCOMPLETE;
+        return result;
     };
     // Asked once, on the page of every plan: a restore replaces settings and restarts each
     // access point.
@@ -321,38 +321,38 @@ void COrvanAPView::OnFleetUpgrade() {
         return;
     const FnFleetAction fnUpgrade = [strImage, allowed](CSession& session,
                                                         const CFleetMember& member) {
-            CFleetResult result;
-            const CImageOutcome image = LoadFirmwareImage(strImage, session.FirmwareVersion());
-            if (!image.m_bOk) {
-                result.m_outcome = image;
-                return result;
-            }
-            // Older firmware only where the question named it, and only over the firmware
-            // it named; the version an access point runs already is left alone.
-            const CFirmwareVersion running = ParseFirmwareVersion(session.FirmwareVersion());
-            const auto itAllowed = allowed.find(member.m_target.m_strAddress);
-            CUpgradePolicy policy;
-            policy.m_bAllowDowngrade =
-                itAllowed != allowed.end() &&
-                itAllowed->second == std::pair(running.m_nMajor, running.m_nMinor);
-            const CUpgradeOutcome outcome = UpgradeFirmware(session, image, policy);
-            const EUpgradeAction eAction = outcome.m_decision.m_eAction;
-            if (eAction != EUpgradeAction::Send) {
-                if (eAction == EUpgradeAction::SkipInstalled)
-                    result.m_outcome.Succeed();
-                else
-                    result.m_outcome.Cancel();
-                // The plan says so too: the review shows the row as it stays.
-                result.m_outcome.m_pPlan = outcome.m_pPlan;
-                result.m_strText =
-                    NotNewerImageText(outcome.m_decision) + " " + LoadString(IDS_UPGRADE_NOT_SENT);
-                return result;
-            }
-            result.m_outcome = outcome;
-            result.m_strText = outcome.m_eTransfer == ETftpOutcome::PeerError
-                                   ? DisplayDeviceText(outcome.m_strPeerText)
-                                   : outcome.m_strDetail;
+        CFleetResult result;
+        const CImageOutcome image = LoadFirmwareImage(strImage, session.FirmwareVersion());
+        if (!image.m_bOk) {
+            result.m_outcome = image;
             return result;
+        }
+        // Older firmware only where the question named it, and only over the firmware
+        // it named; the version an access point runs already is left alone.
+        const CFirmwareVersion running = ParseFirmwareVersion(session.FirmwareVersion());
+        const auto itAllowed = allowed.find(member.m_target.m_strAddress);
+        CUpgradePolicy policy;
+        policy.m_bAllowDowngrade =
+            itAllowed != allowed.end() &&
+            itAllowed->second == std::pair(running.m_nMajor, running.m_nMinor);
+        const CUpgradeOutcome outcome = UpgradeFirmware(session, image, policy);
+        const EUpgradeAction eAction = outcome.m_decision.m_eAction;
+        if (eAction != EUpgradeAction::Send) {
+            if (eAction == EUpgradeAction::SkipInstalled)
+                result.m_outcome.Succeed();
+            else
+                result.m_outcome.Cancel();
+            // The plan says so too: the review shows the row as it stays.
+            result.m_outcome.m_pPlan = outcome.m_pPlan;
+            result.m_strText =
+                NotNewerImageText(outcome.m_decision) + " " + LoadString(IDS_UPGRADE_NOT_SENT);
+            return result;
+        }
+        result.m_outcome = outcome;
+        result.m_strText = outcome.m_eTransfer == ETftpOutcome::PeerError
+                               ? DisplayDeviceText(outcome.m_strPeerText)
+                               : outcome.m_strDetail;
+        return result;
     };
     // One question, on the page of every plan: how many get the image, which run it already
     // and which would get older firmware (and what that takes away).
@@ -389,8 +389,8 @@ void COrvanAPView::OnFleetApplyTemplate() {
         CApplyTemplateDlg dlg(static_cast<int>(members.size()), window());
         if (DialogHost().RunDialog(dlg) != QDialog::Accepted)
             return;
-        pTemplate = std::shared_ptr<const CSettingsTemplate>(
-            new CSettingsTemplate(dlg.Template()), DeleteTemplate);
+        pTemplate = std::shared_ptr<const CSettingsTemplate>(new CSettingsTemplate(dlg.Template()),
+                                                             DeleteTemplate);
     }
     if (!AskFleetPassword(members))
         return;
@@ -399,8 +399,8 @@ void COrvanAPView::OnFleetApplyTemplate() {
         const CTemplateOutcome outcome = ApplyTemplate(session, *pTemplate);
         result.m_outcome = outcome;
         if (outcome.m_bUnchanged && !outcome.m_bPlanOnly)
-            result.m_strText = tr("It holds these settings already: nothing was written.")
-                                   .toStdString();
+            result.m_strText =
+                tr("It holds these settings already: nothing was written.").toStdString();
         return result;
     };
     const QString strTitle = tr("Apply Settings to Access Points");
@@ -469,8 +469,8 @@ void COrvanAPView::StartFleet(const QString& strTitle, std::vector<CFleetMember>
 }
 
 COrvanAPView::CFleetContext COrvanAPView::FleetContext() const {
-    return {m_session.Settings(), m_session.Timings(),  m_session.Journal(),
-            m_nFleetJobs,         m_strMibPath,         &m_strFleetPassword};
+    return {m_session.Settings(), m_session.Timings(), m_session.Journal(),
+            m_nFleetJobs,         m_strMibPath,        &m_strFleetPassword};
 }
 
 void COrvanAPView::RunFleetJobs(const CFleetContext& context,
@@ -510,7 +510,8 @@ void COrvanAPView::RunFleetJobs(const CFleetContext& context,
         member.m_target = target;
         // A plan sends only reads: it opens without the write check.
         const COpenOutcome opened = orvan::OpenAccessPoint(
-            session, {target.m_strAddress, bPlanOnly ? EAccess::Read : eAccess, member.m_firmware, {}},
+            session,
+            {target.m_strAddress, bPlanOnly ? EAccess::Read : eAccess, member.m_firmware, {}},
             passwords);
         if (opened.m_bOk)
             result = fnOpened(session, member);
@@ -589,10 +590,9 @@ bool COrvanAPView::ReviewFleet(const QString& strTitle, const std::vector<CFleet
         const CFleetResult& result = results[i];
         CReviewTarget target;
         target.m_strAccessPoint =
-            member.m_strName.empty()
-                ? member.m_target.m_strAddress
-                : DisplayDeviceText(member.m_strName, DISPLAY_TEXT_MAX_CHARS) + " (" +
-                      member.m_target.m_strAddress + ")";
+            member.m_strName.empty() ? member.m_target.m_strAddress
+                                     : DisplayDeviceText(member.m_strName, DISPLAY_TEXT_MAX_CHARS) +
+                                           " (" + member.m_target.m_strAddress + ")";
         target.m_pPlan = result.m_outcome.m_pPlan;
         // A plan that went through says nothing more; any other row says what its run would.
         if (!target.m_pPlan || FleetRowState(result.m_nStatus) != EFleetRowState::Done)

@@ -21,13 +21,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include "GuiTestSupport.h"
 #include "app/HelpWindow.h"
 #include "dialogs/APSettingsDlg.h"
+#include "dialogs/HistoryDlg.h"
 #include "dialogs/IpAddressCtrl.h"
 #include "dialogs/MacAccessDlg.h"
 #include "dialogs/PasswordDlg.h"
@@ -208,6 +211,92 @@ TEST_F(CommandsTest, SettingsThatMoveTheAccessPointAskFirstAndNameTheNewAddress)
     EXPECT_GE(RowOf("127.0.0.9"), 0);
     EXPECT_EQ(RowOf("127.0.0.4"), -1);
     EXPECT_EQ(ReadBack("127.0.0.9").m_strIpAddress, "127.0.0.9");
+}
+
+// Cancel on the review page writes nothing and leaves nothing in the journal; Apply writes,
+// and History shows that change beside the access point as it is now and gives it back what
+// it held before, through the same review.
+TEST_F(CommandsTest, ACancelledReviewWritesNothingAndHistoryRestoresWhatAChangeReplaced) {
+    OpenRow("127.0.0.4", "vindle");
+    const auto setSsid = [](const char* szSsid) {
+        return [szSsid](CAPSettingsDlg& dlg) {
+            dlg.InitDialog();
+            Child<QLineEdit>(dlg, "essid")->setText(szSsid);
+            ClickButton(dlg, "applyButton");
+            if (dlg.result() != QDialog::Accepted)
+                ClickButton(dlg, "closeButton");
+        };
+    };
+    m_frontEnd.m_reviewAnswers = {false};
+    Script<CAPSettingsDlg>(setSsid("never"));
+    Run(ID_SETTINGS);
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_reviews[0].changedRows,
+              std::vector<std::string>{"SSID: orvan-4 -> never"});
+    EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "orvan-4");
+
+    Script<CAPSettingsDlg>(setSsid("lab-net"));
+    Run(ID_SETTINGS);
+    ASSERT_EQ(ReadBack("127.0.0.4").m_strEssid, "lab-net");
+
+    bool bShown = false;
+    Script<CHistoryDlg>([&](CHistoryDlg& dlg) {
+        bShown = true;
+        // The cancelled write is not there: one entry, the applied one.
+        ASSERT_EQ(dlg.m_ctlEntries->topLevelItemCount(), 1);
+        QTreeWidgetItem* pEntry = dlg.m_ctlEntries->topLevelItem(0);
+        EXPECT_EQ(pEntry->text(CHistoryDlg::COLUMN_OPERATION), "Settings");
+        EXPECT_EQ(pEntry->text(CHistoryDlg::COLUMN_OUTCOME), "Done");
+        EXPECT_EQ(pEntry->text(CHistoryDlg::COLUMN_VERIFY), "Verified");
+        EXPECT_EQ(pEntry->text(CHistoryDlg::COLUMN_CHANGED), "SSID");
+        EXPECT_FALSE(dlg.m_btnRestore->isEnabled());
+        dlg.m_ctlEntries->setCurrentItem(pEntry);
+        EXPECT_EQ(dlg.ShownEntry(), 1);
+        // Side by side: only the SSID differs.
+        QStringList marked;
+        for (int i = 0; i < dlg.m_ctlDiff->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* pLine = dlg.m_ctlDiff->topLevelItem(i);
+            if (!pLine->text(CHistoryDlg::DIFF_MARK).isEmpty())
+                marked << pLine->text(CHistoryDlg::DIFF_KEY) + ": " +
+                              pLine->text(CHistoryDlg::DIFF_SNAPSHOT) + " / " +
+                              pLine->text(CHistoryDlg::DIFF_NOW);
+        }
+        EXPECT_EQ(marked, QStringList{"SSID: orvan-4 / lab-net"});
+        ClickButton(dlg, "restoreButton");
+    });
+    m_frontEnd.m_reviewAnswers = {true};
+    Run(ID_HISTORY);
+    ASSERT_TRUE(bShown);
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 3u);
+    EXPECT_EQ(m_frontEnd.m_reviews[2].changedRows,
+              std::vector<std::string>{"SSID: lab-net -> orvan-4"});
+    ASSERT_TRUE(WaitForList(3));
+    EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "orvan-4");
+    EXPECT_NE(Frame().StatusText().toStdString().find(LoadString(IDS_VERIFY_DONE)),
+              std::string::npos)
+        << Frame().StatusText().toStdString();
+}
+
+// With the journal switched off (View menu, kept in the settings) a write keeps no snapshot.
+TEST_F(CommandsTest, TheJournalSwitchedOffKeepsNoSnapshot) {
+    QAction* pJournal = Frame().JournalAction();
+    ASSERT_NE(pJournal, nullptr);
+    EXPECT_TRUE(pJournal->isChecked());
+    pJournal->setChecked(false);
+    EXPECT_FALSE(View().Session().Journal().m_bEnabled);
+    EXPECT_EQ(QSettings(SettingsFile(), QSettings::IniFormat).value("Journal/Enabled").toString(),
+              "false");
+    OpenRow("127.0.0.4", "vindle");
+    Script<CAPSettingsDlg>([](CAPSettingsDlg& dlg) {
+        dlg.InitDialog();
+        Child<QLineEdit>(dlg, "essid")->setText("unjournalled");
+        ClickButton(dlg, "applyButton");
+    });
+    Run(ID_SETTINGS);
+    ASSERT_EQ(ReadBack("127.0.0.4").m_strEssid, "unjournalled");
+    const std::filesystem::path journal =
+        std::filesystem::path(m_strJournalHome.toStdString()) / "orvanap" / "journal";
+    EXPECT_FALSE(std::filesystem::exists(journal / "index.jsonl"));
 }
 
 TEST_F(CommandsTest, SettingsClosedWithoutApplyWritesNothingAndKeepsTheList) {
@@ -415,7 +504,8 @@ TEST_F(CommandsTest, BackUpThenRestoreBringsTheSettingsBack) {
     Run(ID_RESTORE);
     ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 2u);
     EXPECT_EQ(m_frontEnd.m_shownMessages[1].strText,
-              LoadString(IDS_RESTORE_DONE) + "\n\nVerified: the access point holds what was written.");
+              LoadString(IDS_RESTORE_DONE) +
+                  "\n\nVerified: the access point holds what was written.");
     // Reviewed first: the values the file brings back, changed ones on top.
     ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
     const std::vector<std::string>& rows = m_frontEnd.m_reviews[0].changedRows;
@@ -469,7 +559,8 @@ TEST_F(CommandsTest, BackupThatCannotBeWrittenSaysWhyAndIncompleteRestoreCanBeCa
     Run(ID_RESTORE);
     EXPECT_EQ(m_frontEnd.m_reviews.size(), 2u);
     EXPECT_EQ(m_frontEnd.m_shownMessages.back().strText,
-              LoadString(IDS_RESTORE_DONE) + "\n\nVerified: the access point holds what was written.");
+              LoadString(IDS_RESTORE_DONE) +
+                  "\n\nVerified: the access point holds what was written.");
     EXPECT_TRUE(View().IsSearching());
     ASSERT_TRUE(WaitForList(3));
     EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "partial");
@@ -497,8 +588,7 @@ TEST_F(CommandsTest, RestoreThatLocksEveryStationOutAsksFirst) {
     // Asked above the plan on the review page, declining by default.
     EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
     ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
-    EXPECT_EQ(m_frontEnd.m_reviews[0].strQuestion,
-              LoadString(IDS_CONFIRM_RESTORE_EMPTY_MAC_TABLE));
+    EXPECT_EQ(m_frontEnd.m_reviews[0].strQuestion, LoadString(IDS_CONFIRM_RESTORE_EMPTY_MAC_TABLE));
     EXPECT_FALSE(m_frontEnd.m_reviews[0].bApplyDefault);
     const std::vector<std::string>& changed = m_frontEnd.m_reviews[0].changedRows;
     EXPECT_NE(std::find(changed.begin(), changed.end(), "MAC_Filter: Disable -> Enable"),
@@ -511,7 +601,8 @@ TEST_F(CommandsTest, RestoreThatLocksEveryStationOutAsksFirst) {
     Run(ID_RESTORE);
     EXPECT_EQ(m_frontEnd.m_reviews.size(), 2u);
     EXPECT_EQ(m_frontEnd.m_shownMessages.back().strText,
-              LoadString(IDS_RESTORE_DONE) + "\n\nVerified: the access point holds what was written.");
+              LoadString(IDS_RESTORE_DONE) +
+                  "\n\nVerified: the access point holds what was written.");
     ASSERT_TRUE(WaitForList(3));
     EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "locked");
 }

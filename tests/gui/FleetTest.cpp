@@ -7,11 +7,15 @@
 #include <fstream>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 
 #include "GuiTestSupport.h"
+#include "dialogs/ApplyTemplateDlg.h"
+#include "dialogs/DeviceTextEdit.h"
 #include "dialogs/FleetProgressDlg.h"
 #include "files/BackupWriter.h"
 #include "res/StringTable.h"
@@ -531,4 +535,45 @@ TEST_F(FleetTest, RestoreRowsSayWhichQuestionKeptAFileFromBeingWritten) {
                         LoadString(IDS_RESTORE_EMPTY_MAC_TABLE_NOT_WRITTEN))))
         << dlg.OutcomeText(ProgressRow("127.0.0.4")).toStdString();
     EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "orvan-4");
+}
+
+// Apply Settings to Selected: the checked fields, one review page for both access points,
+// then each written and read back, its row saying so.
+TEST_F(FleetTest, ApplySettingsToSelectedChangesBothAfterOneReview) {
+    Select({"127.0.0.3"});
+    EXPECT_FALSE(Frame().Action(ID_APPLY_TEMPLATE)->isEnabled());
+    Select({"127.0.0.3", "127.0.0.4"});
+    ASSERT_TRUE(Frame().Action(ID_APPLY_TEMPLATE)->isEnabled());
+    m_frontEnd.m_dialogScripts.push_back([](QDialog& dialog) {
+        auto& dlg = dynamic_cast<CApplyTemplateDlg&>(dialog);
+        EXPECT_FALSE(dlg.m_btnReview->isEnabled());
+        dlg.m_chkSsid->setChecked(true);
+        dlg.m_ctlSsid->setText("shared");
+        dlg.m_chkChannel->setChecked(true);
+        dlg.m_ctlChannel->setValue(3);
+        dlg.m_btnReview->click();
+    });
+    AnswerPassword("vindle");
+    m_frontEnd.m_reviewAnswers = {true};
+    Run(ID_APPLY_TEMPLATE);
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_reviews[0].changedRows,
+              (std::vector<std::string>{"AP-3 (127.0.0.3): SSID: orvan-3 -> shared",
+                                        "AP-3 (127.0.0.3): Channel: 6 -> 3",
+                                        "AP-4 (127.0.0.4): SSID: orvan-4 -> shared",
+                                        "AP-4 (127.0.0.4): Channel: 11 -> 3"}));
+    ASSERT_TRUE(WaitForFleet());
+    for (const std::string strIp : {"127.0.0.3", "127.0.0.4"}) {
+        EXPECT_EQ(StateOf(strIp), EState::Done) << strIp;
+        EXPECT_NE(View()
+                      .FleetProgress()
+                      ->OutcomeText(ProgressRow(strIp))
+                      .toStdString()
+                      .find(LoadString(IDS_VERIFY_DONE)),
+                  std::string::npos)
+            << strIp;
+        const CAPConfig config = ReadBack(strIp);
+        EXPECT_EQ(config.m_strEssid, "shared") << strIp;
+        EXPECT_EQ(config.m_nChannel, 3) << strIp;
+    }
 }

@@ -427,8 +427,7 @@ TEST_F(ListViewTest, LoadDefaultsOnlyAfterYes) {
     EXPECT_EQ(Status(RowOf("127.0.0.3")), "");
     EXPECT_EQ(Frame().StatusText().toStdString(),
               "127.0.0.3 loaded its factory defaults and restarted. " +
-                  LoadString(IDS_VERIFY_UNCHECKED) + " " +
-                  LoadString(IDS_STATUS_MUST_OPEN_AGAIN));
+                  LoadString(IDS_VERIFY_UNCHECKED) + " " + LoadString(IDS_STATUS_MUST_OPEN_AGAIN));
     ExpectGroups(false, false);
     View().OnCommand(ID_REFRESH);
     ASSERT_TRUE(WaitForList(3));
