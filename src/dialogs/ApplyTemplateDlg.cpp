@@ -158,7 +158,7 @@ CApplyTemplateDlg::CApplyTemplateDlg(int nSelected, QWidget* pParent) : QDialog(
     m_ctlProblem->setWordWrap(true);
     pLayout->addWidget(m_ctlProblem);
 
-    m_btnReview = MakeButton(this, tr("&Review..."), "reviewButton");
+    m_btnReview = MakeButton(this, tr("Re&view..."), "reviewButton");
     m_btnCancel = MakeButton(this, tr("Cancel"), "cancelButton");
     m_btnReview->setDefault(true);
     connect(m_btnReview, &QPushButton::clicked, this, &CApplyTemplateDlg::accept);
