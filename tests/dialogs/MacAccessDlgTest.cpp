@@ -311,7 +311,7 @@ TEST_F(MacAccessDlgSim, OkWithAnEmptyListAsksBeforeAnythingIsWritten) {
     EXPECT_TRUE(read.m_table.empty());
 }
 
-// The password changed behind the program's back: the switch is refused, which is said,
+// The password changed behind the program's back: the write is refused, which is said,
 // and the dialog stays open with the list as the user left it.
 TEST_F(MacAccessDlgSim, ARefusedSwitchKeepsTheDialogOpen) {
     CMacAccessDlg dialog(Session(), m_host.Host());
@@ -325,7 +325,8 @@ TEST_F(MacAccessDlgSim, ARefusedSwitchKeepsTheDialogOpen) {
     ASSERT_TRUE(ChangePassword(other, "changed").m_bOk);
 
     MacAccessDlg::Button(dialog, "okButton")->click();
-    EXPECT_EQ(CountShown(IDS_WRITE_MAC_FILTER_FAILED), 1);
+    // The write's plan reads the access point first: that read is refused, and said.
+    EXPECT_EQ(CountShown(IDS_READ_CONFIG_FAILED), 1);
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(MacAccessDlg::Column(dialog, 1), QStringList{"00-90-D1-AA-00-03"});
 }

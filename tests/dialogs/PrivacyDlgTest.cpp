@@ -489,7 +489,9 @@ struct PrivacyDlgRestart : PrivacyDlg {
         m_pSession = std::make_unique<CSession>(m_frontEnd, Settings(), timings, TestMibPath());
         m_frontEnd.m_fnOnIdle = [this] { m_agent.Serve(); };
         m_agent.SetHandler([this](const CSnmpPdu& request) -> std::vector<CSnmpPdu> {
-            if (request.nType == PDU_GET && request.vars.front().oid == ObjectOid("defaultWEPKey1"))
+            // The polls of the restart wait; the plan's read before the write is none.
+            if (m_bSilent && request.nType == PDU_GET &&
+                request.vars.front().oid == ObjectOid("defaultWEPKey1"))
                 ++m_nPolls;
             if (m_bSilent)
                 return {};
@@ -498,9 +500,7 @@ struct PrivacyDlgRestart : PrivacyDlg {
                 if (var.oid == ObjectOid("sysUpload"))
                     m_bSilent = true;
                 if (request.nType == PDU_GET)
-                    var = var.oid == ObjectOid("sysDescr")
-                              ? TextVar(var.oid, "11Mbps Wireless Access Point (Version 2.0)")
-                              : IntVar(var.oid, 1);
+                    var = AccessPointAnswer(var); // the write's plan reads the settings first
             }
             return {response};
         });

@@ -19,6 +19,7 @@
 #include "operations/Settings.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+#include "words/Words.h"
 
 using namespace orvan;
 using namespace orvan::test;
@@ -263,6 +264,7 @@ namespace {
 struct SettingsDlgWrite : SettingsDlg {
     CFakeAgent m_agent{"127.0.0.2", m_nPort};
     std::vector<CSnmpPdu> m_sets;
+    std::map<std::vector<uint32_t>, CSnmpVarBind> m_held;
     // Sets of this object are refused: an error status, and a value that is not the one sent.
     std::string m_strRefused;
 
@@ -273,15 +275,18 @@ struct SettingsDlgWrite : SettingsDlg {
             CSnmpPdu response = MakeResponse(request);
             if (request.nType == PDU_GET) {
                 response.vars.clear();
+                // Typed as an access point answers, with what was written since: a write's
+                // plan reads the settings first and its read-back after.
                 for (const CSnmpVarBind& var : request.vars) {
-                    if (var.oid == ObjectOid("sysDescr"))
-                        response.vars.push_back(
-                            TextVar(var.oid, "11Mbps Wireless Access Point (Version 2.0)"));
-                    else
-                        response.vars.push_back(IntVar(var.oid, 1));
+                    const auto it = m_held.find(var.oid);
+                    response.vars.push_back(it != m_held.end() ? it->second
+                                                               : AccessPointAnswer(var));
                 }
             } else {
                 m_sets.push_back(request);
+                if (m_strRefused.empty())
+                    for (const CSnmpVarBind& var : request.vars)
+                        m_held[var.oid] = var;
                 for (CSnmpVarBind& var : response.vars) {
                     if (!m_strRefused.empty() && var.oid == ObjectOid(m_strRefused)) {
                         response.nErrorStatus = 5;
@@ -408,6 +413,12 @@ TEST_F(SettingsDlgWrite, OutOfRangeValuesAreRefusedAsTyped) {
 // Settings that move the access point to another address ask first, naming it; No (the
 // default) sends nothing and keeps the dialog as typed.
 TEST_F(SettingsDlgWrite, ANewAddressIsAskedAboutFirst) {
+    // Nobody answers at the new address: the read-back after the move gives up soon.
+    CTimings timings = FastTimings();
+    timings.nPrivacyPolls = 2;
+    m_pSession = std::make_unique<CSession>(m_frontEnd, Settings(), timings, TestMibPath());
+    ASSERT_TRUE(OpenWhenBack(Session(), "127.0.0.2", "vindle", 1));
+    m_sets.clear();
     auto pDialog = Open(Config());
     auto* pLast = Child<CIpAddressCtrl>(*pDialog, "ipAddress")->Field(3);
     pLast->setText("9");
@@ -429,7 +440,10 @@ TEST_F(SettingsDlgWrite, ANewAddressIsAskedAboutFirst) {
     ASSERT_NE(pIp, nullptr);
     EXPECT_EQ(pIp->bytes, (std::vector<uint8_t>{127, 0, 0, 9}));
     EXPECT_EQ(pDialog->ApplyOutcome().m_strAddressAfterRestart, "127.0.0.9");
-    EXPECT_EQ(m_frontEnd.m_messages.size(), 2u);
+    // The question's Yes, and then that the read-back found nobody at 127.0.0.9 (this fake
+    // access point stays at its old address).
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 3u);
+    EXPECT_EQ(m_frontEnd.m_messages[2].strText.rfind(FailureText(EFailure::VerifyNoAnswer), 0), 0u);
 
     // With DHCP on the address written is not where it answers: nothing to ask.
     m_frontEnd.m_messages.clear();
