@@ -19,6 +19,7 @@
 #include "common/SecretMemory.h"
 #include "dialogs/DeviceTextEdit.h"
 #include "dialogs/DialogSupport.h"
+#include "res/resource.h"
 #include "rules/DeviceText.h"
 #include "rules/PrivacyRules.h"
 #include "rules/SettingsRules.h"
@@ -47,7 +48,8 @@ QComboBox* MakeOnOff(QWidget* pParent, const char* pszName) {
 
 } // namespace
 
-CApplyTemplateDlg::CApplyTemplateDlg(int nSelected, QWidget* pParent) : QDialog(pParent) {
+CApplyTemplateDlg::CApplyTemplateDlg(int nSelected, const CDialogHost& host, QWidget* pParent)
+    : QDialog(pParent) {
     setObjectName(QStringLiteral("ApplyTemplateDlg"));
     setWindowTitle(tr("Apply Settings to Selected"));
     auto* pLayout = new QVBoxLayout(this);
@@ -160,10 +162,12 @@ CApplyTemplateDlg::CApplyTemplateDlg(int nSelected, QWidget* pParent) : QDialog(
 
     m_btnReview = MakeButton(this, tr("Re&view..."), "reviewButton");
     m_btnCancel = MakeButton(this, tr("Cancel"), "cancelButton");
+    auto* pHelp = MakeButton(this, tr("&Help"), "helpButton");
+    InstallHelp(this, pHelp, host, IDH_CHANGES);
     m_btnReview->setDefault(true);
     connect(m_btnReview, &QPushButton::clicked, this, &CApplyTemplateDlg::accept);
     connect(m_btnCancel, &QPushButton::clicked, this, &CApplyTemplateDlg::reject);
-    pLayout->addLayout(MakeButtonRow({}, {m_btnReview, m_btnCancel}));
+    pLayout->addLayout(MakeButtonRow({}, {m_btnReview, m_btnCancel, pHelp}));
     Update();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include "dialogs/DialogHost.h"
 #include "operations/Template.h"
 
 class QCheckBox;
@@ -29,7 +30,8 @@ class CApplyTemplateDlg : public QDialog {
     Q_OBJECT
 public:
     // nSelected: how many access points are selected, for the text above the fields.
-    explicit CApplyTemplateDlg(int nSelected, QWidget* pParent = nullptr);
+    explicit CApplyTemplateDlg(int nSelected, const CDialogHost& host = {},
+                               QWidget* pParent = nullptr);
     ~CApplyTemplateDlg() override;
 
     // What the checked fields make; valid after the dialog was accepted.

@@ -12,6 +12,7 @@
 
 #include "dialogs/DialogSupport.h"
 #include "operations/Session.h"
+#include "res/resource.h"
 #include "words/Words.h"
 
 namespace orvan {
@@ -75,7 +76,8 @@ QString ChangedKeys(const CJournalEntry& entry) {
 
 } // namespace
 
-CHistoryDlg::CHistoryDlg(CSession& session, const CHistoryOutcome& history, QWidget* pParent)
+CHistoryDlg::CHistoryDlg(CSession& session, const CHistoryOutcome& history, const CDialogHost& host,
+                         QWidget* pParent)
     : QDialog(pParent), m_session(session), m_entries(history.m_entries) {
     setObjectName(QStringLiteral("HistoryDlg"));
     setWindowTitle(AccessPointTitle(tr("History"), session.Address()));
@@ -128,9 +130,11 @@ CHistoryDlg::CHistoryDlg(CSession& session, const CHistoryOutcome& history, QWid
     m_btnRestore->setToolTip(
         tr("Give the access point back what it held before the selected change"));
     m_btnClose = MakeButton(this, tr("Close"), "closeButton");
+    auto* pHelp = MakeButton(this, tr("&Help"), "helpButton");
+    InstallHelp(this, pHelp, host, IDH_CHANGES);
     connect(m_btnRestore, &QPushButton::clicked, this, &CHistoryDlg::OnRestore);
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    pLayout->addLayout(MakeButtonRow({m_btnRestore}, {m_btnClose}));
+    pLayout->addLayout(MakeButtonRow({m_btnRestore}, {m_btnClose, pHelp}));
     m_btnRestore->setEnabled(false);
     m_btnClose->setDefault(true);
 

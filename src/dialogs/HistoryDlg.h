@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+#include "dialogs/DialogHost.h"
 #include "operations/History.h"
 
 class QLabel;
@@ -32,7 +33,8 @@ public:
     static constexpr int DIFF_NOW = 2;
     static constexpr int DIFF_MARK = 3;
 
-    CHistoryDlg(CSession& session, const CHistoryOutcome& history, QWidget* pParent = nullptr);
+    CHistoryDlg(CSession& session, const CHistoryOutcome& history, const CDialogHost& host = {},
+                QWidget* pParent = nullptr);
 
     // The entry Restore This... chose (from 1, newest first); 0 for none.
     int RestoreEntry() const { return m_nRestoreEntry; }

@@ -60,6 +60,7 @@ inline constexpr unsigned IDH_AP_SETTINGS = 2004;
 inline constexpr unsigned IDH_MAIN = 2005;
 inline constexpr unsigned IDH_PRIVACY = 2006;
 inline constexpr unsigned IDH_FIRMWARE_UPGRADE = 2007;
+inline constexpr unsigned IDH_CHANGES = 2008; // review, journal, history, shared settings
 
 // --- Strings -------------------------------------------------------------------------
 // None of these is a printf format: callers show them as they stand, the prefixes

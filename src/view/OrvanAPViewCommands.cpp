@@ -405,7 +405,7 @@ void COrvanAPView::OnHistory() {
     {
         // The dialog reads the access point for each entry it compares.
         CScopedFlag busy(m_bOperationBusy);
-        CHistoryDlg dlg(m_session, history, window());
+        CHistoryDlg dlg(m_session, history, DialogHost(), window());
         if (DialogHost().RunDialog(dlg) != QDialog::Accepted)
             return;
         nEntry = dlg.RestoreEntry();

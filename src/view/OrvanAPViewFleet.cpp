@@ -386,7 +386,7 @@ void COrvanAPView::OnFleetApplyTemplate() {
         return;
     std::shared_ptr<const CSettingsTemplate> pTemplate;
     {
-        CApplyTemplateDlg dlg(static_cast<int>(members.size()), window());
+        CApplyTemplateDlg dlg(static_cast<int>(members.size()), DialogHost(), window());
         if (DialogHost().RunDialog(dlg) != QDialog::Accepted)
             return;
         pTemplate = std::shared_ptr<const CSettingsTemplate>(new CSettingsTemplate(dlg.Template()),

@@ -443,6 +443,7 @@ TEST_F(FleetIdentityTest, OneMacAddressAtTwoRowsIsBackedUpAndRestoredNowhere) {
 
     // A file for that MAC address goes to neither of them.
     std::filesystem::copy_file(BackupFile("127.0.0.4"), BackupFile("127.0.0.2"));
+    m_frontEnd.m_reviewAnswers = {true};
     RunOnFolder(ID_RESTORE, m_all);
     EXPECT_EQ(StateOf("127.0.0.2"), EState::Failed);
     EXPECT_EQ(StateOf("127.0.0.3"), EState::Failed);
@@ -452,12 +453,13 @@ TEST_F(FleetIdentityTest, OneMacAddressAtTwoRowsIsBackedUpAndRestoredNowhere) {
     EXPECT_EQ(hall.m_strEssid, "hall");
     EXPECT_EQ(hall.m_strIpAddress, "127.0.0.2");
     EXPECT_EQ(ReadBack("127.0.0.3").m_strApName, "YARD");
-    // Only the fleet restore's own question was asked.
-    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+    // Only the fleet restore's own question was asked, on its review page.
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
     EXPECT_NE(
-        m_frontEnd.m_shownMessages[0].strText.find("selected access points from the backup files"),
+        m_frontEnd.m_reviews[0].strQuestion.find("selected access points from the backup files"),
         std::string::npos)
-        << m_frontEnd.m_shownMessages[0].strText;
+        << m_frontEnd.m_reviews[0].strQuestion;
 }
 
 // The list went stale: the two access points swapped their addresses since the search.
