@@ -829,6 +829,68 @@ class Bench:
             f"resident set of the largest {sim_rss / 1024:.1f} MiB; descriptor limit here "
             f"{limit}.")
 
+    # --- 11. plan cost ----------------------------------------------------------------
+
+    def plan_cost(self, placement, prefix):
+        runs = 10 if self.quick else 50
+        # With the short test timings the read-back waits 100 ms before its first poll, and
+        # the simulator's 50 ms restart is over by then; without the wait (poll 0 ms, restart
+        # 0 ms) every figure is work.
+        for poll_ms, restart_ms in ((100, 50), (0, 0)):
+            sim, port = self.start_sim(prefix, ["--ap", f"{SIM_ADDRESS},firmware=2.0,password="
+                                                f"{COMMUNITY}", "--restart-ms", str(restart_ms)])
+            try:
+                records = run_json(prefix + [
+                    self.exe("bench_plan"), "--host", SIM_ADDRESS, "--port", str(port),
+                    "--community", COMMUNITY, "--runs", str(runs), "--poll-ms", str(poll_ms),
+                    "--sim-restart-ms", str(restart_ms), "--journal-in", str(self.tmp)],
+                    timeout=300)
+            finally:
+                self.servers.stop(sim)
+            self.plan_cost_report(placement, records)
+
+    def plan_cost_report(self, placement, records):
+        cost = one(records, "plan_cost")
+        timings = cost["timings"]
+        bare, plan, journal, dry = (one(records, f"plan_{mode}")
+                                    for mode in ("bare", "plan", "journal", "dry"))
+        wait_ms = plan["wait_us"] / 1000
+
+        def ms(record, key="median"):
+            return record[key] / 1000
+
+        self.rows.append({
+            "benchmark": f"11. Plan cost: one settings write (channel) through ApplySettings, "
+                         f"journal on / off (read-back poll {timings['poll_interval_ms']} ms, "
+                         f"simulator restart {cost['sim_restart_ms']} ms)",
+            "ours": f"journal on {ms(journal):.2f} ms, off {ms(plan):.2f} ms"
+                    + (f" ({ms(journal, 'median_without_wait'):.2f} / "
+                       f"{ms(plan, 'median_without_wait'):.2f} ms without the {wait_ms:.0f} ms "
+                       f"wait)" if wait_ms else "") + f"; dry run {ms(dry):.2f} ms",
+            "peer": f"{ms(bare):.2f} ms (bare SetConfiguration + ResetAccessPoint)",
+            "ratio": f"{cost['journal_over_bare']:.2f} (off {cost['plan_over_bare']:.2f})"
+                     + (f"; without the wait {cost['journal_over_bare_without_wait']:.2f} (off "
+                        f"{cost['plan_over_bare_without_wait']:.2f})" if wait_ms else ""),
+            "runs": f"{bare['count']} x 4, taking turns", "placement": placement,
+            "goal": "(no goal set)"})
+
+        def requests(record):
+            low, high = record["requests_min"], record["requests_max"]
+            return f"{low:.0f}" if low == high else f"{low:.0f}-{high:.0f}"
+
+        self.details.append(
+            f"11 ({placement}, poll {timings['poll_interval_ms']} ms): requests per write: bare "
+            f"{requests(bare)}, plan {requests(plan)}, journal {requests(journal)}, dry run "
+            f"{requests(dry)}; p90 bare {ms(bare, 'p90'):.2f} ms, plan {ms(plan, 'p90'):.2f} ms, "
+            f"journal {ms(journal, 'p90'):.2f} ms, dry run {ms(dry, 'p90'):.2f} ms; dry run / "
+            f"bare {cost['dry_over_bare']:.2f}; channels {cost['channels'][0]} and "
+            f"{cost['channels'][1]}; journal on {file_system(self.tmp)}, keeping "
+            f"{cost['journal_keep']} "
+            f"({cost['snapshots_left']} snapshots at the end); timings: request attempts "
+            f"{timings['request_timeout_step_ms']} ms x n, at most {timings['max_attempts']}; "
+            f"reset wait {timings['reset_wait_seconds']} s; read-back poll interval "
+            f"{timings['poll_interval_ms']} ms, at most {timings['polls']} polls.")
+
     # --- the whole run --------------------------------------------------------------
 
     def step(self, title, placement, function, *args):
@@ -873,6 +935,7 @@ class Bench:
             self.step("9. fleet backup", placement, self.fleet_backup, prefix)
             self.step("10. 1,000-access-point inventory", placement, self.fleet_inventory,
                       prefix)
+            self.step("11. plan cost", placement, self.plan_cost, prefix)
 
 
 def other_load():
@@ -905,6 +968,13 @@ def other_load():
     listed = ", ".join(f"{name} {100 * used:.0f}%" for name, used in top) or "nothing busy"
     return f"load {' '.join(Path('/proc/loadavg').read_text().split()[:3])}; CPU used in " \
            f"the second before: {listed}"
+
+
+def file_system(path):
+    """The type of the file system holding path ("ext4", "tmpfs")."""
+    result = subprocess.run(["findmnt", "-n", "-o", "FSTYPE", "-T", str(path)],
+                            capture_output=True, text=True)
+    return result.stdout.strip() or "an unknown file system"
 
 
 def machine_facts():
@@ -1026,6 +1096,20 @@ def write_results(path, bench, facts, end_load, seconds, notes):
               "default `--jobs` (16), started by `bench_exec` (wall time, `ru_maxrss`); the "
               "rows with status 0 are counted, and the command's open file descriptors are "
               "sampled from /proc every 10 ms.",
+              "11. `bench_plan` against `orvanap-sim` (one access point, firmware 2.0) changes "
+              "the channel between two values of its domain, so that every run writes, four "
+              "ways taking turns (2 warm-up rounds): bare = `SetConfiguration` + "
+              "`ResetAccessPoint` on the session's manager (a settings write as it was before "
+              "plans); ApplySettings with the journal off (the read for the plan, the write, "
+              "the restart, the read-back); the same with the journal on in a temporary folder "
+              "(plus the snapshot: settings, MAC switch and table, and the index line; its two "
+              "fsyncs cost what the file system named in the details costs); and a "
+              "dry run (plan-only session: the read for the plan). Timings: the short test "
+              "timings (request attempts of 250 ms, no reset wait); the read-back sleeps its "
+              "poll interval before its first poll, a wait and not work: it is given, and "
+              "taken out, apart. Run once with a 100 ms interval (simulator restart 50 ms) and "
+              "once with 0 ms (restart 0 ms). Requests per write are the manager's request ids "
+              "used (every attempt takes one, so a retry or a second poll would show).",
               "", "## Details", ""]
     lines += [f"- {detail}" for detail in bench.details]
     lines += ["", "## What else ran", "",

@@ -821,37 +821,37 @@
     <message>
         <source>This is older firmware than the access point runs.</source>
         <extracomment>String 61809</extracomment>
-        <translation>Dies ist ältere Firmware als die, die auf dem Access Point läuft.</translation>
+        <translation>Dies ist eine ältere Firmware als die, mit der der Access Point läuft.</translation>
     </message>
     <message>
         <source>This is older firmware than the access point runs: its password and MAC access control will be gone.</source>
         <extracomment>String 61810</extracomment>
-        <translation>Dies ist ältere Firmware als die, die auf dem Access Point läuft: sein Kennwort und seine MAC-Zugriffskontrolle gehen verloren.</translation>
+        <translation>Dies ist eine ältere Firmware als die, mit der der Access Point läuft: Sein Kennwort und die MAC-Zugriffskontrolle gehen verloren.</translation>
     </message>
     <message>
         <source>WEP is switched on: every station needs the key.</source>
         <extracomment>String 61811</extracomment>
-        <translation>WEP wird eingeschaltet: jede Station braucht den Schlüssel.</translation>
+        <translation>WEP wird eingeschaltet: Jede Station braucht den Schlüssel.</translation>
     </message>
     <message>
         <source>MAC access control is switched on: only listed stations may associate.</source>
         <extracomment>String 61812</extracomment>
-        <translation>Die MAC-Zugriffskontrolle wird eingeschaltet: nur aufgeführte Stationen dürfen sich verbinden.</translation>
+        <translation>Die MAC-Zugriffskontrolle wird eingeschaltet: Nur aufgeführte Stationen dürfen sich verbinden.</translation>
     </message>
     <message>
         <source>The password changes: opening the access point needs the new one.</source>
         <extracomment>String 61813</extracomment>
-        <translation>Das Kennwort ändert sich: zum Öffnen des Access Points ist das neue nötig.</translation>
+        <translation>Das Kennwort ändert sich: Zum Öffnen des Access Points wird das neue gebraucht.</translation>
     </message>
     <message>
         <source>Every setting and the password go back to the factory&apos;s.</source>
         <extracomment>String 61814</extracomment>
-        <translation>Alle Einstellungen und das Kennwort werden auf die Werkseinstellungen zurückgesetzt.</translation>
+        <translation>Alle Einstellungen und das Kennwort kehren zu den Werkseinstellungen zurück.</translation>
     </message>
     <message>
         <source>not written: the value breaks its rule</source>
         <extracomment>String 61815</extracomment>
-        <translation>nicht geschrieben: der Wert verletzt seine Regel</translation>
+        <translation>nicht geschrieben: Der Wert verletzt seine Regel</translation>
     </message>
     <message>
         <source>not written: outside {1} to {2}</source>
@@ -861,12 +861,12 @@
     <message>
         <source>not written: the access point&apos;s domain allows channels {1} to {2}</source>
         <extracomment>String 61817</extracomment>
-        <translation>nicht geschrieben: die Region des Access Points erlaubt die Kanäle {1} bis {2}</translation>
+        <translation>nicht geschrieben: Die Region des Access Points erlaubt die Kanäle {1} bis {2}</translation>
     </message>
     <message>
         <source>not written: the access point&apos;s firmware has no such setting</source>
         <extracomment>String 61818</extracomment>
-        <translation>nicht geschrieben: die Firmware des Access Points hat diese Einstellung nicht</translation>
+        <translation>nicht geschrieben: Die Firmware des Access Points hat diese Einstellung nicht</translation>
     </message>
     <message>
         <source>not written: WEP would send with a key nobody gave</source>
@@ -876,12 +876,12 @@
     <message>
         <source>not sent: older firmware needs the downgrade allowed</source>
         <extracomment>String 61820</extracomment>
-        <translation>nicht gesendet: ältere Firmware braucht ein erlaubtes Downgrade</translation>
+        <translation>nicht gesendet: Ältere Firmware braucht die erlaubte Rückstufung</translation>
     </message>
     <message>
         <source>kept as it is: missing or invalid in the file</source>
         <extracomment>String 61821</extracomment>
-        <translation>bleibt wie er ist: fehlt in der Datei oder ist ungültig</translation>
+        <translation>bleibt, wie es ist: fehlt in der Datei oder ist ungültig</translation>
     </message>
     <message>
         <source>(changed)</source>
@@ -896,7 +896,7 @@
     <message>
         <source>Verified: the access point holds what was written.</source>
         <extracomment>String 61824</extracomment>
-        <translation>Geprüft: der Access Point hält, was geschrieben wurde.</translation>
+        <translation>Geprüft: Der Access Point hält, was geschrieben wurde.</translation>
     </message>
     <message>
         <source>{1}: written {2}, reads {3}</source>
@@ -911,7 +911,7 @@
     <message>
         <source>The factory&apos;s settings cannot be read back to be checked.</source>
         <extracomment>String 61827</extracomment>
-        <translation>Die Werkseinstellungen können zur Prüfung nicht zurückgelesen werden.</translation>
+        <translation>Die Werkseinstellungen lassen sich zur Prüfung nicht zurücklesen.</translation>
     </message>
     <message>
         <source>factory defaults</source>
@@ -922,6 +922,11 @@
         <source>(empty)</source>
         <extracomment>String 61829</extracomment>
         <translation>(leer)</translation>
+    </message>
+    <message>
+        <source>The journal keeps neither WEP keys nor firmware images, so this change cannot be undone: set WEP again with its keys, or upgrade with the earlier image.</source>
+        <extracomment>String 61830</extracomment>
+        <translation>Das Journal hält weder WEP-Schlüssel noch Firmware-Images, daher lässt sich diese Änderung nicht rückgängig machen: Setzen Sie WEP mit seinen Schlüsseln erneut, oder aktualisieren Sie mit dem früheren Image.</translation>
     </message>
     <message>
         <source>The MAC access control of {1} was written.</source>
@@ -1124,8 +1129,16 @@
         <translation>MAC-&amp;Tabelle:</translation>
     </message>
     <message>
+        <source>Re&amp;view...</source>
+        <translation>&amp;Vorschau...</translation>
+    </message>
+    <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
         <source>Type the SSID the access points are to have.</source>
@@ -1166,14 +1179,6 @@
     <message>
         <source>Check at least one setting.</source>
         <translation>Kreuzen Sie mindestens eine Einstellung an.</translation>
-    </message>
-    <message>
-        <source>Re&amp;view...</source>
-        <translation>&amp;Vorschau...</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Hilfe</translation>
     </message>
 </context>
 <context>
@@ -1450,6 +1455,10 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
         <translation>Schließen</translation>
     </message>
     <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
         <source>The snapshot taken before the change at %1 cannot be compared: %2</source>
         <translation>Die Sicherung vor der Änderung um %1 kann nicht verglichen werden: %2</translation>
     </message>
@@ -1472,10 +1481,6 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
     <message>
         <source>differs</source>
         <translation>weicht ab</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Hilfe</translation>
     </message>
 </context>
 <context>

@@ -296,7 +296,8 @@ void WalkBackupPath(const std::string& strPath, EBackupLinks eLinks, CWalkEnd& e
                     end.error = LastError();
                     return;
                 }
-                strFolder = "/";
+                // assign(1, c): GCC 12 at -O2 warns falsely (-Wrestrict) on assigning "/".
+                strFolder.assign(1, '/');
             }
             PushNames(strLinked, pending);
             continue;

@@ -341,6 +341,12 @@ static CRestoreOutcome UndoUnnoted(CSession& session, int nEntry) {
         outcome.Fail(EFailure::JournalEmpty);
         return outcome;
     }
+    // A snapshot holds what a backup holds: no WEP keys (secrets), no firmware.
+    if (entry->m_strOperation == PlanOperationCode(EPlanOperation::Privacy) ||
+        entry->m_strOperation == PlanOperationCode(EPlanOperation::Upgrade)) {
+        outcome.Fail(EFailure::UndoNotKept);
+        return outcome;
+    }
     return RestoreFileUnnoted(session, entry->m_strSnapshot, current->m_strMacAddress,
                               EPlanOperation::Undo);
 }

@@ -105,6 +105,8 @@ const char* FailureCode(EFailure eFailure) {
         return "verify_no_answer";
     case EFailure::JournalEmpty:
         return "journal_empty";
+    case EFailure::UndoNotKept:
+        return "undo_not_kept";
     }
     return "failed";
 }

@@ -100,6 +100,7 @@ enum class EFailure {
     NotTaken,       // written and confirmed, but reads back otherwise (m_verify.m_notTaken)
     VerifyNoAnswer, // written, but the access point did not answer after its restart
     JournalEmpty,   // no snapshot to go back to or compare with
+    UndoNotKept,    // the journal keeps no copy of what that change replaced (WEP keys, firmware)
 };
 
 // The stable snake_case code of a kind ("no_answer"): never reworded, scripts match it.

@@ -258,8 +258,10 @@ void CPlannedWrite::ReadBack(COutcome& outcome, EReadBackWait eWait) {
             notTaken(item, {});
             continue;
         }
-        const bool bSame =
-            IsWepKey(item.m_strKey) ? Upper(strWanted) == it->second : strWanted == it->second;
+        // Keys are hexadecimal digits: their case is no difference.
+        const bool bSame = item.m_strKey.starts_with("WEP_Key_")
+                               ? Upper(strWanted) == Upper(it->second)
+                               : strWanted == it->second;
         if (!bSame)
             notTaken(item, it->second);
     }

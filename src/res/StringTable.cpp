@@ -379,6 +379,9 @@ constexpr std::array kStrings{
                  "factory defaults"},
     CStringEntry{IDS_PLAN_EMPTY_VALUE,
                  "(empty)"},
+    CStringEntry{IDS_UNDO_NOT_KEPT,
+                 "The journal keeps neither WEP keys nor firmware images, so this change cannot "
+                 "be undone: set WEP again with its keys, or upgrade with the earlier image."},
     CStringEntry{IDS_STATUS_MAC_ACCESS_DONE,
                  "The MAC access control of {1} was written."},
     CStringEntry{IDS_STATUS_RESTORE_DONE, "The settings were restored to {1}."},

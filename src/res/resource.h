@@ -296,6 +296,7 @@ inline constexpr unsigned IDS_VERIFY_NOT_TAKEN_SECRET = 61826;
 inline constexpr unsigned IDS_VERIFY_UNCHECKED = 61827;
 inline constexpr unsigned IDS_PLAN_FACTORY_DEFAULTS = 61828;
 inline constexpr unsigned IDS_PLAN_EMPTY_VALUE = 61829;
+inline constexpr unsigned IDS_UNDO_NOT_KEPT = 61830;
 // The desktop program's words on writes, their read-back and the journal.
 inline constexpr unsigned IDS_STATUS_MAC_ACCESS_DONE = 61900; // address
 inline constexpr unsigned IDS_STATUS_RESTORE_DONE = 61901;    // address

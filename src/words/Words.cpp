@@ -104,6 +104,8 @@ unsigned FailureTextId(EFailure eFailure) {
         return IDS_VERIFY_NO_ANSWER;
     case EFailure::JournalEmpty:
         return IDS_JOURNAL_EMPTY;
+    case EFailure::UndoNotKept:
+        return IDS_UNDO_NOT_KEPT;
     }
     return 0;
 }

@@ -78,36 +78,6 @@ CAPConfig SimFixture::ReadConfig() {
     return read.m_config;
 }
 
-CSnmpVarBind AccessPointAnswer(const CSnmpVarBind& var) {
-    const std::pair<const char*, const char*> texts[] = {
-        {"sysDescr", "11Mbps Wireless Access Point (Version 2.0)"},
-        {"operESSID", "orvan"},
-        {"operAccessPointName", "AP"},
-    };
-    for (const auto& [pszName, pszText] : texts)
-        if (var.oid == ObjectOid(pszName))
-            return TextVar(var.oid, pszText);
-    const std::pair<const char*, const char*> addresses[] = {
-        {"operIPAddress", "127.0.0.2"},
-        {"operIPMask", "255.0.0.0"},
-        {"operGateway", "127.0.0.1"},
-    };
-    for (const auto& [pszName, pszAddress] : addresses)
-        if (var.oid == ObjectOid(pszName))
-            return AddressVar(var.oid, pszAddress);
-    if (var.oid == ObjectOid("sysDeviceInfo")) {
-        std::vector<uint8_t> info(16, 0);
-        info[12] = 0x10; // the regulatory domain
-        return BytesVar(var.oid, info);
-    }
-    if (var.oid == ObjectOid("operEthernetAddress"))
-        return BytesVar(var.oid, {0x00, 0x90, 0xD1, 0x00, 0x00, 0x02});
-    for (int nKey = 1; nKey <= 4; ++nKey)
-        if (var.oid == ObjectOid("defaultWEPKey" + std::to_string(nKey)))
-            return BytesVar(var.oid, std::vector<uint8_t>(5, 0));
-    return IntVar(var.oid, 1);
-}
-
 void Choose(QComboBox* pCombo, int nIndex) {
     pCombo->setCurrentIndex(nIndex);
 }

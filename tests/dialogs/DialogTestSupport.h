@@ -12,7 +12,6 @@
 #include "dialogs/DialogHost.h"
 #include "operations/SessionAccess.h"
 #include "snmp/ApTypes.h"
-#include "snmp/SnmpCodec.h"
 #include "support/TempFolder.h"
 #include "support/TestSupport.h"
 #include "support/qt/ScriptedFileChooser.h"
@@ -71,11 +70,6 @@ struct SimFixture : DialogFixture {
     bool Reconnect(const std::string& strAddress, const std::string& strPassword = "vindle");
     CAPConfig ReadConfig();
 };
-
-// What a fake agent answers a read of var with, typed as the access point's MIB has it:
-// text for the names, addresses for the addresses, 1 for every number; firmware 2.0. A
-// write's plan reads the settings (and the WEP keys) first, and takes no other answer.
-CSnmpVarBind AccessPointAnswer(const CSnmpVarBind& var);
 
 // Selects an entry of a list as the user would.
 void Choose(QComboBox* pCombo, int nIndex);

@@ -325,7 +325,7 @@ TEST_F(MacAccessDlgSim, ARefusedSwitchKeepsTheDialogOpen) {
     ASSERT_TRUE(ChangePassword(other, "changed").m_bOk);
 
     MacAccessDlg::Button(dialog, "okButton")->click();
-    // The write's plan reads the access point first: that read is refused, and said.
+    // The write's plan reads first: the refusal comes there, before anything is written.
     EXPECT_EQ(CountShown(IDS_READ_CONFIG_FAILED), 1);
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(MacAccessDlg::Column(dialog, 1), QStringList{"00-90-D1-AA-00-03"});

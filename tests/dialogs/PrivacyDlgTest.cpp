@@ -489,7 +489,7 @@ struct PrivacyDlgRestart : PrivacyDlg {
         m_pSession = std::make_unique<CSession>(m_frontEnd, Settings(), timings, TestMibPath());
         m_frontEnd.m_fnOnIdle = [this] { m_agent.Serve(); };
         m_agent.SetHandler([this](const CSnmpPdu& request) -> std::vector<CSnmpPdu> {
-            // The polls of the restart wait; the plan's read before the write is none.
+            // The polls after the restart (the plan read the keys before it).
             if (m_bSilent && request.nType == PDU_GET &&
                 request.vars.front().oid == ObjectOid("defaultWEPKey1"))
                 ++m_nPolls;
@@ -500,7 +500,7 @@ struct PrivacyDlgRestart : PrivacyDlg {
                 if (var.oid == ObjectOid("sysUpload"))
                     m_bSilent = true;
                 if (request.nType == PDU_GET)
-                    var = AccessPointAnswer(var); // the write's plan reads the settings first
+                    var = PlausibleAnswer(var, "127.0.0.2");
             }
             return {response};
         });

@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QTest>
+#include <map>
 
 #include "DialogTestSupport.h"
 #include "dialogs/APSettingsDlg.h"
@@ -19,7 +20,6 @@
 #include "operations/Settings.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
-#include "words/Words.h"
 
 using namespace orvan;
 using namespace orvan::test;
@@ -263,39 +263,49 @@ namespace {
 
 struct SettingsDlgWrite : SettingsDlg {
     CFakeAgent m_agent{"127.0.0.2", m_nPort};
+    // Where the access point answers after settings that move it.
+    CFakeAgent m_moved{"127.0.0.9", m_nPort};
     std::vector<CSnmpPdu> m_sets;
-    std::map<std::vector<uint32_t>, CSnmpVarBind> m_held;
+    // What was written, answered to the reads after it (the write's read-back).
+    std::map<std::vector<uint32_t>, CSnmpVarBind> m_stored;
     // Sets of this object are refused: an error status, and a value that is not the one sent.
     std::string m_strRefused;
 
     void SetUp() override {
         SettingsDlg::SetUp();
-        m_frontEnd.m_fnOnIdle = [this] { m_agent.Serve(); };
-        m_agent.SetHandler([this](const CSnmpPdu& request) {
+        m_frontEnd.m_fnOnIdle = [this] {
+            m_agent.Serve();
+            m_moved.Serve();
+        };
+        const auto handler = [this](const CSnmpPdu& request) {
             CSnmpPdu response = MakeResponse(request);
             if (request.nType == PDU_GET) {
                 response.vars.clear();
-                // Typed as an access point answers, with what was written since: a write's
-                // plan reads the settings first and its read-back after.
                 for (const CSnmpVarBind& var : request.vars) {
-                    const auto it = m_held.find(var.oid);
-                    response.vars.push_back(it != m_held.end() ? it->second
-                                                               : AccessPointAnswer(var));
+                    const auto stored = m_stored.find(var.oid);
+                    response.vars.push_back(stored != m_stored.end()
+                                                ? stored->second
+                                                : PlausibleAnswer(var, "127.0.0.2"));
                 }
             } else {
                 m_sets.push_back(request);
-                if (m_strRefused.empty())
-                    for (const CSnmpVarBind& var : request.vars)
-                        m_held[var.oid] = var;
                 for (CSnmpVarBind& var : response.vars) {
                     if (!m_strRefused.empty() && var.oid == ObjectOid(m_strRefused)) {
                         response.nErrorStatus = 5;
                         var = IntVar(var.oid, 0);
                     }
                 }
+                if (response.nErrorStatus == 0)
+                    for (const CSnmpVarBind& var : request.vars)
+                        // A text's length goes first under the same name: the text is kept.
+                        if (!m_stored.contains(var.oid) || var.nType != ASN_TYPE_INTEGER ||
+                            m_stored[var.oid].nType == ASN_TYPE_INTEGER)
+                            m_stored[var.oid] = var;
             }
             return std::vector<CSnmpPdu>{response};
-        });
+        };
+        m_agent.SetHandler(handler);
+        m_moved.SetHandler(handler);
         ASSERT_TRUE(OpenWhenBack(Session(), "127.0.0.2", "vindle", 1));
         m_sets.clear();
     }
@@ -413,12 +423,6 @@ TEST_F(SettingsDlgWrite, OutOfRangeValuesAreRefusedAsTyped) {
 // Settings that move the access point to another address ask first, naming it; No (the
 // default) sends nothing and keeps the dialog as typed.
 TEST_F(SettingsDlgWrite, ANewAddressIsAskedAboutFirst) {
-    // Nobody answers at the new address: the read-back after the move gives up soon.
-    CTimings timings = FastTimings();
-    timings.nPrivacyPolls = 2;
-    m_pSession = std::make_unique<CSession>(m_frontEnd, Settings(), timings, TestMibPath());
-    ASSERT_TRUE(OpenWhenBack(Session(), "127.0.0.2", "vindle", 1));
-    m_sets.clear();
     auto pDialog = Open(Config());
     auto* pLast = Child<CIpAddressCtrl>(*pDialog, "ipAddress")->Field(3);
     pLast->setText("9");
@@ -440,10 +444,7 @@ TEST_F(SettingsDlgWrite, ANewAddressIsAskedAboutFirst) {
     ASSERT_NE(pIp, nullptr);
     EXPECT_EQ(pIp->bytes, (std::vector<uint8_t>{127, 0, 0, 9}));
     EXPECT_EQ(pDialog->ApplyOutcome().m_strAddressAfterRestart, "127.0.0.9");
-    // The question's Yes, and then that the read-back found nobody at 127.0.0.9 (this fake
-    // access point stays at its old address).
-    ASSERT_EQ(m_frontEnd.m_messages.size(), 3u);
-    EXPECT_EQ(m_frontEnd.m_messages[2].strText.rfind(FailureText(EFailure::VerifyNoAnswer), 0), 0u);
+    EXPECT_EQ(m_frontEnd.m_messages.size(), 2u);
 
     // With DHCP on the address written is not where it answers: nothing to ask.
     m_frontEnd.m_messages.clear();

@@ -83,12 +83,20 @@ TEST_F(Operations, AnImageIsReadCheckedAndSent) {
     EXPECT_EQ(refused.m_decision.m_eAction, EUpgradeAction::RefuseDowngrade);
     EXPECT_TRUE(refused.m_decision.m_bLosesProtection);
     EXPECT_EQ(refused.m_decision.m_strApFirmware, "2.0");
-    EXPECT_TRUE(refused.m_done.empty());
+    // Only the plan's read went out; the plan says why nothing else does.
+    EXPECT_EQ(refused.m_done, std::vector<EStep>{EStep::ReadSettings});
+    ASSERT_TRUE(refused.m_pPlan);
+    EXPECT_EQ(refused.m_pPlan->FirstRefused()->m_eRefusal, EPlanRefusal::DowngradeRefused);
+    EXPECT_TRUE(refused.m_pPlan->Has(EPlanFlag::Downgrade));
+    EXPECT_EQ(refused.m_pPlan->m_removed,
+              (std::vector<std::string>{"password", "mac_access_control"}));
     const CUpgradeOutcome installed =
         UpgradeFirmware(Session(), LoadFirmwareImage(strSame, Session().FirmwareVersion()), {});
     EXPECT_TRUE(installed.m_bOk);
     EXPECT_EQ(installed.m_decision.m_eAction, EUpgradeAction::SkipInstalled);
-    EXPECT_TRUE(installed.m_done.empty());
+    EXPECT_EQ(installed.m_done, std::vector<EStep>{EStep::ReadSettings});
+    ASSERT_TRUE(installed.m_pPlan);
+    EXPECT_FALSE(installed.m_pPlan->Changes());
 
     const CImageOutcome image = LoadFirmwareImage(strImage, Session().FirmwareVersion());
     ASSERT_TRUE(image.m_bOk);

@@ -10,11 +10,15 @@ namespace {
 
 TEST_F(Operations, AnEmptyTableWithTheFilterOnIsAskedBeforeAnythingIsWritten) {
     ASSERT_TRUE(Open("127.0.0.4").m_bOk);
-    const long nRequests = Requests();
+    const std::size_t nLogged = m_sim.LoggedSets().size();
     CMacWriteOutcome outcome = ApplyMacAccess(Session(), true, std::vector<CMacAddress>{});
     EXPECT_TRUE(outcome.m_bCancelled);
-    EXPECT_TRUE(outcome.m_done.empty());
-    EXPECT_EQ(Requests(), nRequests);
+    // Asked with the plan in hand: only its reads went out (the table is read by sets of
+    // its own kind, command 2).
+    EXPECT_FALSE(outcome.WroteAnything());
+    for (std::size_t i = nLogged; i < m_sim.LoggedSets().size(); ++i)
+        EXPECT_TRUE(m_sim.LoggedSets()[i].strValue.starts_with("0200"));
+    ASSERT_EQ(m_frontEnd.m_questions.size(), 1u);
     EXPECT_EQ(ReadMacAccess(Session()).m_obFilterOn, false);
 
     const std::vector<CMacAddress> table = {{0x00, 0x90, 0xD1, 0x00, 0x00, 0x31},
@@ -25,7 +29,9 @@ TEST_F(Operations, AnEmptyTableWithTheFilterOnIsAskedBeforeAnythingIsWritten) {
     ASSERT_TRUE(outcome.m_bOk);
     EXPECT_EQ(progress, (std::vector<long long>{1, 2}));
     EXPECT_EQ(outcome.m_confirmed,
-              (std::vector<EStep>{EStep::WriteMacSwitch, EStep::WriteMacTable, EStep::Restart}));
+              (std::vector<EStep>{EStep::ReadSettings, EStep::ReadMacSwitch, EStep::ReadMacTable,
+                                  EStep::WriteMacSwitch, EStep::WriteMacTable, EStep::Restart,
+                                  EStep::Verify}));
     ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
     const CMacAccessOutcome read = ReadMacAccess(Session());
     ASSERT_TRUE(read.m_bOk);

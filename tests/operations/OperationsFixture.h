@@ -38,11 +38,15 @@ public:
 class Operations : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_sim.Start({"--duration", "120", "--restart-ms", "200", "--ap",
-                                 "127.0.0.2,firmware=1.3", "--ap", "127.0.0.3,firmware=1.4b.2",
-                                 "--ap", "127.0.0.4,firmware=2.0", "--ap",
-                                 "127.0.0.5,firmware=1.3,password=secret"},
-                                m_nPort, m_nTftpPort));
+        std::vector<std::string> args = {"--duration",   "120",
+                                         "--restart-ms", "200",
+                                         "--ap",         "127.0.0.2,firmware=1.3",
+                                         "--ap",         "127.0.0.3,firmware=1.4b.2",
+                                         "--ap",         "127.0.0.4,firmware=2.0",
+                                         "--ap",         "127.0.0.5,firmware=1.3,password=secret"};
+        args.insert(args.end(), m_simArgs.begin(), m_simArgs.end());
+        // Every set request is logged: tests compare what was written with what was planned.
+        ASSERT_TRUE(m_sim.StartWithSetLog(args, m_nPort, m_nTftpPort));
         CNetworkSettings settings;
         settings.nAgentPort = m_nPort;
         settings.nTftpPort = m_nTftpPort;
@@ -76,6 +80,8 @@ protected:
         return read.m_config;
     }
 
+    // More simulator options, set by a fixture before this SetUp runs.
+    std::vector<std::string> m_simArgs;
     int m_nPort = FreeUdpPort();
     int m_nTftpPort = FreeUdpPort();
     CSimProcess m_sim;

@@ -2,9 +2,12 @@
 // Every write runs from a plan: a dry run stops after it, a real one snapshots the access
 // point into the journal first, reads back what it wrote, and can be undone.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <sys/stat.h>
 
 #include "OperationsFixture.h"
@@ -17,6 +20,7 @@
 #include "operations/Template.h"
 #include "rules/PrivacyRules.h"
 #include "sim/SimFirmware.h"
+#include "support/SetLog.h"
 #include "wep/WepKeys.h"
 
 namespace orvan::test {
@@ -66,6 +70,54 @@ CPrivacyRequest Wep64FromPassPhrase() {
     request.m_strPassPhrase = "orchard";
     request.m_keys.fill(std::string(WEP_OFF_KEY));
     return request;
+}
+
+// The object each plan item is written to.
+std::string ObjectOf(const std::string& strKey) {
+    static const std::map<std::string, std::string> objects = {
+        {"SSID", "operESSID"},
+        {"Channel", "operChannelID"},
+        {"AP_Name", "operAccessPointName"},
+        {"IP_Address", "operIPAddress"},
+        {"Subnet_Mask", "operIPMask"},
+        {"Default_Gateway", "operGateway"},
+        {"DHCP", "operDHCP"},
+        {"RTS_Threshold", "operRTSThreshold"},
+        {"Accept_SSID_Broadcast", "operSSIDBroadcasting"},
+        {"WEP", "privacyWEPEnable"},
+        {"WEP_Default_Key", "privacyDefaultWEPKeyID"},
+        {"WEP_Key_1", "defaultWEPKey1"},
+        {"WEP_Key_2", "defaultWEPKey2"},
+        {"WEP_Key_3", "defaultWEPKey3"},
+        {"WEP_Key_4", "defaultWEPKey4"},
+        {"Password", "AuthorizedAdminPass"},
+        {"MAC_Filter", "AuthorizationMacEnable"},
+        {"MAC_Table", "AuthorizedMac"},
+        {"Factory_Defaults", "sysLoadDefaults"},
+    };
+    const auto it = objects.find(strKey);
+    return it == objects.end() ? std::string() : it->second;
+}
+
+// What a write sends besides its plan's items: the restart, the write check, the second
+// password object, which go with every write of their kind.
+bool IsPartOfEveryWrite(const std::string& strObject) {
+    return strObject == "sysReset" || strObject == "sysUpload" || strObject == "operPreambleType" ||
+           strObject == "AuthorizedManufactPass";
+}
+
+// The MAC table is read with set requests of its own (command 2): they change nothing.
+bool IsTableRead(const CLoggedSet& set) {
+    return set.strObject.starts_with("AuthorizedMac") && set.strValue.starts_with("0200");
+}
+
+// The set requests that write, after the first nFrom of the log.
+std::vector<CLoggedSet> Writes(const std::vector<CLoggedSet>& logged, std::size_t nFrom = 0) {
+    std::vector<CLoggedSet> writes;
+    for (std::size_t i = nFrom; i < logged.size(); ++i)
+        if (!IsTableRead(logged[i]))
+            writes.push_back(logged[i]);
+    return writes;
 }
 
 struct CWriteCase {
@@ -128,7 +180,8 @@ TEST_F(Plans, ADryRunOfEveryWriteStopsAfterItsPlanAndChangesNothing) {
     Session().SetPlanOnly(true);
     for (const CWriteCase& c : WriteCases()) {
         SCOPED_TRACE(c.strName);
-        ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+        // A dry run opens to read: the write check is a set request too.
+        ASSERT_TRUE(Open("127.0.0.4", "vindle", EAccess::Read).m_bOk);
         const std::string strBefore = State();
         m_frontEnd.m_answers = {IDOK};
         const COutcome outcome = c.fnWrite(Session(), m_strDir);
@@ -144,9 +197,11 @@ TEST_F(Plans, ADryRunOfEveryWriteStopsAfterItsPlanAndChangesNothing) {
     }
     EXPECT_TRUE(Journal().empty());
     EXPECT_FALSE(fs::exists(m_journal.m_strFolder));
+    EXPECT_TRUE(Writes(m_sim.LoggedSets()).empty()) << "a dry run wrote";
 }
 
 TEST_F(Plans, EveryWriteIsReviewedSnapshottedAndReadBack) {
+    std::size_t nLogged = 0;
     for (const CWriteCase& c : WriteCases()) {
         SCOPED_TRACE(c.strName);
         ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
@@ -157,6 +212,32 @@ TEST_F(Plans, EveryWriteIsReviewedSnapshottedAndReadBack) {
         ASSERT_EQ(m_frontEnd.m_reviewed.size(), 1u);
         EXPECT_EQ(ChangedKeys(outcome), c.changed);
         EXPECT_EQ(outcome.m_verify.m_eResult, c.eVerify);
+        // On the wire: every object written is an item of the plan, every changed item was
+        // written, with the plan's value where the log shows it as the plan does.
+        const std::vector<CLoggedSet> logged = m_sim.LoggedSets();
+        std::set<std::string> written;
+        for (const CLoggedSet& set : Writes(logged, nLogged)) {
+            const std::string strObject = set.strObject.substr(0, set.strObject.find('.'));
+            if (IsPartOfEveryWrite(strObject))
+                continue;
+            written.insert(strObject);
+            const auto item =
+                std::ranges::find_if(outcome.m_pPlan->m_items, [&](const CPlanItem& p) {
+                    // A text's length goes with it under a name of its own.
+                    return ObjectOf(p.m_strKey) == strObject ||
+                           ObjectOf(p.m_strKey) + "Length" == strObject;
+                });
+            ASSERT_NE(item, outcome.m_pPlan->m_items.end()) << strObject << " is not in the plan";
+            if ((item->m_strKey == "Channel" || item->m_strKey == "SSID") &&
+                ObjectOf(item->m_strKey) == strObject) {
+                EXPECT_EQ(set.strValue, item->m_strNew);
+            }
+        }
+        nLogged = logged.size();
+        for (const std::string& strKey : c.changed)
+            if (strKey != "Firmware") {
+                EXPECT_TRUE(written.contains(ObjectOf(strKey))) << strKey << " was not written";
+            }
         // The snapshot was taken before the first write: it holds the old values.
         ASSERT_FALSE(outcome.m_strSnapshot.empty());
         struct stat file {};
@@ -177,9 +258,40 @@ TEST_F(Plans, EveryWriteIsReviewedSnapshottedAndReadBack) {
     EXPECT_EQ(Journal().size(), WriteCases().size() + 1);
 }
 
+// Firmware that answers a write as taken but keeps its old value.
+class PlansOnForgetfulFirmware : public Plans {
+protected:
+    void SetUp() override {
+        m_simArgs = {"--ignore-writes", "operChannelID"};
+        Plans::SetUp();
+    }
+};
+
+TEST_F(PlansOnForgetfulFirmware, TheReadBackNamesWhatTheAccessPointDidNotTake) {
+    ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    CAPConfig config = Read();
+    const int nChannel = config.m_nChannel;
+    config.m_nChannel = nChannel == 5 ? 6 : 5;
+    config.m_strEssid = "taken";
+    const CApplySettingsOutcome outcome = ApplySettings(Session(), config);
+    EXPECT_FALSE(outcome.m_bOk);
+    EXPECT_EQ(outcome.m_eFailure, EFailure::NotTaken);
+    EXPECT_TRUE(outcome.WasConfirmed(EStep::WriteSettings));
+    ASSERT_EQ(outcome.m_verify.m_eResult, EVerify::NotTaken);
+    ASSERT_EQ(outcome.m_verify.m_notTaken.size(), 1u);
+    const CPlanItem& missed = outcome.m_verify.m_notTaken.front();
+    EXPECT_EQ(missed.m_strKey, "Channel");
+    EXPECT_EQ(missed.m_strNew, std::to_string(config.m_nChannel));
+    EXPECT_EQ(missed.m_strCurrent, std::to_string(nChannel));
+    ASSERT_FALSE(Journal().empty());
+    EXPECT_EQ(Journal().front().m_strOutcome, "not_taken");
+    EXPECT_EQ(Journal().front().m_strVerify, "not_taken");
+}
+
 TEST_F(Plans, ADeclinedReviewWritesNothingAndKeepsNoSnapshot) {
     ASSERT_TRUE(Open("127.0.0.4").m_bOk);
     const std::string strBefore = State();
+    const std::size_t nLogged = m_sim.LoggedSets().size();
     m_frontEnd.m_bApplyReviewed = false;
     CAPConfig config = Read();
     config.m_nChannel = 11;
@@ -188,6 +300,7 @@ TEST_F(Plans, ADeclinedReviewWritesNothingAndKeepsNoSnapshot) {
     EXPECT_FALSE(outcome.WroteAnything());
     EXPECT_EQ(State(), strBefore);
     EXPECT_TRUE(Journal().empty());
+    EXPECT_TRUE(Writes(m_sim.LoggedSets(), nLogged).empty());
 }
 
 TEST_F(Plans, UndoWritesTheSnapshotTakenBeforeTheLastChangeBack) {
@@ -221,6 +334,16 @@ TEST_F(Plans, UndoWritesTheSnapshotTakenBeforeTheLastChangeBack) {
     EXPECT_EQ(Read().m_nChannel, before.m_nChannel);
 
     EXPECT_EQ(UndoChange(Session(), 40).m_eFailure, EFailure::JournalEmpty);
+
+    // The password comes back too; WEP keys and firmware are not kept, and say so.
+    ASSERT_TRUE(ChangePassword(Session(), "quince").m_bOk);
+    undo = UndoChange(Session());
+    ASSERT_TRUE(undo.m_bOk) << FailureCode(undo.m_eFailure);
+    ASSERT_TRUE(OpenWhenBack("127.0.0.4", "vindle"));
+    ASSERT_TRUE(ApplyPrivacy(Session(), Wep64FromPassPhrase()).m_bOk);
+    const std::size_t nSets = m_sim.LoggedSets().size();
+    EXPECT_EQ(UndoChange(Session()).m_eFailure, EFailure::UndoNotKept);
+    EXPECT_EQ(m_sim.LoggedSets().size(), nSets);
 }
 
 TEST_F(Plans, AJournalThatCannotBeWrittenStopsTheWriteBeforeItsFirstSet) {
@@ -229,12 +352,14 @@ TEST_F(Plans, AJournalThatCannotBeWrittenStopsTheWriteBeforeItsFirstSet) {
     Session().SetJournal({true, strBlocker + "/journal", 100});
     ASSERT_TRUE(Open("127.0.0.4").m_bOk);
     const std::string strBefore = State();
+    const std::size_t nLogged = m_sim.LoggedSets().size();
     CAPConfig config = Read();
     config.m_nChannel = 11;
     const CApplySettingsOutcome outcome = ApplySettings(Session(), config);
     EXPECT_EQ(outcome.m_eFailure, EFailure::JournalFailed);
     EXPECT_FALSE(outcome.WroteAnything());
     EXPECT_EQ(State(), strBefore);
+    EXPECT_TRUE(Writes(m_sim.LoggedSets(), nLogged).empty());
 
     // Without the journal the same write goes through.
     Session().SetJournal({});

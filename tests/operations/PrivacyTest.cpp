@@ -32,8 +32,10 @@ TEST_F(Operations, ApplyPrivacyWritesRestartsAndWaitsForTheAnswer) {
             polls.push_back(nDone);
         });
     ASSERT_TRUE(outcome.m_bOk) << outcome.m_eFailure;
-    EXPECT_EQ(outcome.m_confirmed, (std::vector<EStep>{EStep::WriteKeys, EStep::WriteWepMode,
-                                                       EStep::Restart, EStep::WaitRestart}));
+    EXPECT_EQ(outcome.m_confirmed,
+              (std::vector<EStep>{EStep::ReadSettings, EStep::ReadPrivacy, EStep::WriteKeys,
+                                  EStep::WriteWepMode, EStep::Restart, EStep::WaitRestart,
+                                  EStep::Verify}));
     EXPECT_FALSE(polls.empty());
     EXPECT_EQ(outcome.m_applied.m_oWepMode, EWepMode::Bits128);
     EXPECT_EQ(Lower(outcome.m_keys[0]), *Generate128BitKey("orvan lab"));

@@ -54,19 +54,22 @@ TEST_F(Operations, ApplySettingsChecksEverythingBeforeItWrites) {
     config.m_nChannel = 3;
     const CApplySettingsOutcome outcome = ApplySettings(Session(), config);
     ASSERT_TRUE(outcome.m_bOk);
-    EXPECT_EQ(outcome.m_confirmed, (std::vector<EStep>{EStep::WriteSettings, EStep::Restart}));
+    EXPECT_EQ(outcome.m_confirmed, (std::vector<EStep>{EStep::ReadSettings, EStep::WriteSettings,
+                                                       EStep::Restart, EStep::Verify}));
     ASSERT_TRUE(OpenWhenBack("127.0.0.4"));
     EXPECT_EQ(Read().m_strEssid, "lab");
 }
 
 TEST_F(Operations, DestructiveQuestionsDefaultToNoAndNoSendsNothing) {
     ASSERT_TRUE(Open("127.0.0.4").m_bOk);
-    const long nRequests = Requests();
+    const std::size_t nLogged = m_sim.LoggedSets().size();
     const COutcome reset = RestartAccessPoint(Session());
     const COutcome defaults = LoadFactoryDefaults(Session());
     EXPECT_TRUE(reset.m_bCancelled);
     EXPECT_TRUE(defaults.m_bCancelled);
-    EXPECT_EQ(Requests(), nRequests);
+    // The defaults' plan read the settings; nothing was written.
+    EXPECT_EQ(m_sim.LoggedSets().size(), nLogged);
+    EXPECT_FALSE(defaults.WroteAnything());
     ASSERT_EQ(m_frontEnd.m_messages.size(), 2u);
     for (const CShownMessage& question : m_frontEnd.m_messages)
         EXPECT_EQ(question.nStyle & MB_DEFAULT_MASK, static_cast<unsigned>(MB_DEFBUTTON2));
@@ -96,9 +99,10 @@ TEST_F(Operations, ACancelledWriteStopsBeforeTheRestart) {
         pid_t nPid;
         ~CResume() { kill(nPid, SIGCONT); }
     } resume{m_sim.Pid()};
-    ASSERT_EQ(kill(m_sim.Pid(), SIGSTOP), 0);
+    // Silent from the first write on: the plan's read was answered.
+    m_frontEnd.m_fnOnReview = [&] { kill(m_sim.Pid(), SIGSTOP); };
     int nKeepAlives = 0;
-    m_frontEnd.m_fnCancel = [&] { return ++nKeepAlives >= 5; };
+    m_frontEnd.m_fnCancel = [&] { return !m_frontEnd.m_reviewed.empty() && ++nKeepAlives >= 5; };
     const auto start = std::chrono::steady_clock::now();
     const CApplySettingsOutcome outcome = ApplySettings(session, config);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));

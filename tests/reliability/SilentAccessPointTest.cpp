@@ -491,7 +491,8 @@ TEST_F(SilentAccessPoint, ShortSilenceIsRiddenOut) {
 
     // An access point silent after its restart for longer than the restart wait: the
     // privacy command polls until it answers.
-    m_pTap->FreezeAt(RequestFor(PDU_GET, "defaultWEPKey1"), 1500);
+    // The first read of the keys is the plan's; the second, the first poll after the restart.
+    m_pTap->FreezeAt(RequestFor(PDU_GET, "defaultWEPKey1", 2), 1500);
     result =
         CliViaTap({"wep", AP, "64", "--passphrase-file", m_strPassPhrase, "--default-key", "2"});
     EXPECT_TRUE(m_pTap->Fired());

@@ -296,6 +296,38 @@ CSnmpVarBind AddressVar(const std::vector<uint32_t>& oid, const std::string& str
     return var;
 }
 
+CSnmpVarBind PlausibleAnswer(const CSnmpVarBind& asked, const std::string& strAddress) {
+    const auto is = [&](const char* pszName) { return asked.oid == ObjectOid(pszName); };
+    if (is("sysDescr"))
+        return TextVar(asked.oid, "11Mbps Wireless Access Point (Version 2.0)");
+    if (is("sysDeviceInfo")) {
+        std::vector<uint8_t> info(16, 0);
+        info[12] = 0x10;
+        return BytesVar(asked.oid, info);
+    }
+    if (is("operEthernetAddress"))
+        return BytesVar(asked.oid, {0x00, 0x90, 0xD1, 0x00, 0x00, 0x02});
+    if (is("operIPAddress"))
+        return AddressVar(asked.oid, strAddress);
+    if (is("operIPMask"))
+        return AddressVar(asked.oid, "255.0.0.0");
+    if (is("operGateway"))
+        return AddressVar(asked.oid, "127.0.0.1");
+    if (is("operESSID"))
+        return TextVar(asked.oid, "orvan");
+    if (is("operAccessPointName"))
+        return TextVar(asked.oid, "");
+    for (const char* pszKey :
+         {"defaultWEPKey1", "defaultWEPKey2", "defaultWEPKey3", "defaultWEPKey4"})
+        if (is(pszKey))
+            return BytesVar(asked.oid, std::vector<uint8_t>(5, 0));
+    if (is("operRTSThreshold"))
+        return IntVar(asked.oid, 2346);
+    if (is("privacyWEPEnable") || is("operDHCP") || is("AuthorizationMacEnable"))
+        return IntVar(asked.oid, 2);
+    return IntVar(asked.oid, 1);
+}
+
 std::string TestMibPath() {
     return std::string(ORVANAP_BIN_DIR) + "/KV93L204.mib";
 }

@@ -58,10 +58,14 @@ public:
     // Plans are kept as they came and answered with m_bApplyReviewed.
     bool Review(const CPlan& plan) override {
         m_reviewed.push_back(plan);
+        if (m_fnOnReview)
+            m_fnOnReview();
         return m_bApplyReviewed;
     }
     std::vector<CPlan> m_reviewed;
     bool m_bApplyReviewed = true;
+    // Runs as a plan is reviewed: after the plan's reads, before the first write.
+    std::function<void()> m_fnOnReview;
 
     std::vector<CShownMessage> m_messages;
     std::vector<CQuestion> m_questions;
@@ -154,6 +158,10 @@ template <typename T> bool Take(std::optional<T> value, T& out) {
 }
 
 // The MIB beside the test programs.
+// What an access point at strAddress (firmware 2.0, WEP off, its defaults) answers a get of
+// asked: fake agents answer the reads a write plans with before it writes.
+CSnmpVarBind PlausibleAnswer(const CSnmpVarBind& asked, const std::string& strAddress);
+
 std::string TestMibPath();
 // OID (with .0) of an object of our MIB.
 std::vector<uint32_t> ObjectOid(const std::string& strName);
