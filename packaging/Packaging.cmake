@@ -22,7 +22,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/mibs/KV93L204.mib DESTINATION ${ORVANAP_SHARE_
 
 # The pages are named by topic; the help topics map to them in src/app/HelpWindow.cpp.
 set(ORVANAP_MANUAL_PAGES)
-foreach(page index main-window settings privacy mac-access password upgrade backup network)
+foreach(page index main-window settings privacy mac-access password upgrade backup changes network)
     list(APPEND ORVANAP_MANUAL_PAGES ${CMAKE_SOURCE_DIR}/docs/manual/${page}.html)
 endforeach()
 list(APPEND ORVANAP_MANUAL_PAGES ${CMAKE_SOURCE_DIR}/docs/manual/manual.css)

@@ -928,6 +928,21 @@
         <extracomment>String 61830</extracomment>
         <translation>Das Journal hält weder WEP-Schlüssel noch Firmware-Images, daher lässt sich diese Änderung nicht rückgängig machen: Setzen Sie WEP mit seinen Schlüsseln erneut, oder aktualisieren Sie mit dem früheren Image.</translation>
     </message>
+    <message>
+        <source>The MAC access control of {1} was written.</source>
+        <extracomment>String 61900</extracomment>
+        <translation>Die MAC-Zugriffskontrolle von {1} wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>The settings were restored to {1}.</source>
+        <extracomment>String 61901</extracomment>
+        <translation>Die Einstellungen wurden auf {1} wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>{1} was given back what it held at {2}.</source>
+        <extracomment>String 61902</extracomment>
+        <translation>{1} hat den Stand von {2} zurückerhalten.</translation>
+    </message>
 </context>
 <context>
     <name>orvan::CAPSettingsDlg</name>
@@ -1033,6 +1048,137 @@
     <message>
         <source>&lt;b&gt;%1&lt;/b&gt; version %2&lt;br&gt;&lt;br&gt;Finds the wireless access points on the network and manages them over SNMP.</source>
         <translation>&lt;b&gt;%1&lt;/b&gt; Version %2&lt;br&gt;&lt;br&gt;Findet die Funk-Access-Points im Netzwerk und verwaltet sie über SNMP.</translation>
+    </message>
+</context>
+<context>
+    <name>orvan::CApplyTemplateDlg</name>
+    <message>
+        <source>Enabled</source>
+        <translation>Aktiviert</translation>
+    </message>
+    <message>
+        <source>Disabled</source>
+        <translation>Deaktiviert</translation>
+    </message>
+    <message>
+        <source>Apply Settings to Selected</source>
+        <translation>Einstellungen auf Auswahl anwenden</translation>
+    </message>
+    <message>
+        <source>Check the settings the %1 selected access points are to share. The next page shows what each of them will get.</source>
+        <translation>Kreuzen Sie die Einstellungen an, die die %1 ausgewählten Access Points teilen sollen. Die nächste Seite zeigt, was jeder von ihnen erhält.</translation>
+    </message>
+    <message>
+        <source>&amp;SSID:</source>
+        <translation>&amp;SSID:</translation>
+    </message>
+    <message>
+        <source>SSID &amp;broadcast:</source>
+        <translation>SSID-&amp;Broadcast:</translation>
+    </message>
+    <message>
+        <source>&amp;Channel:</source>
+        <translation>&amp;Kanal:</translation>
+    </message>
+    <message>
+        <source>&amp;RTS threshold:</source>
+        <translation>&amp;RTS-Schwelle:</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>64-bit</source>
+        <translation>64 Bit</translation>
+    </message>
+    <message>
+        <source>128-bit</source>
+        <translation>128 Bit</translation>
+    </message>
+    <message>
+        <source>&amp;Pass phrase:</source>
+        <translation>&amp;Passphrase:</translation>
+    </message>
+    <message>
+        <source>&amp;Keys (hexadecimal):</source>
+        <translation>Schl&amp;üssel (hexadezimal):</translation>
+    </message>
+    <message>
+        <source>Key %1</source>
+        <translation>Schlüssel %1</translation>
+    </message>
+    <message>
+        <source>&amp;Default key:</source>
+        <translation>Stan&amp;dardschlüssel:</translation>
+    </message>
+    <message>
+        <source>&amp;WEP:</source>
+        <translation>&amp;WEP:</translation>
+    </message>
+    <message>
+        <source>&amp;MAC filter:</source>
+        <translation>&amp;MAC-Filter:</translation>
+    </message>
+    <message>
+        <source>One MAC address a line, e.g. 00-90-D1-00-00-01</source>
+        <translation>Eine MAC-Adresse pro Zeile, z. B. 00-90-D1-00-00-01</translation>
+    </message>
+    <message>
+        <source>MAC &amp;table:</source>
+        <translation>MAC-&amp;Tabelle:</translation>
+    </message>
+    <message>
+        <source>Re&amp;view...</source>
+        <translation>&amp;Vorschau...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>Type the SSID the access points are to have.</source>
+        <translation>Geben Sie die SSID ein, die die Access Points haben sollen.</translation>
+    </message>
+    <message>
+        <source>Line %1 of the MAC table is no MAC address (00-90-D1-00-00-01).</source>
+        <translation>Zeile %1 der MAC-Tabelle ist keine MAC-Adresse (00-90-D1-00-00-01).</translation>
+    </message>
+    <message>
+        <source>Line %1 of the MAC table names an address twice.</source>
+        <translation>Zeile %1 der MAC-Tabelle nennt eine Adresse zum zweiten Mal.</translation>
+    </message>
+    <message>
+        <source>The MAC table takes at most %1 addresses.</source>
+        <translation>Die MAC-Tabelle nimmt höchstens %1 Adressen auf.</translation>
+    </message>
+    <message>
+        <source>Type the pass phrase the WEP keys are made from.</source>
+        <translation>Geben Sie die Passphrase ein, aus der die WEP-Schlüssel erzeugt werden.</translation>
+    </message>
+    <message>
+        <source>A 128-bit key has 26 hexadecimal digits.</source>
+        <translation>Ein 128-Bit-Schlüssel hat 26 hexadezimale Ziffern.</translation>
+    </message>
+    <message>
+        <source>Key %1 needs 10 hexadecimal digits.</source>
+        <translation>Schlüssel %1 braucht 10 hexadezimale Ziffern.</translation>
+    </message>
+    <message>
+        <source>Type key %1: the access points send with it.</source>
+        <translation>Geben Sie Schlüssel %1 ein: die Access Points senden mit ihm.</translation>
+    </message>
+    <message>
+        <source>The key WEP sends with is missing.</source>
+        <translation>Der Schlüssel, mit dem WEP sendet, fehlt.</translation>
+    </message>
+    <message>
+        <source>Check at least one setting.</source>
+        <translation>Kreuzen Sie mindestens eine Einstellung an.</translation>
     </message>
 </context>
 <context>
@@ -1180,6 +1326,161 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>orvan::CHistoryDlg</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>WEP privacy</source>
+        <translation>WEP-Verschlüsselung</translation>
+    </message>
+    <message>
+        <source>MAC access control</source>
+        <translation>MAC-Zugriffskontrolle</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Kennwort</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Wiederherstellung</translation>
+    </message>
+    <message>
+        <source>Factory defaults</source>
+        <translation>Werkseinstellungen</translation>
+    </message>
+    <message>
+        <source>Firmware upgrade</source>
+        <translation>Firmware-Update</translation>
+    </message>
+    <message>
+        <source>Shared settings</source>
+        <translation>Gemeinsame Einstellungen</translation>
+    </message>
+    <message>
+        <source>Restore from history</source>
+        <translation>Wiederherstellung aus dem Verlauf</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Erledigt</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>Verified</source>
+        <translation>Geprüft</translation>
+    </message>
+    <message>
+        <source>Not taken</source>
+        <translation>Nicht übernommen</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>Keine Antwort</translation>
+    </message>
+    <message>
+        <source>Not checked</source>
+        <translation>Nicht geprüft</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>No change to this access point is in the journal.</source>
+        <translation>Das Journal enthält keine Änderung an diesem Access Point.</translation>
+    </message>
+    <message>
+        <source>&amp;Changes written to this access point, newest first:</source>
+        <translation>&amp;Änderungen an diesem Access Point, neueste zuerst:</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Vorgang</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Read back</source>
+        <translation>Zurückgelesen</translation>
+    </message>
+    <message>
+        <source>Changed</source>
+        <translation>Geändert</translation>
+    </message>
+    <message>
+        <source>Select a change to compare what the access point held before it with what it holds now.</source>
+        <translation>Wählen Sie eine Änderung, um den Stand des Access Points davor mit dem jetzigen zu vergleichen.</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Eintrag</translation>
+    </message>
+    <message>
+        <source>Before the change</source>
+        <translation>Vor der Änderung</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Jetzt</translation>
+    </message>
+    <message>
+        <source>The access point before the change and now</source>
+        <translation>Der Access Point vor der Änderung und jetzt</translation>
+    </message>
+    <message>
+        <source>&amp;Restore This...</source>
+        <translation>Diesen Stand &amp;wiederherstellen...</translation>
+    </message>
+    <message>
+        <source>Give the access point back what it held before the selected change</source>
+        <translation>Dem Access Point zurückgeben, was er vor der gewählten Änderung hielt</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>The snapshot taken before the change at %1 cannot be compared: %2</source>
+        <translation>Die Sicherung vor der Änderung um %1 kann nicht verglichen werden: %2</translation>
+    </message>
+    <message>
+        <source>Before the change at %1 the access point held what it holds now.</source>
+        <translation>Vor der Änderung um %1 hielt der Access Point, was er jetzt hält.</translation>
+    </message>
+    <message>
+        <source>Before the change at %1 the access point held other values; the items that differ are marked.</source>
+        <translation>Vor der Änderung um %1 hielt der Access Point andere Werte; die abweichenden Einträge sind markiert.</translation>
+    </message>
+    <message>
+        <source>(secret)</source>
+        <translation>(geheim)</translation>
+    </message>
+    <message>
+        <source>(not in the snapshot)</source>
+        <translation>(nicht in der Sicherung)</translation>
+    </message>
+    <message>
+        <source>differs</source>
+        <translation>weicht ab</translation>
     </message>
 </context>
 <context>
@@ -1447,6 +1748,38 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
         <source>Stop waiting for the access point (Esc)</source>
         <translation>Nicht länger auf den Access Point warten (Esc)</translation>
     </message>
+    <message>
+        <source>&amp;History...</source>
+        <translation>&amp;Verlauf...</translation>
+    </message>
+    <message>
+        <source>History of changes</source>
+        <translation>Verlauf der Änderungen</translation>
+    </message>
+    <message>
+        <source>List the changes written to the opened access point, compare them with it and restore one</source>
+        <translation>Die Änderungen am geöffneten Access Point auflisten, mit ihm vergleichen und eine wiederherstellen</translation>
+    </message>
+    <message>
+        <source>&amp;Apply Settings to Selected...</source>
+        <translation>Einstellungen auf &amp;Auswahl anwenden...</translation>
+    </message>
+    <message>
+        <source>Apply settings to the selected</source>
+        <translation>Einstellungen auf die Auswahl anwenden</translation>
+    </message>
+    <message>
+        <source>Write the same settings to every selected access point</source>
+        <translation>Dieselben Einstellungen auf jeden ausgewählten Access Point schreiben</translation>
+    </message>
+    <message>
+        <source>Keep a &amp;Journal of Changes</source>
+        <translation>&amp;Journal der Änderungen führen</translation>
+    </message>
+    <message>
+        <source>Save what an access point held before each change, for its history</source>
+        <translation>Vor jeder Änderung sichern, was ein Access Point hielt, für seinen Verlauf</translation>
+    </message>
 </context>
 <context>
     <name>orvan::COpenAddressDlg</name>
@@ -1620,6 +1953,26 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
         <source>Left alone: its MAC address could not be read.</source>
         <translation>Nicht bearbeitet: Seine MAC-Adresse konnte nicht gelesen werden.</translation>
     </message>
+    <message>
+        <source>Planned; nothing sent.</source>
+        <translation>Geplant; nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>The settings were written; the access point restarts.</source>
+        <translation>Die Einstellungen wurden geschrieben; der Access Point startet neu.</translation>
+    </message>
+    <message>
+        <source>It holds these settings already: nothing was written.</source>
+        <translation>Er hat diese Einstellungen bereits: nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>Apply Settings to Access Points</source>
+        <translation>Einstellungen auf Access Points anwenden</translation>
+    </message>
+    <message>
+        <source>No plan could be made.</source>
+        <translation>Es konnte kein Plan erstellt werden.</translation>
+    </message>
 </context>
 <context>
     <name>orvan::CPasswordDlg</name>
@@ -1657,6 +2010,61 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
     <message>
         <source>&amp;Password:</source>
         <translation>&amp;Kennwort:</translation>
+    </message>
+</context>
+<context>
+    <name>orvan::CPlanReviewDlg</name>
+    <message>
+        <source>Review Changes</source>
+        <translation>Änderungen prüfen</translation>
+    </message>
+    <message>
+        <source>These changes will be written to %1 of the %2 selected access points:</source>
+        <translation>Diese Änderungen werden auf %1 der %2 ausgewählten Access Points geschrieben:</translation>
+    </message>
+    <message>
+        <source>Nothing will change on the selected access points.</source>
+        <translation>Auf den ausgewählten Access Points ändert sich nichts.</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Eintrag</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Bisher</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Hinweis</translation>
+    </message>
+    <message>
+        <source>Access Point</source>
+        <translation>Access Point</translation>
+    </message>
+    <message>
+        <source>Changes</source>
+        <translation>Änderungen</translation>
+    </message>
+    <message>
+        <source>&amp;Show values that stay as they are</source>
+        <translation>&amp;Unveränderte Werte zeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>&amp;Anwenden</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>(hidden)</source>
+        <translation>(verborgen)</translation>
     </message>
 </context>
 <context>

@@ -35,6 +35,31 @@ CNetworkSettings ReadNetworkSettings(QSettings& settings) {
     return NetworkSettingsFromStore(values);
 }
 
+CJournalSettings ReadJournalSettings(QSettings& settings) {
+    CJournalSettings journal = DefaultJournalSettings();
+    settings.beginGroup(QString::fromLatin1(JOURNAL_SECTION));
+    const QVariant enabled = settings.value(QString::fromLatin1(VALUE_JOURNAL_ENABLED));
+    if (enabled.isValid()) {
+        // An INI file gives every value back as text: only a clear "false" or "0" turns it off.
+        const QString strEnabled = enabled.toString().trimmed().toLower();
+        if (strEnabled == QLatin1String("false") || strEnabled == QLatin1String("0"))
+            journal.m_bEnabled = false;
+    }
+    bool bOk = false;
+    const int nKeep =
+        settings.value(QString::fromLatin1(VALUE_JOURNAL_KEEP)).toString().toInt(&bOk);
+    if (bOk && nKeep >= 1 && nKeep <= JOURNAL_KEEP_MAX)
+        journal.m_nKeep = nKeep;
+    settings.endGroup();
+    return journal;
+}
+
+void WriteJournalEnabled(QSettings& settings, bool bEnabled) {
+    settings.beginGroup(QString::fromLatin1(JOURNAL_SECTION));
+    settings.setValue(QString::fromLatin1(VALUE_JOURNAL_ENABLED), bEnabled);
+    settings.endGroup();
+}
+
 namespace {
 
 // The options, one list for parsing and for --help.

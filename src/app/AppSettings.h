@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "common/NetworkSettings.h"
+#include "operations/Session.h"
 #include "rules/StoredSettings.h"
 
 class QSettings;
@@ -31,6 +32,19 @@ inline constexpr const char* VALUE_INTERFACES = "Interfaces";
 // The network settings of the section "Network"; a missing or unusable value
 // keeps its default (NetworkSettingsFromStore checks them).
 CNetworkSettings ReadNetworkSettings(QSettings& settings);
+
+// Section "Journal": whether every write keeps a snapshot of what the access point held
+// (on unless switched off) and how many are kept per access point. The journal's folder is
+// the core's default ($XDG_STATE_HOME/orvanap/journal).
+inline constexpr const char* JOURNAL_SECTION = "Journal";
+inline constexpr const char* VALUE_JOURNAL_ENABLED = "Enabled";
+inline constexpr const char* VALUE_JOURNAL_KEEP = "Keep";
+// The most snapshots a setting may keep per access point.
+inline constexpr int JOURNAL_KEEP_MAX = 10000;
+
+// The journal as the settings have it; a missing or unusable value keeps its default.
+CJournalSettings ReadJournalSettings(QSettings& settings);
+void WriteJournalEnabled(QSettings& settings, bool bEnabled);
 
 // Exit status for a command line that cannot be used.
 inline constexpr int EXIT_USAGE = 2;

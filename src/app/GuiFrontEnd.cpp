@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 
+#include "dialogs/PlanReviewDlg.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "words/Words.h"
@@ -178,9 +179,61 @@ void CGuiFrontEnd::EndWaitCursor() {
     QApplication::restoreOverrideCursor();
 }
 
+namespace {
+
+// The same plan as the one approved: the same items and flags for the same access point.
+bool SamePlan(const CPlan& a, const CPlan& b) {
+    if (a.m_eOperation != b.m_eOperation || a.m_strAddress != b.m_strAddress ||
+        a.m_strMacAddress != b.m_strMacAddress || a.m_flags != b.m_flags ||
+        a.m_strAddressAfter != b.m_strAddressAfter || a.m_items.size() != b.m_items.size())
+        return false;
+    for (std::size_t i = 0; i < a.m_items.size(); ++i) {
+        const CPlanItem& x = a.m_items[i];
+        const CPlanItem& y = b.m_items[i];
+        if (x.m_strKey != y.m_strKey || x.m_strCurrent != y.m_strCurrent ||
+            x.m_strNew != y.m_strNew || x.m_bChanged != y.m_bChanged ||
+            x.m_bSecret != y.m_bSecret || x.m_eRefusal != y.m_eRefusal)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool CGuiFrontEnd::Confirm(const CQuestion& question) {
     const CWording wording = QuestionWording(question);
-    return IsGoOn(MessageBox(wording.m_strText, wording.m_strCaption, wording.m_nStyle));
+    // One page per write: the question above its plan. A second question about a plan
+    // already on show (a restore may ask two) is a box of its own.
+    if (question.m_pPlan &&
+        (question.m_pPlan != m_pApprovedPlan || !SamePlan(m_approvedPlan, *question.m_pPlan))) {
+        m_pApprovedPlan = nullptr;
+        if (!ShowReview(*question.m_pPlan, wording.m_strText,
+                        (wording.m_nStyle & MB_DEFAULT_MASK) == MB_DEFBUTTON2))
+            return false;
+        m_pApprovedPlan = question.m_pPlan;
+        m_approvedPlan = *question.m_pPlan;
+        return true;
+    }
+    const bool bGoOn =
+        IsGoOn(MessageBox(wording.m_strText, wording.m_strCaption, wording.m_nStyle));
+    if (!bGoOn)
+        m_pApprovedPlan = nullptr;
+    return bGoOn;
+}
+
+bool CGuiFrontEnd::Review(const CPlan& plan) {
+    // Approved with its question a moment ago, and still what was shown then.
+    const bool bApproved = m_pApprovedPlan == &plan && SamePlan(m_approvedPlan, plan);
+    m_pApprovedPlan = nullptr;
+    if (bApproved)
+        return true;
+    return ShowReview(plan, {}, false);
+}
+
+bool CGuiFrontEnd::ShowReview(const CPlan& plan, const std::string& strQuestion,
+                              bool bDefaultCancel) {
+    CPlanReviewDlg dialog(plan, strQuestion, bDefaultCancel, m_pMainWindow.data());
+    return ExecDialog(dialog) == QDialog::Accepted;
 }
 
 void CGuiFrontEnd::Noticed(const CDiagnostic& diagnostic) {

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "common/FrontEnd.h"
+#include "domain/Plan.h"
 
 class QAbstractButton;
 class QDialog;
@@ -42,7 +43,11 @@ public:
     // The core blocks: the wait cursor.
     void BeginBlocking() override { BeginWaitCursor(); }
     void EndBlocking() override { EndWaitCursor(); }
+    // A question that comes with its plan is asked on the review page, above the plan; a
+    // Yes there stands for the review of that same plan, which is not shown twice.
     bool Confirm(const CQuestion& question) override;
+    // The review page (CPlanReviewDlg), run through ExecDialog: true on Apply.
+    bool Review(const CPlan& plan) override;
     void Noticed(const CDiagnostic& diagnostic) override;
     void PumpMessages(int nPasses) override;
     void BeginWait(const CWaitProgress& progress) override;
@@ -85,7 +90,13 @@ private:
     bool FiltersInput() const;
     bool IsCancelButton(const QObject* pObject) const;
 
+    // Runs the review page of plan with the question above it (empty: none).
+    bool ShowReview(const CPlan& plan, const std::string& strQuestion, bool bDefaultCancel);
+
     QPointer<QWidget> m_pMainWindow;
+    // The plan a question's Yes was given on, as it was shown, until its own review comes.
+    const CPlan* m_pApprovedPlan = nullptr;
+    CPlan m_approvedPlan;
     int m_nWaitDepth = 0;
 
     QPointer<QStatusBar> m_pStatusBar;

@@ -35,6 +35,7 @@ constexpr std::array kTopicPages{
     CTopicPage{IDH_MAC_ACCESS, "mac-access.html"}, CTopicPage{IDH_CHANGE_PASSWORD, "password.html"},
     CTopicPage{IDH_AP_SETTINGS, "settings.html"},  CTopicPage{IDH_MAIN, "main-window.html"},
     CTopicPage{IDH_PRIVACY, "privacy.html"},       CTopicPage{IDH_FIRMWARE_UPGRADE, "upgrade.html"},
+    CTopicPage{IDH_CHANGES, "changes.html"},
 };
 constexpr const char* CONTENTS_PAGE = "index.html";
 constexpr const char* MANUAL_FOLDER = "manual";

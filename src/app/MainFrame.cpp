@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "app/AppSettings.h"
 #include "app/GuiFrontEnd.h"
 #include "app/HelpWindow.h"
 #include "app/Resources.h"
@@ -86,6 +88,18 @@ constexpr std::array kCommands{
         QT_TRANSLATE_NOOP("orvan::CMainFrame",
                           "Write settings saved in a file back to the opened access point"),
         "Ctrl+R", "restore.png"},
+    CCommandInfo{ID_HISTORY, QT_TRANSLATE_NOOP("orvan::CMainFrame", "&History..."),
+                 QT_TRANSLATE_NOOP("orvan::CMainFrame", "History of changes"),
+                 QT_TRANSLATE_NOOP("orvan::CMainFrame",
+                                   "List the changes written to the opened access point, compare "
+                                   "them with it and restore one"),
+                 "Ctrl+H", ""},
+    CCommandInfo{ID_APPLY_TEMPLATE,
+                 QT_TRANSLATE_NOOP("orvan::CMainFrame", "&Apply Settings to Selected..."),
+                 QT_TRANSLATE_NOOP("orvan::CMainFrame", "Apply settings to the selected"),
+                 QT_TRANSLATE_NOOP("orvan::CMainFrame",
+                                   "Write the same settings to every selected access point"),
+                 "Ctrl+T", ""},
     CCommandInfo{ID_LOAD_DEFAULTS, QT_TRANSLATE_NOOP("orvan::CMainFrame", "Load &Defaults..."),
                  QT_TRANSLATE_NOOP("orvan::CMainFrame", "Load factory defaults"),
                  QT_TRANSLATE_NOOP(
@@ -108,15 +122,15 @@ constexpr std::array kCommands{
 // Menus: 0 is a separator; trailing zeros fill the row.
 struct CMenuInfo {
     const char* szTitle;
-    std::array<unsigned, 12> ids;
+    std::array<unsigned, 16> ids;
     bool bToolBarSwitch; // ends with the item that shows or hides the toolbar
 };
 constexpr std::array kMenus{
     CMenuInfo{QT_TRANSLATE_NOOP("orvan::CMainFrame", "&View"), {ID_REFRESH, ID_CLEAR_LIST}, true},
     CMenuInfo{QT_TRANSLATE_NOOP("orvan::CMainFrame", "&Access Point"),
               {ID_OPEN_ACCESS_POINT, 0, ID_SETTINGS, ID_MAC_ACCESS_CONTROL, ID_CHANGE_PASSWORD,
-               ID_FIRMWARE_UPGRADE, 0, ID_BACKUP, ID_RESTORE, 0, ID_LOAD_DEFAULTS,
-               ID_RESET_ACCESS_POINT},
+               ID_FIRMWARE_UPGRADE, ID_APPLY_TEMPLATE, 0, ID_BACKUP, ID_RESTORE, ID_HISTORY, 0,
+               ID_LOAD_DEFAULTS, ID_RESET_ACCESS_POINT},
               false},
     CMenuInfo{QT_TRANSLATE_NOOP("orvan::CMainFrame", "&Help"), {ID_HELP, 0, ID_APP_ABOUT}, false},
 };
@@ -148,6 +162,11 @@ CMainFrame::CMainFrame(CGuiFrontEnd& frontEnd, const CNetworkSettings& settings,
     setObjectName(QStringLiteral("mainFrame"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/orvanap.png")));
     frontEnd.SetMainWindow(this);
+    {
+        QSettings stored(QString::fromLatin1(SETTINGS_COMPANY),
+                         QString::fromLatin1(SETTINGS_APPLICATION));
+        m_session.SetJournal(ReadJournalSettings(stored));
+    }
 
     m_pView = new COrvanAPView(
         frontEnd, [&frontEnd](QDialog& dialog) { return frontEnd.ExecDialog(dialog); }, m_session,
@@ -237,8 +256,25 @@ void CMainFrame::CreateCommands() {
             pToggle->setText(tr("&Toolbar"));
             pToggle->setStatusTip(tr("Show or hide the toolbar"));
             pMenu->addAction(pToggle);
+            // Every write keeps a snapshot of what it replaces unless this is off.
+            m_pJournalAction = pMenu->addAction(tr("Keep a &Journal of Changes"));
+            m_pJournalAction->setObjectName(QStringLiteral("commandJournal"));
+            m_pJournalAction->setCheckable(true);
+            m_pJournalAction->setChecked(m_session.Journal().m_bEnabled);
+            m_pJournalAction->setStatusTip(
+                tr("Save what an access point held before each change, for its history"));
+            connect(m_pJournalAction, &QAction::toggled, this, &CMainFrame::SetJournalEnabled);
         }
     }
+}
+
+void CMainFrame::SetJournalEnabled(bool bEnabled) {
+    CJournalSettings journal = m_session.Journal();
+    journal.m_bEnabled = bEnabled;
+    m_session.SetJournal(journal);
+    QSettings stored(QString::fromLatin1(SETTINGS_COMPANY),
+                     QString::fromLatin1(SETTINGS_APPLICATION));
+    WriteJournalEnabled(stored, bEnabled);
 }
 
 QAction* CMainFrame::Action(unsigned nId) const {

@@ -45,6 +45,9 @@ public:
     // Runs a command as its menu item would.
     void OnCommand(unsigned nId);
     void ShowHelp(unsigned nTopic);
+    // View > Keep a Journal of Changes: the session's journal and the stored setting.
+    void SetJournalEnabled(bool bEnabled);
+    QAction* JournalAction() const { return m_pJournalAction; }
 
     // The link to the access points, for the whole run.
     CSession m_session;
@@ -65,6 +68,7 @@ private:
     COrvanAPView* m_pView = nullptr;
     std::map<unsigned, QAction*> m_actions;
     QPointer<CHelpWindow> m_pHelpWindow;
+    QAction* m_pJournalAction = nullptr;
 };
 
 } // namespace orvan

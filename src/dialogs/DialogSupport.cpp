@@ -47,12 +47,26 @@ void ShowOutcome(IFrontEnd& frontEnd, const COutcome& outcome, unsigned nStyle,
     std::string strText = OutcomeText(outcome);
     if (!strDetail.empty())
         strText += "\n\n" + strDetail;
+    // What the read-back found, item by item, after the sentence the failure already said.
+    const std::vector<std::string> verify = VerifyLines(outcome.m_verify);
+    if (outcome.m_eFailure == EFailure::NotTaken && verify.size() > 1) {
+        strText += "\n";
+        for (std::size_t i = 1; i < verify.size(); ++i)
+            strText += "\n" + verify[i];
+    }
     frontEnd.MessageBox(strText, nCaptionId ? LoadString(nCaptionId) : "", nStyle);
 }
 
 void ShowFailure(IFrontEnd& frontEnd, const COutcome& outcome, unsigned nCaptionId,
                  const std::string& strDetail) {
     ShowOutcome(frontEnd, outcome, MB_OK | MB_ICONEXCLAMATION, strDetail, nCaptionId);
+}
+
+std::string VerifyStatusText(const COutcome& outcome) {
+    std::string strText;
+    for (const std::string& strLine : VerifyLines(outcome.m_verify))
+        strText += (strText.empty() ? "" : " ") + strLine;
+    return strText;
 }
 
 QString AccessPointTitle(const QString& strTitle, const std::string& strAddress) {

@@ -47,6 +47,10 @@ void ShowOutcome(IFrontEnd& frontEnd, const COutcome& outcome, unsigned nStyle,
 void ShowFailure(IFrontEnd& frontEnd, const COutcome& outcome, unsigned nCaptionId,
                  const std::string& strDetail = {});
 
+// What the read-back after a write found, in one line for a status bar: verified, or each
+// item the access point did not take; empty when nothing was read back.
+std::string VerifyStatusText(const COutcome& outcome);
+
 // A dialog's title with the access point it works on: "Title - 192.0.2.4".
 QString AccessPointTitle(const QString& strTitle, const std::string& strAddress);
 

@@ -307,6 +307,7 @@ void CMacAccessDlg::accept() {
     if (m_bFilterOn)
         table = m_list.ToTable();
     const CMacWriteOutcome outcome = ApplyMacAccess(m_session, m_bFilterOn, table);
+    m_writeOutcome = outcome;
     // No to the empty table, or the switch refused: nothing was written, the dialog stays.
     if (outcome.m_bCancelled || !outcome.WasConfirmed(EStep::WriteMacSwitch)) {
         ShowFailure(m_session.FrontEnd(), outcome, IDS_CAPTION_WRITE_MAC_FAILED);

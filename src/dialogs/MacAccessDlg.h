@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include "operations/Outcome.h"
+
 #include "dialogs/DialogHost.h"
 #include "rules/MacList.h"
 
@@ -35,6 +37,8 @@ public:
     // The list as the user sees it.
     const CMacList& List() const { return m_list; }
     bool IsFilterOn() const { return m_bFilterOn; }
+    // The last write's outcome (the read-back's verdict in it); empty before any.
+    const COutcome& WriteOutcome() const { return m_writeOutcome; }
 
 public slots:
     // OK: writes and closes; stays open when nothing could be written: the switch was
@@ -68,6 +72,7 @@ private:
     // The working copy of the table.
     CMacList m_list;
     std::string m_strMac;
+    COutcome m_writeOutcome;
 
     QComboBox* m_pSwitchCombo = nullptr;
     QTreeWidget* m_pListMac = nullptr;

@@ -382,6 +382,10 @@ constexpr std::array kStrings{
     CStringEntry{IDS_UNDO_NOT_KEPT,
                  "The journal keeps neither WEP keys nor firmware images, so this change cannot "
                  "be undone: set WEP again with its keys, or upgrade with the earlier image."},
+    CStringEntry{IDS_STATUS_MAC_ACCESS_DONE,
+                 "The MAC access control of {1} was written."},
+    CStringEntry{IDS_STATUS_RESTORE_DONE, "The settings were restored to {1}."},
+    CStringEntry{IDS_STATUS_UNDO_DONE, "{1} was given back what it held at {2}."},
 };
 
 static_assert(std::ranges::is_sorted(kStrings, {}, &CStringEntry::nId) &&

@@ -44,6 +44,8 @@ inline constexpr unsigned ID_MAC_ACCESS_CONTROL = 32779;
 inline constexpr unsigned ID_CHANGE_PASSWORD = 32780;
 inline constexpr unsigned ID_BACKUP = 32789;
 inline constexpr unsigned ID_RESTORE = 32790;
+inline constexpr unsigned ID_HISTORY = 32791;        // the journal of the opened access point
+inline constexpr unsigned ID_APPLY_TEMPLATE = 32792; // shared settings to the selected ones
 // Standard commands, numbered as the desktop framework numbers them.
 inline constexpr unsigned ID_FILE_NEW = 57600; // same as ID_CLEAR_LIST
 inline constexpr unsigned ID_FILE_OPEN = 57601;
@@ -58,6 +60,7 @@ inline constexpr unsigned IDH_AP_SETTINGS = 2004;
 inline constexpr unsigned IDH_MAIN = 2005;
 inline constexpr unsigned IDH_PRIVACY = 2006;
 inline constexpr unsigned IDH_FIRMWARE_UPGRADE = 2007;
+inline constexpr unsigned IDH_CHANGES = 2008; // review, journal, history, shared settings
 
 // --- Strings -------------------------------------------------------------------------
 // None of these is a printf format: callers show them as they stand, the prefixes
@@ -294,5 +297,9 @@ inline constexpr unsigned IDS_VERIFY_UNCHECKED = 61827;
 inline constexpr unsigned IDS_PLAN_FACTORY_DEFAULTS = 61828;
 inline constexpr unsigned IDS_PLAN_EMPTY_VALUE = 61829;
 inline constexpr unsigned IDS_UNDO_NOT_KEPT = 61830;
+// The desktop program's words on writes, their read-back and the journal.
+inline constexpr unsigned IDS_STATUS_MAC_ACCESS_DONE = 61900; // address
+inline constexpr unsigned IDS_STATUS_RESTORE_DONE = 61901;    // address
+inline constexpr unsigned IDS_STATUS_UNDO_DONE = 61902;       // address, the entry's time
 
 } // namespace orvan

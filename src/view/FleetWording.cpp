@@ -174,6 +174,16 @@ std::string FleetRowText(const CFleetResult& result) {
     case FLEET_DONE:
         if (outcome.m_eFailure != EFailure::None)
             strText = OutcomeText(outcome);
+        else if (outcome.m_bPlanOnly)
+            strText = QCoreApplication::translate("orvan::COrvanAPView", "Planned; nothing sent.")
+                          .toStdString();
+        else if (outcome.m_pPlan && outcome.m_pPlan->m_eOperation == EPlanOperation::Template)
+            strText = !result.m_strText.empty()
+                          ? result.m_strText
+                          : QCoreApplication::translate(
+                                "orvan::COrvanAPView",
+                                "The settings were written; the access point restarts.")
+                                .toStdString();
         else if (outcome.WasDone(EStep::Transfer))
             strText = LoadString(IDS_UPGRADE_COMPLETE);
         else if (outcome.WasDone(EStep::WriteSettings))
@@ -199,6 +209,12 @@ std::string FleetRowText(const CFleetResult& result) {
             strText += " (" + DisplayOutsideText(result.m_strText) + ")";
         break;
     }
+    // What the read-back found, after what was done: verified, or each item not taken.
+    std::vector<std::string> verify = VerifyLines(outcome.m_verify);
+    if (outcome.m_eFailure == EFailure::NotTaken && !verify.empty())
+        verify.erase(verify.begin()); // the failure's sentence said it
+    for (const std::string& strLine : verify)
+        strText += " " + strLine;
     return strText;
 }
 

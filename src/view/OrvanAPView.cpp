@@ -475,7 +475,9 @@ void COrvanAPView::ShowStatusOutcome(const COutcome& outcome) {
             LoadString(outcome.WroteAnything() ? IDS_STATUS_CANCELLED_PART : IDS_STATUS_CANCELLED));
         return;
     }
-    if (outcome.m_eFailure != EFailure::None)
+    if (outcome.m_eFailure == EFailure::NotTaken)
+        ShowStatus(VerifyStatusText(outcome));
+    else if (outcome.m_eFailure != EFailure::None)
         ShowStatus(OutcomeText(outcome));
 }
 
@@ -516,13 +518,14 @@ void COrvanAPView::OnAccessPointFound(const CAPEntry& entry, int nSlot) {
 
 void COrvanAPView::ShowSearchStatus() {
     const bool bSearching = m_discovery.IsSearching();
-    if (m_discovery.IsListFull())
-        ShowStatus(
-            FormatString(bSearching ? IDS_STATUS_SEARCHING_FULL : IDS_STATUS_SEARCH_DONE_FULL,
-                         {std::to_string(MAX_AP_ENTRIES)}));
-    else
-        ShowStatus(FormatString(bSearching ? IDS_STATUS_SEARCHING : IDS_STATUS_SEARCH_DONE,
-                                {std::to_string(AccessPointCount())}));
+    const std::string strSearch =
+        m_discovery.IsListFull()
+            ? FormatString(bSearching ? IDS_STATUS_SEARCHING_FULL : IDS_STATUS_SEARCH_DONE_FULL,
+                           {std::to_string(MAX_AP_ENTRIES)})
+            : FormatString(bSearching ? IDS_STATUS_SEARCHING : IDS_STATUS_SEARCH_DONE,
+                           {std::to_string(AccessPointCount())});
+    // The search after a write keeps what the write said in front of it.
+    ShowStatus(m_strWriteNote.empty() ? strSearch : m_strWriteNote + " " + strSearch);
 }
 
 void COrvanAPView::FinishCycle() {

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,12 +19,14 @@
 #include "operations/DiscoveryCycle.h"
 #include "operations/Fleet.h"
 #include "operations/FleetRun.h"
+#include "operations/Session.h"
 
 namespace orvan {
 
 class IFrontEnd;
 class CSession;
 struct COutcome;
+struct CRestoreOutcome;
 
 // The main window's list of access points: the discovery cycle, the status
 // column, opening an access point, and the commands that work on the opened one.
@@ -102,6 +105,9 @@ public:
     void OnChangePassword();
     void OnBackup();
     void OnRestore();
+    // Access Point > History...: the journal of the opened access point, each entry beside
+    // the access point as it is now, and a restore of one through the review.
+    void OnHistory();
     void OnHelp();
 
     // The file dialogs of backup, restore, the image choice and the MAC import;
@@ -125,6 +131,9 @@ public:
     void OnFleetRestore();
     void OnFleetReset();
     void OnFleetUpgrade();
+    // Apply Settings to Selected...: the fields chosen, one review for every selected
+    // access point, then the run.
+    void OnFleetApplyTemplate();
     // Access points worked on at once (FLEET_DEFAULT_JOBS at the start).
     void SetFleetJobs(int nJobs) { m_nFleetJobs = nJobs; }
     // The MIB the fleet's sessions load (empty: the usual places), as the program's own.
@@ -182,6 +191,12 @@ private:
                             int nDelayMs);
     // The status bar's word on a command that failed or was cancelled.
     void ShowStatusOutcome(const COutcome& outcome);
+    // What a restore or an undo ended with: messages for what went wrong, the done message
+    // with the read-back's verdict, and the search that follows a write.
+    void FinishRestore(const CRestoreOutcome& outcome, const std::string& strDone,
+                       const std::string& strFailureDetail);
+    // strDone followed by what the read-back found (verified, or what was not taken).
+    static std::string WithVerify(const std::string& strDone, const COutcome& outcome);
     void ShowStatus(const std::string& strText);
     void SetGroups(bool bAccessPoint, bool bNewFirmware);
     // The new-firmware commands need the opened access point itself to be new
@@ -223,6 +238,31 @@ private:
     void StartFleet(const QString& strTitle, std::vector<CFleetMember> members,
                     const std::vector<std::pair<int, std::string>>& skipped, FnFleetAction fnAction,
                     bool bRefreshAfter, bool bByMac = false);
+    // Before a fleet write: fnAction on every member with a session that stops after its
+    // plan (only reads are sent), the window painted meanwhile, then one review page of
+    // every plan, strQuestion above it. True on Apply.
+    bool ReviewFleet(const QString& strTitle, const std::vector<CFleetMember>& members,
+                     const FnFleetAction& fnAction, bool bByMac, const std::string& strQuestion);
+    // Runs the jobs of a fleet on the calling thread: each member opened (Read access for a
+    // plan-only run), fnAction on its session; fnEnded gets each row's result as it ends, on
+    // the thread it ended on.
+    // What every job of a run gets, copied on the window's thread before the run starts.
+    struct CFleetContext {
+        CNetworkSettings m_settings;
+        CTimings m_timings;
+        CJournalSettings m_journal;
+        int m_nJobs = FLEET_DEFAULT_JOBS;
+        std::string m_strMibPath;
+        const std::string* m_pPassword = nullptr;
+    };
+    CFleetContext FleetContext() const;
+    static void RunFleetJobs(const CFleetContext& context, const std::vector<CFleetTarget>& targets,
+                             const std::vector<CFleetMember>& members,
+                             const std::map<std::string, int>& indexOf,
+                             const FnFleetAction& fnAction, bool bByMac, bool bPlanOnly,
+                             const std::function<void(int nIndex)>& fnStarted,
+                             const std::function<void(int nIndex, const CFleetResult&)>& fnEnded,
+                             const std::function<bool()>& fnCancelled);
     void OnFleetJobStarted(int nIndex);
     void OnFleetJobEnded(int nIndex, const CFleetResult& result);
     // Draws a row of the run in the progress window.
@@ -248,6 +288,8 @@ private:
     std::string m_strOpenedAddress;
     std::string m_strFilePath;
     std::shared_ptr<IFileChooser> m_pFileChooser;
+    // What the last write said, kept in front of the search that follows it.
+    std::string m_strWriteNote;
 
     // Enable flags.
     bool m_bEnableOpen = true;

@@ -7,11 +7,13 @@
 
 #include "dialogs/APSettingsDlg.h"
 #include "dialogs/DialogSupport.h"
+#include "dialogs/HistoryDlg.h"
 #include "dialogs/MacAccessDlg.h"
 #include "dialogs/OpenAddressDlg.h"
 #include "dialogs/PasswordDlg.h"
 #include "dialogs/UpgradeDlg.h"
 #include "operations/BackupRestore.h"
+#include "operations/History.h"
 #include "operations/OpenAccessPoint.h"
 #include "operations/Session.h"
 #include "operations/Settings.h"
@@ -66,15 +68,20 @@ bool COrvanAPView::IsCommandEnabled(unsigned nId) const {
         case ID_BACKUP:
         case ID_RESTORE:
             return !IsFleetRunning();
+        case ID_APPLY_TEMPLATE:
+            return !IsFleetRunning();
         case ID_SETTINGS:
         case ID_LOAD_DEFAULTS:
         case ID_MAC_ACCESS_CONTROL:
         case ID_CHANGE_PASSWORD:
+        case ID_HISTORY:
             return false;
         default:
             break;
         }
     switch (nId) {
+    case ID_APPLY_TEMPLATE:
+        return false;
     case ID_OPEN_ACCESS_POINT:
         return m_bEnableOpen;
     case ID_SETTINGS:
@@ -83,6 +90,7 @@ bool COrvanAPView::IsCommandEnabled(unsigned nId) const {
     case ID_FIRMWARE_UPGRADE:
     case ID_BACKUP:
     case ID_RESTORE:
+    case ID_HISTORY:
         return m_bEnableAccessPoint;
     case ID_MAC_ACCESS_CONTROL:
     case ID_CHANGE_PASSWORD:
@@ -97,6 +105,8 @@ bool COrvanAPView::IsCommandEnabled(unsigned nId) const {
 bool COrvanAPView::OnCommand(unsigned nId) {
     if (!IsCommandEnabled(nId))
         return false;
+    // What the last write said stays in the status bar only until the next command.
+    m_strWriteNote.clear();
     if (IsFleetSelection())
         switch (nId) {
         case ID_RESET_ACCESS_POINT:
@@ -110,6 +120,9 @@ bool COrvanAPView::OnCommand(unsigned nId) {
             return true;
         case ID_RESTORE:
             OnFleetRestore();
+            return true;
+        case ID_APPLY_TEMPLATE:
+            OnFleetApplyTemplate();
             return true;
         default:
             break;
@@ -148,6 +161,9 @@ bool COrvanAPView::OnCommand(unsigned nId) {
         return true;
     case ID_RESTORE:
         OnRestore();
+        return true;
+    case ID_HISTORY:
+        OnHistory();
         return true;
     case ID_HELP:
         OnHelp();
@@ -196,7 +212,8 @@ void COrvanAPView::OnLoadDefaults() {
         ShowStatusOutcome(outcome);
         return;
     }
-    const std::string strDone = FormatString(IDS_STATUS_DEFAULTS_DONE, {strAddress});
+    const std::string strDone =
+        WithVerify(FormatString(IDS_STATUS_DEFAULTS_DONE, {strAddress}), outcome);
     if (bReopens) {
         ReopenAfterRestart(strDone, strAddress, m_session.Timings().nLongRefreshDelayMs);
         return;
@@ -248,17 +265,19 @@ void COrvanAPView::OnSettings() {
     }
     if (nResult != QDialog::Accepted)
         return;
-    // The dialog wrote what changed and restarted the access point; it said what failed.
-    if (!applied.m_bOk) {
+    // The dialog wrote what changed and restarted the access point; it said what failed. A
+    // value the access point did not take is named below, and it is open again all the same.
+    if (!applied.m_bOk && applied.m_eFailure != EFailure::NotTaken) {
         ShowStatusOutcome(applied);
         return;
     }
     // Moved to a new address (asked about before the write): every later line names it.
     const std::string& strNewAddress = applied.m_strAddressAfterRestart;
     const std::string strDone =
-        strNewAddress != strAddress
-            ? FormatString(IDS_STATUS_SETTINGS_DONE_MOVED, {strNewAddress, strAddress})
-            : FormatString(IDS_STATUS_SETTINGS_DONE, {strAddress});
+        WithVerify(strNewAddress != strAddress
+                       ? FormatString(IDS_STATUS_SETTINGS_DONE_MOVED, {strNewAddress, strAddress})
+                       : FormatString(IDS_STATUS_SETTINGS_DONE, {strAddress}),
+                   applied);
     ReopenAfterRestart(strDone, strNewAddress, m_session.Timings().nShortRefreshDelayMs);
 }
 
@@ -290,13 +309,19 @@ void COrvanAPView::OnMacAccessControl() {
         return;
     CScopedFlag busy(m_bOperationBusy);
     int nResult = QDialog::Rejected;
+    std::string strNote;
     {
         CMacAccessDlg dlg(m_session, DialogHost(), window());
         CCurrentFolderKeeper folder;
         nResult = DialogHost().RunDialog(dlg);
+        strNote = WithVerify(FormatString(IDS_STATUS_MAC_ACCESS_DONE, {m_session.Address()}),
+                             dlg.WriteOutcome());
     }
-    if (nResult == QDialog::Accepted)
+    if (nResult == QDialog::Accepted) {
         RefreshList();
+        m_strWriteNote = strNote;
+        ShowSearchStatus();
+    }
 }
 
 void COrvanAPView::OnChangePassword() {
@@ -314,7 +339,7 @@ void COrvanAPView::OnChangePassword() {
         return;
     }
     // The new password is the session's now: the access point stays open with it.
-    ShowStatus(FormatString(IDS_STATUS_PASSWORD_DONE, {m_session.Address()}));
+    ShowStatus(WithVerify(FormatString(IDS_STATUS_PASSWORD_DONE, {m_session.Address()}), outcome));
 }
 
 void COrvanAPView::OnBackup() {
@@ -348,6 +373,7 @@ void COrvanAPView::OnBackup() {
 }
 
 void COrvanAPView::OnRestore() {
+    const std::string strAddress = m_session.Address();
     const std::string strPath = ChooseBackupFile(false);
     if (strPath.empty())
         return;
@@ -356,14 +382,59 @@ void COrvanAPView::OnRestore() {
         CScopedFlag busy(m_bOperationBusy);
         outcome = RestoreConfiguration(m_session, strPath);
     }
-    if (outcome.m_bCancelled)
+    FinishRestore(outcome, FormatString(IDS_STATUS_RESTORE_DONE, {strAddress}),
+                  outcome.m_eFailure == EFailure::RestoreNotABackup && outcome.m_fileError
+                      ? FileDetail(strPath, outcome.m_fileError)
+                      : std::string());
+}
+
+void COrvanAPView::OnHistory() {
+    if (m_bOperationBusy)
         return;
+    CHistoryOutcome history;
+    {
+        CScopedFlag busy(m_bOperationBusy);
+        history = ReadHistory(m_session);
+    }
+    if (!history.m_bOk) {
+        ShowFailure(history);
+        ShowStatusOutcome(history);
+        return;
+    }
+    int nEntry = 0;
+    {
+        // The dialog reads the access point for each entry it compares.
+        CScopedFlag busy(m_bOperationBusy);
+        CHistoryDlg dlg(m_session, history, DialogHost(), window());
+        if (DialogHost().RunDialog(dlg) != QDialog::Accepted)
+            return;
+        nEntry = dlg.RestoreEntry();
+    }
+    if (nEntry < 1 || nEntry > static_cast<int>(history.m_entries.size()))
+        return;
+    const std::string strAddress = m_session.Address();
+    const std::string strTime =
+        CHistoryDlg::TimeText(history.m_entries[static_cast<std::size_t>(nEntry - 1)].m_strTime)
+            .toStdString();
+    // The snapshot becomes a plan like a restore's, with its questions and its review.
+    CRestoreOutcome outcome;
+    {
+        CScopedFlag busy(m_bOperationBusy);
+        outcome = UndoChange(m_session, nEntry);
+    }
+    FinishRestore(outcome, FormatString(IDS_STATUS_UNDO_DONE, {strAddress, strTime}), {});
+}
+
+void COrvanAPView::FinishRestore(const CRestoreOutcome& outcome, const std::string& strDone,
+                                 const std::string& strFailureDetail) {
+    if (outcome.m_bCancelled) {
+        ShowStatusOutcome(outcome);
+        return;
+    }
     if (!outcome.WasDone(EStep::WriteSettings)) {
         // Refused before anything was written: the list stays as it is.
-        ShowFailure(outcome,
-                    outcome.m_eFailure == EFailure::RestoreNotABackup && outcome.m_fileError
-                        ? FileDetail(strPath, outcome.m_fileError)
-                        : std::string());
+        ShowFailure(outcome, strFailureDetail);
+        ShowStatusOutcome(outcome);
         return;
     }
     for (int i = 0; i < outcome.m_nMacEntriesFailed; ++i)
@@ -371,9 +442,20 @@ void COrvanAPView::OnRestore() {
     // The failed entries were said one by one; the switch and the password were not.
     if (outcome.m_eFailure != EFailure::RestorePartial || outcome.m_nMacEntriesFailed == 0)
         ShowFailure(outcome);
-    ShowMessage(IDS_RESTORE_DONE, MB_OK | MB_ICONINFORMATION);
+    // Done, and what the read-back found.
+    const std::string strVerify = VerifyStatusText(outcome);
+    m_frontEnd.MessageBox(LoadString(IDS_RESTORE_DONE) +
+                              (strVerify.empty() ? std::string() : "\n\n" + strVerify),
+                          LoadString(IDS_APP_TITLE), MB_OK | MB_ICONINFORMATION);
     // Something may have changed, and the access point may be restarting.
     RefreshList();
+    m_strWriteNote = WithVerify(strDone, outcome);
+    ShowSearchStatus();
+}
+
+std::string COrvanAPView::WithVerify(const std::string& strDone, const COutcome& outcome) {
+    const std::string strVerify = VerifyStatusText(outcome);
+    return strVerify.empty() ? strDone : strDone + " " + strVerify;
 }
 
 void COrvanAPView::OnHelp() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include <QCoreApplication>
@@ -15,9 +16,12 @@
 
 #include "common/FirmwareVersion.h"
 #include "common/MacAddress.h"
+#include "common/SecretMemory.h"
+#include "dialogs/ApplyTemplateDlg.h"
 #include "dialogs/DialogSupport.h"
 #include "dialogs/FleetProgressDlg.h"
 #include "dialogs/PasswordPromptDlg.h"
+#include "dialogs/PlanReviewDlg.h"
 #include "dialogs/UpgradeDlg.h"
 #include "operations/BackupRestore.h"
 #include "operations/Firmware.h"
@@ -26,6 +30,7 @@
 #include "operations/OpenAccessPoint.h"
 #include "operations/Session.h"
 #include "operations/Settings.h"
+#include "operations/Template.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/FirmwareRules.h"
@@ -190,49 +195,51 @@ void COrvanAPView::OnFleetRestore() {
         if (mac && pIndex->FileOf(*mac))
             ++nWithFile;
     }
-    // Asked once, as Reset is: a restore replaces settings and restarts each access point.
-    if (nWithFile > 0 &&
-        m_frontEnd.MessageBox(
-            FleetRestoreQuestion(nWithFile, members.size(), members.size() - nWithFile, strFolder),
-            LoadString(IDS_APP_TITLE), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-        return;
     if (!AskFleetPassword(members))
         return;
-    StartFleet(
-        tr("Restore Access Points"), std::move(members), {},
-        [pIndex](CSession& session, const CFleetMember& member) {
-            // Each access point takes the file named by the MAC address it reported; one
-            // without, or with several, is left alone.
-            const std::string& strMac = member.m_target.m_strMac;
-            const std::optional<CMacAddress> mac = ParseReportedMac(strMac);
-            const std::optional<std::string> file = mac ? pIndex->FileOf(*mac) : std::nullopt;
-            CFleetResult result;
-            if (!file) {
-                result.m_nStatus = FLEET_NO_FILE;
-                result.m_strMac = strMac;
-                // Several files name it: the row names them.
-                if (const auto it = mac ? pIndex->m_byMac.find(*mac) : pIndex->m_byMac.end();
-                    it != pIndex->m_byMac.end())
-                    for (const std::string& strPath : it->second)
-                        result.m_strText += (result.m_strText.empty() ? "" : ", ") +
-                                            std::filesystem::path(strPath).filename().string();
-                return result;
-            }
-            const std::string& strFile = *file;
-            // The job's front end answers the questions (an incomplete file, MAC filtering
-            // left on with an empty list) with their default, No: such a file writes nothing,
-            // and the row says why.
-            const CRestoreOutcome outcome = RestoreConfiguration(session, strFile, strMac);
-            result.m_outcome = outcome;
-            result.m_strText =
-                outcome.m_eFailure == EFailure::MacChanged ? outcome.m_strReportedMac : strFile;
-            if (outcome.m_eDeclined != ERestoreDeclined::None)
-                result.m_nStatus = outcome.m_eDeclined == ERestoreDeclined::EmptyMacTable
-                                       ? FLEET_DECLINED_EMPTY_MAC_TABLE
-                                       : FLEET_DECLINED_INCOMPLETE;
+    const FnFleetAction fnRestore = [pIndex](CSession& session, const CFleetMember& member) {
+        // Each access point takes the file named by the MAC address it reported; one
+        // without, or with several, is left alone.
+        const std::string& strMac = member.m_target.m_strMac;
+        const std::optional<CMacAddress> mac = ParseReportedMac(strMac);
+        const std::optional<std::string> file = mac ? pIndex->FileOf(*mac) : std::nullopt;
+        CFleetResult result;
+        if (!file) {
+            result.m_nStatus = FLEET_NO_FILE;
+            result.m_strMac = strMac;
+            // Several files name it: the row names them.
+            if (const auto it = mac ? pIndex->m_byMac.find(*mac) : pIndex->m_byMac.end();
+                it != pIndex->m_byMac.end())
+                for (const std::string& strPath : it->second)
+                    result.m_strText += (result.m_strText.empty() ? "" : ", ") +
+                                        std::filesystem::path(strPath).filename().string();
             return result;
-        },
-        true, true);
+        }
+        const std::string& strFile = *file;
+        // The job's front end answers the questions (an incomplete file, MAC filtering
+        // left on with an empty list) with their default, No: such a file writes nothing,
+        // and the row says why.
+        const CRestoreOutcome outcome = RestoreConfiguration(session, strFile, strMac);
+        result.m_outcome = outcome;
+        result.m_strText =
+            outcome.m_eFailure == EFailure::MacChanged ? outcome.m_strReportedMac : strFile;
+        if (outcome.m_eDeclined != ERestoreDeclined::None)
+            result.m_nStatus = outcome.m_eDeclined == ERestoreDeclined::EmptyMacTable
+                                   ? FLEET_DECLINED_EMPTY_MAC_TABLE
+                                   : FLEET_DECLINED_INCOMPLETE;
+        return result;
+    };
+    // Asked once, on the page of every plan: a restore replaces settings and restarts each
+    // access point.
+    const QString strTitle = tr("Restore Access Points");
+    if (!ReviewFleet(strTitle, members, fnRestore, true,
+                     nWithFile > 0 ? FleetRestoreQuestion(nWithFile, members.size(),
+                                                          members.size() - nWithFile, strFolder)
+                                   : std::string())) {
+        Wipe(m_strFleetPassword);
+        return;
+    }
+    StartFleet(strTitle, std::move(members), {}, fnRestore, true, true);
 }
 
 void COrvanAPView::OnFleetReset() {
@@ -310,50 +317,98 @@ void COrvanAPView::OnFleetUpgrade() {
             LoadString(IDS_CAPTION_FIRMWARE_UPGRADE), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    if (m_frontEnd.MessageBox(
-            FleetUpgradeQuestion(strVersion, members.size() - nSame, members.size(), nSame,
-                                 downgraded, bLosesProtection),
-            LoadString(IDS_CAPTION_FIRMWARE_UPGRADE),
-            MB_YESNO | (bLosesProtection ? MB_ICONEXCLAMATION : MB_ICONQUESTION) | MB_DEFBUTTON2) !=
-        IDYES)
-        return;
     if (!AskFleetPassword(members))
         return;
-    StartFleet(
-        tr("Upgrade Access Points"), std::move(members), {},
-        [strImage, allowed](CSession& session, const CFleetMember& member) {
-            CFleetResult result;
-            const CImageOutcome image = LoadFirmwareImage(strImage, session.FirmwareVersion());
-            if (!image.m_bOk) {
-                result.m_outcome = image;
-                return result;
-            }
-            // Older firmware only where the question named it, and only over the firmware
-            // it named; the version an access point runs already is left alone.
-            const CFirmwareVersion running = ParseFirmwareVersion(session.FirmwareVersion());
-            const auto itAllowed = allowed.find(member.m_target.m_strAddress);
-            CUpgradePolicy policy;
-            policy.m_bAllowDowngrade =
-                itAllowed != allowed.end() &&
-                itAllowed->second == std::pair(running.m_nMajor, running.m_nMinor);
-            const CUpgradeOutcome outcome = UpgradeFirmware(session, image, policy);
-            const EUpgradeAction eAction = outcome.m_decision.m_eAction;
-            if (eAction != EUpgradeAction::Send) {
-                if (eAction == EUpgradeAction::SkipInstalled)
-                    result.m_outcome.Succeed();
-                else
-                    result.m_outcome.Cancel();
-                result.m_strText =
-                    NotNewerImageText(outcome.m_decision) + " " + LoadString(IDS_UPGRADE_NOT_SENT);
-                return result;
-            }
-            result.m_outcome = outcome;
-            result.m_strText = outcome.m_eTransfer == ETftpOutcome::PeerError
-                                   ? DisplayDeviceText(outcome.m_strPeerText)
-                                   : outcome.m_strDetail;
+    const FnFleetAction fnUpgrade = [strImage, allowed](CSession& session,
+                                                        const CFleetMember& member) {
+        CFleetResult result;
+        const CImageOutcome image = LoadFirmwareImage(strImage, session.FirmwareVersion());
+        if (!image.m_bOk) {
+            result.m_outcome = image;
             return result;
-        },
-        true);
+        }
+        // Older firmware only where the question named it, and only over the firmware
+        // it named; the version an access point runs already is left alone.
+        const CFirmwareVersion running = ParseFirmwareVersion(session.FirmwareVersion());
+        const auto itAllowed = allowed.find(member.m_target.m_strAddress);
+        CUpgradePolicy policy;
+        policy.m_bAllowDowngrade =
+            itAllowed != allowed.end() &&
+            itAllowed->second == std::pair(running.m_nMajor, running.m_nMinor);
+        const CUpgradeOutcome outcome = UpgradeFirmware(session, image, policy);
+        const EUpgradeAction eAction = outcome.m_decision.m_eAction;
+        if (eAction != EUpgradeAction::Send) {
+            if (eAction == EUpgradeAction::SkipInstalled)
+                result.m_outcome.Succeed();
+            else
+                result.m_outcome.Cancel();
+            // The plan says so too: the review shows the row as it stays.
+            result.m_outcome.m_pPlan = outcome.m_pPlan;
+            result.m_strText =
+                NotNewerImageText(outcome.m_decision) + " " + LoadString(IDS_UPGRADE_NOT_SENT);
+            return result;
+        }
+        result.m_outcome = outcome;
+        result.m_strText = outcome.m_eTransfer == ETftpOutcome::PeerError
+                               ? DisplayDeviceText(outcome.m_strPeerText)
+                               : outcome.m_strDetail;
+        return result;
+    };
+    // One question, on the page of every plan: how many get the image, which run it already
+    // and which would get older firmware (and what that takes away).
+    const QString strTitle = tr("Upgrade Access Points");
+    if (!ReviewFleet(strTitle, members, fnUpgrade, false,
+                     FleetUpgradeQuestion(strVersion, members.size() - nSame, members.size(), nSame,
+                                          downgraded, bLosesProtection))) {
+        Wipe(m_strFleetPassword);
+        return;
+    }
+    StartFleet(strTitle, std::move(members), {}, fnUpgrade, true);
+}
+
+namespace {
+
+// Frees a template with its WEP secrets wiped.
+void DeleteTemplate(CSettingsTemplate* pTemplate) {
+    if (pTemplate && pTemplate->m_privacy) {
+        WipeSecret(pTemplate->m_privacy->m_strPassPhrase);
+        for (std::string& strKey : pTemplate->m_privacy->m_keys)
+            WipeSecret(strKey);
+    }
+    delete pTemplate;
+}
+
+} // namespace
+
+void COrvanAPView::OnFleetApplyTemplate() {
+    std::vector<CFleetMember> members = SelectedMembers();
+    if (members.size() < 2 || IsFleetRunning())
+        return;
+    std::shared_ptr<const CSettingsTemplate> pTemplate;
+    {
+        CApplyTemplateDlg dlg(static_cast<int>(members.size()), DialogHost(), window());
+        if (DialogHost().RunDialog(dlg) != QDialog::Accepted)
+            return;
+        pTemplate = std::shared_ptr<const CSettingsTemplate>(new CSettingsTemplate(dlg.Template()),
+                                                             DeleteTemplate);
+    }
+    if (!AskFleetPassword(members))
+        return;
+    const FnFleetAction fnApply = [pTemplate](CSession& session, const CFleetMember&) {
+        CFleetResult result;
+        const CTemplateOutcome outcome = ApplyTemplate(session, *pTemplate);
+        result.m_outcome = outcome;
+        if (outcome.m_bUnchanged && !outcome.m_bPlanOnly)
+            result.m_strText =
+                tr("It holds these settings already: nothing was written.").toStdString();
+        return result;
+    };
+    const QString strTitle = tr("Apply Settings to Access Points");
+    if (!ReviewFleet(strTitle, members, fnApply, false, {})) {
+        Wipe(m_strFleetPassword);
+        return;
+    }
+    StartFleet(strTitle, std::move(members), {}, fnApply, true);
 }
 
 // --- the run ---------------------------------------------------------------------------------
@@ -390,82 +445,164 @@ void COrvanAPView::StartFleet(const QString& strTitle, std::vector<CFleetMember>
     emit CommandStateChanged();
     m_pFleetDlg->show();
 
-    const CNetworkSettings settings = m_session.Settings();
-    const CTimings timings = m_session.Timings();
-    const int nJobs = m_nFleetJobs;
-    const std::string strMibPath = m_strMibPath;
-    const std::string* pPassword = &m_strFleetPassword;
     std::shared_ptr<std::atomic<bool>> pCancel = m_pFleetCancel;
     // The jobs never touch a widget: what they have to show is queued to this thread. The
     // view waits for the thread before it goes, and a queued call dies with its receiver.
-    m_fleetThread = std::thread([this, targets = std::move(targets), members = std::move(members),
-                                 indexOf = std::move(indexOf), fnAction = std::move(fnAction),
-                                 settings, timings, nJobs, strMibPath, pPassword, pCancel, bByMac] {
-        auto ended = [this](int nIndex, const CFleetResult& result) {
-            QMetaObject::invokeMethod(
-                this, [this, nIndex, result] { OnFleetJobEnded(nIndex, result); },
-                Qt::QueuedConnection);
-        };
-        // Opens the access point for eAccess; on success runs fnOpened on the session.
-        auto withOpened =
-            [&](const CFleetTarget& target, EAccess eAccess, bool bEndsRow,
-                const std::function<CFleetResult(CSession&, const CFleetMember&)>& fnOpened) {
-                const int nIndex = indexOf.at(target.m_strAddress);
-                CFleetResult result;
-                if (pCancel->load()) {
-                    result.m_nStatus = FLEET_NOT_STARTED;
-                    ended(nIndex, result);
-                    return result;
-                }
+    m_fleetThread = std::thread([this, context = FleetContext(), targets = std::move(targets),
+                                 members = std::move(members), indexOf = std::move(indexOf),
+                                 fnAction = std::move(fnAction), pCancel, bByMac] {
+        RunFleetJobs(
+            context, targets, members, indexOf, fnAction, bByMac, false,
+            [this](int nIndex) {
                 QMetaObject::invokeMethod(
                     this, [this, nIndex] { OnFleetJobStarted(nIndex); }, Qt::QueuedConnection);
-                CSilentFrontEnd frontEnd;
-                CSession session(frontEnd, settings, timings, strMibPath);
-                CFixedPasswordSource passwords(*pPassword);
-                CFleetMember member = members[static_cast<std::size_t>(nIndex)];
-                member.m_target = target;
-                const COpenOutcome opened = orvan::OpenAccessPoint(
-                    session, {target.m_strAddress, eAccess, member.m_firmware, {}}, passwords);
-                if (opened.m_bOk)
-                    result = fnOpened(session, member);
-                else
-                    result.m_outcome = opened;
-                result.m_nStatus = FleetJobStatus(result);
-                if (bEndsRow || result.m_nStatus != FLEET_DONE)
-                    ended(nIndex, result);
-                return result;
-            };
-        auto job = [&](const CFleetTarget& target) {
-            return withOpened(target, EAccess::Write, true, fnAction);
-        };
-        if (!bByMac) {
-            RunFleet(targets, nJobs, job, strMibPath);
-        } else {
-            CFleetByMacJobs jobs;
-            // What the access point reports now names its file, not what the list showed.
-            jobs.fnIdentify = [&](const CFleetTarget& target) {
-                return withOpened(target, EAccess::Read, false,
-                                  [](CSession& session, const CFleetMember&) {
-                                      const CSettingsOutcome read = ReadSettings(session);
-                                      CFleetResult result;
-                                      result.m_outcome = read;
-                                      result.m_strMac = read.m_config.m_strMacAddress;
-                                      return result;
-                                  });
-            };
-            jobs.fnRefuse = [&](const CFleetTarget& target, const CFleetIdentity& identity) {
-                CFleetResult result;
-                result.m_nStatus = FLEET_REFUSED;
-                result.m_identity = identity;
-                ended(indexOf.at(target.m_strAddress), result);
-                return result;
-            };
-            jobs.fnJob = job;
-            RunFleetByMac(targets, nJobs, jobs, strMibPath);
-        }
+            },
+            [this](int nIndex, const CFleetResult& result) {
+                QMetaObject::invokeMethod(
+                    this, [this, nIndex, result] { OnFleetJobEnded(nIndex, result); },
+                    Qt::QueuedConnection);
+            },
+            [pCancel] { return pCancel->load(); });
         QMetaObject::invokeMethod(
             this, [this] { OnFleetEnded(); }, Qt::QueuedConnection);
     });
+}
+
+COrvanAPView::CFleetContext COrvanAPView::FleetContext() const {
+    return {m_session.Settings(), m_session.Timings(), m_session.Journal(),
+            m_nFleetJobs,         m_strMibPath,        &m_strFleetPassword};
+}
+
+void COrvanAPView::RunFleetJobs(const CFleetContext& context,
+                                const std::vector<CFleetTarget>& targets,
+                                const std::vector<CFleetMember>& members,
+                                const std::map<std::string, int>& indexOf,
+                                const FnFleetAction& fnAction, bool bByMac, bool bPlanOnly,
+                                const std::function<void(int nIndex)>& fnStarted,
+                                const std::function<void(int nIndex, const CFleetResult&)>& fnEnded,
+                                const std::function<bool()>& fnCancelled) {
+    const CNetworkSettings& settings = context.m_settings;
+    const CTimings& timings = context.m_timings;
+    const CJournalSettings& journal = context.m_journal;
+    const int nJobs = context.m_nJobs;
+    const std::string& strMibPath = context.m_strMibPath;
+    const std::string& strPassword = *context.m_pPassword;
+    // Opens the access point for eAccess; on success runs fnOpened on the session.
+    auto withOpened = [&](const CFleetTarget& target, EAccess eAccess, bool bEndsRow,
+                          const FnFleetAction& fnOpened) {
+        const int nIndex = indexOf.at(target.m_strAddress);
+        CFleetResult result;
+        result.m_strAddress = target.m_strAddress;
+        if (fnCancelled()) {
+            result.m_nStatus = FLEET_NOT_STARTED;
+            fnEnded(nIndex, result);
+            return result;
+        }
+        fnStarted(nIndex);
+        // Nobody is there to answer: every question declines and every review was made
+        // before the run (the page of all of them).
+        CSilentFrontEnd frontEnd;
+        CSession session(frontEnd, settings, timings, strMibPath);
+        session.SetJournal(journal);
+        session.SetPlanOnly(bPlanOnly);
+        CFixedPasswordSource passwords(strPassword);
+        CFleetMember member = members[static_cast<std::size_t>(nIndex)];
+        member.m_target = target;
+        // A plan sends only reads: it opens without the write check.
+        const COpenOutcome opened = orvan::OpenAccessPoint(
+            session,
+            {target.m_strAddress, bPlanOnly ? EAccess::Read : eAccess, member.m_firmware, {}},
+            passwords);
+        if (opened.m_bOk)
+            result = fnOpened(session, member);
+        else
+            result.m_outcome = opened;
+        result.m_strAddress = target.m_strAddress;
+        result.m_nStatus = FleetJobStatus(result);
+        if (bEndsRow || result.m_nStatus != FLEET_DONE)
+            fnEnded(nIndex, result);
+        return result;
+    };
+    auto job = [&](const CFleetTarget& target) {
+        return withOpened(target, EAccess::Write, true, fnAction);
+    };
+    if (!bByMac) {
+        RunFleet(targets, nJobs, job, strMibPath);
+        return;
+    }
+    CFleetByMacJobs jobs;
+    // What the access point reports now names its file, not what the list showed.
+    jobs.fnIdentify = [&](const CFleetTarget& target) {
+        return withOpened(target, EAccess::Read, false, [](CSession& session, const CFleetMember&) {
+            const CSettingsOutcome read = ReadSettings(session);
+            CFleetResult result;
+            result.m_outcome = read;
+            result.m_strMac = read.m_config.m_strMacAddress;
+            return result;
+        });
+    };
+    jobs.fnRefuse = [&](const CFleetTarget& target, const CFleetIdentity& identity) {
+        CFleetResult result;
+        result.m_strAddress = target.m_strAddress;
+        result.m_nStatus = FLEET_REFUSED;
+        result.m_identity = identity;
+        fnEnded(indexOf.at(target.m_strAddress), result);
+        return result;
+    };
+    jobs.fnJob = job;
+    RunFleetByMac(targets, nJobs, jobs, strMibPath);
+}
+
+bool COrvanAPView::ReviewFleet(const QString& strTitle, const std::vector<CFleetMember>& members,
+                               const FnFleetAction& fnAction, bool bByMac,
+                               const std::string& strQuestion) {
+    std::vector<CFleetTarget> targets;
+    std::map<std::string, int> indexOf;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        targets.push_back(members[i].m_target);
+        indexOf[members[i].m_target.m_strAddress] = static_cast<int>(i);
+    }
+    // Each row's plan, or why there is none; the rows end on the jobs' threads.
+    std::vector<CFleetResult> results(members.size());
+    std::mutex mutex;
+    std::atomic<bool> bDone{false};
+    m_frontEnd.BeginWaitCursor();
+    std::thread planner([&, context = FleetContext()] {
+        RunFleetJobs(
+            context, targets, members, indexOf, fnAction, bByMac, true, [](int) {},
+            [&](int nIndex, const CFleetResult& result) {
+                const std::lock_guard lock(mutex);
+                results[static_cast<std::size_t>(nIndex)] = result;
+            },
+            [] { return false; });
+        bDone = true;
+    });
+    // The window stays painted; the jobs' own time-outs bound the wait.
+    while (!bDone)
+        WaitAlive(m_frontEnd, m_session.Timings().nKeepAliveIntervalMs,
+                  m_session.Timings().nKeepAliveIntervalMs);
+    planner.join();
+    m_frontEnd.EndWaitCursor();
+
+    std::vector<CReviewTarget> review;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const CFleetMember& member = members[i];
+        const CFleetResult& result = results[i];
+        CReviewTarget target;
+        target.m_strAccessPoint =
+            member.m_strName.empty() ? member.m_target.m_strAddress
+                                     : DisplayDeviceText(member.m_strName, DISPLAY_TEXT_MAX_CHARS) +
+                                           " (" + member.m_target.m_strAddress + ")";
+        target.m_pPlan = result.m_outcome.m_pPlan;
+        // A plan that went through says nothing more; any other row says what its run would.
+        if (!target.m_pPlan || FleetRowState(result.m_nStatus) != EFleetRowState::Done)
+            target.m_strProblem = FleetRowText(result);
+        if (!target.m_pPlan && target.m_strProblem.empty())
+            target.m_strProblem = tr("No plan could be made.").toStdString();
+        review.push_back(std::move(target));
+    }
+    CPlanReviewDlg dialog(strTitle, review, strQuestion, !strQuestion.empty(), window());
+    return DialogHost().RunDialog(dialog) == QDialog::Accepted;
 }
 
 void COrvanAPView::OnFleetJobStarted(int nIndex) {

@@ -10,6 +10,8 @@
 #include "DialogTestSupport.h"
 #include "common/FirmwareVersion.h"
 #include "dialogs/APSettingsDlg.h"
+#include "dialogs/ApplyTemplateDlg.h"
+#include "dialogs/HistoryDlg.h"
 #include "dialogs/MacAccessDlg.h"
 #include "dialogs/PasswordDlg.h"
 #include "dialogs/PrivacyDlg.h"
@@ -78,6 +80,15 @@ std::unique_ptr<QDialog> OpenUpgrade(DialogFixture& fixture) {
     return pDialog;
 }
 
+std::unique_ptr<QDialog> OpenHistory(DialogFixture& fixture) {
+    return std::make_unique<CHistoryDlg>(fixture.Session(), CHistoryOutcome{},
+                                         fixture.m_host.Host());
+}
+
+std::unique_ptr<QDialog> OpenApplyTemplate(DialogFixture& fixture) {
+    return std::make_unique<CApplyTemplateDlg>(2, fixture.m_host.Host());
+}
+
 } // namespace
 
 TEST_P(DialogHelp, ButtonAndF1OpenTheDialogsTopic) {
@@ -95,12 +106,13 @@ TEST_P(DialogHelp, ButtonAndF1OpenTheDialogsTopic) {
     EXPECT_EQ(m_host.m_helpTopics, (std::vector<unsigned>{c.nTopic, c.nTopic}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, DialogHelp,
-                         testing::Values(CHelpCase{"Settings", OpenSettings, IDH_AP_SETTINGS},
-                                         CHelpCase{"Privacy", OpenPrivacy, IDH_PRIVACY},
-                                         CHelpCase{"Password", OpenPassword, IDH_CHANGE_PASSWORD},
-                                         CHelpCase{"MacAccess", OpenMacAccess, IDH_MAC_ACCESS},
-                                         CHelpCase{"Upgrade", OpenUpgrade, IDH_FIRMWARE_UPGRADE}),
-                         [](const testing::TestParamInfo<CHelpCase>& testInfo) {
-                             return testInfo.param.pszName;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogHelp,
+    testing::Values(CHelpCase{"Settings", OpenSettings, IDH_AP_SETTINGS},
+                    CHelpCase{"Privacy", OpenPrivacy, IDH_PRIVACY},
+                    CHelpCase{"Password", OpenPassword, IDH_CHANGE_PASSWORD},
+                    CHelpCase{"MacAccess", OpenMacAccess, IDH_MAC_ACCESS},
+                    CHelpCase{"Upgrade", OpenUpgrade, IDH_FIRMWARE_UPGRADE},
+                    CHelpCase{"History", OpenHistory, IDH_CHANGES},
+                    CHelpCase{"ApplyTemplate", OpenApplyTemplate, IDH_CHANGES}),
+    [](const testing::TestParamInfo<CHelpCase>& testInfo) { return testInfo.param.pszName; });

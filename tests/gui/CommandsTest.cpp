@@ -4,6 +4,7 @@
 // before its dialog, what the access point holds afterwards (read back with a
 // manager of its own), and the search that follows.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,13 +21,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include "GuiTestSupport.h"
 #include "app/HelpWindow.h"
 #include "dialogs/APSettingsDlg.h"
+#include "dialogs/HistoryDlg.h"
 #include "dialogs/IpAddressCtrl.h"
 #include "dialogs/MacAccessDlg.h"
 #include "dialogs/PasswordDlg.h"
@@ -140,7 +144,17 @@ TEST_F(CommandsTest, SettingsChangeSsidAndChannelThenTheAccessPointIsOpenAgainAf
               "Connected");
     EXPECT_TRUE(View().IsCommandEnabled(ID_SETTINGS));
     EXPECT_EQ(Frame().StatusText().toStdString(),
-              "The settings were written and 127.0.0.4 restarted with them. It is open again.");
+              "The settings were written and 127.0.0.4 restarted with them. Verified: the access "
+              "point holds what was written. It is open again.");
+    // One review page before the write: what changes, first, and the restart.
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
+    const auto& review = m_frontEnd.m_reviews[0];
+    EXPECT_EQ(review.strHeading, "These changes will be written to AP-4 (127.0.0.4):");
+    EXPECT_EQ(review.changedRows,
+              (std::vector<std::string>{"SSID: orvan-4 -> lab-net", "Channel: 11 -> 3"}));
+    EXPECT_GT(review.allRows.size(), review.changedRows.size());
+    EXPECT_EQ(review.flags, std::vector<std::string>{"The access point restarts."});
+    EXPECT_TRUE(review.bApplied);
 
     const CAPConfig config = ReadBack("127.0.0.4");
     EXPECT_EQ(config.m_strEssid, "lab-net");
@@ -165,25 +179,124 @@ TEST_F(CommandsTest, SettingsThatMoveTheAccessPointAskFirstAndNameTheNewAddress)
     const long nRequests = Manager().GetNextRequestId();
     Script<CAPSettingsDlg>(moveTo9);
     Run(ID_SETTINGS);
-    EXPECT_EQ(CountMessages(strQuestion), 1);
-    // The dialog's configuration read and the plan's (three requests each), no write.
+    // Asked on the review page, above the plan; unanswered it declines.
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_reviews[0].strQuestion, strQuestion);
+    EXPECT_FALSE(m_frontEnd.m_reviews[0].bApplyDefault);
+    EXPECT_FALSE(m_frontEnd.m_reviews[0].bApplied);
+    EXPECT_EQ(m_frontEnd.m_reviews[0].changedRows,
+              std::vector<std::string>{"IP_Address: 127.0.0.4 -> 127.0.0.9"});
+    EXPECT_EQ(m_frontEnd.m_reviews[0].flags,
+              (std::vector<std::string>{"The access point restarts.",
+                                        "The access point will answer at 127.0.0.9."}));
+    // The configuration read only (three requests before the dialog, three for the plan), no
+    // write.
     EXPECT_EQ(Manager().GetNextRequestId(), nRequests + 6);
     EXPECT_EQ(View().OpenedAddress(), "127.0.0.4");
     EXPECT_EQ(ReadBack("127.0.0.4").m_strIpAddress, "127.0.0.4");
 
-    m_frontEnd.m_shownMessages.clear();
-    m_frontEnd.m_messageAnswers = {IDYES};
+    // Apply on the page: the plan is not shown a second time.
+    m_frontEnd.m_reviewAnswers = {true};
     Script<CAPSettingsDlg>(moveTo9);
     Run(ID_SETTINGS);
-    EXPECT_EQ(CountMessages(strQuestion), 1);
-    EXPECT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 2u);
+    EXPECT_EQ(m_frontEnd.m_reviews[1].strQuestion, strQuestion);
     EXPECT_EQ(Frame().StatusText().toStdString(),
               "The settings were written and the access point restarted with them at its new "
-              "address 127.0.0.9 (it was 127.0.0.4). It is open again.");
+              "address 127.0.0.9 (it was 127.0.0.4). Verified: the access point holds what was "
+              "written. It is open again.");
     EXPECT_EQ(View().OpenedAddress(), "127.0.0.9");
     EXPECT_GE(RowOf("127.0.0.9"), 0);
     EXPECT_EQ(RowOf("127.0.0.4"), -1);
     EXPECT_EQ(ReadBack("127.0.0.9").m_strIpAddress, "127.0.0.9");
+}
+
+// Cancel on the review page writes nothing and leaves nothing in the journal; Apply writes,
+// and History shows that change beside the access point as it is now and gives it back what
+// it held before, through the same review.
+TEST_F(CommandsTest, ACancelledReviewWritesNothingAndHistoryRestoresWhatAChangeReplaced) {
+    OpenRow("127.0.0.4", "vindle");
+    const auto setSsid = [](const char* szSsid) {
+        return [szSsid](CAPSettingsDlg& dlg) {
+            dlg.InitDialog();
+            Child<QLineEdit>(dlg, "essid")->setText(szSsid);
+            ClickButton(dlg, "applyButton");
+            if (dlg.result() != QDialog::Accepted)
+                ClickButton(dlg, "closeButton");
+        };
+    };
+    m_frontEnd.m_reviewAnswers = {false};
+    Script<CAPSettingsDlg>(setSsid("never"));
+    Run(ID_SETTINGS);
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_reviews[0].changedRows,
+              std::vector<std::string>{"SSID: orvan-4 -> never"});
+    EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "orvan-4");
+
+    Script<CAPSettingsDlg>(setSsid("lab-net"));
+    Run(ID_SETTINGS);
+    ASSERT_EQ(ReadBack("127.0.0.4").m_strEssid, "lab-net");
+
+    bool bShown = false;
+    Script<CHistoryDlg>([&](CHistoryDlg& dlg) {
+        bShown = true;
+        // The cancelled write is not there: one entry, the applied one.
+        ASSERT_EQ(dlg.m_ctlEntries->topLevelItemCount(), 1);
+        QTreeWidgetItem* pEntry = dlg.m_ctlEntries->topLevelItem(0);
+        EXPECT_EQ(pEntry->text(CHistoryDlg::COLUMN_OPERATION), "Settings");
+        EXPECT_EQ(pEntry->text(CHistoryDlg::COLUMN_OUTCOME), "Done");
+        EXPECT_EQ(pEntry->text(CHistoryDlg::COLUMN_VERIFY), "Verified");
+        EXPECT_EQ(pEntry->text(CHistoryDlg::COLUMN_CHANGED), "SSID");
+        EXPECT_FALSE(dlg.m_btnRestore->isEnabled());
+        dlg.m_ctlEntries->setCurrentItem(pEntry);
+        EXPECT_EQ(dlg.ShownEntry(), 1);
+        // Side by side: only the SSID differs.
+        QStringList marked;
+        for (int i = 0; i < dlg.m_ctlDiff->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* pLine = dlg.m_ctlDiff->topLevelItem(i);
+            if (!pLine->text(CHistoryDlg::DIFF_MARK).isEmpty())
+                marked << pLine->text(CHistoryDlg::DIFF_KEY) + ": " +
+                              pLine->text(CHistoryDlg::DIFF_SNAPSHOT) + " / " +
+                              pLine->text(CHistoryDlg::DIFF_NOW);
+        }
+        EXPECT_EQ(marked, QStringList{"SSID: orvan-4 / lab-net"});
+        ClickButton(dlg, "restoreButton");
+    });
+    m_frontEnd.m_reviewAnswers = {true};
+    Run(ID_HISTORY);
+    ASSERT_TRUE(bShown);
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 3u);
+    EXPECT_EQ(m_frontEnd.m_reviews[2].changedRows,
+              std::vector<std::string>{"SSID: lab-net -> orvan-4"});
+    ASSERT_TRUE(WaitForList(3));
+    EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "orvan-4");
+    EXPECT_NE(Frame().StatusText().toStdString().find(LoadString(IDS_VERIFY_DONE)),
+              std::string::npos)
+        << Frame().StatusText().toStdString();
+}
+
+// With the journal switched off (View menu, kept in the settings) a write keeps no snapshot.
+TEST_F(CommandsTest, TheJournalSwitchedOffKeepsNoSnapshot) {
+    QAction* pJournal = Frame().JournalAction();
+    ASSERT_NE(pJournal, nullptr);
+    EXPECT_TRUE(pJournal->isChecked());
+    pJournal->setChecked(false);
+    EXPECT_FALSE(View().Session().Journal().m_bEnabled);
+    EXPECT_EQ(QSettings(SettingsFile(), QSettings::IniFormat).value("Journal/Enabled").toString(),
+              "false");
+    OpenRow("127.0.0.4", "vindle");
+    Script<CAPSettingsDlg>([](CAPSettingsDlg& dlg) {
+        dlg.InitDialog();
+        Child<QLineEdit>(dlg, "essid")->setText("unjournalled");
+        ClickButton(dlg, "applyButton");
+    });
+    Run(ID_SETTINGS);
+    ASSERT_EQ(ReadBack("127.0.0.4").m_strEssid, "unjournalled");
+    const std::filesystem::path journal =
+        std::filesystem::path(m_strJournalHome.toStdString()) / "orvanap" / "journal";
+    EXPECT_FALSE(std::filesystem::exists(journal / "index.jsonl"));
 }
 
 TEST_F(CommandsTest, SettingsClosedWithoutApplyWritesNothingAndKeepsTheList) {
@@ -303,7 +416,12 @@ TEST_F(CommandsTest, ChangePasswordSendsTheConfirmedPassword) {
     EXPECT_EQ(Item(RowOf("127.0.0.3"))->text(COrvanAPView::COLUMN_STATUS).toStdString(),
               "Connected");
     EXPECT_EQ(Frame().StatusText().toStdString(),
-              "The password of 127.0.0.3 was changed; it stays open.");
+              "The password of 127.0.0.3 was changed; it stays open. Verified: the access point "
+              "holds what was written.");
+    // The review shows that the password changes, never what it is.
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_reviews[0].changedRows,
+              std::vector<std::string>{"Password: (hidden) -> (changed)"});
 
     ASSERT_TRUE(m_reader.Connect("127.0.0.3", "s3cret"));
     EXPECT_EQ(m_reader.Manager().CheckWriteAccess(), 1);
@@ -385,7 +503,16 @@ TEST_F(CommandsTest, BackUpThenRestoreBringsTheSettingsBack) {
     m_pChooser->m_answers = {strFile};
     Run(ID_RESTORE);
     ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 2u);
-    EXPECT_EQ(m_frontEnd.m_shownMessages[1].strText, LoadString(IDS_RESTORE_DONE));
+    EXPECT_EQ(m_frontEnd.m_shownMessages[1].strText,
+              LoadString(IDS_RESTORE_DONE) +
+                  "\n\nVerified: the access point holds what was written.");
+    // Reviewed first: the values the file brings back, changed ones on top.
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
+    const std::vector<std::string>& rows = m_frontEnd.m_reviews[0].changedRows;
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "AP_Name: Other -> AP-4");
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "SSID: changed -> orvan-4"), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Channel: 2 -> 11"), rows.end());
     EXPECT_TRUE(View().IsSearching());
     ASSERT_TRUE(WaitForList(3));
 
@@ -408,23 +535,32 @@ TEST_F(CommandsTest, BackupThatCannotBeWrittenSaysWhyAndIncompleteRestoreCanBeCa
         << strMessage;
     EXPECT_FALSE(std::filesystem::exists(strMissingFolder));
 
-    // A file with only an SSID: asked first; Cancel (the scripted default) writes nothing.
+    // A file with only an SSID: asked first, on the review page above the plan; Cancel (the
+    // page's default then) writes nothing.
     const std::string strPartial = File("partial.txt");
     std::ofstream(strPartial, std::ios::binary)
         << "[Brisca Backup Configuration]\r\nSSID = \"partial\"\r\n";
     m_pChooser->m_answers = {strPartial};
     Run(ID_RESTORE);
-    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 2u);
-    EXPECT_EQ(m_frontEnd.m_shownMessages[1].strText, LoadString(IDS_RESTORE_FILE_INCOMPLETE));
-    EXPECT_EQ(m_frontEnd.m_shownMessages[1].nStyle & MB_BUTTON_MASK, unsigned{MB_OKCANCEL});
+    EXPECT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_reviews[0].strQuestion, LoadString(IDS_RESTORE_FILE_INCOMPLETE));
+    EXPECT_FALSE(m_frontEnd.m_reviews[0].bApplyDefault);
+    // What the file has first, then what it leaves as it is.
+    EXPECT_EQ(m_frontEnd.m_reviews[0].changedRows[0], "SSID: orvan-4 -> partial");
+    EXPECT_EQ(m_frontEnd.m_reviews[0].changedRows[1],
+              "AP_Name: AP-4 -> AP-4 [" + LoadString(IDS_PLAN_KEPT) + "]");
     EXPECT_EQ(View().topLevelItemCount(), 3);
     EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "orvan-4");
 
-    // OK writes what the file has.
-    m_frontEnd.m_messageAnswers.push_back(IDOK);
+    // Apply writes what the file has.
+    m_frontEnd.m_reviewAnswers.push_back(true);
     m_pChooser->m_answers = {strPartial};
     Run(ID_RESTORE);
-    EXPECT_EQ(m_frontEnd.m_shownMessages.back().strText, LoadString(IDS_RESTORE_DONE));
+    EXPECT_EQ(m_frontEnd.m_reviews.size(), 2u);
+    EXPECT_EQ(m_frontEnd.m_shownMessages.back().strText,
+              LoadString(IDS_RESTORE_DONE) +
+                  "\n\nVerified: the access point holds what was written.");
     EXPECT_TRUE(View().IsSearching());
     ASSERT_TRUE(WaitForList(3));
     EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "partial");
@@ -449,18 +585,24 @@ TEST_F(CommandsTest, RestoreThatLocksEveryStationOutAsksFirst) {
 
     m_pChooser->m_answers = {strFile};
     Run(ID_RESTORE);
-    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
-    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText,
-              LoadString(IDS_CONFIRM_RESTORE_EMPTY_MAC_TABLE));
-    EXPECT_EQ(m_frontEnd.m_shownMessages[0].nStyle,
-              unsigned{MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2});
+    // Asked above the plan on the review page, declining by default.
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_reviews[0].strQuestion, LoadString(IDS_CONFIRM_RESTORE_EMPTY_MAC_TABLE));
+    EXPECT_FALSE(m_frontEnd.m_reviews[0].bApplyDefault);
+    const std::vector<std::string>& changed = m_frontEnd.m_reviews[0].changedRows;
+    EXPECT_NE(std::find(changed.begin(), changed.end(), "MAC_Filter: Disable -> Enable"),
+              changed.end());
     EXPECT_FALSE(View().IsSearching());
     EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "orvan-4");
 
-    m_frontEnd.m_messageAnswers.push_back(IDYES);
+    m_frontEnd.m_reviewAnswers.push_back(true);
     m_pChooser->m_answers = {strFile};
     Run(ID_RESTORE);
-    EXPECT_EQ(m_frontEnd.m_shownMessages.back().strText, LoadString(IDS_RESTORE_DONE));
+    EXPECT_EQ(m_frontEnd.m_reviews.size(), 2u);
+    EXPECT_EQ(m_frontEnd.m_shownMessages.back().strText,
+              LoadString(IDS_RESTORE_DONE) +
+                  "\n\nVerified: the access point holds what was written.");
     ASSERT_TRUE(WaitForList(3));
     EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "locked");
 }
@@ -658,7 +800,7 @@ TEST_F(SilentCommandsTest, AFailedReadOpensNoDialogAndLeavesTheListAsItWas) {
         {ID_SETTINGS, IDS_READ_CONFIG_FAILED},
         {ID_FIRMWARE_UPGRADE, IDS_READ_CONFIG_FAILED},
         {ID_BACKUP, IDS_READ_CONFIG_FAILED},
-        // The password's plan reads the settings before anything is written.
+        // The password's plan reads the access point first.
         {ID_CHANGE_PASSWORD, IDS_READ_CONFIG_FAILED},
     };
     for (const auto& c : cases) {

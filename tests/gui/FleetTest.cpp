@@ -7,11 +7,15 @@
 #include <fstream>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 
 #include "GuiTestSupport.h"
+#include "dialogs/ApplyTemplateDlg.h"
+#include "dialogs/DeviceTextEdit.h"
 #include "dialogs/FleetProgressDlg.h"
 #include "files/BackupWriter.h"
 #include "res/StringTable.h"
@@ -158,9 +162,28 @@ TEST_F(FleetTest, BackupWritesAFileByMacForEachThenRestoreMatchesThemByMac) {
 
     Select(m_all);
     m_pChooser->m_answers = {m_files.path().toStdString()};
-    m_frontEnd.m_messageAnswers = {IDYES};
+    m_frontEnd.m_reviewAnswers = {true};
     AnswerPassword("vindle");
     Run(ID_RESTORE);
+    // One page for all three before anything is written: each plan, and the one left alone.
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
+    const auto& review = m_frontEnd.m_reviews[0];
+    EXPECT_EQ(review.strHeading,
+              "These changes will be written to 1 of the 3 selected access points:");
+    const auto has = [&](const std::string& strRow) {
+        return std::find(review.changedRows.begin(), review.changedRows.end(), strRow) !=
+               review.changedRows.end();
+    };
+    std::string strRows;
+    for (const std::string& strRow : review.allRows)
+        strRows += strRow + "\n";
+    EXPECT_TRUE(has("AP-4 (127.0.0.4): SSID: orvan-4 -> fleet-4")) << strRows;
+    EXPECT_TRUE(has("127.0.0.2: [Left alone: the folder holds no backup file for its MAC "
+                    "address 00:90:D1:00:00:02.]"))
+        << strRows;
+    EXPECT_NE(std::find(review.flags.begin(), review.flags.end(),
+                        "AP-3 (127.0.0.3): The access point restarts."),
+              review.flags.end());
     ASSERT_TRUE(WaitForFleet());
     EXPECT_EQ(StateOf("127.0.0.2"), EState::Failed);
     EXPECT_EQ(StateOf("127.0.0.3"), EState::Done);
@@ -245,20 +268,21 @@ TEST_F(FleetTest, RestoreAsksOnceDefaultNoNamingHowMany) {
         << "[Brisca Backup Configuration]\r\nSSID = \"restored-4\"\r\n";
     Select(m_all);
     m_pChooser->m_answers = {m_files.path().toStdString()};
+    // The plans need the password; the question stands above them on the review page.
+    AnswerPassword("vindle");
     Run(ID_RESTORE);
-    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
-    const auto& question = m_frontEnd.m_shownMessages[0];
-    EXPECT_EQ(question.nStyle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-    EXPECT_NE(question.strText.find("Restore 2 of the 3 selected access points from the backup "
-                                    "files in " +
-                                    m_files.path().toStdString() + "?"),
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
+    const std::string& strQuestion = m_frontEnd.m_reviews[0].strQuestion;
+    EXPECT_FALSE(m_frontEnd.m_reviews[0].bApplyDefault);
+    EXPECT_NE(strQuestion.find("Restore 2 of the 3 selected access points from the backup "
+                               "files in " +
+                               m_files.path().toStdString() + "?"),
               std::string::npos)
-        << question.strText;
-    EXPECT_NE(question.strText.find("without a backup file there, left alone: 1."),
-              std::string::npos)
-        << question.strText;
-    // No, the default: no password asked, nothing started, nothing written.
-    EXPECT_TRUE(m_frontEnd.m_shownDialogs.empty());
+        << strQuestion;
+    EXPECT_NE(strQuestion.find("without a backup file there, left alone: 1."), std::string::npos)
+        << strQuestion;
+    // Cancel, the default: nothing started, nothing written.
     EXPECT_EQ(View().FleetProgress(), nullptr);
     EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "orvan-4");
 }
@@ -275,15 +299,14 @@ TEST_F(FleetTest, TwoFilesNamingOneMacAddressRestoreNeither) {
         << "[Brisca Backup Configuration]\r\nSSID = \"restored-3\"\r\n";
     Select({"127.0.0.3", "127.0.0.4"});
     m_pChooser->m_answers = {m_files.path().toStdString()};
-    m_frontEnd.m_messageAnswers = {IDYES};
+    m_frontEnd.m_reviewAnswers = {true};
     AnswerPassword("vindle");
     Run(ID_RESTORE);
     ASSERT_TRUE(WaitForFleet());
-    ASSERT_FALSE(m_frontEnd.m_shownMessages.empty());
-    EXPECT_NE(
-        m_frontEnd.m_shownMessages[0].strText.find("Restore 1 of the 2 selected access points"),
-        std::string::npos)
-        << m_frontEnd.m_shownMessages[0].strText;
+    ASSERT_FALSE(m_frontEnd.m_reviews.empty());
+    EXPECT_NE(m_frontEnd.m_reviews[0].strQuestion.find("Restore 1 of the 2 selected access points"),
+              std::string::npos)
+        << m_frontEnd.m_reviews[0].strQuestion;
     EXPECT_EQ(StateOf("127.0.0.4"), EState::Failed);
     EXPECT_EQ(OutcomeOf("127.0.0.4"),
               "Left alone: several files in the folder name its MAC address 00:90:D1:00:00:04 "
@@ -303,19 +326,24 @@ TEST_F(FleetTest, UpgradeSendsOneCheckedImageToEverySelectedAccessPoint) {
     EXPECT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
     EXPECT_EQ(View().FleetProgress(), nullptr);
 
-    // Asked once before it starts; No, the default, starts nothing.
+    // Asked once before it starts, above the plans; Cancel, the default, starts nothing.
     m_frontEnd.m_shownMessages.clear();
     m_pChooser->m_answers = {strImage};
+    AnswerPassword("vindle");
     Run(ID_FIRMWARE_UPGRADE);
-    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
-    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText,
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_reviews[0].strQuestion,
               "Send firmware 2.1 to the 2 selected access points? Each restarts with the new "
               "firmware.");
-    EXPECT_EQ(m_frontEnd.m_shownMessages[0].nStyle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    EXPECT_FALSE(m_frontEnd.m_reviews[0].bApplyDefault);
+    EXPECT_EQ(m_frontEnd.m_reviews[0].changedRows,
+              (std::vector<std::string>{"AP-3 (127.0.0.3): Firmware: 1.4b.2 -> 2.1",
+                                        "AP-4 (127.0.0.4): Firmware: 2.0 -> 2.1"}));
     EXPECT_EQ(View().FleetProgress(), nullptr);
 
     m_pChooser->m_answers = {strImage};
-    m_frontEnd.m_messageAnswers = {IDYES};
+    m_frontEnd.m_reviewAnswers = {true};
     AnswerPassword("vindle");
     Run(ID_FIRMWARE_UPGRADE);
     ASSERT_TRUE(WaitForFleet());
@@ -331,21 +359,31 @@ TEST_F(FleetTest, UpgradeAsksOnceBeforeADowngradeAndNoSendsNothing) {
     const std::string strImage = MakeImage("1.3");
     Select(m_all);
     m_pChooser->m_answers = {strImage};
+    AnswerPassword("vindle");
     Run(ID_FIRMWARE_UPGRADE);
-    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
-    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText,
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_reviews[0].strQuestion,
               "Send firmware 1.3 to 2 of the 3 selected access points? Each restarts with the new "
               "firmware. Access points that run it already, left alone: 1.\n\n"
               "These run newer firmware and would get the older one: 127.0.0.3 (1.4), "
               "127.0.0.4 (2.0). Firmware 1.3 has no password and no MAC access control: after "
               "the downgrade they answer anyone, and their password and MAC access control are "
               "gone.");
-    EXPECT_EQ(m_frontEnd.m_shownMessages[0].nStyle, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
+    EXPECT_FALSE(m_frontEnd.m_reviews[0].bApplyDefault);
+    // Each downgrade is flagged with what it takes away.
+    const std::vector<std::string>& flags = m_frontEnd.m_reviews[0].flags;
+    EXPECT_EQ(std::count_if(flags.begin(), flags.end(),
+                            [](const std::string& strFlag) {
+                                return strFlag.find(LoadString(IDS_PLAN_FLAG_DOWNGRADE_REMOVES)) !=
+                                       std::string::npos;
+                            }),
+              2);
     EXPECT_EQ(View().FleetProgress(), nullptr);
     EXPECT_EQ(ReadBack("127.0.0.4").m_strFirmwareVersion, "2.0");
 
     m_pChooser->m_answers = {strImage};
-    m_frontEnd.m_messageAnswers = {IDYES};
+    m_frontEnd.m_reviewAnswers = {true};
     AnswerPassword("vindle");
     Run(ID_FIRMWARE_UPGRADE);
     ASSERT_TRUE(WaitForFleet());
@@ -405,6 +443,7 @@ TEST_F(FleetIdentityTest, OneMacAddressAtTwoRowsIsBackedUpAndRestoredNowhere) {
 
     // A file for that MAC address goes to neither of them.
     std::filesystem::copy_file(BackupFile("127.0.0.4"), BackupFile("127.0.0.2"));
+    m_frontEnd.m_reviewAnswers = {true};
     RunOnFolder(ID_RESTORE, m_all);
     EXPECT_EQ(StateOf("127.0.0.2"), EState::Failed);
     EXPECT_EQ(StateOf("127.0.0.3"), EState::Failed);
@@ -414,12 +453,13 @@ TEST_F(FleetIdentityTest, OneMacAddressAtTwoRowsIsBackedUpAndRestoredNowhere) {
     EXPECT_EQ(hall.m_strEssid, "hall");
     EXPECT_EQ(hall.m_strIpAddress, "127.0.0.2");
     EXPECT_EQ(ReadBack("127.0.0.3").m_strApName, "YARD");
-    // Only the fleet restore's own question was asked.
-    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+    // Only the fleet restore's own question was asked, on its review page.
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
     EXPECT_NE(
-        m_frontEnd.m_shownMessages[0].strText.find("selected access points from the backup files"),
+        m_frontEnd.m_reviews[0].strQuestion.find("selected access points from the backup files"),
         std::string::npos)
-        << m_frontEnd.m_shownMessages[0].strText;
+        << m_frontEnd.m_reviews[0].strQuestion;
 }
 
 // The list went stale: the two access points swapped their addresses since the search.
@@ -481,8 +521,8 @@ TEST_F(FleetTest, RestoreRowsSayWhichQuestionKeptAFileFromBeingWritten) {
     Select({"127.0.0.3", "127.0.0.4"});
     m_pChooser->m_answers = {m_files.path().toStdString()};
     AnswerPassword("vindle");
-    // Answers a question before the run, should one be asked.
-    m_frontEnd.m_messageAnswers.push_back(IDYES);
+    // Applies on the review page before the run; the jobs themselves ask nobody.
+    m_frontEnd.m_reviewAnswers.push_back(true);
     Run(ID_RESTORE);
     ASSERT_TRUE(WaitForFleet());
     EXPECT_EQ(StateOf("127.0.0.3"), EState::Failed);
@@ -497,4 +537,45 @@ TEST_F(FleetTest, RestoreRowsSayWhichQuestionKeptAFileFromBeingWritten) {
                         LoadString(IDS_RESTORE_EMPTY_MAC_TABLE_NOT_WRITTEN))))
         << dlg.OutcomeText(ProgressRow("127.0.0.4")).toStdString();
     EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "orvan-4");
+}
+
+// Apply Settings to Selected: the checked fields, one review page for both access points,
+// then each written and read back, its row saying so.
+TEST_F(FleetTest, ApplySettingsToSelectedChangesBothAfterOneReview) {
+    Select({"127.0.0.3"});
+    EXPECT_FALSE(Frame().Action(ID_APPLY_TEMPLATE)->isEnabled());
+    Select({"127.0.0.3", "127.0.0.4"});
+    ASSERT_TRUE(Frame().Action(ID_APPLY_TEMPLATE)->isEnabled());
+    m_frontEnd.m_dialogScripts.push_back([](QDialog& dialog) {
+        auto& dlg = dynamic_cast<CApplyTemplateDlg&>(dialog);
+        EXPECT_FALSE(dlg.m_btnReview->isEnabled());
+        dlg.m_chkSsid->setChecked(true);
+        dlg.m_ctlSsid->setText("shared");
+        dlg.m_chkChannel->setChecked(true);
+        dlg.m_ctlChannel->setValue(3);
+        dlg.m_btnReview->click();
+    });
+    AnswerPassword("vindle");
+    m_frontEnd.m_reviewAnswers = {true};
+    Run(ID_APPLY_TEMPLATE);
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_reviews[0].changedRows,
+              (std::vector<std::string>{"AP-3 (127.0.0.3): SSID: orvan-3 -> shared",
+                                        "AP-3 (127.0.0.3): Channel: 6 -> 3",
+                                        "AP-4 (127.0.0.4): SSID: orvan-4 -> shared",
+                                        "AP-4 (127.0.0.4): Channel: 11 -> 3"}));
+    ASSERT_TRUE(WaitForFleet());
+    for (const std::string strIp : {"127.0.0.3", "127.0.0.4"}) {
+        EXPECT_EQ(StateOf(strIp), EState::Done) << strIp;
+        EXPECT_NE(View()
+                      .FleetProgress()
+                      ->OutcomeText(ProgressRow(strIp))
+                      .toStdString()
+                      .find(LoadString(IDS_VERIFY_DONE)),
+                  std::string::npos)
+            << strIp;
+        const CAPConfig config = ReadBack(strIp);
+        EXPECT_EQ(config.m_strEssid, "shared") << strIp;
+        EXPECT_EQ(config.m_nChannel, 3) << strIp;
+    }
 }

@@ -45,6 +45,9 @@ void GuiTest::SetUp() {
         QSettings::setPath(format, QSettings::UserScope, m_settingsDir.path());
         QSettings::setPath(format, QSettings::SystemScope, m_settingsDir.filePath("system"));
     }
+    // Nor the user's journal: every write the program makes keeps its snapshot in here.
+    m_strJournalHome = m_settingsDir.filePath(QStringLiteral("state"));
+    qputenv("XDG_STATE_HOME", m_strJournalHome.toLocal8Bit());
 }
 
 void GuiTest::TearDown() {

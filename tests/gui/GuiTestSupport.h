@@ -82,6 +82,8 @@ protected:
     int CountMessages(const std::string& strText) const;
 
     QTemporaryDir m_settingsDir;
+    // $XDG_STATE_HOME of the test: the journal lives in its orvanap/journal.
+    QString m_strJournalHome;
     int m_nPort = FreeUdpPort();
     int m_nTftpPort = FreeUdpPort();
     CSimProcess m_sim;

@@ -401,29 +401,33 @@ TEST_F(ListViewTest, LoadDefaultsOnlyAfterYes) {
     ASSERT_TRUE(Manager().SetConfiguration(config));
 
     const long nRequests = Manager().GetNextRequestId();
-    m_frontEnd.m_messageAnswers.push_back(IDNO);
+    m_frontEnd.m_reviewAnswers.push_back(false);
     Frame().Action(ID_LOAD_DEFAULTS)->trigger();
-    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
-    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText, LoadString(IDS_CONFIRM_LOAD_DEFAULTS));
-    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strCaption, LoadString(IDS_CONFIRM_CAPTION));
-    // No is the default: Enter does not load the defaults.
-    EXPECT_EQ(m_frontEnd.m_shownMessages[0].nStyle,
-              unsigned{MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2});
-    // Asked with the plan in hand: its configuration read (three requests), no write.
+    // Asked on the review page, above what it does to the access point.
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+    ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_reviews[0].strQuestion, LoadString(IDS_CONFIRM_LOAD_DEFAULTS));
+    EXPECT_EQ(m_frontEnd.m_reviews[0].flags,
+              (std::vector<std::string>{LoadString(IDS_PLAN_FLAG_RESET),
+                                        LoadString(IDS_PLAN_FLAG_RESTART)}));
+    // Cancel is the default: Enter does not load the defaults.
+    EXPECT_FALSE(m_frontEnd.m_reviews[0].bApplyDefault);
+    // The plan's read (three requests) and no write.
     EXPECT_EQ(Manager().GetNextRequestId(), nRequests + 3);
     EXPECT_EQ(View().topLevelItemCount(), 3);
     ExpectGroups(true, true);
 
-    m_frontEnd.m_messageAnswers.push_back(IDYES);
+    m_frontEnd.m_reviewAnswers.push_back(true);
     Frame().Action(ID_LOAD_DEFAULTS)->trigger();
-    EXPECT_EQ(m_frontEnd.m_shownMessages.size(), 2u);
+    EXPECT_EQ(m_frontEnd.m_reviews.size(), 2u);
+    EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
     // Opened with a password that the defaults replaced: the rows stay, nothing is open,
     // and the status bar says so.
     EXPECT_EQ(View().topLevelItemCount(), 3);
     EXPECT_EQ(Status(RowOf("127.0.0.3")), "");
     EXPECT_EQ(Frame().StatusText().toStdString(),
               "127.0.0.3 loaded its factory defaults and restarted. " +
-                  LoadString(IDS_STATUS_MUST_OPEN_AGAIN));
+                  LoadString(IDS_VERIFY_UNCHECKED) + " " + LoadString(IDS_STATUS_MUST_OPEN_AGAIN));
     ExpectGroups(false, false);
     View().OnCommand(ID_REFRESH);
     ASSERT_TRUE(WaitForList(3));
@@ -433,13 +437,14 @@ TEST_F(ListViewTest, LoadDefaultsOnlyAfterYes) {
 // Old firmware, opened without a password: it comes back with what it was opened with.
 TEST_F(ListViewTest, LoadDefaultsWithoutAPasswordOpensItAgain) {
     OpenRow("127.0.0.2");
-    m_frontEnd.m_messageAnswers.push_back(IDYES);
+    m_frontEnd.m_reviewAnswers.push_back(true);
     Frame().Action(ID_LOAD_DEFAULTS)->trigger();
     EXPECT_EQ(View().topLevelItemCount(), 3);
     EXPECT_EQ(Status(RowOf("127.0.0.2")), "Connected");
     EXPECT_EQ(View().OpenedRow(), RowOf("127.0.0.2"));
     EXPECT_EQ(Frame().StatusText().toStdString(),
-              "127.0.0.2 loaded its factory defaults and restarted. It is open again.");
+              "127.0.0.2 loaded its factory defaults and restarted. " +
+                  LoadString(IDS_VERIFY_UNCHECKED) + " It is open again.");
     ExpectGroups(true, false);
 }
 

@@ -2,7 +2,9 @@
 #include "ScriptedGuiFrontEnd.h"
 
 #include <QDialog>
+#include <QPushButton>
 
+#include "dialogs/PlanReviewDlg.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 
@@ -21,7 +23,42 @@ int CScriptedGuiFrontEnd::MessageBox(const std::string& strText, const std::stri
     return nAnswer;
 }
 
+namespace {
+
+std::vector<std::string> Texts(const QStringList& texts) {
+    std::vector<std::string> result;
+    for (const QString& strText : texts)
+        result.push_back(strText.toStdString());
+    return result;
+}
+
+} // namespace
+
 int CScriptedGuiFrontEnd::ExecDialog(QDialog& dialog) {
+    if (auto* pReview = dynamic_cast<CPlanReviewDlg*>(&dialog)) {
+        CShownReview shown;
+        shown.strTitle = pReview->windowTitle().toStdString();
+        shown.strQuestion = pReview->Question().toStdString();
+        shown.strHeading = pReview->Heading().toStdString();
+        shown.changedRows = Texts(pReview->RowTexts(true));
+        shown.allRows = Texts(pReview->RowTexts(false));
+        shown.flags = Texts(pReview->FlagTexts());
+        shown.bApplyDefault = pReview->IsApplyDefault();
+        bool bApply = shown.bApplyDefault;
+        if (!m_reviewAnswers.empty()) {
+            bApply = m_reviewAnswers.front();
+            m_reviewAnswers.pop_front();
+        }
+        shown.bApplied = bApply;
+        m_reviews.push_back(std::move(shown));
+        return ShowModal([&] {
+            if (bApply)
+                pReview->m_btnApply->click();
+            else
+                pReview->m_btnCancel->click();
+            return dialog.result();
+        });
+    }
     m_shownDialogs.push_back(dialog.metaObject()->className());
     return ShowModal([this, &dialog] {
         dialog.setResult(QDialog::Rejected);
