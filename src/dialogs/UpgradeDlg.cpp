@@ -170,6 +170,7 @@ void CUpgradeDlg::OnStart() {
     }
     // Older firmware, or the version the access point runs, goes only on Yes: one question.
     const CUpgradeDecision decision = DecideUpgrade(m_image, m_strApVersion, {});
+    CUpgradePolicy policy;
     if (decision.m_eAction != EUpgradeAction::Send) {
         const bool bOlder = decision.m_eAction == EUpgradeAction::RefuseDowngrade;
         const std::string strWhy = NotNewerImageText(decision);
@@ -183,6 +184,21 @@ void CUpgradeDlg::OnStart() {
             m_pCancelButton->setEnabled(true);
             return;
         }
+        policy.m_bAllowDowngrade = bOlder;
+        policy.m_bForce = !bOlder;
+    }
+    // The write goes out from its plan: reviewed, with the journal's snapshot first.
+    m_pUpgrade = std::make_unique<CHostedUpgrade>(m_session);
+    const CUpgradeOutcome begun = m_pUpgrade->Begin(m_image, policy);
+    if (!m_pUpgrade->Sends()) {
+        m_pUpgrade.reset();
+        if (begun.m_bCancelled)
+            SetStatus(LoadQString(IDS_UPGRADE_NOT_SENT));
+        else if (!begun.m_bOk)
+            SetStatus(QString::fromStdString(OutcomeText(begun)));
+        m_pStartButton->setEnabled(CanStart());
+        m_pCancelButton->setEnabled(true);
+        return;
     }
     m_pTransfer->Engine().BeginUpgrade(m_strAddress, m_session.Settings().nTftpPort);
 }
@@ -198,8 +214,11 @@ void CUpgradeDlg::OnTimerHandled() {
 }
 
 void CUpgradeDlg::OnTransferEnded(int nOutcome) {
+    // The access point is read back after its restart before the outcome is told.
     const CUpgradeOutcome outcome =
-        UpgradeOutcomeOf(static_cast<ETftpOutcome>(nOutcome), /*bDeadlineExpired=*/false);
+        m_pUpgrade ? m_pUpgrade->Finish(static_cast<ETftpOutcome>(nOutcome))
+                   : UpgradeOutcomeOf(static_cast<ETftpOutcome>(nOutcome), false);
+    m_pUpgrade.reset();
     if (!outcome.m_bOk && outcome.m_eFailure != EFailure::None) {
         // The outcome's reason, and what the access point wrote when it refused.
         QString strWhy = QString::fromStdString(OutcomeText(outcome));
@@ -231,6 +250,14 @@ void CUpgradeDlg::reject() {
             return;
     }
     m_pTransfer->Engine().CancelTransfer();
+    if (m_pUpgrade) {
+        // The journal's line says the write was stopped.
+        CUpgradeOutcome stopped;
+        stopped.Record(EStep::Transfer, false);
+        stopped.Cancel();
+        m_pUpgrade->Finish(std::move(stopped));
+        m_pUpgrade.reset();
+    }
     QDialog::reject();
 }
 

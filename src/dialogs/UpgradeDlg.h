@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <QDialog>
@@ -71,6 +72,8 @@ private:
     CImageOutcome m_image;
 
     CQtTftpHost* m_pTransfer = nullptr;
+    // The write under way: its plan, snapshot and read-back around the transfer.
+    std::unique_ptr<CHostedUpgrade> m_pUpgrade;
     QLineEdit* m_pAddressEdit = nullptr;
     QLineEdit* m_pFileEdit = nullptr;
     QLineEdit* m_pApFirmwareEdit = nullptr;

@@ -143,19 +143,44 @@ static CUpgradeOutcome UpgradeFirmwareUnnoted(CSession& session, const CImageOut
         outcome.Fail(EFailure::TransferNoImage);
         return outcome;
     }
+    CHostedUpgrade upgrade(session);
+    outcome = upgrade.Begin(image, policy);
+    if (!upgrade.Sends())
+        return outcome;
+    CUpgradeOutcome sent = TransferImage(session, image, outcome.m_decision, fnProgress);
+    return upgrade.Finish(std::move(sent));
+}
+
+CHostedUpgrade::CHostedUpgrade(CSession& session) : m_session(session) {}
+
+CHostedUpgrade::~CHostedUpgrade() = default;
+
+CUpgradeOutcome CHostedUpgrade::Begin(const CImageOutcome& image, const CUpgradePolicy& policy) {
+    CUpgradeOutcome outcome;
+    m_pWrite.reset();
+    if (!m_session.IsOpen()) {
+        outcome.Fail(EFailure::NotOpen);
+        return outcome;
+    }
+    if (!image.m_bOk) {
+        outcome.Fail(EFailure::TransferNoImage);
+        return outcome;
+    }
     // Decided against the firmware the access point reported when it was opened, the
     // version the engine checks the image against too.
-    const CUpgradeDecision decision = DecideUpgrade(image, session.FirmwareVersion(), policy);
+    const CUpgradeDecision decision = DecideUpgrade(image, m_session.FirmwareVersion(), policy);
     outcome.m_decision = decision;
-    CSnmpManager& manager = CSessionAccess::Manager(session);
+    m_outcome.m_decision = decision;
+    CSnmpManager& manager = CSessionAccess::Manager(m_session);
     const std::optional<CAPConfig> config = manager.GetConfigurationValues();
     if (!outcome.Record(EStep::ReadSettings, config.has_value())) {
         outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
-        return outcome;
+        return Noted(m_session, outcome);
     }
-    CPlan plan = NewPlan(session, EPlanOperation::Upgrade, *config);
+    CPlan plan = NewPlan(m_session, EPlanOperation::Upgrade, *config);
     plan.m_strImageVersion = decision.m_strImageVersion;
-    CPlanItem item = PlanItem(ITEM_FIRMWARE, session.FirmwareVersion(), decision.m_strImageVersion);
+    CPlanItem item =
+        PlanItem(ITEM_FIRMWARE, m_session.FirmwareVersion(), decision.m_strImageVersion);
     item.m_bChanged = decision.m_eAction != EUpgradeAction::SkipInstalled;
     if (decision.m_eAction == EUpgradeAction::RefuseDowngrade)
         item.m_eRefusal = EPlanRefusal::DowngradeRefused;
@@ -167,25 +192,36 @@ static CUpgradeOutcome UpgradeFirmwareUnnoted(CSession& session, const CImageOut
     }
     if (decision.m_eAction != EUpgradeAction::SkipInstalled)
         AddRestart(plan, {});
-    CPlannedWrite write(session, std::move(plan));
+    auto pWrite = std::make_unique<CPlannedWrite>(m_session, std::move(plan));
     if (decision.m_eAction == EUpgradeAction::SkipInstalled) {
-        outcome.m_pPlan = std::make_shared<CPlan>(write.Plan());
-        outcome.m_bPlanOnly = session.PlanOnly();
+        outcome.m_pPlan = std::make_shared<CPlan>(pWrite->Plan());
+        outcome.m_bPlanOnly = m_session.PlanOnly();
         outcome.Succeed();
-        return outcome;
+        return Noted(m_session, outcome);
     }
-    if (!write.Begin(outcome, EFailure::ImageOlderFirmware))
-        return outcome;
-    CUpgradeOutcome sent = TransferImage(session, image, decision, fnProgress);
-    sent.m_done.insert(sent.m_done.begin(), outcome.m_done.begin(), outcome.m_done.end());
-    sent.m_confirmed.insert(sent.m_confirmed.begin(), outcome.m_confirmed.begin(),
-                            outcome.m_confirmed.end());
-    sent.m_diagnostics.insert(sent.m_diagnostics.begin(), outcome.m_diagnostics.begin(),
-                              outcome.m_diagnostics.end());
-    sent.m_decision = decision;
-    outcome = std::move(sent);
-    write.Finish(outcome, EReadBackWait::AfterRestart);
-    return outcome;
+    if (!pWrite->Begin(outcome, EFailure::ImageOlderFirmware))
+        return Noted(m_session, outcome);
+    m_pWrite = std::move(pWrite);
+    m_outcome = Noted(m_session, outcome);
+    return m_outcome;
+}
+
+CUpgradeOutcome CHostedUpgrade::Finish(CUpgradeOutcome sent) {
+    if (!m_pWrite)
+        return sent;
+    sent.m_done.insert(sent.m_done.begin(), m_outcome.m_done.begin(), m_outcome.m_done.end());
+    sent.m_confirmed.insert(sent.m_confirmed.begin(), m_outcome.m_confirmed.begin(),
+                            m_outcome.m_confirmed.end());
+    sent.m_diagnostics.insert(sent.m_diagnostics.begin(), m_outcome.m_diagnostics.begin(),
+                              m_outcome.m_diagnostics.end());
+    sent.m_decision = m_outcome.m_decision;
+    m_pWrite->Finish(sent, EReadBackWait::AfterRestart);
+    m_pWrite.reset();
+    return Noted(m_session, sent);
+}
+
+CUpgradeOutcome CHostedUpgrade::Finish(ETftpOutcome eTransfer) {
+    return Finish(UpgradeOutcomeOf(eTransfer, false));
 }
 
 // Sends the image; the plan was made and reviewed.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -71,5 +72,31 @@ CUpgradeOutcome UpgradeOutcomeOf(std::optional<ETftpOutcome> eTransfer, bool bDe
 // the upgrade rule lets it go with the policy given; nothing is sent otherwise.
 CUpgradeOutcome UpgradeFirmware(CSession& session, const CImageOutcome& image,
                                 const CUpgradePolicy& policy, const FnProgress& fnProgress = {});
+
+class CPlannedWrite;
+
+// An upgrade whose transfer a front end runs in its own event loop (the desktop program's
+// dialog), written from a plan as UpgradeFirmware is: Begin decides with the policy the
+// user chose, makes the plan, has it reviewed and takes the journal's snapshot; when it
+// Sends(), the front end starts the transfer and hands its end to Finish, which reads the
+// access point back and adds the journal's line. Begin without Sends(): the outcome is final
+// (refused, declined, nothing to send, or a dry run).
+class CHostedUpgrade {
+public:
+    explicit CHostedUpgrade(CSession& session);
+    ~CHostedUpgrade();
+    CHostedUpgrade(const CHostedUpgrade&) = delete;
+    CHostedUpgrade& operator=(const CHostedUpgrade&) = delete;
+
+    CUpgradeOutcome Begin(const CImageOutcome& image, const CUpgradePolicy& policy);
+    bool Sends() const { return m_pWrite != nullptr; }
+    CUpgradeOutcome Finish(ETftpOutcome eTransfer);
+    CUpgradeOutcome Finish(CUpgradeOutcome sent);
+
+private:
+    CSession& m_session;
+    std::unique_ptr<CPlannedWrite> m_pWrite;
+    CUpgradeOutcome m_outcome; // what Begin did, for the whole outcome
+};
 
 } // namespace orvan

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sys/stat.h>
 
 #include <QLabel>
@@ -45,13 +46,37 @@ struct UpgradeDlg : DialogFixture {
     CTimings m_timings = FastTimings();
     // One session per dialog: each sends to its own firmware port.
     std::vector<std::unique_ptr<CSession>> m_sessions;
+    // The access points the sessions open (an upgrade reads one for its plan), each
+    // reporting the firmware its dialog was given.
+    std::map<std::string, std::unique_ptr<CFakeAgent>> m_agents;
+    std::map<std::string, std::string> m_versions;
 
     std::unique_ptr<CUpgradeDlg> Open(const std::string& strApVersion, int nTftpPort,
                                       const std::string& strAddress = "127.0.0.4") {
         CNetworkSettings settings = Settings();
         settings.nTftpPort = nTftpPort;
+        m_versions[strAddress] = strApVersion;
+        if (!m_agents.contains(strAddress)) {
+            auto pAgent = std::make_unique<CFakeAgent>(strAddress, settings.nAgentPort);
+            pAgent->SetHandler([this, strAddress](const CSnmpPdu& request) {
+                CSnmpPdu response = MakeResponse(request);
+                if (request.nType == PDU_GET)
+                    for (CSnmpVarBind& var : response.vars)
+                        var = var.oid == ObjectOid("sysDescr")
+                                  ? TextVar(var.oid, "11Mbps Wireless Access Point (Version " +
+                                                         m_versions[strAddress] + ")")
+                                  : PlausibleAnswer(var, strAddress);
+                return std::vector<CSnmpPdu>{response};
+            });
+            m_agents[strAddress] = std::move(pAgent);
+            m_frontEnd.m_fnOnIdle = [this] {
+                for (auto& [strAt, pServed] : m_agents)
+                    pServed->Serve();
+            };
+        }
         m_sessions.push_back(
             std::make_unique<CSession>(m_frontEnd, settings, m_timings, TestMibPath()));
+        EXPECT_TRUE(OpenWhenBack(*m_sessions.back(), strAddress, "vindle", 1));
         auto pDialog = std::make_unique<CUpgradeDlg>(*m_sessions.back(), m_host.Host());
         pDialog->SetAccessPoint(strAddress, strApVersion);
         pDialog->InitDialog();
@@ -245,10 +270,15 @@ TEST_F(UpgradeDlg, AnImageThatIsNotNewerIsAskedAboutAndNoLeavesItUnsent) {
         EXPECT_TRUE(pDialog->Transfer().Engine().IsTransferRunning());
     }
 
-    // A later version is not asked about.
+    // A later version is not asked about; its review is, and Cancel there sends nothing.
     m_frontEnd.m_messages.clear();
     auto pNewer = Open("2.0", FreeUdpPort(), "127.0.0.2");
     ChooseFile(*pNewer, image21.Path());
+    m_frontEnd.m_bApplyReviewed = false;
+    Button(*pNewer, "startButton")->click();
+    EXPECT_FALSE(pNewer->Transfer().Engine().IsTransferRunning());
+    EXPECT_EQ(Status(*pNewer), LoadQString(IDS_UPGRADE_NOT_SENT));
+    m_frontEnd.m_bApplyReviewed = true;
     Button(*pNewer, "startButton")->click();
     EXPECT_TRUE(pNewer->Transfer().Engine().IsTransferRunning());
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
@@ -291,6 +321,8 @@ struct UpgradeDlgSim : SimFixture {};
 
 TEST_F(UpgradeDlgSim, UpgradesTheAccessPoint) {
     CTempFile image(MakeImage("2.1", 5000), "orvan-2.1.rom");
+    // The upgrade reads the access point it writes to: its plan and its read-back.
+    ASSERT_TRUE(Reconnect("127.0.0.4"));
     CUpgradeDlg dialog(Session(), m_host.Host());
     dialog.SetAccessPoint("127.0.0.4", "2.0");
     dialog.InitDialog();
@@ -308,6 +340,12 @@ TEST_F(UpgradeDlgSim, UpgradesTheAccessPoint) {
     EXPECT_EQ(pProgress->maximum(), 5000);
     EXPECT_EQ(pProgress->value(), 5000);
 
+    // One review, of the plan the transfer then carried out.
+    ASSERT_EQ(m_frontEnd.m_reviewed.size(), 1u);
+    ASSERT_NE(m_frontEnd.m_reviewed[0].Item("Firmware"), nullptr);
+    EXPECT_EQ(m_frontEnd.m_reviewed[0].Item("Firmware")->m_strNew, "2.1");
+    // Read back after its restart: the session knows the new firmware already.
+    EXPECT_EQ(Session().FirmwareVersion(), "2.1");
     ASSERT_TRUE(Reconnect("127.0.0.4"));
     EXPECT_EQ(ReadConfig().m_strFirmwareVersion, "2.1");
 }
