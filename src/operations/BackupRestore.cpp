@@ -45,11 +45,9 @@ static CBackupOutcome BackupConfigurationUnnoted(CSession& session, const std::s
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    const std::optional<CAPConfig> config = manager.GetConfigurationValues();
-    if (!outcome.Record(EStep::ReadSettings, config.has_value())) {
-        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
+    const std::optional<CAPConfig> config = ReadForPlan(manager, outcome);
+    if (!config)
         return outcome;
-    }
     if (MacChanged(strExpectedMac, *config)) {
         outcome.m_strReportedMac = config->m_strMacAddress;
         outcome.Fail(EFailure::MacChanged);
@@ -271,11 +269,9 @@ static CRestoreOutcome RestoreFileUnnoted(CSession& session, const std::string& 
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    const std::optional<CAPConfig> current = manager.GetConfigurationValues();
-    if (!outcome.Record(EStep::ReadSettings, current.has_value())) {
-        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
+    const std::optional<CAPConfig> current = ReadForPlan(manager, outcome);
+    if (!current)
         return outcome;
-    }
     if (MacChanged(strExpectedMac, *current)) {
         outcome.m_strReportedMac = current->m_strMacAddress;
         outcome.Fail(EFailure::MacChanged);
@@ -330,11 +326,9 @@ static CRestoreOutcome UndoUnnoted(CSession& session, int nEntry) {
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    const std::optional<CAPConfig> current = manager.GetConfigurationValues();
-    if (!outcome.Record(EStep::ReadSettings, current.has_value())) {
-        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
+    const std::optional<CAPConfig> current = ReadForPlan(manager, outcome);
+    if (!current)
         return outcome;
-    }
     const std::optional<CJournalEntry> entry =
         JournalEntryOf(JournalToRead(session.Journal()), current->m_strMacAddress, nEntry);
     if (!entry) {

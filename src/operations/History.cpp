@@ -18,11 +18,9 @@ static CHistoryOutcome ReadHistoryUnnoted(CSession& session) {
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    const std::optional<CAPConfig> config = manager.GetConfigurationValues();
-    if (!outcome.Record(EStep::ReadSettings, config.has_value())) {
-        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
+    const std::optional<CAPConfig> config = ReadForPlan(manager, outcome);
+    if (!config)
         return outcome;
-    }
     outcome.m_strMacAddress = config->m_strMacAddress;
     CJournalRead read = ReadJournal(JournalToRead(session.Journal()), config->m_strMacAddress);
     if (read.m_error) {
@@ -49,11 +47,9 @@ static CDiffOutcome DiffWithFileUnnoted(CSession& session, const std::string& st
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    const std::optional<CAPConfig> current = manager.GetConfigurationValues();
-    if (!outcome.Record(EStep::ReadSettings, current.has_value())) {
-        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
+    const std::optional<CAPConfig> current = ReadForPlan(manager, outcome);
+    if (!current)
         return outcome;
-    }
     const CRestorePlan plan = PlanRestore(file, *current);
     const auto invalid = [&](const std::string& strKey) {
         return std::ranges::find(plan.m_invalidKeys, strKey) != plan.m_invalidKeys.end();
@@ -123,11 +119,9 @@ static CDiffOutcome DiffWithJournalUnnoted(CSession& session, int nEntry) {
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    const std::optional<CAPConfig> current = manager.GetConfigurationValues();
-    if (!outcome.Record(EStep::ReadSettings, current.has_value())) {
-        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
+    const std::optional<CAPConfig> current = ReadForPlan(manager, outcome);
+    if (!current)
         return outcome;
-    }
     const std::optional<CJournalEntry> entry =
         JournalEntryOf(JournalToRead(session.Journal()), current->m_strMacAddress, nEntry);
     if (!entry) {

@@ -57,11 +57,9 @@ static CMacWriteOutcome ApplyMacAccessUnnoted(CSession& session, bool bFilterOn,
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    const std::optional<CAPConfig> config = manager.GetConfigurationValues();
-    if (!outcome.Record(EStep::ReadSettings, config.has_value())) {
-        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
+    const std::optional<CAPConfig> config = ReadForPlan(manager, outcome);
+    if (!config)
         return outcome;
-    }
     const std::optional<int> nEnable = manager.GetMacTableEnable();
     if (!outcome.Record(EStep::ReadMacSwitch, nEnable.has_value())) {
         outcome.Fail(EFailure::ReadMacFilterFailed, manager.GetLastError());

@@ -17,6 +17,13 @@ std::string WepKeyItem(int nKey) {
     return "WEP_Key_" + std::to_string(nKey);
 }
 
+std::optional<CAPConfig> ReadForPlan(CSnmpManager& manager, COutcome& outcome) {
+    std::optional<CAPConfig> config = manager.GetConfigurationValues();
+    if (!outcome.Record(EStep::ReadSettings, config.has_value()))
+        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
+    return config;
+}
+
 CPlanItem PlanItem(const std::string& strKey, const std::string& strCurrent,
                    const std::string& strNew) {
     CPlanItem item;

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 
 namespace orvan {
 
+class CSnmpManager;
+
 // Item keys the backup file has no key of its own for.
 inline constexpr const char* ITEM_MAC_TABLE = "MAC_Table";
 inline constexpr const char* ITEM_PASSWORD = "Password";
@@ -25,6 +28,10 @@ inline constexpr const char* ITEM_FIRMWARE = "Firmware";
 inline constexpr const char* ITEM_FACTORY_DEFAULTS = "Factory_Defaults";
 // "WEP_Key_1" to "WEP_Key_4".
 std::string WepKeyItem(int nKey);
+
+// The settings a plan starts from, recorded in outcome (ReadSettings); none, with the
+// outcome failed (ReadSettingsFailed), when the access point did not give them.
+std::optional<CAPConfig> ReadForPlan(CSnmpManager& manager, COutcome& outcome);
 
 CPlanItem PlanItem(const std::string& strKey, const std::string& strCurrent,
                    const std::string& strNew);

@@ -89,11 +89,9 @@ static CPrivacyOutcome ApplyPrivacyUnnoted(CSession& session, const CPrivacyRequ
                                CSecretWiper(privacy.m_strKey[3])};
 
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    const std::optional<CAPConfig> config = manager.GetConfigurationValues();
-    if (!outcome.Record(EStep::ReadSettings, config.has_value())) {
-        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
+    const std::optional<CAPConfig> config = ReadForPlan(manager, outcome);
+    if (!config)
         return outcome;
-    }
     const std::optional<CPrivacySettings> current = manager.GetPrivacySettings();
     if (!outcome.Record(EStep::ReadPrivacy, current.has_value())) {
         outcome.Fail(EFailure::ReadPrivacyFailed, manager.GetLastError());

@@ -76,11 +76,9 @@ static CSettingsOutcome ReadSettingsUnnoted(CSession& session) {
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    const std::optional<CAPConfig> config = manager.GetConfigurationValues();
-    if (!outcome.Record(EStep::ReadSettings, config.has_value())) {
-        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
+    const std::optional<CAPConfig> config = ReadForPlan(manager, outcome);
+    if (!config)
         return outcome;
-    }
     outcome.m_config = *config;
     outcome.Succeed();
     return outcome;
@@ -122,11 +120,9 @@ static CApplySettingsOutcome ApplySettingsUnnoted(CSession& session, const CAPCo
     const bool bDhcp = config.m_bDhcp && CanChangeSetting(ESettingField::Dhcp, session.Firmware());
     const std::string strAddressAfter = bDhcp ? session.Address() : config.m_strIpAddress;
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    const std::optional<CAPConfig> current = manager.GetConfigurationValues();
-    if (!outcome.Record(EStep::ReadSettings, current.has_value())) {
-        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
+    const std::optional<CAPConfig> current = ReadForPlan(manager, outcome);
+    if (!current)
         return outcome;
-    }
     CPlan plan = NewPlan(session, EPlanOperation::Settings, *current);
     AddSettingsItems(plan, *current, config, session.Firmware(), true);
     AddRestart(plan, strAddressAfter);
@@ -176,11 +172,9 @@ static COutcome ChangePasswordUnnoted(CSession& session, const std::string& strN
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    const std::optional<CAPConfig> current = manager.GetConfigurationValues();
-    if (!outcome.Record(EStep::ReadSettings, current.has_value())) {
-        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
+    const std::optional<CAPConfig> current = ReadForPlan(manager, outcome);
+    if (!current)
         return outcome;
-    }
     CPlan plan = NewPlan(session, EPlanOperation::Password, *current);
     const bool bChanged = strNewPassword != manager.GetCommunity();
     plan.m_items.push_back(SecretItem(ITEM_PASSWORD, bChanged));
@@ -224,11 +218,9 @@ static COutcome LoadFactoryDefaultsUnnoted(CSession& session, bool bConfirmed) {
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    const std::optional<CAPConfig> current = manager.GetConfigurationValues();
-    if (!outcome.Record(EStep::ReadSettings, current.has_value())) {
-        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
+    const std::optional<CAPConfig> current = ReadForPlan(manager, outcome);
+    if (!current)
         return outcome;
-    }
     CPlan plan = NewPlan(session, EPlanOperation::LoadDefaults, *current);
     CPlanItem reset = PlanItem(ITEM_FACTORY_DEFAULTS, {}, {});
     reset.m_bChanged = true;

@@ -273,11 +273,9 @@ static CTemplateOutcome ApplyTemplateUnnoted(CSession& session, const CSettingsT
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    const std::optional<CAPConfig> current = manager.GetConfigurationValues();
-    if (!outcome.Record(EStep::ReadSettings, current.has_value())) {
-        outcome.Fail(EFailure::ReadSettingsFailed, manager.GetLastError());
+    const std::optional<CAPConfig> current = ReadForPlan(manager, outcome);
+    if (!current)
         return outcome;
-    }
     const CFirmwareVersion& firmware = session.Firmware();
     CAPConfig wanted = *current;
     if (settings.m_strSsid)
