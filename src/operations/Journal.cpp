@@ -2,6 +2,7 @@
 #include "operations/Journal.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +30,7 @@ CJournalSettings DefaultJournalSettings() {
     CJournalSettings journal;
     journal.m_bEnabled = true;
     const char* pszState = std::getenv("XDG_STATE_HOME");
-    // The base directory specification ignores a relative path.
+    // XDG base directories are absolute: a relative one is ignored.
     if (pszState && pszState[0] == '/') {
         journal.m_strFolder = std::string(pszState) + "/orvanap/journal";
     } else if (const char* pszHome = std::getenv("HOME"); pszHome && pszHome[0] == '/') {
@@ -73,6 +75,10 @@ std::error_code MakeFolders(const std::string& strFolder) {
             continue;
         bool bCreated = false;
         error = MakeBackupFolder(built.string(), bCreated);
+        // Another write (a fleet's job beside this one) may have made it a moment ago.
+        struct stat info {};
+        if (error && ::lstat(built.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            error.clear();
         if (error)
             return error;
     }
@@ -229,6 +235,9 @@ CJournalRead ReadJournal(const CJournalSettings& journal, const std::string& str
         return read;
     }
     const std::string strKey = strMacAddress.empty() ? std::string() : MacKey(strMacAddress);
+    // A MAC address that names no access point has no entries (not everyone's).
+    if (!strMacAddress.empty() && strKey.empty())
+        return read;
     std::string strLine;
     for (int nLines = 0; std::getline(in, strLine) && nLines < 10'000'000; ++nLines) {
         if (strLine.empty())
@@ -318,6 +327,22 @@ bool AppendJournal(const CJournalSettings& journal, const CJournalEntry& entry) 
         return false;
     if (MakeFolders(journal.m_strFolder))
         return false;
+    // Writes end side by side (a fleet's jobs, two programs): one at a time adds its line
+    // and prunes, or a prune's new index could drop the other's line.
+    static std::mutex s_mutex;
+    const std::lock_guard<std::mutex> guard(s_mutex);
+    const std::string strLock = journal.m_strFolder + "/.lock";
+    const int fdLock =
+        ::open(strLock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fdLock >= 0)
+        ::flock(fdLock, LOCK_EX);
+    struct CUnlock {
+        int fd;
+        ~CUnlock() {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } unlock{fdLock};
     if (AppendLine(journal.m_strFolder + "/" + JOURNAL_INDEX_FILE, EntryLine(entry)))
         return false;
     Prune(journal, entry.m_strMacAddress);

@@ -3,12 +3,14 @@
 // point into the journal first, reads back what it wrote, and can be undone.
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
 
 #include "OperationsFixture.h"
 #include "operations/BackupRestore.h"
@@ -491,6 +493,34 @@ TEST(TemplateFile, ATemplateHoldsOnlySharedSettingsWithValuesThatKeepTheirRules)
         EXPECT_EQ(read.m_eError, c.eError);
         EXPECT_EQ(read.m_strKey, c.strKey);
     }
+}
+
+// A fleet's jobs end their writes side by side: the journal's folders are made by whichever
+// comes first, and no line is lost.
+TEST(JournalFile, WritesEndingSideBySideKeepEveryLine) {
+    CTempFolder folder;
+    const CJournalSettings journal{true, folder.Folder().string() + "/state/orvanap/journal", 100};
+    constexpr int ENTRIES = 40;
+    std::atomic<int> nFailed = 0;
+    auto writer = [&](const std::string& strMac) {
+        for (int i = 0; i < ENTRIES; ++i) {
+            CJournalEntry entry;
+            entry.m_strTime = JournalTime();
+            entry.m_strMacAddress = strMac;
+            entry.m_strOperation = "settings";
+            entry.m_strOutcome = "ok";
+            if (!AppendJournal(journal, entry))
+                ++nFailed;
+        }
+    };
+    std::thread first(writer, "00:90:D1:00:00:02");
+    std::thread second(writer, "00:90:D1:00:00:03");
+    first.join();
+    second.join();
+    EXPECT_EQ(nFailed, 0);
+    EXPECT_EQ(ReadJournal(journal).m_entries.size(), 2u * ENTRIES);
+    EXPECT_EQ(ReadJournal(journal, "00:90:D1:00:00:03").m_entries.size(), std::size_t{ENTRIES});
+    EXPECT_TRUE(ReadJournal(journal, "no address").m_entries.empty());
 }
 
 } // namespace
