@@ -321,27 +321,16 @@ static CRestoreOutcome RestoreFileUnnoted(CSession& session, const std::string& 
 
 static CRestoreOutcome UndoUnnoted(CSession& session, int nEntry) {
     CRestoreOutcome outcome;
-    if (!session.IsOpen()) {
-        outcome.Fail(EFailure::NotOpen);
+    const std::optional<CJournalEntry> entry = OpenedJournalEntry(session, nEntry, outcome);
+    if (!entry)
         return outcome;
-    }
-    CSnmpManager& manager = CSessionAccess::Manager(session);
-    const std::optional<CAPConfig> current = ReadForPlan(manager, outcome);
-    if (!current)
-        return outcome;
-    const std::optional<CJournalEntry> entry =
-        JournalEntryOf(JournalToRead(session.Journal()), current->m_strMacAddress, nEntry);
-    if (!entry) {
-        outcome.Fail(EFailure::JournalEmpty);
-        return outcome;
-    }
     // A snapshot holds what a backup holds: no WEP keys (secrets), no firmware.
     if (entry->m_strOperation == PlanOperationCode(EPlanOperation::Privacy) ||
         entry->m_strOperation == PlanOperationCode(EPlanOperation::Upgrade)) {
         outcome.Fail(EFailure::UndoNotKept);
         return outcome;
     }
-    return RestoreFileUnnoted(session, entry->m_strSnapshot, current->m_strMacAddress,
+    return RestoreFileUnnoted(session, entry->m_strSnapshot, entry->m_strMacAddress,
                               EPlanOperation::Undo);
 }
 

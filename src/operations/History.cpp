@@ -114,20 +114,9 @@ static CDiffOutcome DiffWithFileUnnoted(CSession& session, const std::string& st
 
 static CDiffOutcome DiffWithJournalUnnoted(CSession& session, int nEntry) {
     CDiffOutcome outcome;
-    if (!session.IsOpen()) {
-        outcome.Fail(EFailure::NotOpen);
+    const std::optional<CJournalEntry> entry = OpenedJournalEntry(session, nEntry, outcome);
+    if (!entry)
         return outcome;
-    }
-    CSnmpManager& manager = CSessionAccess::Manager(session);
-    const std::optional<CAPConfig> current = ReadForPlan(manager, outcome);
-    if (!current)
-        return outcome;
-    const std::optional<CJournalEntry> entry =
-        JournalEntryOf(JournalToRead(session.Journal()), current->m_strMacAddress, nEntry);
-    if (!entry) {
-        outcome.Fail(EFailure::JournalEmpty);
-        return outcome;
-    }
     return DiffWithFileUnnoted(session, entry->m_strSnapshot);
 }
 

@@ -24,6 +24,29 @@ std::optional<CAPConfig> ReadForPlan(CSnmpManager& manager, COutcome& outcome) {
     return config;
 }
 
+bool SameWepKey(const std::string& strA, const std::string& strB) {
+    return strA.size() == strB.size() &&
+           std::equal(strA.begin(), strA.end(), strB.begin(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) ==
+                      std::toupper(static_cast<unsigned char>(b));
+           });
+}
+
+std::optional<CJournalEntry> OpenedJournalEntry(CSession& session, int nEntry, COutcome& outcome) {
+    if (!session.IsOpen()) {
+        outcome.Fail(EFailure::NotOpen);
+        return std::nullopt;
+    }
+    const std::optional<CAPConfig> current = ReadForPlan(CSessionAccess::Manager(session), outcome);
+    if (!current)
+        return std::nullopt;
+    std::optional<CJournalEntry> entry =
+        JournalEntryOf(JournalToRead(session.Journal()), current->m_strMacAddress, nEntry);
+    if (!entry)
+        outcome.Fail(EFailure::JournalEmpty);
+    return entry;
+}
+
 CPlanItem PlanItem(const std::string& strKey, const std::string& strCurrent,
                    const std::string& strNew) {
     CPlanItem item;
@@ -78,12 +101,6 @@ bool IsSettingsKey(const std::string& strKey) {
 
 bool IsWepKey(const std::string& strKey) {
     return strKey == ITEM_WEP || strKey == ITEM_WEP_DEFAULT_KEY || strKey.starts_with("WEP_Key_");
-}
-
-std::string Upper(std::string strText) {
-    std::ranges::transform(strText, strText.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return strText;
 }
 
 } // namespace
@@ -233,7 +250,7 @@ void CPlannedWrite::ReadBack(COutcome& outcome, EReadBackWait eWait) {
             found[ITEM_WEP] = std::string(WepModeWord(privacy->m_eWepMode));
             found[ITEM_WEP_DEFAULT_KEY] = std::to_string(privacy->m_nDefaultKeyId);
             for (int n = 1; n <= 4; ++n)
-                found[WepKeyItem(n)] = Upper(privacy->m_strKey[n - 1]);
+                found[WepKeyItem(n)] = privacy->m_strKey[n - 1];
         }
     }
     if (has([](const std::string& k) { return k == ITEM_FIRMWARE; }))
@@ -265,10 +282,8 @@ void CPlannedWrite::ReadBack(COutcome& outcome, EReadBackWait eWait) {
             notTaken(item, {});
             continue;
         }
-        // Keys are hexadecimal digits: their case is no difference.
-        const bool bSame = item.m_strKey.starts_with("WEP_Key_")
-                               ? Upper(strWanted) == Upper(it->second)
-                               : strWanted == it->second;
+        const bool bSame = item.m_strKey.starts_with("WEP_Key_") ? SameWepKey(strWanted, it->second)
+                                                                 : strWanted == it->second;
         if (!bSame)
             notTaken(item, it->second);
     }

@@ -12,6 +12,7 @@
 
 #include "domain/ApRecords.h"
 #include "domain/Plan.h"
+#include "operations/Journal.h"
 #include "operations/Outcome.h"
 #include "operations/Session.h"
 
@@ -32,6 +33,14 @@ std::string WepKeyItem(int nKey);
 // The settings a plan starts from, recorded in outcome (ReadSettings); none, with the
 // outcome failed (ReadSettingsFailed), when the access point did not give them.
 std::optional<CAPConfig> ReadForPlan(CSnmpManager& manager, COutcome& outcome);
+
+// WEP keys are hexadecimal digits: their case is no difference.
+bool SameWepKey(const std::string& strA, const std::string& strB);
+
+// The opened access point's nEntry-th journal entry (from 1), found by the MAC address its
+// settings report; none, with the outcome failed (NotOpen, ReadSettingsFailed,
+// JournalEmpty), when there is no such entry with its snapshot.
+std::optional<CJournalEntry> OpenedJournalEntry(CSession& session, int nEntry, COutcome& outcome);
 
 CPlanItem PlanItem(const std::string& strKey, const std::string& strCurrent,
                    const std::string& strNew);

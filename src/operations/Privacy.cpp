@@ -11,18 +11,6 @@
 
 namespace orvan {
 
-namespace {
-
-bool SameWepKey(const std::string& strA, const std::string& strB) {
-    return strA.size() == strB.size() &&
-           std::equal(strA.begin(), strA.end(), strB.begin(), [](char a, char b) {
-               return std::toupper(static_cast<unsigned char>(a)) ==
-                      std::toupper(static_cast<unsigned char>(b));
-           });
-}
-
-} // namespace
-
 static CPrivacyReadOutcome ReadPrivacyUnnoted(CSession& session) {
     CPrivacyReadOutcome outcome;
     if (!session.IsOpen()) {

@@ -402,16 +402,9 @@ static CTemplateOutcome ApplyTemplateUnnoted(CSession& session, const CSettingsT
             plan.m_items.push_back(PlanItem(ITEM_WEP_DEFAULT_KEY,
                                             std::to_string(now->m_nDefaultKeyId),
                                             std::to_string(privacy.m_nDefaultKeyId)));
-            for (int n = 1; n <= 4; ++n) {
-                const std::string& a = now->m_strKey[n - 1];
-                const std::string& b = privacy.m_strKey[n - 1];
-                const bool bSame = a.size() == b.size() &&
-                                   std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                                       return std::toupper(static_cast<unsigned char>(x)) ==
-                                              std::toupper(static_cast<unsigned char>(y));
-                                   });
-                plan.m_items.push_back(SecretItem(WepKeyItem(n), !bSame));
-            }
+            for (int n = 1; n <= 4; ++n)
+                plan.m_items.push_back(SecretItem(
+                    WepKeyItem(n), !SameWepKey(now->m_strKey[n - 1], privacy.m_strKey[n - 1])));
             if (privacy.m_eWepMode != EWepMode::Off && now->m_eWepMode == EWepMode::Off)
                 plan.m_flags.push_back(EPlanFlag::WepOn);
         }
