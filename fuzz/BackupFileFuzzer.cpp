@@ -54,7 +54,7 @@ bool SameConfig(const CAPConfig& a, const CAPConfig& b) {
 void CheckRoundTrip(const CRestorePlan& plan) {
     CBackupWriter writer;
     writer.WriteHeader();
-    if (!WriteSettingsLines(writer, plan.m_config, nullptr))
+    if (!WriteSettingsLines(writer, plan.m_config).empty())
         return; // a value the file format cannot hold (a bare LF inside a line)
     if (!writer.WriteKeyValue(KEY_MAC_FILTER, MacFilterValue(*plan.m_obMacFilterOn)))
         return;

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -56,9 +57,13 @@ const std::string& InputFile() {
 }
 
 void WriteInputFile(const std::string& strContent) {
-    std::ofstream file(InputFile(), std::ios::binary | std::ios::trunc);
-    file.write(strContent.data(), static_cast<std::streamsize>(strContent.size()));
-    FUZZ_CHECK(file.good());
+    {
+        std::ofstream file(InputFile(), std::ios::binary | std::ios::trunc);
+        file.write(strContent.data(), static_cast<std::streamsize>(strContent.size()));
+        FUZZ_CHECK(file.good());
+    }
+    // A secret's file is read only when nobody but its owner may use it.
+    FUZZ_CHECK(::chmod(InputFile().c_str(), 0600) == 0);
 }
 
 // The first line as the readers take it: up to LF, without a CR before it; nothing when

@@ -169,11 +169,6 @@
         <translation>Die MAC-Adressdatei konnte nicht geöffnet werden: </translation>
     </message>
     <message>
-        <source>The file holds an entry that is not a MAC address of 12 hexadecimal digits. No addresses were added.</source>
-        <extracomment>String 61488</extracomment>
-        <translation>Die Datei enthält einen Eintrag, der keine MAC-Adresse aus 12 Hexadezimalziffern ist. Es wurden keine Adressen hinzugefügt.</translation>
-    </message>
-    <message>
         <source>The MAC filter switch could not be written to the access point.</source>
         <extracomment>String 61489</extracomment>
         <translation>Die Einstellung des MAC-Filters konnte nicht auf den Access Point geschrieben werden.</translation>
@@ -942,6 +937,71 @@
         <source>{1} was given back what it held at {2}.</source>
         <extracomment>String 61902</extracomment>
         <translation>{1} hat den Stand von {2} zurückerhalten.</translation>
+    </message>
+    <message>
+        <source>The file holds an entry that is not a MAC address (12 hexadecimal digits, or six pairs joined by &quot;-&quot; or &quot;:&quot;). No addresses were added.</source>
+        <extracomment>String 61488</extracomment>
+        <translation>Die Datei enthält einen Eintrag, der keine MAC-Adresse ist (12 Hexadezimalziffern oder sechs durch „-“ oder „:“ verbundene Paare). Es wurden keine Adressen hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>Left out of the file, as a backup file cannot hold their values: {1}. A restore of the file keeps the access point&apos;s own.</source>
+        <extracomment>String 62300</extracomment>
+        <translation>In der Datei ausgelassen, da eine Sicherungsdatei ihre Werte nicht aufnehmen kann: {1}. Eine Wiederherstellung aus der Datei behält die Werte des Access Points.</translation>
+    </message>
+    <message>
+        <source>The access point&apos;s MAC table answer held what no table can; left out: {1}.</source>
+        <extracomment>String 62301</extracomment>
+        <translation>Die Antwort des Access Points zur MAC-Tabelle enthielt, was keine Tabelle fassen kann; ausgelassen: {1}.</translation>
+    </message>
+    <message>
+        <source>entries past the {2} the table holds: {1}</source>
+        <extracomment>String 62302</extracomment>
+        <translation>Einträge über die {2} hinaus, die die Tabelle fasst: {1}</translation>
+    </message>
+    <message>
+        <source>rows answered for other entries: {1}</source>
+        <extracomment>String 62303</extracomment>
+        <translation>Zeilen, die für andere Einträge antworteten: {1}</translation>
+    </message>
+    <message>
+        <source>repeated addresses: {1}</source>
+        <extracomment>String 62304</extracomment>
+        <translation>wiederholte Adressen: {1}</translation>
+    </message>
+    <message>
+        <source>broadcast addresses: {1}</source>
+        <extracomment>String 62305</extracomment>
+        <translation>Broadcast-Adressen: {1}</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a backup file</source>
+        <extracomment>String 62310</extracomment>
+        <translation>es ist ein Ordner, keine Sicherungsdatei</translation>
+    </message>
+    <message>
+        <source>it is a named pipe, socket or device, not a file</source>
+        <extracomment>String 62311</extracomment>
+        <translation>es ist eine benannte Pipe, ein Socket oder ein Gerät, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a link to nothing</source>
+        <extracomment>String 62312</extracomment>
+        <translation>es ist ein Verweis ins Leere</translation>
+    </message>
+    <message>
+        <source>another user owns it, so it may not hold what you saved</source>
+        <extracomment>String 62313</extracomment>
+        <translation>ein anderer Benutzer besitzt sie, sie enthält also vielleicht nicht, was Sie gesichert haben</translation>
+    </message>
+    <message>
+        <source>its group or others may write it (chmod 600 it)</source>
+        <extracomment>String 62314</extracomment>
+        <translation>ihre Gruppe oder andere dürfen sie schreiben (chmod 600)</translation>
+    </message>
+    <message>
+        <source>others may write the folder it is in, so it may not hold what you saved</source>
+        <extracomment>String 62315</extracomment>
+        <translation>andere dürfen in ihren Ordner schreiben, sie enthält also vielleicht nicht, was Sie gesichert haben</translation>
     </message>
 </context>
 <context>
@@ -1972,6 +2032,10 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
     <message>
         <source>No plan could be made.</source>
         <translation>Es konnte kein Plan erstellt werden.</translation>
+    </message>
+    <message>
+        <source>Left alone: its file %1 is not used: %2.</source>
+        <translation>Nicht angetastet: seine Datei %1 wird nicht verwendet: %2.</translation>
     </message>
 </context>
 <context>

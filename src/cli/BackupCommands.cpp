@@ -242,6 +242,10 @@ int CBackupCommand::Execute(CCliContext& context) {
     } else {
         context.DiscardMessages();
     }
+    for (const std::string& strNote :
+         {BackupLeftOutText(outcome.m_leftOutKeys), MacTableDropsText(outcome.m_macDrops)})
+        if (!strNote.empty())
+            context.Err() << PROGRAM_NAME << ": warning: " << strNote << "\n";
 
     if (context.Json()) {
         PrintJson(context, {{"address", accessPoint.Address()},
@@ -249,7 +253,8 @@ int CBackupCommand::Execute(CCliContext& context) {
                             {"mac_filter_saved", bMacAccess && outcome.m_bMacFilterSaved},
                             {"mac_entries", bMacAccess && outcome.m_bMacTableSaved
                                                 ? nlohmann::ordered_json(outcome.m_nMacEntries)
-                                                : nlohmann::ordered_json(nullptr)}});
+                                                : nlohmann::ordered_json(nullptr)},
+                            {"left_out", outcome.m_leftOutKeys}});
     } else {
         context.Out() << "The settings of " << accessPoint.Address() << " were saved to "
                       << TerminalText(m_strFile);

@@ -241,15 +241,12 @@ std::optional<std::string> CCliContext::ReadPassword(const std::string& strAddre
     std::optional<std::string> password;
     std::string strSubject;
     if (!m_options.strPasswordFile.empty()) {
-        std::string strLine;
-        std::string strError;
-        if (!ReadFirstLine(m_options.strPasswordFile, strLine, strError)) {
-            nStatus =
-                Fail(EXIT_USAGE,
-                     "The file given to --password-file could not be read: " + strError + ".");
+        std::string strMessage;
+        password = ReadSecretLine("--password-file", m_options.strPasswordFile, strMessage);
+        if (!password) {
+            nStatus = Fail(EXIT_USAGE, strMessage);
             return std::nullopt;
         }
-        password = std::move(strLine);
         strSubject = "The password in " + m_options.strPasswordFile;
     } else if (m_environment.oPassword) {
         password = m_environment.oPassword;

@@ -276,6 +276,8 @@ CBackupFolder IndexBackupFolder(const std::string& strFolder) {
     }
     for (const std::string& strPath : index.m_withoutMac)
         folder.unmatched.emplace_back(strPath, "its name holds no MAC address");
+    for (const CFleetRefusedFile& refused : index.m_refused)
+        folder.unmatched.emplace_back(refused.m_strPath, FleetFileRefusalText(refused.m_eRefusal));
     std::sort(folder.unmatched.begin(), folder.unmatched.end());
     return folder;
 }

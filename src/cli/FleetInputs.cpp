@@ -12,6 +12,7 @@
 #include "cli/DiscoverCommand.h"
 #include "cli/ExitStatus.h"
 #include "cli/SecretInput.h"
+#include "common/SecretMemory.h"
 
 namespace orvan::cli {
 
@@ -83,46 +84,17 @@ bool Discover(CCliContext& context, std::vector<CFleetTarget>& targets, int& nSt
     return true;
 }
 
-// The file's lines, after checking on the open file that it is a regular file nobody
-// but its owner may read.
+// The map's lines, read as every secret file is.
 bool ReadPrivateLines(CCliContext& context, const std::string& strPath,
                       std::vector<std::string>& lines, int& nStatus) {
-    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    struct stat info {};
-    std::string strWhy;
-    if (fd < 0 || ::fstat(fd, &info) != 0)
-        strWhy = "it could not be read";
-    else if (!S_ISREG(info.st_mode))
-        strWhy = "it is not a regular file";
-    else if ((info.st_mode & (S_IRGRP | S_IROTH)) != 0)
-        strWhy = "its group or others may read it (chmod 600 it)";
-    else if (info.st_size > static_cast<off_t>(MAX_LIST_BYTES))
-        strWhy = "it is larger than " + std::to_string(MAX_LIST_BYTES) + " bytes";
-    std::string strText;
-    if (strWhy.empty()) {
-        char buffer[4096];
-        for (ssize_t nRead = 0; (nRead = ::read(fd, buffer, sizeof buffer)) != 0;) {
-            if (nRead < 0 || strText.size() + static_cast<std::size_t>(nRead) > MAX_LIST_BYTES) {
-                strWhy = "it could not be read";
-                break;
-            }
-            strText.append(buffer, static_cast<std::size_t>(nRead));
-        }
-    }
-    if (fd >= 0)
-        ::close(fd);
-    if (!strWhy.empty()) {
-        nStatus =
-            context.Fail(EXIT_USAGE, "The file given to --password-map is refused: " + strWhy +
-                                         "; nothing was sent.");
+    std::string strMessage;
+    std::optional<std::vector<std::string>> read =
+        ReadSecretFile("--password-map", strPath, MAX_LIST_BYTES, false, strMessage);
+    if (!read) {
+        nStatus = context.Fail(EXIT_USAGE, strMessage);
         return false;
     }
-    std::istringstream text(strText);
-    for (std::string strLine; std::getline(text, strLine);) {
-        if (!strLine.empty() && strLine.back() == '\r')
-            strLine.pop_back();
-        lines.push_back(std::move(strLine));
-    }
+    lines = std::move(*read);
     return true;
 }
 
@@ -196,15 +168,15 @@ bool ReadCommonPassword(CCliContext& context, std::optional<CFleetPassword>& com
     const CGlobalOptions& global = context.Options();
     const CCliEnvironment& environment = context.Environment();
     if (!global.strPasswordFile.empty()) {
-        std::string strLine;
-        std::string strError;
-        if (!ReadFirstLine(global.strPasswordFile, strLine, strError)) {
-            nStatus = context.Fail(EXIT_USAGE, "The file given to --password-file could not be "
-                                               "read: " +
-                                                   strError + ".");
+        std::string strMessage;
+        std::optional<std::string> line =
+            ReadSecretLine("--password-file", global.strPasswordFile, strMessage);
+        if (!line) {
+            nStatus = context.Fail(EXIT_USAGE, strMessage);
             return false;
         }
-        common = CFleetPassword{std::move(strLine), "in " + global.strPasswordFile};
+        common = CFleetPassword{std::move(*line), "in " + global.strPasswordFile};
+        WipeSecret(*line);
     } else if (environment.oPassword) {
         common = CFleetPassword{*environment.oPassword, environment.strPasswordOrigin};
     } else if (environment.bTerminalInput && environment.fnReadSecret) {

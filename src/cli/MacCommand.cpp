@@ -15,6 +15,7 @@
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/MacList.h"
+#include "words/Words.h"
 
 namespace orvan::cli {
 
@@ -130,7 +131,9 @@ int CMacCommand::CheckArguments(CCliContext& context) {
             return context.Fail(EXIT_USAGE, LoadString(IDS_MAC_FILE_OPEN_FAILED) +
                                                 RegularFileErrorText(file.m_error) + ".");
         case ERuleCheck::MacFileBadWord:
-            return context.Fail(EXIT_USAGE, LoadString(IDS_MAC_FILE_BAD_WORD));
+            return context.Fail(EXIT_USAGE, LoadString(IDS_MAC_FILE_BAD_WORD) + " Line " +
+                                                std::to_string(file.m_nBadLine) + ": \"" +
+                                                file.m_strBadWord + "\".");
         default:
             return context.Fail(EXIT_USAGE,
                                 "The MAC address file is too large to be an address list.");
@@ -274,6 +277,8 @@ int CMacCommand::Execute(CCliContext& context) {
                                              " could not be read.");
     if (!read.m_bOk)
         return accessPoint.Fail(read);
+    if (const std::string strDrops = MacTableDropsText(read.m_macDrops); !strDrops.empty())
+        context.Err() << PROGRAM_NAME << ": warning: " << strDrops << "\n";
     CMacList list;
     list.SetFromTable(read.m_table);
     if (m_strAction == "list") {
@@ -285,6 +290,30 @@ int CMacCommand::Execute(CCliContext& context) {
     const std::vector<std::string> rowsBefore = list.Rows();
     if (const int nEdited = EditList(context, strAddress, list); nEdited != EXIT_DONE)
         return nEdited;
+    // An import that did not fit is written as far as it fits, and ends naming the rest.
+    std::vector<std::string> leftOut;
+    if (m_strAction == "import")
+        for (const CMacAddress& address : m_addresses)
+            if (const std::string strText = FormatMacListText(address);
+                !list.Contains(strText) &&
+                std::find(leftOut.begin(), leftOut.end(), strText) == leftOut.end())
+                leftOut.push_back(strText);
+    const auto endWith = [&](int nWritten) {
+        if (nWritten != EXIT_DONE || leftOut.empty())
+            return nWritten;
+        constexpr std::size_t NAMED = 8;
+        std::string strNamed;
+        for (std::size_t i = 0; i < leftOut.size() && i < NAMED; ++i)
+            strNamed += (i == 0 ? "" : ", ") + leftOut[i];
+        if (leftOut.size() > NAMED)
+            strNamed += " and " + std::to_string(leftOut.size() - NAMED) + " more";
+        return context.Fail(
+            EXIT_FAILED,
+            std::to_string(leftOut.size()) +
+                (leftOut.size() == 1 ? " address of the file was" : " addresses of the file were") +
+                " left out: the table holds at most " + std::to_string(MAC_LIST_MAX_ROWS) + " (" +
+                strNamed + ").");
+    };
     // A switch read as neither on nor off is written as off, as the dialog shows it.
     const bool bWriteOn = m_obNewFilterOn.value_or(read.m_obFilterOn.value_or(false));
     const bool bSwitchChanges = m_obNewFilterOn && m_obNewFilterOn != read.m_obFilterOn;
@@ -294,12 +323,12 @@ int CMacCommand::Execute(CCliContext& context) {
         if (!context.Json())
             context.Out() << "Nothing to change on " << strAddress << ".\n";
         PrintState(context, strAddress, read.m_obFilterOn, list, false, read.m_nUnknownSwitch);
-        return EXIT_DONE;
+        return endWith(EXIT_DONE);
     }
     // With the filter off, switching it off writes only the switch; every other change
     // writes the table too (the table can be prepared before the filter goes on).
     const bool bWriteTable = m_strAction != "filter" || bWriteOn;
-    return WriteChange(context, accessPoint, bWriteOn, list, bWriteTable);
+    return endWith(WriteChange(context, accessPoint, bWriteOn, list, bWriteTable));
 }
 
 } // namespace orvan::cli

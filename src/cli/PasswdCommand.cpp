@@ -36,13 +36,12 @@ std::string NewPasswordSentence(ERuleCheck eCheck) {
 
 std::optional<std::string> ReadNewPasswordFile(CCliContext& context, const std::string& strPath,
                                                int& nStatus) {
-    std::string strLine;
+    std::string strMessage;
+    std::string strLine =
+        ReadSecretLine("--new-password-file", strPath, strMessage).value_or(std::string());
     const CSecretWiper wiper(strLine);
-    std::string strError;
-    if (!ReadFirstLine(strPath, strLine, strError)) {
-        nStatus = context.Fail(EXIT_USAGE, "The file given to --new-password-file could not be "
-                                           "read: " +
-                                               strError + ".");
+    if (!strMessage.empty()) {
+        nStatus = context.Fail(EXIT_USAGE, strMessage);
         return std::nullopt;
     }
     context.FrontEnd().AddSecret(strLine);

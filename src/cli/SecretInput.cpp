@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/SecretInput.h"
 
+#include "common/SecretMemory.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -83,28 +87,92 @@ bool CheckRegularFile(const std::string& strPath, std::string& strError) {
     return true;
 }
 
-bool ReadFirstLine(const std::string& strPath, std::string& strLine, std::string& strError) {
-    std::ifstream file;
-    if (!OpenInputFile(strPath, file, strError))
-        return false;
-    strLine.clear();
-    char c = 0;
-    while (file.get(c) && c != '\n') {
-        if (strLine.size() >= MAX_SECRET_LINE) {
-            strError = "its first line is too long";
-            strLine.clear();
-            return false;
+std::optional<std::vector<std::string>> ReadSecretFile(const std::string& strOption,
+                                                       const std::string& strPath,
+                                                       std::size_t nMaxBytes, bool bFirstLineOnly,
+                                                       std::string& strMessage) {
+    // Checked on the opened file, so that what is read is what was checked; a named pipe
+    // is not waited on.
+    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat info {};
+    std::string strWhy;
+    bool bShared = false;
+    if (fd < 0)
+        strWhy = ErrnoText(errno);
+    else if (::fstat(fd, &info) != 0)
+        strWhy = ErrnoText(errno);
+    else if (!S_ISREG(info.st_mode))
+        strWhy = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+    else if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        bShared = true;
+    std::string strText;
+    if (strWhy.empty() && !bShared) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t nRead = ::read(fd, buffer, sizeof buffer);
+            if (nRead < 0 && errno == EINTR)
+                continue;
+            if (nRead < 0) {
+                strWhy = "it could not be read";
+                break;
+            }
+            if (nRead == 0)
+                break;
+            strText.append(buffer, static_cast<std::size_t>(nRead));
+            if (bFirstLineOnly && strText.find('\n') != std::string::npos)
+                break;
+            if (strText.size() > (bFirstLineOnly ? MAX_SECRET_LINE : nMaxBytes))
+                break;
         }
-        strLine.push_back(c);
     }
-    if (file.bad()) {
-        strError = "it could not be read";
-        strLine.clear();
-        return false;
+    if (fd >= 0)
+        ::close(fd);
+    std::vector<std::string> lines;
+    if (strWhy.empty() && !bShared) {
+        std::size_t nStart = 0;
+        while (nStart < strText.size()) {
+            std::size_t nEnd = strText.find('\n', nStart);
+            const bool bLast = nEnd == std::string::npos;
+            if (bLast)
+                nEnd = strText.size();
+            std::string strLine = strText.substr(nStart, nEnd - nStart);
+            if (!strLine.empty() && strLine.back() == '\r')
+                strLine.pop_back();
+            lines.push_back(std::move(strLine));
+            nStart = nEnd + 1;
+            if (bFirstLineOnly)
+                break;
+        }
+        if (bFirstLineOnly && !lines.empty() && lines.front().size() > MAX_SECRET_LINE)
+            strWhy = "its first line is too long";
+        else if (!bFirstLineOnly && strText.size() > nMaxBytes)
+            strWhy = "it is larger than " + std::to_string(nMaxBytes) + " bytes";
     }
-    if (!strLine.empty() && strLine.back() == '\r')
-        strLine.pop_back();
-    return true;
+    WipeSecret(strText);
+    if (bShared) {
+        strMessage = "The file given to " + strOption +
+                     " is refused: its group or others may use it (chmod 600 it); nothing was "
+                     "sent.";
+        return std::nullopt;
+    }
+    if (!strWhy.empty()) {
+        for (std::string& strLine : lines)
+            WipeSecret(strLine);
+        strMessage = "The file given to " + strOption + " could not be read: " + strWhy + ".";
+        return std::nullopt;
+    }
+    if (lines.empty())
+        lines.emplace_back();
+    return lines;
+}
+
+std::optional<std::string> ReadSecretLine(const std::string& strOption, const std::string& strPath,
+                                          std::string& strMessage) {
+    std::optional<std::vector<std::string>> lines =
+        ReadSecretFile(strOption, strPath, MAX_SECRET_LINE, true, strMessage);
+    if (!lines)
+        return std::nullopt;
+    return std::move(lines->front());
 }
 
 bool ReadSmallFileLines(const std::string& strPath, std::size_t nMaxBytes,

@@ -11,12 +11,21 @@
 
 namespace orvan::cli {
 
-// The first line of the file without its line end (LF or CR LF). False, with a reason
-// that never quotes the file's content, when the file cannot be read.
 // False (and why) when the path is not a regular file: a folder or a device is no input file.
 bool CheckRegularFile(const std::string& strPath, std::string& strError);
 
-bool ReadFirstLine(const std::string& strPath, std::string& strLine, std::string& strError);
+// Every file that holds a secret (a password, a pass phrase, keys, a password map) is read
+// by one rule: a regular file nobody but its owner may use (no permission for its group or
+// others), at most nMaxBytes (the first line at most 1024 bytes when only it is read). The
+// lines without line ends (LF or CR LF); nothing, and in strMessage one sentence naming the
+// option and never quoting the content, when the file is refused or cannot be read.
+std::optional<std::vector<std::string>> ReadSecretFile(const std::string& strOption,
+                                                       const std::string& strPath,
+                                                       std::size_t nMaxBytes, bool bFirstLineOnly,
+                                                       std::string& strMessage);
+// Its first line, by the same rule.
+std::optional<std::string> ReadSecretLine(const std::string& strOption, const std::string& strPath,
+                                          std::string& strMessage);
 
 // Every line of a (small) file without line ends. False, with a reason, when the file
 // cannot be read or is larger than nMaxBytes.

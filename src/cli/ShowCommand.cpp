@@ -10,8 +10,8 @@
 #include "cli/ExitStatus.h"
 #include "cli/TextOutput.h"
 #include "cli/UpgradeCommand.h"
-#include "operations/Firmware.h"
 #include "domain/ApRecords.h"
+#include "operations/Firmware.h"
 #include "operations/MacAccess.h"
 #include "operations/Privacy.h"
 #include "operations/Settings.h"
@@ -174,7 +174,7 @@ int CShowCommand::Execute(CCliContext& context) {
     if (!settings.m_bOk)
         return accessPoint.Fail(settings);
     const CAPConfig& config = settings.m_config;
-    const CPrivacyReadOutcome privacyRead = ReadPrivacy(session);
+    const CPrivacyReadOutcome privacyRead = ReadPrivacy(session, EPrivacyRead::WithoutKeys);
     if (!privacyRead.m_bOk)
         return accessPoint.Fail(privacyRead);
     const CPrivacySettings& privacy = privacyRead.m_privacy;

@@ -44,12 +44,12 @@ bool IsZeroKey(const std::string& strKey) {
 std::optional<std::string> ReadPassPhraseFile(CCliContext& context, const std::string& strPath,
                                               int& nStatus) {
     // The keys are made from the Latin-1 bytes, as the dialog makes them.
-    std::string strLine;
+    std::string strMessage;
+    std::string strLine =
+        ReadSecretLine("--passphrase-file", strPath, strMessage).value_or(std::string());
     const CSecretWiper wiper(strLine);
-    std::string strError;
-    if (!ReadFirstLine(strPath, strLine, strError)) {
-        nStatus = context.Fail(
-            EXIT_USAGE, "The file given to --passphrase-file could not be read: " + strError + ".");
+    if (!strMessage.empty()) {
+        nStatus = context.Fail(EXIT_USAGE, strMessage);
         return std::nullopt;
     }
     CTerminalFrontEnd& frontEnd = context.FrontEnd();
@@ -64,13 +64,14 @@ std::optional<std::string> ReadPassPhraseFile(CCliContext& context, const std::s
 
 std::optional<std::vector<std::string>>
 ReadKeysFile(CCliContext& context, const std::string& strPath, EWepMode eWepMode, int& nStatus) {
-    std::vector<std::string> lines;
-    std::string strError;
-    if (!ReadSmallFileLines(strPath, MAX_KEYS_FILE_BYTES, lines, strError)) {
-        nStatus = context.Fail(
-            EXIT_USAGE, "The file given to --keys-file could not be read: " + strError + ".");
+    std::string strMessage;
+    std::optional<std::vector<std::string>> read =
+        ReadSecretFile("--keys-file", strPath, MAX_KEYS_FILE_BYTES, false, strMessage);
+    if (!read) {
+        nStatus = context.Fail(EXIT_USAGE, strMessage);
         return std::nullopt;
     }
+    std::vector<std::string> lines = std::move(*read);
     std::vector<std::string> keys;
     for (std::string& strLine : lines) {
         std::string strKey = Trimmed(strLine);

@@ -72,6 +72,17 @@ std::optional<int> ReadLeadingIntExact(std::string_view strText) {
     return static_cast<int>(scanned->m_nValue);
 }
 
+std::optional<int> ReadWholeNumber(std::string_view strText) {
+    constexpr std::size_t MAX_DIGITS = 9;
+    if (strText.empty() || strText.size() > MAX_DIGITS ||
+        !std::all_of(strText.begin(), strText.end(), IsDecimalDigit))
+        return std::nullopt;
+    int nValue = 0;
+    for (const char c : strText)
+        nValue = nValue * 10 + (c - '0');
+    return nValue;
+}
+
 std::string TrimmedText(std::string_view strText) {
     const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
     auto itBegin = std::find_if_not(strText.begin(), strText.end(), isSpace);

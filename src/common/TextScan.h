@@ -33,6 +33,10 @@ std::optional<int> ReadLeadingInt(std::string_view strText);
 // saturated: for values that are stored, where a limit would be a made-up value.
 std::optional<int> ReadLeadingIntExact(std::string_view strText);
 
+// A whole number as files store one: 1 to 9 decimal digits and nothing else ("1e1", "11abc",
+// " 6" and "-1" are none).
+std::optional<int> ReadWholeNumber(std::string_view strText);
+
 // The text without the white space (isspace) at its ends.
 std::string TrimmedText(std::string_view strText);
 

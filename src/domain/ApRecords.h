@@ -25,6 +25,15 @@ struct CAPEntry {
 // The list holds at most this many access points.
 inline constexpr int MAX_AP_ENTRIES = 128;
 
+// What a MAC table answer held that no table can: left out of what was read.
+struct CMacTableDrops {
+    int m_nPastCapacity = 0; // entries the count gave past what the table holds
+    int m_nOtherIndex = 0;   // answers for another entry than the one asked for
+    int m_nRepeated = 0;     // an address already read
+    int m_nBroadcast = 0;    // FF-FF-FF-FF-FF-FF, which is no station
+    bool Any() const { return m_nPastCapacity + m_nOtherIndex + m_nRepeated + m_nBroadcast > 0; }
+};
+
 // The settings of one access point.
 struct CAPConfig {
     int m_nChannel = 0;

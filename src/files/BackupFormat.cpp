@@ -36,15 +36,12 @@ std::string MacTableValue(const std::vector<CMacAddress>& entries) {
     return strValue;
 }
 
-bool WriteSettingsLines(CBackupWriter& writer, const CAPConfig& config, std::string* pstrBadKey) {
-    for (const auto& [pszKey, strValue] : SettingsLines(config)) {
-        if (!writer.WriteKeyValue(pszKey, strValue)) {
-            if (pstrBadKey)
-                *pstrBadKey = pszKey;
-            return false;
-        }
-    }
-    return true;
+std::vector<std::string> WriteSettingsLines(CBackupWriter& writer, const CAPConfig& config) {
+    std::vector<std::string> leftOut;
+    for (const auto& [pszKey, strValue] : SettingsLines(config))
+        if (!writer.WriteKeyValue(pszKey, strValue))
+            leftOut.emplace_back(pszKey);
+    return leftOut;
 }
 
 bool HoldsBackupKeys(const CConfigFile& file) {
@@ -70,7 +67,7 @@ CRestorePlan PlanRestore(const CConfigFile& file, const CAPConfig& current) {
             strField = strValue;
     };
     auto readNumber = [&](const char* pszKey, int& nField, int nMin, int nMax) {
-        const std::optional<int> nValue = ReadLeadingIntExact(file.GetValue(pszKey, ""));
+        const std::optional<int> nValue = ReadWholeNumber(file.GetValue(pszKey, ""));
         if (nValue && *nValue >= nMin && *nValue <= nMax)
             nField = *nValue;
         else

@@ -37,9 +37,9 @@ std::vector<std::pair<const char*, std::string>> SettingsLines(const CAPConfig& 
 // A MAC table as one text: the entries as the file writes them, in order, space-separated.
 std::string MacTableValue(const std::vector<CMacAddress>& entries);
 
-// The settings lines, "AP_Name" to "Accept_SSID_Broadcast". False, with the key in
-// *pstrBadKey, when a value cannot be stored in the file.
-bool WriteSettingsLines(CBackupWriter& writer, const CAPConfig& config, std::string* pstrBadKey);
+// The settings lines, "AP_Name" to "Accept_SSID_Broadcast". A value the file cannot hold is
+// left out; the keys left out are returned.
+std::vector<std::string> WriteSettingsLines(CBackupWriter& writer, const CAPConfig& config);
 
 // Everything a restore will write, decided from the whole file before anything is sent.
 struct CRestorePlan {
@@ -61,7 +61,7 @@ bool HoldsBackupKeys(const CConfigFile& file);
 // value) or an invalid one keeps the current value, adds the key to m_invalidKeys and
 // writes nothing for it. Values are checked as the settings dialog checks them: the SSID
 // and the name by their rules, Channel within the access point's regulatory domain,
-// RTS_Threshold 0 to 2346 (both need a leading decimal number), the addresses by the
+// RTS_Threshold 0 to 2346 (both whole numbers, digits only), the addresses by the
 // address rule the SNMP encoder applies (no leading zeros) and the octet ranges of their
 // fields. DHCP, MAC_Filter and Accept_SSID_Broadcast compare exactly.
 CRestorePlan PlanRestore(const CConfigFile& file, const CAPConfig& current);

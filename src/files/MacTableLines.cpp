@@ -26,7 +26,7 @@ CMacTablePlan ParseMacTable(const CConfigFile& file) {
         plan.m_eAction = EMacTableAction::Keep;
         return plan;
     }
-    const std::optional<int> nSize = ReadLeadingIntExact(strSize);
+    const std::optional<int> nSize = ReadWholeNumber(strSize);
     if (!nSize || *nSize < 0 || *nSize > MAX_MAC_TABLE_ENTRIES) {
         plan.m_eAction = EMacTableAction::Invalid;
         plan.m_strBadKey = MAC_TABLE_NUMBER_KEY;

@@ -57,16 +57,11 @@ static CBackupOutcome BackupConfigurationUnnoted(CSession& session, const std::s
     // Everything known now is checked before the file is touched.
     CBackupWriter writer;
     writer.WriteHeader();
-    if (!WriteSettingsLines(writer, *config, &outcome.m_strBadKey)) {
-        outcome.Fail(EFailure::BackupValueNotStorable);
-        return outcome;
-    }
+    // One value the file cannot hold does not cost the others: it is left out and named.
+    outcome.m_leftOutKeys = WriteSettingsLines(writer, *config);
     const std::string strCommunity = ScrambleCommunity(manager.GetCommunity());
-    if (!IsStorableValue(strCommunity)) {
-        outcome.m_strBadKey = KEY_COMMUNITY;
-        outcome.Fail(EFailure::BackupValueNotStorable);
-        return outcome;
-    }
+    if (!IsStorableValue(strCommunity))
+        outcome.m_leftOutKeys.emplace_back(KEY_COMMUNITY);
     auto fileFailed = [&] {
         FailOnFile(outcome, writer.GetError(), writer.IsTargetRefused(), writer.RefusedLink());
         return outcome;
@@ -82,12 +77,13 @@ static CBackupOutcome BackupConfigurationUnnoted(CSession& session, const std::s
         outcome.m_bMacFilterSaved = true;
     }
     std::vector<CMacAddress> entries;
-    if (outcome.Record(EStep::ReadMacTable, ReadMacTable(manager, entries)) &&
+    if (outcome.Record(EStep::ReadMacTable, ReadMacTable(manager, entries, &outcome.m_macDrops)) &&
         AppendMacTableLines(writer, entries)) {
         outcome.m_bMacTableSaved = true;
         outcome.m_nMacEntries = static_cast<int>(entries.size());
     }
-    writer.WriteKeyValue(KEY_COMMUNITY, strCommunity);
+    if (IsStorableValue(strCommunity))
+        writer.WriteKeyValue(KEY_COMMUNITY, strCommunity);
 
     if (!outcome.Record(EStep::WriteFile, writer.Commit()))
         return fileFailed();
@@ -278,6 +274,9 @@ static CRestoreOutcome RestoreFileUnnoted(CSession& session, const std::string& 
         return outcome;
     }
     CRestorePlan plan = PlanRestore(file, *current);
+    std::erase_if(plan.m_invalidKeys, [&](const std::string& strKey) {
+        return !FirmwareHasKey(strKey, session.Firmware());
+    });
     // A snapshot's table is what the access point held: one it held empty is emptied again
     // (a backup's single size line "0" otherwise keeps the table as it is).
     if (eOperation == EPlanOperation::Undo && plan.m_macTable.m_eAction == EMacTableAction::Keep)

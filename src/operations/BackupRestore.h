@@ -24,7 +24,10 @@ struct CBackupOutcome : COutcome {
                                     // BackupLinkRefused
     std::string m_strRefusedLink;   // BackupLinkRefused: the link not followed
     std::string m_strBadKey;        // BackupValueNotStorable
-    std::string m_strReportedMac;   // MacChanged: the MAC address it reports
+    // Keys whose value the file cannot hold (a line break, more than 35 characters): left
+    // out, so that a restore of the file keeps the access point's own.
+    std::vector<std::string> m_leftOutKeys;
+    std::string m_strReportedMac; // MacChanged: the MAC address it reports
 };
 
 // Checks the target (a path that names no file to replace: BackupTargetRefused; a

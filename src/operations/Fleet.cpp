@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "operations/Fleet.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -157,18 +160,46 @@ CFleetFolderIndex IndexFleetFolder(const std::string& strFolder) {
     CFleetFolderIndex index;
     std::error_code error;
     std::size_t nCount = 0;
+    struct stat folderInfo {};
+    const bool bSharedFolder = ::stat(strFolder.c_str(), &folderInfo) == 0 &&
+                               (folderInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
+                               (folderInfo.st_mode & S_ISVTX) == 0;
+    const uid_t nUser = ::geteuid();
     for (const auto& entry : std::filesystem::directory_iterator(strFolder, error)) {
         if (++nCount > FLEET_FOLDER_MAX_ENTRIES)
             break;
-        std::error_code typeError;
-        if (!entry.is_regular_file(typeError))
-            continue;
         const std::filesystem::path& path = entry.path();
-        if (const std::optional<CMacAddress> mac = FleetFileMac(path.filename().string()))
-            index.m_byMac[*mac].push_back(path.string());
+        const std::string strPath = path.string();
+        const std::optional<CMacAddress> mac = FleetFileMac(path.filename().string());
+        struct stat info {};
+        const bool bExists = ::stat(strPath.c_str(), &info) == 0;
+        if (!mac) {
+            if (bExists && S_ISREG(info.st_mode))
+                index.m_withoutMac.push_back(strPath);
+            continue;
+        }
+        std::optional<EFleetFileRefusal> eRefusal;
+        if (!bExists)
+            eRefusal = EFleetFileRefusal::BrokenLink;
+        else if (S_ISDIR(info.st_mode))
+            eRefusal = EFleetFileRefusal::Folder;
+        else if (!S_ISREG(info.st_mode))
+            eRefusal = EFleetFileRefusal::NotAFile;
+        else if (info.st_uid != nUser && info.st_uid != 0)
+            eRefusal = EFleetFileRefusal::OtherOwner;
+        else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            eRefusal = EFleetFileRefusal::Writable;
+        else if (bSharedFolder)
+            eRefusal = EFleetFileRefusal::SharedFolder;
+        if (eRefusal)
+            index.m_refused.push_back({strPath, *mac, *eRefusal});
         else
-            index.m_withoutMac.push_back(path.string());
+            index.m_byMac[*mac].push_back(strPath);
     }
+    std::sort(index.m_refused.begin(), index.m_refused.end(),
+              [](const CFleetRefusedFile& a, const CFleetRefusedFile& b) {
+                  return a.m_strPath < b.m_strPath;
+              });
     for (auto& [mac, paths] : index.m_byMac)
         std::sort(paths.begin(), paths.end());
     std::sort(index.m_withoutMac.begin(), index.m_withoutMac.end());

@@ -134,12 +134,31 @@ CheckFleetIdentities(const std::vector<CFleetTarget>& targets,
 // The most entries of the folder that are looked at; the rest is not seen.
 inline constexpr std::size_t FLEET_FOLDER_MAX_ENTRIES = 4096;
 
+// Why an entry of the folder named by a MAC address is not restored from.
+enum class EFleetFileRefusal {
+    Folder,       // a folder
+    NotAFile,     // a named pipe, a socket or a device
+    BrokenLink,   // a link to nothing
+    OtherOwner,   // neither the user nor root owns it
+    Writable,     // its group or others may write it
+    SharedFolder, // others may write the folder it is in
+};
+
+struct CFleetRefusedFile {
+    std::string m_strPath;
+    CMacAddress m_mac;
+    EFleetFileRefusal m_eRefusal = EFleetFileRefusal::NotAFile;
+};
+
 struct CFleetFolderIndex {
     // Per MAC address, the files whose names hold it, sorted: the file of that access point
     // when there is one; refused, every one of them, when there are several.
     std::map<CMacAddress, std::vector<std::string>> m_byMac;
     // The files whose names hold no MAC address, sorted.
     std::vector<std::string> m_withoutMac;
+    // Entries named by a MAC address that are no file to trust, sorted by path: never
+    // restored from, each with its own row.
+    std::vector<CFleetRefusedFile> m_refused;
 
     // The one file of that MAC address: nothing when the folder holds none, or several.
     std::optional<std::string> FileOf(const CMacAddress& mac) const;
@@ -149,7 +168,10 @@ struct CFleetFolderIndex {
 std::optional<CMacAddress> FleetFileMac(const std::string& strFileName);
 
 // The regular files of the folder, links to them included, by the MAC address each name
-// holds; empty when the folder cannot be read.
+// holds; empty when the folder cannot be read. A file another user could have written (owned
+// by neither the user nor root, writable by its group or others, or in a folder others may
+// write without the sticky bit) is refused, as are folders, pipes and broken links named by
+// a MAC address.
 CFleetFolderIndex IndexFleetFolder(const std::string& strFolder);
 
 struct CFleetByMacJobs {

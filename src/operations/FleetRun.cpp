@@ -6,6 +6,7 @@ namespace orvan {
 int FleetJobStatus(const CFleetResult& result) {
     switch (result.m_nStatus) {
     case FLEET_NO_FILE:
+    case FLEET_FILE_REFUSED:
     case FLEET_DECLINED_EMPTY_MAC_TABLE:
     case FLEET_DECLINED_INCOMPLETE:
         return result.m_nStatus;

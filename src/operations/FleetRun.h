@@ -24,6 +24,7 @@ enum EFleetJobStatus : int {
     FLEET_NO_FILE = 5,                  // the folder holds no single file for its MAC address
     FLEET_DECLINED_EMPTY_MAC_TABLE = 6, // a restore's question declined by its default
     FLEET_DECLINED_INCOMPLETE = 7,
+    FLEET_FILE_REFUSED = 8, // its file is no file to trust: m_strText names it, then why
 };
 
 // The job's status after its work: one it set itself stands, else the outcome's verdict.

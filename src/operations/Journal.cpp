@@ -316,6 +316,12 @@ CSnapshotOutcome TakeSnapshot(CSession& session, EPlanOperation eOperation) {
         outcome.Fail(backup.m_eFailure, backup.m_nSnmpError);
         return outcome;
     }
+    // A snapshot that lacks a value could not undo the write that changes it.
+    if (!backup.m_leftOutKeys.empty()) {
+        std::error_code removeError;
+        std::filesystem::remove(strPath, removeError);
+        return failed(std::make_error_code(std::errc::invalid_argument));
+    }
     outcome.m_strPath = strPath;
     outcome.Record(EStep::Snapshot, true);
     outcome.Succeed();

@@ -13,7 +13,8 @@ static CMacAccessOutcome ReadMacAccessUnnoted(CSession& session) {
     if (!outcome.m_bOk)
         return outcome;
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    if (!outcome.Record(EStep::ReadMacTable, ReadMacTable(manager, outcome.m_table)))
+    if (!outcome.Record(EStep::ReadMacTable,
+                        ReadMacTable(manager, outcome.m_table, &outcome.m_macDrops)))
         outcome.Fail(EFailure::ReadMacTableFailed, manager.GetLastError());
     return outcome;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/FrontEnd.h"
+#include "domain/ApRecords.h"
 #include "domain/Plan.h"
 
 #include "rules/FieldFact.h"
@@ -131,6 +132,7 @@ struct COutcome {
     bool m_bPlanOnly = false;       // stopped after the plan: only reads were sent
     CVerifyResult m_verify;         // what the read-back after the write found
     std::string m_strSnapshot;      // the journal's snapshot taken before the first write
+    CMacTableDrops m_macDrops;      // what a MAC table read left out of the answer
     std::vector<EStep> m_done;      // begun, in order
     std::vector<EStep> m_confirmed; // confirmed, in order
 

@@ -105,6 +105,16 @@ bool IsWepKey(const std::string& strKey) {
 
 } // namespace
 
+bool FirmwareHasKey(const std::string& strKey, const CFirmwareVersion& firmware) {
+    if (const std::optional<ESettingField> eField = FieldOfKey(strKey))
+        return CanChangeSetting(*eField, firmware);
+    if (strKey == KEY_COMMUNITY)
+        return SupportsPassword(firmware);
+    if (strKey.starts_with("MAC_"))
+        return SupportsMacAccessControl(firmware);
+    return true;
+}
+
 void AddSettingsItems(CPlan& plan, const CAPConfig& current, const CAPConfig& wanted,
                       const CFirmwareVersion& firmware, bool bRefuseFixed) {
     const auto now = SettingsLines(current);

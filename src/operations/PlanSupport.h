@@ -49,6 +49,10 @@ CPlanItem SecretItem(const std::string& strKey, bool bChanged);
 // A plan for the opened access point, named by what it reported in current.
 CPlan NewPlan(const CSession& session, EPlanOperation eOperation, const CAPConfig& current);
 
+// Whether the firmware has the object a backup file's key stands for: a backup of firmware
+// without it has no such line, and nothing is missing then.
+bool FirmwareHasKey(const std::string& strKey, const CFirmwareVersion& firmware);
+
 // The settings keys the write sends, current against wanted. What the firmware cannot change
 // is refused when it would change (bRefuseFixed), else left out: a file's value for it is
 // never written.

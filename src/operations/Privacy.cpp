@@ -11,14 +11,15 @@
 
 namespace orvan {
 
-static CPrivacyReadOutcome ReadPrivacyUnnoted(CSession& session) {
+static CPrivacyReadOutcome ReadPrivacyUnnoted(CSession& session, EPrivacyRead eRead) {
     CPrivacyReadOutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(EFailure::NotOpen);
         return outcome;
     }
     CSnmpManager& manager = CSessionAccess::Manager(session);
-    const std::optional<CPrivacySettings> privacy = manager.GetPrivacySettings();
+    const std::optional<CPrivacySettings> privacy =
+        manager.GetPrivacySettings(eRead == EPrivacyRead::WithKeys);
     if (!outcome.Record(EStep::ReadPrivacy, privacy.has_value())) {
         outcome.Fail(EFailure::ReadPrivacyFailed, manager.GetLastError());
         return outcome;
@@ -145,8 +146,8 @@ static CPrivacyOutcome ApplyPrivacyUnnoted(CSession& session, const CPrivacyRequ
     return outcome;
 }
 
-CPrivacyReadOutcome ReadPrivacy(CSession& session) {
-    return Noted(session, ReadPrivacyUnnoted(session));
+CPrivacyReadOutcome ReadPrivacy(CSession& session, EPrivacyRead eRead) {
+    return Noted(session, ReadPrivacyUnnoted(session, eRead));
 }
 
 CPrivacyOutcome ApplyPrivacy(CSession& session, const CPrivacyRequest& request,

@@ -20,8 +20,10 @@ struct CPrivacyReadOutcome : COutcome {
     CPrivacySettings m_privacy;
 };
 
-// Step ReadPrivacy.
-CPrivacyReadOutcome ReadPrivacy(CSession& session);
+// Step ReadPrivacy. EPrivacyRead::WithoutKeys asks for the mode and the default key only,
+// for what never shows a key (an answer no key could be does not stop it).
+enum class EPrivacyRead { WithKeys, WithoutKeys };
+CPrivacyReadOutcome ReadPrivacy(CSession& session, EPrivacyRead eRead = EPrivacyRead::WithKeys);
 
 // What the privacy dialog (or the command line) collected.
 struct CPrivacyRequest {

@@ -146,13 +146,13 @@ CTemplateRead ReadSettingsTemplate(const std::string& strPath) {
         return fail(ETemplateError::InvalidValue, KEY_MAC_FILTER);
     if (const std::string* p = value(KEY_CHANNEL)) {
         // Each access point's domain decides the rest: the plan refuses what it does not allow.
-        const std::optional<int> nChannel = ReadLeadingIntExact(*p);
+        const std::optional<int> nChannel = ReadWholeNumber(*p);
         if (!nChannel || std::to_string(*nChannel) != *p || *nChannel < 1 || *nChannel > 14)
             return fail(ETemplateError::InvalidValue, KEY_CHANNEL);
         t.m_onChannel = *nChannel;
     }
     if (const std::string* p = value(KEY_RTS_THRESHOLD)) {
-        const std::optional<int> nRts = ReadLeadingIntExact(*p);
+        const std::optional<int> nRts = ReadWholeNumber(*p);
         if (!nRts || std::to_string(*nRts) != *p || CheckRtsThreshold(*nRts) != ERuleCheck::Ok)
             return fail(ETemplateError::InvalidValue, KEY_RTS_THRESHOLD);
         t.m_onRtsThreshold = *nRts;
@@ -200,7 +200,7 @@ CTemplateRead ReadSettingsTemplate(const std::string& strPath) {
     if ((pPhrase != nullptr) == (pKeys != nullptr))
         return fail(ETemplateError::WepWithoutKeys, TEMPLATE_KEY_WEP);
     if (pDefault) {
-        const std::optional<int> nKey = ReadLeadingIntExact(*pDefault);
+        const std::optional<int> nKey = ReadWholeNumber(*pDefault);
         if (!nKey || std::to_string(*nKey) != *pDefault || *nKey < 1 || *nKey > 4 ||
             (*eMode == EWepMode::Bits128 && *nKey != 1))
             return fail(ETemplateError::InvalidValue, TEMPLATE_KEY_WEP_DEFAULT_KEY);

@@ -301,5 +301,19 @@ inline constexpr unsigned IDS_UNDO_NOT_KEPT = 61830;
 inline constexpr unsigned IDS_STATUS_MAC_ACCESS_DONE = 61900; // address
 inline constexpr unsigned IDS_STATUS_RESTORE_DONE = 61901;    // address
 inline constexpr unsigned IDS_STATUS_UNDO_DONE = 61902;       // address, the entry's time
+// What a backup left out, and what a MAC table answer held that no table can.
+inline constexpr unsigned IDS_BACKUP_LEFT_OUT = 62300;         // the keys
+inline constexpr unsigned IDS_MAC_TABLE_DROPS = 62301;         // the parts below
+inline constexpr unsigned IDS_MAC_DROPS_PAST_CAPACITY = 62302; // count, capacity
+inline constexpr unsigned IDS_MAC_DROPS_OTHER_INDEX = 62303;   // count
+inline constexpr unsigned IDS_MAC_DROPS_REPEATED = 62304;      // count
+inline constexpr unsigned IDS_MAC_DROPS_BROADCAST = 62305;     // count
+// Why a file of a restore folder named by a MAC address is not used.
+inline constexpr unsigned IDS_FLEET_FILE_FOLDER = 62310;
+inline constexpr unsigned IDS_FLEET_FILE_NOT_A_FILE = 62311;
+inline constexpr unsigned IDS_FLEET_FILE_BROKEN_LINK = 62312;
+inline constexpr unsigned IDS_FLEET_FILE_OTHER_OWNER = 62313;
+inline constexpr unsigned IDS_FLEET_FILE_WRITABLE = 62314;
+inline constexpr unsigned IDS_FLEET_FILE_SHARED_FOLDER = 62315;
 
 } // namespace orvan

@@ -85,19 +85,25 @@ CMacFileRead ReadMacImportFile(std::istream& stream) {
     CMacFileRead result;
     std::string strWord;
     std::uintmax_t nBytes = 0;
+    std::size_t nLine = 1;
+    // The longest form a word may take: six pairs joined by "-" or ":".
+    constexpr std::size_t MAX_WORD = 17;
 
     // False for a bad word: the whole file is refused then.
     auto takeWord = [&]() {
         if (strWord.empty()) {
             return true;
         }
-        // A pair that is no hexadecimal number makes the word bad, rather than leaving
-        // a stale or zero byte in an address that then passes the filter.
-        const std::optional<CMacAddress> address = ParseMacDigits(strWord);
-        strWord.clear();
+        // Every form the programs show an address in; a pair that is no hexadecimal number
+        // makes the word bad, rather than leaving a stale or zero byte in an address that
+        // then passes the filter.
+        const std::optional<CMacAddress> address = ReadMacText(strWord).m_address;
         if (!address) {
+            result.m_nBadLine = nLine;
+            result.m_strBadWord = strWord;
             return false;
         }
+        strWord.clear();
         result.m_entries.push_back(*address);
         return true;
     };
@@ -116,10 +122,14 @@ CMacFileRead ReadMacImportFile(std::istream& stream) {
             if (!takeWord()) {
                 return refuse(ERuleCheck::MacFileBadWord);
             }
-        } else if (strWord.size() < MAC_TYPED_DIGITS) {
+            if (c == '\n')
+                ++nLine;
+        } else if (strWord.size() < MAX_WORD) {
             strWord += c;
         } else {
-            // A 13th character: the word cannot be an address, whatever follows.
+            // One character more than the longest form: the word cannot be an address.
+            result.m_nBadLine = nLine;
+            result.m_strBadWord = strWord + c;
             return refuse(ERuleCheck::MacFileBadWord);
         }
     }
@@ -138,10 +148,10 @@ CMacFileRead ReadMacImportFile(const std::filesystem::path& path) {
     std::string strText;
     const std::error_code error = ReadRegularFile(path.string(), MAC_IMPORT_MAX_BYTES, strText);
     if (error == std::errc::file_too_large) {
-        return CMacFileRead{ERuleCheck::MacFileTooLarge, {}, error};
+        return CMacFileRead{ERuleCheck::MacFileTooLarge, {}, error, 0, {}};
     }
     if (error) {
-        return CMacFileRead{ERuleCheck::MacFileOpenFailed, {}, error};
+        return CMacFileRead{ERuleCheck::MacFileOpenFailed, {}, error, 0, {}};
     }
     std::istringstream stream(std::move(strText));
     return ReadMacImportFile(stream);

@@ -17,8 +17,8 @@
 
 // The MAC access-control list as the user edits it: addresses typed or imported as
 // 12 hexadecimal digits, shown as "00-90-D1-00-01-02", at most 64 rows added, no
-// duplicates, kept sorted; and the import file, whitespace-separated words of 12
-// hexadecimal digits.
+// duplicates, kept sorted; and the import file, whitespace-separated addresses in any form
+// ReadMacText takes.
 
 namespace orvan {
 
@@ -64,7 +64,8 @@ bool SameMacText(std::string_view strA, std::string_view strB);
 
 struct CMacFileRead {
     // Ok; MacFileOpenFailed (could not open or read: the caller appends the path);
-    // MacFileBadWord (a word that is not 12 hexadecimal digits: nothing is taken);
+    // MacFileBadWord (a word that is no address in a form ReadMacText takes: nothing is
+    // taken);
     // MacFileTooLarge.
     ERuleCheck m_eCheck = ERuleCheck::Ok;
     // The addresses in file order; at most MAC_TABLE_CAPACITY (words past it are not
@@ -72,6 +73,9 @@ struct CMacFileRead {
     std::vector<CMacAddress> m_entries;
     // Why the file could not be read, for MacFileOpenFailed (and MacFileTooLarge) from a path.
     std::error_code m_error;
+    // MacFileBadWord: the line (from 1) and the word (at most 18 characters) refused.
+    std::size_t m_nBadLine = 0;
+    std::string m_strBadWord;
 };
 
 // Reads an import file's words. A stream gets the byte limit as it is read: past

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "snmp/MacTable.h"
 
+#include "rules/MacList.h"
+
 namespace orvan {
 
 std::optional<int> MacTableSizeFromCount(uint16_t wCount) {
@@ -11,8 +13,9 @@ std::optional<int> MacTableSizeFromCount(uint16_t wCount) {
     return static_cast<int>(wCount);
 }
 
-bool ReadMacTable(CSnmpManager& manager, std::vector<CMacAddress>& table) {
+bool ReadMacTable(CSnmpManager& manager, std::vector<CMacAddress>& table, CMacTableDrops* pDrops) {
     table.clear();
+    CMacTableDrops drops;
     const std::optional<CMacBlock> first =
         manager.SendMacBlock(MakeMacBlock(MAC_BLOCK_READ, 0, 1, CMacAddress{}));
     if (!first)
@@ -20,20 +23,40 @@ bool ReadMacTable(CSnmpManager& manager, std::vector<CMacAddress>& table) {
     const std::optional<int> nCount = MacTableSizeFromCount(MacBlockCount(*first));
     if (!nCount)
         return false;
-    if (*nCount == 0)
+    if (*nCount == 0) {
+        if (pDrops)
+            *pDrops = drops;
         return true;
-    const auto wCount = static_cast<uint16_t>(*nCount);
+    }
+    // Whatever the count says, no more is asked for than the table holds.
+    const int nRead = std::min(*nCount, static_cast<int>(MAC_LIST_MAX_ROWS));
+    drops.m_nPastCapacity = *nCount - nRead;
     std::vector<CMacAddress> entries;
-    entries.reserve(wCount);
-    entries.push_back(MacBlockAddress(*first));
-    for (uint16_t wIndex = 2; wIndex <= wCount; ++wIndex) {
+    entries.reserve(static_cast<std::size_t>(nRead));
+    const CMacAddress broadcast = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const auto take = [&](const CMacBlock& answer, uint16_t wIndex) {
+        const CMacAddress address = MacBlockAddress(answer);
+        if (MacBlockIndex(answer) != wIndex)
+            ++drops.m_nOtherIndex;
+        else if (address == broadcast)
+            ++drops.m_nBroadcast;
+        else if (std::find(entries.begin(), entries.end(), address) != entries.end())
+            ++drops.m_nRepeated;
+        else
+            entries.push_back(address);
+    };
+    take(*first, 1);
+    for (int nIndex = 2; nIndex <= nRead; ++nIndex) {
+        const auto wIndex = static_cast<uint16_t>(nIndex);
         const std::optional<CMacBlock> answer =
             manager.SendMacBlock(MakeMacBlock(MAC_BLOCK_READ, 0, wIndex, CMacAddress{}));
         if (!answer)
             return false;
-        entries.push_back(MacBlockAddress(*answer));
+        take(*answer, wIndex);
     }
     table = std::move(entries);
+    if (pDrops)
+        *pDrops = drops;
     return true;
 }
 

@@ -101,7 +101,8 @@ public:
     // Settings.
     std::optional<CAPConfig> GetConfigurationValues();
     bool SetConfiguration(const CAPConfig& config);
-    std::optional<CPrivacySettings> GetPrivacySettings();
+    // Without bKeys the keys are not asked for (they stay empty): for what shows no key.
+    std::optional<CPrivacySettings> GetPrivacySettings(bool bKeys = true);
     bool SetPrivacySettings(const CPrivacySettings& privacy);
 
     // Device actions.
@@ -225,6 +226,7 @@ private:
     bool m_bBusy = false;
     int m_nRetry = 0;
     CPrivacySettings* m_pPrivacy = nullptr;
+    bool m_bPrivacyKeys = true;
     const CPrivacySettings* m_pPrivacyOut = nullptr;
     CAPConfig* m_pConfig = nullptr;
     const CAPConfig* m_pConfigOut = nullptr;

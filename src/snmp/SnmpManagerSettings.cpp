@@ -151,19 +151,22 @@ void CSnmpManager::ValidateConfigurationSetValues() {
 
 // --- privacy -----------------------------------------------------------------------------
 
-std::optional<CPrivacySettings> CSnmpManager::GetPrivacySettings() {
+std::optional<CPrivacySettings> CSnmpManager::GetPrivacySettings(bool bKeys) {
     if (!GuardConnected())
         return std::nullopt;
     CPrivacySettings privacy;
     m_pPrivacy = &privacy;
+    m_bPrivacyKeys = bKeys;
     const bool bOk = RunRequest([&] {
         SendRequest(
             m_strAgent, m_strCommunity, SNMP_MESSAGE_GET,
             [&] {
-                AddGetVariable("defaultWEPKey1");
-                AddGetVariable("defaultWEPKey2");
-                AddGetVariable("defaultWEPKey3");
-                AddGetVariable("defaultWEPKey4");
+                if (bKeys) {
+                    AddGetVariable("defaultWEPKey1");
+                    AddGetVariable("defaultWEPKey2");
+                    AddGetVariable("defaultWEPKey3");
+                    AddGetVariable("defaultWEPKey4");
+                }
                 AddGetVariable("privacyDefaultWEPKeyID");
                 AddGetVariable("privacyWEPEnable");
             },
@@ -182,18 +185,19 @@ void CSnmpManager::GetPrivacySettingsValues() {
     };
     try {
         CPrivacySettings& privacy = *m_pPrivacy;
-        for (int i = 0; i < 4; ++i) {
+        const int nKeys = m_bPrivacyKeys ? 4 : 0;
+        for (int i = 0; i < nKeys; ++i) {
             const std::vector<uint8_t> key = VarBytes(i + 1);
             privacy.m_strKey[i] = FormatHexBytes(key.data(), key.size(), false);
             // With a 128-bit key 1, keys 2 to 4 keep whatever they hold.
             if (CheckReadKeyLength(i + 1, privacy.m_strKey[i].size(), privacy.m_strKey[0].size()))
                 return fail(EDiagnostic::BadKeyLength, std::to_string(i + 1));
         }
-        const unsigned long nDefaultKey = VarNumber(5);
+        const unsigned long nDefaultKey = VarNumber(nKeys + 1);
         privacy.m_nDefaultKeyId = static_cast<int>(nDefaultKey);
         if (CheckReadDefaultKeyId(nDefaultKey))
             return fail(EDiagnostic::BadDefaultKey);
-        privacy.m_eWepMode = WepModeOfWire(static_cast<int>(VarNumber(6)));
+        privacy.m_eWepMode = WepModeOfWire(static_cast<int>(VarNumber(nKeys + 2)));
     } catch (const CSnmpException&) {
         Notice(EDiagnostic::UnexpectedAnswer, "GetPrivacySettingsValues");
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;

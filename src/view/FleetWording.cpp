@@ -131,6 +131,19 @@ std::string FleetRowText(const CFleetResult& result) {
                           .arg(QString::fromStdString(result.m_strMac))
                           .toStdString();
         break;
+    case FLEET_FILE_REFUSED: {
+        // The file's name, then why it is not used.
+        const std::size_t nBreak = result.m_strText.find('\n');
+        strText =
+            QCoreApplication::translate("orvan::COrvanAPView",
+                                        "Left alone: its file %1 is not used: %2.")
+                .arg(QString::fromStdString(DisplayOutsideText(result.m_strText.substr(0, nBreak))),
+                     QString::fromStdString(nBreak == std::string::npos
+                                                ? std::string()
+                                                : result.m_strText.substr(nBreak + 1)))
+                .toStdString();
+        break;
+    }
     case FLEET_DECLINED_EMPTY_MAC_TABLE:
         strText = LoadString(IDS_RESTORE_EMPTY_MAC_TABLE_NOT_WRITTEN);
         break;

@@ -352,7 +352,17 @@ void COrvanAPView::OnBackup() {
         outcome = BackupConfiguration(m_session, strPath);
     }
     if (outcome.m_bOk) {
-        ShowMessage(IDS_BACKUP_DONE, MB_OK | MB_ICONINFORMATION);
+        // What the file could not hold, or the answer held that no table can, is said.
+        std::string strNotes;
+        for (const std::string& strNote :
+             {BackupLeftOutText(outcome.m_leftOutKeys), MacTableDropsText(outcome.m_macDrops)})
+            if (!strNote.empty())
+                strNotes += "\n\n" + strNote;
+        if (strNotes.empty())
+            ShowMessage(IDS_BACKUP_DONE, MB_OK | MB_ICONINFORMATION);
+        else
+            m_frontEnd.MessageBox(LoadString(IDS_BACKUP_DONE) + strNotes, LoadString(IDS_APP_TITLE),
+                                  MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     switch (outcome.m_eFailure) {

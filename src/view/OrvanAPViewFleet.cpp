@@ -207,6 +207,15 @@ void COrvanAPView::OnFleetRestore() {
         if (!file) {
             result.m_nStatus = FLEET_NO_FILE;
             result.m_strMac = strMac;
+            // A file named by it that is no file to trust: the row says which and why.
+            for (const CFleetRefusedFile& refused : pIndex->m_refused)
+                if (mac && refused.m_mac == *mac) {
+                    result.m_nStatus = FLEET_FILE_REFUSED;
+                    result.m_strText =
+                        std::filesystem::path(refused.m_strPath).filename().string() + "\n" +
+                        FleetFileRefusalText(refused.m_eRefusal);
+                    return result;
+                }
             // Several files name it: the row names them.
             if (const auto it = mac ? pIndex->m_byMac.find(*mac) : pIndex->m_byMac.end();
                 it != pIndex->m_byMac.end())

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "words/Words.h"
 
+#include "rules/MacList.h"
+
 #include "res/StringTable.h"
 #include "res/resource.h"
 
@@ -272,6 +274,53 @@ std::vector<std::string> VerifyLines(const CVerifyResult& verify) {
         break;
     }
     return lines;
+}
+
+std::string BackupLeftOutText(const std::vector<std::string>& keys) {
+    if (keys.empty())
+        return {};
+    std::string strKeys;
+    for (const std::string& strKey : keys)
+        strKeys += (strKeys.empty() ? "" : ", ") + strKey;
+    return FormatString(IDS_BACKUP_LEFT_OUT, {strKeys});
+}
+
+std::string MacTableDropsText(const CMacTableDrops& drops) {
+    if (!drops.Any())
+        return {};
+    std::string strParts;
+    const auto add = [&](int nCount, const std::string& strPart) {
+        if (nCount > 0)
+            strParts += (strParts.empty() ? "" : "; ") + strPart;
+    };
+    add(drops.m_nPastCapacity,
+        FormatString(IDS_MAC_DROPS_PAST_CAPACITY,
+                     {std::to_string(drops.m_nPastCapacity), std::to_string(MAC_LIST_MAX_ROWS)}));
+    add(drops.m_nOtherIndex,
+        FormatString(IDS_MAC_DROPS_OTHER_INDEX, {std::to_string(drops.m_nOtherIndex)}));
+    add(drops.m_nRepeated,
+        FormatString(IDS_MAC_DROPS_REPEATED, {std::to_string(drops.m_nRepeated)}));
+    add(drops.m_nBroadcast,
+        FormatString(IDS_MAC_DROPS_BROADCAST, {std::to_string(drops.m_nBroadcast)}));
+    return FormatString(IDS_MAC_TABLE_DROPS, {strParts});
+}
+
+std::string FleetFileRefusalText(EFleetFileRefusal eRefusal) {
+    switch (eRefusal) {
+    case EFleetFileRefusal::Folder:
+        return LoadString(IDS_FLEET_FILE_FOLDER);
+    case EFleetFileRefusal::NotAFile:
+        return LoadString(IDS_FLEET_FILE_NOT_A_FILE);
+    case EFleetFileRefusal::BrokenLink:
+        return LoadString(IDS_FLEET_FILE_BROKEN_LINK);
+    case EFleetFileRefusal::OtherOwner:
+        return LoadString(IDS_FLEET_FILE_OTHER_OWNER);
+    case EFleetFileRefusal::Writable:
+        return LoadString(IDS_FLEET_FILE_WRITABLE);
+    case EFleetFileRefusal::SharedFolder:
+        return LoadString(IDS_FLEET_FILE_SHARED_FOLDER);
+    }
+    return {};
 }
 
 } // namespace orvan

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/FrontEnd.h"
+#include "operations/Fleet.h"
 #include "operations/Outcome.h"
 #include "rules/RuleCheck.h"
 
@@ -48,5 +49,12 @@ std::string PlanValueText(const CPlanItem& item, bool bNew);
 std::string PlanRefusalText(const CPlanItem& item);
 // What the read-back found: a sentence, then one line per item not taken.
 std::vector<std::string> VerifyLines(const CVerifyResult& verify);
+
+// The keys a backup left out, as a sentence; empty when none was.
+std::string BackupLeftOutText(const std::vector<std::string>& keys);
+// What a MAC table read left out of the access point's answer; empty when nothing was.
+std::string MacTableDropsText(const CMacTableDrops& drops);
+// Why a restore folder's file named by a MAC address is not used.
+std::string FleetFileRefusalText(EFleetFileRefusal eRefusal);
 
 } // namespace orvan

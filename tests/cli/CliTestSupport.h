@@ -11,9 +11,11 @@
 
 #include "cli/CliEnvironment.h"
 #include "snmp/ApTypes.h"
+#include "snmp/SnmpCodec.h"
 #include "support/ProcessRunner.h"
 #include "support/TempFolder.h"
 #include "support/TestSupport.h"
+#include "support/UdpSocket.h"
 
 // Running orvanap-cli against the simulator: in this process through RunCli (the same
 // code main runs, with captured streams), or as the real program in a child process.
@@ -41,6 +43,34 @@ CCliResult RunCliInProcess(const std::vector<std::string>& args,
 CCliResult RunCliProgram(const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& environment,
                          int nTimeoutMs = 60000);
+
+// Passes requests to one of the simulator's access points and brings its answers back,
+// so that an answer can be changed on the way.
+class CSimProxy {
+public:
+    CSimProxy(const std::string& strAddress, int nSimPort)
+        : m_socket("127.0.0.1", 0, {.bNonBlocking = false}), m_strSim(strAddress),
+          m_nSimPort(nSimPort) {}
+
+    std::optional<CSnmpPdu> Ask(const CSnmpPdu& request) {
+        std::vector<uint8_t> bytes;
+        std::string strError;
+        if (!EncodeSnmpPdu(request, bytes, strError) ||
+            !m_socket.SendTo(m_strSim, m_nSimPort, bytes))
+            return std::nullopt;
+        const std::optional<std::vector<uint8_t>> received = m_socket.Receive(2000);
+        CSnmpPdu answer;
+        if (!received || received->empty() ||
+            !DecodeSnmpPdu(received->data(), received->size(), answer))
+            return std::nullopt;
+        return answer;
+    }
+
+private:
+    CUdpSocket m_socket;
+    std::string m_strSim;
+    int m_nSimPort = 0;
+};
 
 // The simulator with its three default access points (127.0.0.2 firmware 1.3,
 // 127.0.0.3 1.4b.2 "AP-3", 127.0.0.4 2.0 "AP-4", password "vindle"), or the ones given,

@@ -274,8 +274,9 @@ TEST_F(CliWrite, MacListHoldsAtMost64Addresses) {
         strFile += szWord;
     }
     const CTempFile file(strFile);
+    // What fits is written; the rest is named and the status says so.
     CCliResult result = Cli({"mac", "127.0.0.4", "import", file.Path(), "--json"});
-    ASSERT_EQ(result.nStatus, 0) << result.strErr;
+    ASSERT_EQ(result.nStatus, cli::EXIT_FAILED) << result.strErr;
     EXPECT_EQ(nlohmann::json::parse(result.strOut)["entries"].size(), 64u);
     result = Cli({"mac", "127.0.0.4", "add", "0090D1FFFFFF"});
     EXPECT_EQ(result.nStatus, cli::EXIT_USAGE);
@@ -361,34 +362,6 @@ TEST_F(CliWrite, DefaultsAskFirstThenRestoreTheFactorySettings) {
     EXPECT_EQ(shown["ssid"], "orvan-4");
     EXPECT_EQ(shown["channel"], "11");
 }
-
-// Passes requests to one of the simulator's access points and brings its answers back,
-// so that an answer can be changed on the way.
-class CSimProxy {
-public:
-    CSimProxy(const std::string& strAddress, int nSimPort)
-        : m_socket("127.0.0.1", 0, {.bNonBlocking = false}), m_strSim(strAddress),
-          m_nSimPort(nSimPort) {}
-
-    std::optional<CSnmpPdu> Ask(const CSnmpPdu& request) {
-        std::vector<uint8_t> bytes;
-        std::string strError;
-        if (!EncodeSnmpPdu(request, bytes, strError) ||
-            !m_socket.SendTo(m_strSim, m_nSimPort, bytes))
-            return std::nullopt;
-        const std::optional<std::vector<uint8_t>> received = m_socket.Receive(2000);
-        CSnmpPdu answer;
-        if (!received || received->empty() ||
-            !DecodeSnmpPdu(received->data(), received->size(), answer))
-            return std::nullopt;
-        return answer;
-    }
-
-private:
-    CUdpSocket m_socket;
-    std::string m_strSim;
-    int m_nSimPort = 0;
-};
 
 // An answer that said channel 2^32 + 1 and DHCP 2^32 + 1 was read as channel 1 and DHCP on
 // (net-snmp keeps the low 32 bits), and set --rts wrote them back with status 0. Now such

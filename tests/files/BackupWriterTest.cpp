@@ -48,20 +48,22 @@ TEST(BackupWriter, SwitchValuesAndTheirOpposites) {
     config.m_bDhcp = true;
     config.m_bSsidBroadcast = false;
     CBackupWriter writer;
-    ASSERT_TRUE(WriteSettingsLines(writer, config, nullptr));
+    ASSERT_TRUE(WriteSettingsLines(writer, config).empty());
     EXPECT_NE(writer.Text().find("DHCP = \"Enable\"\r\n"), std::string::npos);
     EXPECT_NE(writer.Text().find("Accept_SSID_Broadcast = \"NO\"\r\n"), std::string::npos);
     EXPECT_EQ(MacFilterValue(false), "Disable");
 }
 
-TEST(BackupWriter, RefusesValuesTheFileCannotHold) {
+// A value the file cannot hold is left out and named; the lines after it are written.
+TEST(BackupWriter, LeavesOutValuesTheFileCannotHold) {
     CAPConfig config = test::SampleBackupConfig();
     config.m_strEssid = "two\r\nlines";
+    config.m_strGateway = std::string(36, '1');
     CBackupWriter writer;
-    std::string strBadKey;
-    EXPECT_FALSE(WriteSettingsLines(writer, config, &strBadKey));
-    EXPECT_EQ(strBadKey, "SSID");
-    EXPECT_EQ(writer.Text(), "AP_Name = \"Lobby\"\r\n");
+    EXPECT_EQ(WriteSettingsLines(writer, config),
+              (std::vector<std::string>{"SSID", "Default_Gateway"}));
+    EXPECT_EQ(writer.Text().rfind("AP_Name = \"Lobby\"\r\nChannel = ", 0), 0u) << writer.Text();
+    EXPECT_NE(writer.Text().find("Accept_SSID_Broadcast = "), std::string::npos);
     EXPECT_FALSE(writer.WriteKeyValue("AP_Name", std::string(36, 'n')));
     EXPECT_TRUE(writer.WriteKeyValue("AP_Name", std::string(35, 'n')));
 }

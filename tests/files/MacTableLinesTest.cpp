@@ -96,8 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
         CTableCase{"ThreeEntries",
                    Lines({{"1", kEntry}, {"2", kEntry}, {"3", kEntry}, {"MAC_Table_Number", "3"}}),
                    EMacTableAction::Write, 3, ""},
+        // A size is a whole number: "1 entry" is none.
         CTableCase{"SizeWithTrailingText", Lines({{"1", kEntry}, {"MAC_Table_Number", "1 entry"}}),
-                   EMacTableAction::Write, 1, ""},
+                   EMacTableAction::Invalid, 0, "MAC_Table_Number"},
         CTableCase{"MissingEntryLine", Lines({{"1", kEntry}, {"MAC_Table_Number", "2"}}),
                    EMacTableAction::Invalid, 0, "2"},
         CTableCase{"BadEntryValue",

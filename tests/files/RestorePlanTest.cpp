@@ -304,8 +304,14 @@ TEST(RestorePlan, AnEmptyNameLineRestoresNoName) {
     EXPECT_EQ(plan.m_config.m_strApName, "");
 }
 
-TEST(RestorePlan, ChannelTakesTheLeadingNumber) {
-    EXPECT_EQ(Plan(With(CompleteKeys(), "Channel", " 6x")).m_config.m_nChannel, 6);
+// A number is whole or it is none: "6x" is not channel 6, "1e1" not channel 1.
+TEST(RestorePlan, NumbersAreWholeNumbersOnly) {
+    for (const char* pszValue : {" 6x", "6x", "1e1", "11abc", "+6", "-0", "6 "}) {
+        const CRestorePlan plan = Plan(With(CompleteKeys(), "Channel", pszValue));
+        EXPECT_EQ(plan.m_config.m_nChannel, test::CurrentApConfig().m_nChannel) << pszValue;
+        EXPECT_EQ(plan.m_invalidKeys, std::vector<std::string>{"Channel"}) << pszValue;
+    }
+    EXPECT_EQ(Plan(With(CompleteKeys(), "Channel", "06")).m_config.m_nChannel, 6);
 }
 
 TEST(RestorePlan, TwoSsidLinesRestoreTheFirst) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -186,7 +187,7 @@ TEST_F(FleetCli, PasswordMapGivesEachAccessPointItsOwnPassword) {
         const CCliResult open = Cli({"reset", "127.0.0.3,127.0.0.5", "--password-map",
                                      Write("open", "127.0.0.3 vindle\n", nMode)});
         EXPECT_EQ(open.nStatus, 2) << nMode;
-        EXPECT_NE(open.strErr.find("group or others may read it"), std::string::npos);
+        EXPECT_NE(open.strErr.find("group or others may use it"), std::string::npos);
         EXPECT_EQ(open.strOut, "");
     }
     // Lines are named, never quoted: they hold passwords.
@@ -403,6 +404,63 @@ TEST_F(FleetCli, TwoFilesNamingOneMacAddressRestoreNeither) {
     }
     EXPECT_EQ(refused, (std::vector<std::string>{strCopy, strOwn}));
     EXPECT_EQ(Show("127.0.0.4")["ssid"], "changed");
+}
+
+// restore --all gives every entry named by a MAC address its row: a folder, a named pipe and
+// a broken link, and a file another user could have written, which is refused, not restored.
+TEST_F(FleetCli, RestoreAllGivesEveryEntryItsRowAndRefusesFilesOthersCouldHaveWritten) {
+    const std::string strDir = m_folder.Path("backups");
+    std::filesystem::create_directory(strDir);
+    ::chmod(strDir.c_str(), 0700);
+    ASSERT_EQ(Cli({"backup", "127.0.0.4,127.0.0.3", strDir}).nStatus, 0);
+    ASSERT_EQ(Cli({"set", "127.0.0.4", "--ssid", "changed"}).nStatus, 0);
+    ASSERT_EQ(Cli({"set", "127.0.0.3", "--ssid", "changed"}).nStatus, 0);
+    std::filesystem::create_directory(strDir + "/0090D1000002.cfg");
+    ASSERT_EQ(::mkfifo((strDir + "/0090D10000A1.cfg").c_str(), 0600), 0);
+    std::filesystem::create_symlink(strDir + "/gone.cfg", strDir + "/0090D10000A2.cfg");
+    ::chmod((strDir + "/0090D1000003.cfg").c_str(), 0620);
+    const struct {
+        std::string strFile;
+        std::string strWhy;
+    } expected[] = {
+        {"0090D1000002.cfg", "it is a folder, not a backup file"},
+        {"0090D1000003.cfg", "its group or others may write it (chmod 600 it)"},
+        {"0090D10000A1.cfg", "it is a named pipe, socket or device, not a file"},
+        {"0090D10000A2.cfg", "it is a link to nothing"},
+    };
+    CCliResult result = Cli(Discovery({"--json", "restore", "--all", strDir, "--yes"}));
+    EXPECT_EQ(result.nStatus, 1) << result.All();
+    std::map<std::string, nlohmann::json> byFile;
+    const nlohmann::json rows = nlohmann::json::parse(result.strOut, nullptr, false);
+    ASSERT_TRUE(rows.is_array()) << result.All();
+    for (const nlohmann::json& row : rows)
+        byFile[row["file"].is_string()
+                   ? std::filesystem::path(row["file"].get<std::string>()).filename().string()
+                   : "-"] = row;
+    EXPECT_EQ(byFile["0090D1000004.cfg"]["status"], 0) << result.strOut;
+    for (const auto& e : expected) {
+        EXPECT_EQ(byFile[e.strFile]["status"], 1) << e.strFile << "\n" << result.strOut;
+        EXPECT_EQ(byFile[e.strFile]["outcome"], "nothing restored: " + e.strWhy) << e.strFile;
+    }
+    EXPECT_EQ(Show("127.0.0.3")["ssid"], "changed");
+
+    // Only the user or root may own a file restored from; and not in a folder others may
+    // write (without the sticky bit).
+    ::chmod((strDir + "/0090D1000003.cfg").c_str(), 0600);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown((strDir + "/0090D1000003.cfg").c_str(), 65534, 65534), 0);
+        result = Cli(Discovery({"--json", "restore", "--all", strDir, "--yes"}));
+        EXPECT_NE(result.strOut.find("another user owns it"), std::string::npos) << result.All();
+        ASSERT_EQ(::chown((strDir + "/0090D1000003.cfg").c_str(), 0, 0), 0);
+    }
+    ::chmod(strDir.c_str(), 0777);
+    result = Cli(Discovery({"--json", "restore", "--all", strDir, "--yes"}));
+    EXPECT_NE(result.strOut.find("others may write the folder it is in"), std::string::npos)
+        << result.All();
+    EXPECT_EQ(Show("127.0.0.3")["ssid"], "changed");
+    ::chmod(strDir.c_str(), 01777);
+    result = Cli(Discovery({"--json", "restore", "--all", strDir, "--yes"}));
+    EXPECT_EQ(ByAddress(result)["127.0.0.3"]["status"], 0) << result.All();
 }
 
 // An inventory whose address and MAC pairs went stale (two access points swapped their

@@ -321,6 +321,7 @@ EOF
         "snmpd: discover"
     set_backup_restore 203.0.113.1 agentlan 3 "$TMP/agent.cfg" "snmpd: "
     printf 'lab phrase\n' > "$TMP/phrase"
+    chmod 600 "$TMP/phrase"
     cli wep 203.0.113.1 64 --passphrase-file "$TMP/phrase" > /dev/null
     expect_status $? 0 "snmpd: wep"
     cli mac 203.0.113.1 list > /dev/null

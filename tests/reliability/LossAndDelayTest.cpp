@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,8 @@ TEST_P(LossAndDelay, EveryCommandSucceedsOrSaysWhyOnce) {
     std::ofstream(strPhrase) << "correct horse\n";
     const std::string strNewPassword = m_strFolder + "/new-password";
     std::ofstream(strNewPassword) << "Changed1\n";
+    ::chmod(strPhrase.c_str(), 0600);
+    ::chmod(strNewPassword.c_str(), 0600);
     const std::string strImage = m_strFolder + "/fw.rom";
     std::string strError;
     ASSERT_TRUE(sim::WriteFirmwareImage("2.1", 3000, strImage, strError)) << strError;

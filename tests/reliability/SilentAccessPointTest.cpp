@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,9 @@ protected:
         std::ofstream(m_strPassPhrase) << "correct horse\n";
         m_strNewPassword = m_strFolder + "/new-password";
         std::ofstream(m_strNewPassword) << "Changed1\n";
+        // Secrets' files are read only when nobody but their owner may use them.
+        ::chmod(m_strPassPhrase.c_str(), 0600);
+        ::chmod(m_strNewPassword.c_str(), 0600);
         m_strImage = m_strFolder + "/fw.rom";
         std::string strError;
         ASSERT_TRUE(sim::WriteFirmwareImage("2.1", 6000, m_strImage, strError)) << strError;
@@ -164,7 +168,7 @@ TEST_F(SilentAccessPoint, GoingSilentPartWaySaysSoOnce) {
     const std::string strNewPassword = m_strNewPassword;
     const CSilentStep steps[] = {
         {"show, at the privacy read", std::vector<std::string>{"show", AP},
-         RequestFor(PDU_GET, "defaultWEPKey1"), cli::EXIT_NO_ANSWER, NO_ANSWER,
+         RequestFor(PDU_GET, "privacyDefaultWEPKeyID"), cli::EXIT_NO_ANSWER, NO_ANSWER,
          ONE_REQUEST_SECONDS},
         {"set, at the settings write", std::vector<std::string>{"set", AP, "--ssid", "lobby"},
          RequestFor(PDU_SET, "operChannelID"), cli::EXIT_NO_ANSWER, NO_ANSWER, ONE_REQUEST_SECONDS},
@@ -381,8 +385,9 @@ INSTANTIATE_TEST_SUITE_P(
                          0.6 + ONE_REQUEST_SECONDS - 0.1,
                          0.6 + ONE_REQUEST_SECONDS,
                          {},
-                         std::vector<CMacAddress>{Mac(0x01), Mac(0x02), CMacAddress{},
-                                                  CMacAddress{}, CMacAddress{}}},
+                         // Entries 3 to 5 were never written: each reads as zeros, and a
+                         // read takes an address once.
+                         std::vector<CMacAddress>{Mac(0x01), Mac(0x02), CMacAddress{}}},
         CPartWrittenCase{"MacTableWrittenButNotRestartedSaysSo",
                          {},
                          false,
@@ -436,7 +441,7 @@ INSTANTIATE_TEST_SUITE_P(
                          0,
                          0.4 + 2 * ONE_REQUEST_SECONDS,
                          {{"ssid", "changed"}},
-                         std::vector<CMacAddress>{Mac(0x01), CMacAddress{}, CMacAddress{}}},
+                         std::vector<CMacAddress>{Mac(0x01), CMacAddress{}}},
         CPartWrittenCase{"RestoreSilentAtTheRestartWroteEverything",
                          {},
                          true,

@@ -222,12 +222,14 @@ TEST(MacList, ImportSkipsDuplicatesWithinTheFileAndSorts) {
 
 TEST(MacImportRead, BadWordsRefuseTheWholeFile) {
     const char* cases[] = {
-        "0090D1000001 0090D100002",       // 11 characters
-        "0090D1000001 0090D10000003",     // 13 characters
-        "0090D1000001 0090D100000G",      // a pair that is not hexadecimal
-        "0090D1000001 00:90:D1:00:00:02", // separators make it no word of 12
-        "0090D1000001 z",                 // one character
-        "0090D100000",                    // the last word, without a newline after it
+        "0090D1000001 0090D100002",          // 11 characters
+        "0090D1000001 0090D10000003",        // 13 characters
+        "0090D1000001 0090D100000G",         // a pair that is not hexadecimal
+        "0090D1000001 00:90:D1-00:00:02",    // mixed separators
+        "0090D1000001 00-90-D1-00-00-0",     // a pair cut short
+        "0090D1000001 00-90-D1-00-00-02-03", // a seventh pair
+        "0090D1000001 z",                    // one character
+        "0090D100000",                       // the last word, without a newline after it
     };
     for (const char* pszFile : cases) {
         std::istringstream file(pszFile);
@@ -236,9 +238,24 @@ TEST(MacImportRead, BadWordsRefuseTheWholeFile) {
         EXPECT_TRUE(read.m_entries.empty()) << pszFile;
     }
     CMacList list = ListOf(0, 3);
-    std::istringstream file("0090D1000100 0090D10001");
+    std::istringstream file("0090D1000100\n\n 0090D10001");
+    const CMacFileRead read = ReadMacImportFile(file);
+    EXPECT_EQ(read.m_nBadLine, 3u);
+    EXPECT_EQ(read.m_strBadWord, "0090D10001");
+    file.clear();
+    file.seekg(0);
     EXPECT_EQ(list.Import(file).m_eCheck, ERuleCheck::MacFileBadWord);
     EXPECT_EQ(list.Count(), 3u);
+}
+
+// Every form the list, the settings and discovery show an address in is read back.
+TEST(MacImportRead, TakesEveryFormTheProgramsShow) {
+    std::istringstream file("00-90-D1-00-00-01\n00:90:d1:00:00:02 0090D1000003");
+    const CMacFileRead read = ReadMacImportFile(file);
+    ASSERT_EQ(read.m_eCheck, ERuleCheck::Ok);
+    EXPECT_EQ(read.m_entries, (std::vector<CMacAddress>{*ParseMacDigits("0090D1000001"),
+                                                        *ParseMacDigits("0090D1000002"),
+                                                        *ParseMacDigits("0090D1000003")}));
 }
 
 TEST(MacImportRead, TenThousandWordsStopAtTheCapacity) {
@@ -269,11 +286,12 @@ TEST(MacImportRead, EndlessInputStopsByItself) {
     EXPECT_EQ(ReadMacImportFile(blankStream).m_eCheck, ERuleCheck::MacFileTooLarge);
     EXPECT_LE(blanks.m_nServed, MAC_IMPORT_MAX_BYTES + 1);
 
-    // One endless word: refused at its 13th character.
+    // One endless word: refused one character past the longest form (six pairs and five
+    // separators).
     CEndlessBuf word('A');
     std::istream wordStream(&word);
     EXPECT_EQ(ReadMacImportFile(wordStream).m_eCheck, ERuleCheck::MacFileBadWord);
-    EXPECT_EQ(word.m_nServed, MAC_TYPED_DIGITS + 1);
+    EXPECT_EQ(word.m_nServed, 18u);
 }
 
 TEST_F(MacImportFile, FromPath) {

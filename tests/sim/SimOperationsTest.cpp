@@ -154,9 +154,12 @@ TEST_F(SimOperations, MacTableAndSwitch) {
     for (std::size_t i = 0; i < table.size(); ++i)
         table[i] = {0x00, 0x90, 0xD1, 0x00, 0x01, static_cast<uint8_t>(i)};
     EXPECT_TRUE(WriteMacTable(*m_pManager, table).empty());
+    // The simulator keeps what it is sent; a read takes only what a table holds (64).
     std::vector<CMacAddress> readBack;
-    ASSERT_TRUE(ReadMacTable(*m_pManager, readBack));
-    EXPECT_EQ(readBack, table);
+    CMacTableDrops drops;
+    ASSERT_TRUE(ReadMacTable(*m_pManager, readBack, &drops));
+    EXPECT_EQ(readBack, std::vector<CMacAddress>(table.begin(), table.begin() + 64));
+    EXPECT_EQ(drops.m_nPastCapacity, 6);
     EXPECT_TRUE(WriteMacTable(*m_pManager, {}).empty());
     ASSERT_TRUE(ReadMacTable(*m_pManager, readBack));
     EXPECT_TRUE(readBack.empty());

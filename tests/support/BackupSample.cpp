@@ -42,7 +42,7 @@ CAPConfig CurrentApConfig() {
 bool WriteBackupLines(CBackupWriter& writer, const CAPConfig& config, bool bMacFilterOn,
                       const std::vector<CMacAddress>& table, const std::string& strPassword) {
     writer.WriteHeader();
-    return WriteSettingsLines(writer, config, nullptr) &&
+    return WriteSettingsLines(writer, config).empty() &&
            writer.WriteKeyValue(KEY_MAC_FILTER, MacFilterValue(bMacFilterOn)) &&
            AppendMacTableLines(writer, table) &&
            writer.WriteKeyValue(KEY_COMMUNITY, ScrambleCommunity(strPassword));

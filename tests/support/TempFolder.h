@@ -46,6 +46,9 @@ public:
     std::filesystem::path Write(const std::string& strName, const std::string& strBytes) const {
         const std::filesystem::path path = m_path / strName;
         WriteBytes(path.string(), strBytes);
+        // Often a secret (a password, keys, a map): only its owner may use it, as the
+        // program asks.
+        ::chmod(path.c_str(), 0600);
         return path;
     }
 

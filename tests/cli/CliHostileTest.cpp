@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Input nobody should send, and files nobody should trust: odd answers from an access point,
+// backups of old firmware, secret files others may read, MAC files in every listed form.
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "CliTestSupport.h"
+#include "cli/ExitStatus.h"
+#include "snmp/SnmpCodec.h"
+
+namespace orvan::test {
+namespace {
+
+class CliHostile : public CCliSimTest {
+protected:
+    using FnAlter = std::function<void(const CSnmpPdu& request, CSnmpPdu& answer)>;
+
+    // orvanap-cli (the program) against 127.0.0.5: an agent that passes every request to the
+    // simulator's 127.0.0.4 and hands its answer to fnAlter before sending it on.
+    CCliResult ThroughAgent(std::vector<std::string> args, const FnAlter& fnAlter) {
+        const int nPort = FreeUdpPort();
+        CFakeAgent agent("127.0.0.5", nPort);
+        CSimProxy proxy("127.0.0.4", m_nPort);
+        agent.SetHandler([&](const CSnmpPdu& request) -> std::vector<CSnmpPdu> {
+            std::optional<CSnmpPdu> answer = proxy.Ask(request);
+            if (!answer)
+                return {};
+            fnAlter(request, *answer);
+            return {*answer};
+        });
+        args.insert(args.begin(), {"--port", std::to_string(nPort)});
+        std::future<CCliResult> run = std::async(std::launch::async, [&] {
+            return RunCliProgram(args,
+                                 {{"ORVANAP_FAST_TIMINGS", "1"},
+                                  {"ORVANAP_PASSWORD", "vindle"},
+                                  {"XDG_STATE_HOME", m_state.Path("state")}},
+                                 60000);
+        });
+        for (int i = 0;
+             i < 12000 && run.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready;
+             ++i)
+            agent.Serve();
+        return run.get();
+    }
+
+    std::string Write(const std::string& strName, const std::string& strText, mode_t nMode) {
+        const std::string strPath = m_files.Write(strName, strText).string();
+        ::chmod(strPath.c_str(), nMode);
+        return strPath;
+    }
+
+    CTempFolder m_files;
+};
+
+// A MAC table exchange block: command, count, index (little-endian words), then the address.
+std::vector<uint8_t> Block(uint16_t wCommand, uint16_t wCount, uint16_t wIndex,
+                           const std::array<uint8_t, 6>& mac) {
+    std::vector<uint8_t> bytes = {
+        static_cast<uint8_t>(wCommand), static_cast<uint8_t>(wCommand >> 8),
+        static_cast<uint8_t>(wCount),   static_cast<uint8_t>(wCount >> 8),
+        static_cast<uint8_t>(wIndex),   static_cast<uint8_t>(wIndex >> 8)};
+    bytes.insert(bytes.end(), mac.begin(), mac.end());
+    return bytes;
+}
+
+// The index a MAC table read asks for; nothing for any other request.
+std::optional<uint16_t> ReadIndexOf(const CSnmpPdu& request) {
+    static const std::vector<uint32_t> block = ObjectOid("AuthorizedMac");
+    if (request.nType != PDU_SET || request.vars.size() != 1 || request.vars[0].oid != block ||
+        request.vars[0].bytes.size() < 6 || request.vars[0].bytes[0] != 2)
+        return std::nullopt;
+    return static_cast<uint16_t>(request.vars[0].bytes[4] | (request.vars[0].bytes[5] << 8));
+}
+
+// A backup of firmware without MAC access control has no MAC filter and no table: the
+// firmware has neither, so nothing is missing and no question is asked.
+TEST_F(CliHostile, ABackupOfOldFirmwareRestoresWithoutAQuestion) {
+    const std::string strBackup = m_files.Path("ap2.cfg");
+    ASSERT_EQ(Cli({"backup", "127.0.0.2", strBackup}).nStatus, 0);
+    ASSERT_EQ(Cli({"set", "127.0.0.2", "--ssid", "moved"}).nStatus, 0);
+    const CCliResult result = Cli({"restore", "127.0.0.2", strBackup});
+    EXPECT_EQ(result.nStatus, 0) << result.All();
+    EXPECT_EQ(result.strErr.find("kept the current"), std::string::npos) << result.strErr;
+    EXPECT_EQ(Show("127.0.0.2")["ssid"], "orvan-2");
+}
+
+// A channel or threshold is a whole number: "1e1" is not 1, "11abc" is not 11.
+TEST_F(CliHostile, ARestoreTakesWholeNumbersOnly) {
+    const std::string strBackup = m_files.Path("ap4.cfg");
+    ASSERT_EQ(Cli({"backup", "127.0.0.4", strBackup}).nStatus, 0);
+    const std::string strGood = CTempFolder::ReadBytes(strBackup);
+    for (const auto& [strLine, strKey] : std::vector<std::pair<std::string, std::string>>{
+             {"Channel = \"1e1\"", "Channel"},
+             {"Channel = \"11abc\"", "Channel"},
+             {"Channel = \" 11\"", "Channel"},
+             {"RTS_Threshold = \"2000x\"", "RTS_Threshold"}}) {
+        std::string strText = strGood;
+        const std::size_t nAt = strText.find(strKey + " = ");
+        ASSERT_NE(nAt, std::string::npos);
+        strText.replace(nAt, strText.find("\r\n", nAt) - nAt, strLine);
+        CTempFolder::WriteBytes(strBackup, strText);
+        const CCliResult result = Cli({"--dry-run", "--json", "restore", "127.0.0.4", strBackup});
+        ASSERT_EQ(result.nStatus, 0) << result.All();
+        nlohmann::json plan = nlohmann::json::parse(result.strOut);
+        if (plan.contains("plan"))
+            plan = plan["plan"];
+        bool bKept = false;
+        for (const nlohmann::json& item : plan["items"])
+            if (item["key"] == strKey)
+                bKept = item.value("refused", "") == "kept_as_is";
+        EXPECT_TRUE(bKept) << strLine << "\n" << result.strOut;
+    }
+}
+
+// One rule for every file that holds a secret: nobody but its owner may use it.
+TEST_F(CliHostile, EverySecretFileIsRefusedWhenItsGroupOrOthersMayUseIt) {
+    const std::string strPassword = Write("password", "vindle\n", 0644);
+    const std::string strMap = Write("map", "127.0.0.4 vindle\n", 0602);
+    const std::string strNew = Write("new", "Changed1\n", 0640);
+    const std::string strPhrase = Write("phrase", "a pass phrase\n", 0604);
+    const std::string strKeys = Write("keys", "0102030405\n", 0660);
+    const struct {
+        std::vector<std::string> args;
+        std::string strOption;
+    } cases[] = {
+        {{"show", "127.0.0.4", "--password-file", strPassword}, "--password-file"},
+        {{"show", "127.0.0.4,127.0.0.3", "--password-file", strPassword}, "--password-file"},
+        {{"show", "127.0.0.4,127.0.0.3", "--password-map", strMap}, "--password-map"},
+        {{"passwd", "127.0.0.4", "--new-password-file", strNew}, "--new-password-file"},
+        {{"wep", "127.0.0.4", "64", "--passphrase-file", strPhrase}, "--passphrase-file"},
+        {{"wep", "127.0.0.4", "64", "--keys-file", strKeys}, "--keys-file"},
+    };
+    for (const auto& c : cases) {
+        const CCliResult result = Cli(c.args, std::nullopt);
+        EXPECT_EQ(result.nStatus, cli::EXIT_USAGE) << result.All();
+        EXPECT_NE(result.strErr.find("The file given to " + c.strOption +
+                                     " is refused: its group or others may use it (chmod 600 "
+                                     "it); nothing was sent."),
+                  std::string::npos)
+            << result.strErr;
+    }
+    EXPECT_EQ(
+        Cli({"show", "127.0.0.4", "--password-file", Write("ok", "vindle\n", 0600)}, std::nullopt)
+            .nStatus,
+        0);
+}
+
+// An import file in the forms the list shows, and one with more addresses than the table
+// holds: what fits is written, and what was left out is named with status 1.
+TEST_F(CliHostile, MacImportTakesTheListedFormsAndNamesWhatDidNotFit) {
+    const std::string strForms =
+        Write("forms.txt", "00-90-D1-00-02-01 00:90:d1:00:02:02\n0090D1000203\n", 0600);
+    CCliResult result = Cli({"mac", "127.0.0.4", "import", strForms});
+    ASSERT_EQ(result.nStatus, 0) << result.All();
+    EXPECT_EQ(Cli({"mac", "127.0.0.4", "list"}).strOut.find("00-90-D1-00-02-0") !=
+                  std::string::npos,
+              true);
+    ASSERT_EQ(Cli({"mac", "127.0.0.4", "clear", "--yes"}).nStatus, 0);
+
+    std::string strMany;
+    for (int i = 1; i <= 70; ++i) {
+        char szWord[16];
+        std::snprintf(szWord, sizeof szWord, "0090D1001%03X\n", i);
+        strMany += szWord;
+    }
+    result = Cli({"mac", "127.0.0.4", "import", Write("many.txt", strMany, 0600)});
+    EXPECT_EQ(result.nStatus, cli::EXIT_FAILED) << result.All();
+    EXPECT_NE(result.strErr.find("6 addresses of the file were left out"), std::string::npos)
+        << result.strErr;
+    EXPECT_NE(result.strErr.find("00-90-D1-00-10-41"), std::string::npos) << result.strErr;
+    EXPECT_NE(result.strErr.find("00-90-D1-00-10-46"), std::string::npos) << result.strErr;
+    const CCliResult listed = Cli({"--json", "mac", "127.0.0.4", "list"});
+    EXPECT_EQ(nlohmann::json::parse(listed.strOut)["entries"].size(), 64u) << listed.strOut;
+}
+
+// A MAC table answer that does not add up: only what the table can hold is taken, each
+// address once, and what was dropped is said.
+TEST_F(CliHostile, AMacTableAnswerIsTakenOnlyAsTheTableCanHoldIt) {
+    const std::array<uint8_t, 6> broadcast = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const auto entry = [](uint16_t wNumber) {
+        return std::array<uint8_t, 6>{0x00,
+                                      0x90,
+                                      0xD1,
+                                      0x00,
+                                      static_cast<uint8_t>(wNumber >> 8),
+                                      static_cast<uint8_t>(wNumber)};
+    };
+    const struct {
+        const char* pszName;
+        std::function<std::vector<uint8_t>(uint16_t wIndex)> fnRow;
+        std::size_t nKept;
+        const char* pszSaid;
+    } cases[] = {
+        {"count 1000", [&](uint16_t w) { return Block(2, 1000, w, entry(w)); }, 64,
+         "entries past the 64 the table holds: 936"},
+        {"rows of other indexes",
+         [&](uint16_t w) {
+             return Block(2, 5, static_cast<uint16_t>(w == 1 ? 1 : w + 10), entry(w));
+         },
+         1, "rows answered for other entries: 4"},
+        {"repeated rows and the broadcast address",
+         [&](uint16_t w) { return Block(2, 4, w, w == 4 ? broadcast : entry(w == 3 ? 1 : w)); }, 2,
+         "repeated addresses: 1; broadcast addresses: 1"},
+    };
+    for (const auto& c : cases) {
+        const std::string strBackup = m_files.Path("table.cfg");
+        std::filesystem::remove(strBackup);
+        const CCliResult result = ThroughAgent(
+            {"backup", "127.0.0.5", strBackup}, [&](const CSnmpPdu& request, CSnmpPdu& answer) {
+                if (const std::optional<uint16_t> wIndex = ReadIndexOf(request)) {
+                    answer.nErrorStatus = 0;
+                    answer.vars = request.vars;
+                    answer.vars[0].bytes = c.fnRow(*wIndex);
+                }
+            });
+        EXPECT_EQ(result.nStatus, 0) << c.pszName << "\n" << result.All();
+        EXPECT_NE(result.strErr.find(c.pszSaid), std::string::npos) << c.pszName << "\n"
+                                                                    << result.strErr;
+        const std::string strFile = CTempFolder::ReadBytes(strBackup);
+        EXPECT_NE(strFile.find("MAC_Table_Number = \"" + std::to_string(c.nKept) + "\""),
+                  std::string::npos)
+            << c.pszName << "\n"
+            << strFile;
+        EXPECT_EQ(strFile.find("FF-FF-FF-FF-FF-FF"), std::string::npos) << c.pszName;
+    }
+}
+
+// A value a backup file cannot hold is left out and named; everything else is saved, and a
+// restore of the file treats the value as missing.
+TEST_F(CliHostile, AValueTheFileCannotHoldIsLeftOutOfTheBackupAndNamed) {
+    static const std::vector<uint32_t> ssid = ObjectOid("operESSID");
+    for (const std::string& strValue :
+         {std::string("two\r\nlines"), std::string(36, 'x'), std::string("caf\xFF")}) {
+        const std::string strBackup = m_files.Path("odd.cfg");
+        std::filesystem::remove(strBackup);
+        const CCliResult result = ThroughAgent(
+            {"backup", "127.0.0.5", strBackup}, [&](const CSnmpPdu&, CSnmpPdu& answer) {
+                for (CSnmpVarBind& var : answer.vars)
+                    if (var.oid == ssid)
+                        var.bytes.assign(strValue.begin(), strValue.end());
+            });
+        EXPECT_EQ(result.nStatus, 0) << result.All();
+        const std::string strFile = CTempFolder::ReadBytes(strBackup);
+        EXPECT_NE(strFile.find("AP_Name = \"AP-4\""), std::string::npos) << strFile;
+        EXPECT_NE(strFile.find("Community_String = "), std::string::npos) << strFile;
+        if (strValue.size() > 35 || strValue.find('\n') != std::string::npos) {
+            EXPECT_EQ(strFile.find("SSID = "), std::string::npos) << strFile;
+            EXPECT_NE(result.strErr.find("as a backup file cannot hold their values: SSID."),
+                      std::string::npos)
+                << result.strErr;
+        }
+    }
+}
+
+// show never shows the keys: a key answer of 1400 bytes does not stop it.
+TEST_F(CliHostile, ShowIgnoresWhatItDoesNotShow) {
+    static const std::vector<uint32_t> key = ObjectOid("defaultWEPKey1");
+    const CCliResult result =
+        ThroughAgent({"--json", "show", "127.0.0.5"}, [&](const CSnmpPdu&, CSnmpPdu& answer) {
+            for (CSnmpVarBind& var : answer.vars)
+                if (var.oid == key)
+                    var.bytes.assign(1400, 0x41);
+        });
+    EXPECT_EQ(result.nStatus, 0) << result.All();
+    EXPECT_EQ(nlohmann::json::parse(result.strOut, nullptr, false)["name"], "AP-4")
+        << result.strOut;
+}
+
+} // namespace
+} // namespace orvan::test
