@@ -64,6 +64,7 @@ struct CFaults {
     int nDuplicateLagMs = 0; // a duplicate trails its original by up to this long
     double dDownAtSeconds = -1;
     double dDownForSeconds = 5;
+    int nDownAtBlock = 0; // or when this firmware data block first goes toward the access points
 };
 
 struct CCounts {
@@ -254,8 +255,13 @@ private:
         frame.resize(static_cast<std::size_t>(nRead));
         CompleteUdpChecksum(frame);
         const Clock::time_point now = Clock::now();
-        if (port.bTowardAp)
-            CountFirmwareBlock(frame);
+        if (port.bTowardAp && CountFirmwareBlock(frame) == m_faults.nDownAtBlock &&
+            m_faults.nDownAtBlock > 0 && !m_bBlockCut) {
+            m_bBlockCut = true;
+            m_downStart = now;
+            std::cout << "link down for " << m_faults.dDownForSeconds << " s at firmware block "
+                      << m_faults.nDownAtBlock << std::endl;
+        }
         // A pulled cable carries nothing, ARP included.
         if (Down(now)) {
             m_counts.nDownDropped += 1;
@@ -288,14 +294,15 @@ private:
         }
     }
 
-    // A data block seen again from the same sender is a block sent twice.
-    void CountFirmwareBlock(const std::vector<std::uint8_t>& frame) {
+    // A data block seen again from the same sender is a block sent twice. Returns the
+    // block's number; 0 for any other frame.
+    int CountFirmwareBlock(const std::vector<std::uint8_t>& frame) {
         const std::size_t nUdp = UdpOffset(frame);
         if (nUdp == 0 || m_nTftpPort == 0 || frame.size() < nUdp + 12)
-            return;
+            return 0;
         const int nDestination = (frame[nUdp + 2] << 8) | frame[nUdp + 3];
         if (nDestination != m_nTftpPort || frame[nUdp + 8] != 0)
-            return;
+            return 0;
         const int nOpcode = frame[nUdp + 9];
         std::uint64_t nSender = 0;
         for (std::size_t i = 0; i < 4; ++i)
@@ -304,14 +311,15 @@ private:
             (nSender << 16) | static_cast<std::uint64_t>((frame[nUdp] << 8) | frame[nUdp + 1]);
         if (nOpcode == 2) { // a write request starts the sender's count anew
             m_blocksSeen.erase(nSender);
-            return;
+            return 0;
         }
         if (nOpcode != 3)
-            return;
+            return 0;
         const int nBlock = (frame[nUdp + 10] << 8) | frame[nUdp + 11];
         m_counts.nTftpData += 1;
         if (!m_blocksSeen[nSender].insert(nBlock).second)
             m_counts.nTftpDataAgain += 1;
+        return nBlock;
     }
 
     void Queue(int nSocket, Clock::time_point due, const std::vector<std::uint8_t>& frame) {
@@ -341,6 +349,7 @@ private:
     std::priority_queue<CPending, std::vector<CPending>, std::greater<>> m_pending;
     long m_nSequence = 0;
     std::optional<Clock::time_point> m_downStart;
+    bool m_bBlockCut = false; // --down-at-block cuts once
     std::map<std::uint64_t, std::set<int>> m_blocksSeen;
     CCounts m_counts;
 };
@@ -376,6 +385,10 @@ int main(int argc, char** argv) {
     app.add_option("--down-at", faults.dDownAtSeconds,
                    "Take the cable down this many seconds after the start (also on SIGUSR1)")
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--down-at-block", faults.nDownAtBlock,
+                   "Take the cable down when this firmware data block first goes toward the "
+                   "access points (with --tftp-port)")
+        ->check(CLI::Range(1, 65535));
     app.add_option("--down-for", faults.dDownForSeconds, "How long the cable stays down (s)")
         ->check(CLI::Range(0.0, 600.0))
         ->capture_default_str();
@@ -418,7 +431,8 @@ int main(int argc, char** argv) {
     struct sigaction down {};
     down.sa_handler = OnDown;
     sigaction(SIGUSR1, &down, nullptr);
-    std::cout << "ready" << std::endl;
+    // The pid, for SIGUSR1: whoever started the wire may have started it through timeout.
+    std::cout << "ready " << getpid() << std::endl;
     wire.Run(dDuration);
     wire.Report();
     return 0;

@@ -318,8 +318,11 @@ def main():
     lab.passwd()
     lab.backup()
     lab.restore()
-    lab.upgrade(60000 if fault == "linkdown" else 10000,
-                down_after=2.0 if fault == "linkdown" else None)
+    if fault == "linkdown":
+        # The lab's wire cuts the transfer itself, at a firmware block; netem by the clock.
+        lab.upgrade(60000, down_after=None if os.environ.get("LAB_WIRE") else 2.5)
+    else:
+        lab.upgrade(10000)
     lab.fleet()
     print(f"{fault}: all commands in {time.monotonic() - start:.0f} s", flush=True)
     return 1 if lab.failures else 0

@@ -391,8 +391,9 @@ wire_args() {
     # Duplicates trail their originals by up to 300 ms, so that a copy arrives while the
     # next request waits for its answer.
     duplicate) echo "--duplicate 10 --duplicate-lag 300" ;;
-    # A steady 40 ms, so that the MAC import and the upgrade last long enough to be cut.
-    linkdown) echo "--delay 40 --down-for 5" ;;
+    # A steady 40 ms, so that the MAC import and the upgrade last long enough to be cut;
+    # the wire itself cuts the upgrade at its 40th block.
+    linkdown) echo "--delay 40 --down-for 5 --down-at-block 40" ;;
     esac
 }
 
@@ -403,7 +404,8 @@ wired_lan_up() {
     make_namespace "$LANA"
     make_namespace "$LANB"
     # The wire's own stack stays silent: no addresses, no IPv6 of its own.
-    in_ns "$WIRE" sysctl -qw net.ipv6.conf.all.disable_ipv6=1 net.ipv6.conf.default.disable_ipv6=1
+    in_ns "$WIRE" sh -c 'echo 1 > /proc/sys/net/ipv6/conf/all/disable_ipv6 &&
+        echo 1 > /proc/sys/net/ipv6/conf/default/disable_ipv6' || exit 1
     local side
     for side in A B; do
         ip link add "lan${side}0" netns "$MGR" type veth peer name "m${side}" netns "$WIRE" || exit 1
@@ -473,13 +475,14 @@ fault_scenario() { # loss | delay | reorder | duplicate | linkdown
         echo "faults by the lab's bridge: this kernel has no netem"
         wired_lan_up
         start_wire "$fault"
-        down="kill -USR1 $WIRE_PID"
+        # To the wire itself, not to the timeout that runs it.
+        down="kill -USR1 $(sed -n 's/^ready \([0-9]*\)$/\1/p' "$TMP/wire.log")"
     fi
     add_address "$LANA" 198.51.100.20/24
     add_address "$LANB" 203.0.113.20/24
     start_sim "$LANA" "$TMP/sim-a.log" --ap 198.51.100.20,firmware=2.0,name=North
     start_sim "$LANB" "$TMP/sim-b.log" --ap 203.0.113.20,firmware=2.0,name=South
-    python3 "$HERE/faults.py" "$BIN" "$TMP" "$MGR" "$LANA" "$LANB" "$fault" "$down" ||
+    LAB_WIRE="$WIRE_PID" python3 "$HERE/faults.py" "$BIN" "$TMP" "$MGR" "$LANA" "$LANB" "$fault" "$down" ||
         FAILURES=$((FAILURES + 1))
     if [ -n "$WIRE_PID" ]; then
         local counts
@@ -490,6 +493,12 @@ fault_scenario() { # loss | delay | reorder | duplicate | linkdown
         if [ "$fault" = duplicate ]; then
             expect_contains "$counts" "of them sent again 0" "duplicate: no block sent twice"
             expect_missing "$counts" "duplicated 0," "duplicate: the wire duplicated frames"
+        fi
+        # The cable went down in the middle of the transfer, and the sender's timer, not an
+        # acknowledgement, sent the block again.
+        if [ "$fault" = linkdown ]; then
+            expect_contains "$counts" "at firmware block 40" "linkdown: the upgrade was cut"
+            expect_missing "$counts" "of them sent again 0" "linkdown: blocks sent again"
         fi
     fi
     echo "fault-$fault: $((SECONDS - start)) s"
