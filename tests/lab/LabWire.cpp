@@ -76,6 +76,7 @@ struct CCounts {
     long nDownDropped = 0;
     long nTftpData = 0;
     long nTftpDataAgain = 0;
+    long nTftpAcksDuplicated = 0;
 };
 
 // One frame waiting for its time to leave.
@@ -229,7 +230,9 @@ public:
                   << ", duplicated " << m_counts.nDuplicated << ", dropped while down "
                   << m_counts.nDownDropped << "\n"
                   << "firmware data blocks toward the access points " << m_counts.nTftpData
-                  << ", of them sent again " << m_counts.nTftpDataAgain << std::endl;
+                  << ", of them sent again " << m_counts.nTftpDataAgain
+                  << "; firmware acknowledgements duplicated " << m_counts.nTftpAcksDuplicated
+                  << std::endl;
     }
 
 private:
@@ -291,7 +294,16 @@ private:
             std::uniform_int_distribution<int> lag(0, m_faults.nDuplicateLagMs);
             Queue(port.nOut, due + std::chrono::milliseconds(lag(m_random)), frame);
             m_counts.nDuplicated += 1;
+            if (!port.bTowardAp && IsFirmwareAcknowledgement(frame))
+                m_counts.nTftpAcksDuplicated += 1;
         }
+    }
+
+    bool IsFirmwareAcknowledgement(const std::vector<std::uint8_t>& frame) const {
+        const std::size_t nUdp = UdpOffset(frame);
+        return nUdp != 0 && m_nTftpPort != 0 && frame.size() >= nUdp + 12 &&
+               ((frame[nUdp] << 8) | frame[nUdp + 1]) == m_nTftpPort && frame[nUdp + 8] == 0 &&
+               frame[nUdp + 9] == 4;
     }
 
     // A data block seen again from the same sender is a block sent twice. Returns the

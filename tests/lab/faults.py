@@ -241,7 +241,7 @@ class Lab:
             self.check(held in ("before-restore", wanted),
                        f"restore: status {status}, the SSID reads {held!r}")
 
-    def upgrade(self, size, down_after=None):
+    def upgrade(self, size=10000, down_after=None):
         before = self.read(self.a).get("firmware")
         image = os.path.join(self.tmp, "fw.rom")
         subprocess.run([os.path.join(self.bin, "orvanap-sim"), "--make-image", "2.1",
@@ -307,6 +307,10 @@ def main():
     lab = Lab(sys.argv[1:])
     fault = lab.fault
     start = time.monotonic()
+    # LAB_ONLY=upgrade runs one command alone, to look at it closely.
+    if os.environ.get("LAB_ONLY"):
+        getattr(lab, os.environ["LAB_ONLY"])()
+        return 1 if lab.failures else 0
     lab.show()
     lab.settings()
     lab.wep()
@@ -322,7 +326,8 @@ def main():
         # The lab's wire cuts the transfer itself, at a firmware block; netem by the clock.
         lab.upgrade(60000, down_after=None if os.environ.get("LAB_WIRE") else 2.5)
     else:
-        lab.upgrade(10000)
+        # Duplication: enough acknowledgements that some of them come twice.
+        lab.upgrade(40000 if fault == "duplicate" else 10000)
     lab.fleet()
     print(f"{fault}: all commands in {time.monotonic() - start:.0f} s", flush=True)
     return 1 if lab.failures else 0

@@ -492,7 +492,8 @@ fault_scenario() { # loss | delay | reorder | duplicate | linkdown
         # sender's 2 s retry: a block sent twice could only answer a duplicate.
         if [ "$fault" = duplicate ]; then
             expect_contains "$counts" "of them sent again 0" "duplicate: no block sent twice"
-            expect_missing "$counts" "duplicated 0," "duplicate: the wire duplicated frames"
+            expect_missing "$counts" "acknowledgements duplicated 0" \
+                "duplicate: the wire duplicated firmware acknowledgements"
         fi
         # The cable went down in the middle of the transfer, and the sender's timer, not an
         # acknowledgement, sent the block again.
