@@ -182,17 +182,19 @@ class Lab:
         self.check(len(after) == len(wanted),
                    f"mac import: status {status}, a table of {len(after)} entries, neither "
                    f"the old one nor {len(wanted)}")
+        unconfirmed = {"new": 0, "old": 0, "empty": 0}
         for index, entry in enumerate(after):
             new = wanted[index] if index < len(wanted) else None
             old = before[index] if index < len(before) else None
             if index + 1 in written:
                 self.check(entry == new, f"mac import: entry {index + 1} was written as "
                                          f"{new} but reads {entry}")
-            else:
-                self.check(entry in (new, old, NO_MAC),
-                           f"mac import: entry {index + 1} reads {entry}: neither {new}, "
-                           f"{old} nor empty")
-        print(f"{self.fault} mac import: in part: {message}", flush=True)
+            elif self.check(entry in (new, old, NO_MAC),
+                            f"mac import: entry {index + 1} reads {entry}: neither {new}, "
+                            f"{old} nor empty"):
+                unconfirmed["new" if entry == new else "old" if entry == old else "empty"] += 1
+        print(f"{self.fault} mac import: written in part; the entries not confirmed read "
+              f"{unconfirmed}", flush=True)
 
     def passwd(self):
         old = self.passwords[self.a]
@@ -326,8 +328,9 @@ def main():
         # The lab's wire cuts the transfer itself, at a firmware block; netem by the clock.
         lab.upgrade(60000, down_after=None if os.environ.get("LAB_WIRE") else 2.5)
     else:
-        # Duplication: enough acknowledgements that some of them come twice.
-        lab.upgrade(40000 if fault == "duplicate" else 10000)
+        # Duplication: enough acknowledgements that some of them come twice; loss: few
+        # blocks, since each lost acknowledgement costs the sender's 2 s timer.
+        lab.upgrade({"duplicate": 40000, "loss": 4000}.get(fault, 10000))
     lab.fleet()
     print(f"{fault}: all commands in {time.monotonic() - start:.0f} s", flush=True)
     return 1 if lab.failures else 0

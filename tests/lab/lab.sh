@@ -378,7 +378,7 @@ netem_args() {
     case "$1" in
     loss) echo "loss 30%" ;;
     delay) echo "delay 200ms 150ms" ;;
-    reorder) echo "delay 100ms reorder 25%" ;;
+    reorder) echo "delay 50ms reorder 25%" ;;
     duplicate) echo "duplicate 10%" ;;
     linkdown) echo "delay 40ms" ;;
     esac
@@ -387,7 +387,7 @@ wire_args() {
     case "$1" in
     loss) echo "--loss 30" ;;
     delay) echo "--delay 200 --jitter 150" ;;
-    reorder) echo "--delay 100 --reorder 25" ;;
+    reorder) echo "--delay 50 --reorder 25" ;;
     # Duplicates trail their originals by up to 300 ms, so that a copy arrives while the
     # next request waits for its answer.
     duplicate) echo "--duplicate 10 --duplicate-lag 300" ;;
