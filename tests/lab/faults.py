@@ -158,7 +158,7 @@ class Lab:
             self.check(after.get("wep") in (before.get("wep"), wanted),
                        f"wep: status {status}, WEP reads {after.get('wep')}")
 
-    def mac_import(self, count, down_after=None):
+    def mac_import(self, count=16, down_after=None):
         before = self.read_mac(self.a)
         addresses = [f"0090D1AB{i // 256:02X}{i % 256:02X}" for i in range(count)]
         path = os.path.join(self.tmp, "import.txt")
@@ -310,8 +310,14 @@ def main():
     fault = lab.fault
     start = time.monotonic()
     # LAB_ONLY=upgrade runs one command alone, to look at it closely.
-    if os.environ.get("LAB_ONLY"):
-        getattr(lab, os.environ["LAB_ONLY"])()
+    only = os.environ.get("LAB_ONLY")
+    if only:
+        commands = ("show", "settings", "wep", "mac_import", "passwd", "backup", "restore",
+                    "upgrade", "fleet")
+        if only not in commands:
+            print(f"LAB_ONLY: one of {', '.join(commands)}")
+            return 2
+        getattr(lab, only)()
         return 1 if lab.failures else 0
     lab.show()
     lab.settings()
