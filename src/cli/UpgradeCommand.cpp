@@ -111,6 +111,10 @@ int CUpgradeCommand::Execute(CCliContext& context) {
     if (decision.m_eAction == EUpgradeAction::RefuseDowngrade)
         return context.Fail(EXIT_USAGE, NotSentSentence(decision));
     if (!outcome.m_bOk) {
+        // Silent at the reads or the snapshot before the transfer: nothing was sent, and it
+        // fails as any command on a silent access point.
+        if (outcome.IsNoAnswer() && !outcome.WasDone(EStep::Transfer))
+            return accessPoint.Fail(outcome);
         if (outcome.IsNoAnswer())
             return context.Fail(EXIT_NO_ANSWER,
                                 LoadString(outcome.m_eTransfer == ETftpOutcome::RequestUnanswered

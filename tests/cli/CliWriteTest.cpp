@@ -422,6 +422,47 @@ TEST_F(CliWrite, AnAnswerWithNumbersWiderThan32BitsWritesNothing) {
     EXPECT_EQ(Show("127.0.0.4"), before);
 }
 
+// An upgrade whose access point went silent after the open, at the reads before the
+// transfer, said "The transfer failed" (status 4) although no datagram of the transfer had
+// gone out. It fails as every other command whose access point is silent: the access point
+// did not answer, and nothing was sent.
+TEST_F(CliWrite, AnUpgradeUnansweredBeforeItsTransferSaysTheAccessPointDidNotAnswer) {
+    const int nPort = FreeUdpPort();
+    CFakeAgent agent("127.0.0.5", nPort);
+    CSimProxy proxy("127.0.0.4", m_nPort);
+    const std::vector<uint32_t> ssid = ObjectOid("operESSID");
+    bool bOpened = false;
+    agent.SetHandler([&](const CSnmpPdu& request) -> std::vector<CSnmpPdu> {
+        const bool bSettings =
+            std::any_of(request.vars.begin(), request.vars.end(),
+                        [&](const CSnmpVarBind& var) { return var.oid == ssid; });
+        if (bSettings && bOpened)
+            return {};
+        bOpened = bOpened || !bSettings;
+        std::optional<CSnmpPdu> answer = proxy.Ask(request);
+        return answer ? std::vector<CSnmpPdu>{*answer} : std::vector<CSnmpPdu>{};
+    });
+    const CTempFile folder("", "unused");
+    const std::string strImage = folder.Folder() + "/fw.rom";
+    ASSERT_TRUE(MakeImageFile("2.1", 1000, strImage));
+    std::future<CCliResult> run = std::async(std::launch::async, [&] {
+        return RunCliProgram(
+            {"--port", std::to_string(nPort), "--tftp-port", std::to_string(m_nTftpPort), "--json",
+             "upgrade", "127.0.0.5", strImage},
+            {{"ORVANAP_FAST_TIMINGS", "1"}, {"ORVANAP_PASSWORD", "vindle"}}, 30000);
+    });
+    for (int i = 0;
+         i < 4000 && run.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready; ++i)
+        agent.Serve();
+    const CCliResult result = run.get();
+    ASSERT_TRUE(bOpened) << result.All();
+    EXPECT_EQ(result.nStatus, cli::EXIT_NO_ANSWER) << result.All();
+    EXPECT_EQ(result.strErr, "orvanap-cli: The access point at 127.0.0.5 did not answer.\n");
+    EXPECT_EQ(nlohmann::json::parse(result.strOut)["error"], "read_settings_failed")
+        << result.strOut;
+    EXPECT_EQ(Show("127.0.0.4")["firmware"], "2.0");
+}
+
 // A WEP mode or a MAC filter switch that is none of the values firmware uses is shown as the
 // number the access point sent, never as a mode or a switch position.
 TEST_F(CliWrite, ShowNamesAWepModeAndASwitchNoFirmwareUsesByTheirNumbers) {

@@ -396,6 +396,33 @@ TEST_F(TftpSocketTest, AcknowledgementsOfOtherBlocksAreIgnored) {
     EXPECT_EQ(host.progress.back(), 1500u);
 }
 
+// Plain TFTP's sorcerer's apprentice: a sender that answers every acknowledgement with the
+// next block sends each block once more for every duplicate, and the copies multiply.
+// Here each acknowledgement comes twice, a stale one comes late, and block 3 goes out again
+// by its timer so that both its acknowledgements arrive: only the timer sends a block twice.
+TEST_F(TftpSocketTest, DuplicatedAcknowledgementsSendNoBlockTwice) {
+    Load(5 * 512 + 40);
+    Start();
+    Ack(0);
+    Ack(0);
+    for (int nBlock = 1; nBlock <= 6; ++nBlock) {
+        if (nBlock == 3)
+            engine.OnTransferTimer(IDT_TFTP_DATA);
+        Ack(nBlock);
+        Ack(nBlock);
+        if (nBlock == 4)
+            Ack(1);
+    }
+    std::map<int, int> timesSent;
+    for (const auto& sent : host.sent)
+        if (sent.bytes.size() >= 4 && sent.bytes[1] == TFTP_DATA)
+            timesSent[(sent.bytes[2] << 8) | sent.bytes[3]] += 1;
+    EXPECT_EQ(timesSent, (std::map<int, int>{{1, 1}, {2, 1}, {3, 2}, {4, 1}, {5, 1}, {6, 1}}));
+    EXPECT_EQ(engine.BytesAcknowledged(), 5u * 512 + 40);
+    engine.OnTransferTimer(IDT_TFTP_FINISH);
+    EXPECT_EQ(host.ends, std::vector<ETftpOutcome>{ETftpOutcome::Completed});
+}
+
 TEST_F(TftpSocketTest, MalformedDatagramsAreDropped) {
     StartAndAckRequest(1000);
     const std::size_t nSent = host.sent.size();

@@ -9,7 +9,8 @@
 #   lab.sh BIN_DIR SCENARIO     run one test scenario (exit 0 pass, 77 skipped, else failed)
 #   lab.sh BIN_DIR interactive  start the LAN and the desktop program (make lab)
 #
-# Scenarios: discovery, interface, operations, strict-agents, refused-upgrade, snmpd.
+# Scenarios: discovery, interface, operations, strict-agents, refused-upgrade, snmpd, and the
+# network faults fault-loss, fault-delay, fault-reorder, fault-duplicate, fault-linkdown.
 
 set -u -o pipefail
 
@@ -351,6 +352,168 @@ EOF
         expect_contains "$(cli_err)" "Unknown mode" "snmpd: upgrade refused by its TFTP server"
     fi
 }
+
+# --- network faults ------------------------------------------------------------------------
+# The faults sit on the access points' side of the cable and hit what they send: lost,
+# late, reordered or duplicated answers and acknowledgements. With netem in the kernel they
+# are a qdisc on each access point namespace's aps0; without it the lab puts its own
+# impaired cable (orvanap-lab-wire) in a namespace between the manager and the access
+# points. faults.py then runs every command through them and reads back from a clean link.
+
+WIRE="$ID-wire"
+WIRE_PID=""
+
+# Whether this kernel has netem: tried on a veth pair in a namespace of its own.
+kernel_has_netem() {
+    command -v tc > /dev/null || return 1
+    local probe="$ID-probe" status=1
+    make_namespace "$probe"
+    in_ns "$probe" ip link add probe0 type veth peer name probe1 || return 1
+    in_ns "$probe" tc qdisc add dev probe0 root netem delay 1ms 2> /dev/null && status=0
+    ip netns delete "$probe"
+    return $status
+}
+
+# The netem form of a fault; empty for the pulled cable, which is ip link set down.
+netem_args() {
+    case "$1" in
+    loss) echo "loss 30%" ;;
+    delay) echo "delay 200ms 150ms" ;;
+    reorder) echo "delay 50ms reorder 25%" ;;
+    duplicate) echo "duplicate 10%" ;;
+    linkdown) echo "delay 40ms" ;;
+    esac
+}
+wire_args() {
+    case "$1" in
+    loss) echo "--loss 30" ;;
+    delay) echo "--delay 200 --jitter 150" ;;
+    reorder) echo "--delay 50 --reorder 25" ;;
+    # Duplicates trail their originals by up to 300 ms, so that a copy arrives while the
+    # next request waits for its answer.
+    duplicate) echo "--duplicate 10 --duplicate-lag 300" ;;
+    # A steady 40 ms, so that the MAC import and the upgrade last long enough to be cut;
+    # the wire itself cuts the upgrade at its 40th block.
+    linkdown) echo "--delay 40 --down-for 5 --down-at-block 40" ;;
+    esac
+}
+
+# Each subnet's cable through the wire namespace: manager - wire - access points.
+wired_lan_up() {
+    make_namespace "$MGR"
+    make_namespace "$WIRE"
+    make_namespace "$LANA"
+    make_namespace "$LANB"
+    # The wire's own stack stays silent: no addresses, no IPv6 of its own.
+    in_ns "$WIRE" sh -c 'echo 1 > /proc/sys/net/ipv6/conf/all/disable_ipv6 &&
+        echo 1 > /proc/sys/net/ipv6/conf/default/disable_ipv6' || exit 1
+    local side
+    for side in A B; do
+        ip link add "lan${side}0" netns "$MGR" type veth peer name "m${side}" netns "$WIRE" || exit 1
+        ip link add "a${side}" netns "$WIRE" type veth peer name aps0 \
+            netns "$([ $side = A ] && echo "$LANA" || echo "$LANB")" || exit 1
+        in_ns "$WIRE" ip link set "m${side}" up || exit 1
+        in_ns "$WIRE" ip link set "a${side}" up || exit 1
+    done
+    in_ns "$MGR" ip addr add 198.51.100.10/24 dev lanA0 || exit 1
+    in_ns "$MGR" ip addr add 203.0.113.10/24 dev lanB0 || exit 1
+    in_ns "$LANA" ip addr add 198.51.100.1/24 dev aps0 || exit 1
+    in_ns "$LANB" ip addr add 203.0.113.1/24 dev aps0 || exit 1
+    local ns dev
+    for ns in "$MGR:lanA0" "$MGR:lanB0" "$LANA:aps0" "$LANB:aps0"; do
+        in_ns "${ns%%:*}" ip link set "${ns#*:}" up || exit 1
+    done
+    in_ns "$MGR" ip route add default via 198.51.100.1 dev lanA0 || exit 1
+}
+
+start_wire() { # fault
+    # shellcheck disable=SC2046
+    ip netns exec "$WIRE" timeout "$LAB_SECONDS" "$BIN/orvanap-lab-wire" --cable mA:aA \
+        --cable mB:aB --seed "${LAB_SEED:-24}" --duration "$LAB_SECONDS" $(wire_args "$1") \
+        > "$TMP/wire.log" 2>&1 &
+    WIRE_PID=$!
+    PIDS+=($WIRE_PID)
+    for _ in $(seq 1 50); do
+        grep -qs '^ready' "$TMP/wire.log" && return 0
+        kill -0 "$WIRE_PID" 2> /dev/null || break
+        sleep 0.1
+    done
+    echo "the lab's cable did not start:"
+    cat "$TMP/wire.log"
+    exit 1
+}
+
+# Stops the wire and prints its counts (the lab's cleanup would stop it too, unread).
+stop_wire() {
+    kill "$WIRE_PID" 2> /dev/null
+    for _ in $(seq 1 30); do
+        kill -0 "$WIRE_PID" 2> /dev/null || break
+        sleep 0.1
+    done
+    wait "$WIRE_PID" 2> /dev/null
+    cat "$TMP/wire.log"
+}
+
+fault_scenario() { # loss | delay | reorder | duplicate | linkdown
+    local fault=$1 down start=$SECONDS
+    # Every command runs with the program's real timings: the lab outlives them all.
+    LAB_SECONDS=${LAB_FAULT_SECONDS:-290}
+    if ! command -v python3 > /dev/null; then
+        echo "SKIPPED: the fault scenarios need python3"
+        exit $SKIP
+    fi
+    if kernel_has_netem; then
+        echo "faults by netem"
+        lan_up
+        local ns
+        for ns in "$LANA" "$LANB"; do
+            # shellcheck disable=SC2046
+            in_ns "$ns" tc qdisc add dev aps0 root netem $(netem_args "$fault") || exit 1
+        done
+        down="for ns in $LANA $LANB; do ip netns exec \$ns ip link set aps0 down; done; sleep 5;"
+        down+=" for ns in $LANA $LANB; do ip netns exec \$ns ip link set aps0 up; done"
+    else
+        echo "faults by the lab's bridge: this kernel has no netem"
+        wired_lan_up
+        start_wire "$fault"
+        # To the wire itself, not to the timeout that runs it.
+        down="kill -USR1 $(sed -n 's/^ready \([0-9]*\)$/\1/p' "$TMP/wire.log")"
+    fi
+    add_address "$LANA" 198.51.100.20/24
+    add_address "$LANB" 203.0.113.20/24
+    start_sim "$LANA" "$TMP/sim-a.log" --ap 198.51.100.20,firmware=2.0,name=North
+    start_sim "$LANB" "$TMP/sim-b.log" --ap 203.0.113.20,firmware=2.0,name=South
+    # In the background and waited for, so that a signal to the lab stops it too.
+    LAB_WIRE="$WIRE_PID" python3 "$HERE/faults.py" "$BIN" "$TMP" "$MGR" "$LANA" "$LANB" \
+        "$fault" "$down" &
+    PIDS+=($!)
+    wait $! || FAILURES=$((FAILURES + 1))
+    if [ -n "$WIRE_PID" ]; then
+        local counts
+        counts=$(stop_wire)
+        echo "$counts"
+        # Every firmware acknowledgement arrives, some twice, none late enough for the
+        # sender's 2 s retry: a block sent twice could only answer a duplicate.
+        if [ "$fault" = duplicate ]; then
+            expect_contains "$counts" "of them sent again 0" "duplicate: no block sent twice"
+            expect_missing "$counts" "acknowledgements duplicated 0" \
+                "duplicate: the wire duplicated firmware acknowledgements"
+        fi
+        # The cable went down in the middle of the transfer, and the sender's timer, not an
+        # acknowledgement, sent the block again.
+        if [ "$fault" = linkdown ]; then
+            expect_contains "$counts" "at firmware block 40" "linkdown: the upgrade was cut"
+            expect_missing "$counts" "of them sent again 0" "linkdown: blocks sent again"
+        fi
+    fi
+    echo "fault-$fault: $((SECONDS - start)) s"
+}
+
+scenario_fault_loss() { fault_scenario loss; }
+scenario_fault_delay() { fault_scenario delay; }
+scenario_fault_reorder() { fault_scenario reorder; }
+scenario_fault_duplicate() { fault_scenario duplicate; }
+scenario_fault_linkdown() { fault_scenario linkdown; }
 
 # make lab: the LAN with the desktop program in the manager's namespace, or how to get there.
 interactive() {
