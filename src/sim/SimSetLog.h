@@ -27,9 +27,11 @@
 namespace orvan::sim {
 
 // The line (without its newline) for one set request; pResponse is null when it was not
-// answered.
+// answered. With nAnswered (above 0), "answered_count": how many requests the access point
+// has answered so far, this one included (what --reboot-after-requests counts).
 std::string SetLogLine(const std::string& strAp, const CSnmpPdu& request, const CSnmpPdu* pResponse,
-                       const std::vector<std::size_t>& ignoredVars, const CSimCatalogue& catalogue);
+                       const std::vector<std::size_t>& ignoredVars, const CSimCatalogue& catalogue,
+                       long nAnswered = 0);
 
 class CSimSetLog {
 public:
