@@ -12,7 +12,7 @@
 // as one JSON line, so that a test sees exactly what was written. For tests only: it holds
 // passwords and WEP keys as they were sent.
 //
-//   {"ap":"127.0.0.3","request_id":7,"status":0,
+//   {"ap":"127.0.0.3","request_id":7,"answered_count":12,"status":0,
 //    "vars":[{"object":"operChannelID","type":"integer","value":"6"}]}
 //
 // status is the answer's error status (0: taken); a refused set also has "error_index",
