@@ -80,22 +80,23 @@ protected:
                             : m_sim.Start(args, m_nPort, m_nTftpPort));
     }
 
-    // What every case begins with: a backup with the filter on and three addresses, then
-    // the access point changed (SSID, filter off, table empty).
-    void Prepare() {
+    // A backup of the access point with the SSID "restored", the filter on and three
+    // addresses, made on a simulator of its own: the access points under test start with
+    // the factory's settings, filter off and table empty.
+    void MakeBackup() {
+        StartFaultSim({"--restart-ms", "100"}, false);
         ASSERT_EQ(Cli({"mac", AP, "add", "0090D1000011", "0090D1000012", "0090D1000013"}).nStatus,
                   0);
         ASSERT_EQ(Cli({"mac", AP, "filter", "on"}).nStatus, 0);
+        ASSERT_EQ(Cli({"set", AP, "--ssid", "restored"}).nStatus, 0);
         ASSERT_EQ(Cli({"backup", AP, m_folder.Path("ap4.cfg")}).nStatus, 0);
-        ASSERT_EQ(Cli({"set", AP, "--ssid", "changed"}).nStatus, 0);
-        ASSERT_EQ(Cli({"mac", AP, "filter", "off"}).nStatus, 0);
-        ASSERT_EQ(Cli({"mac", AP, "clear"}).nStatus, 0);
     }
 
     std::vector<std::string> Args(const std::vector<std::string>& args) {
         const std::map<std::string, std::string> files = {{"@import", m_folder.Path("import")},
                                                           {"@backup", m_folder.Path("ap4.cfg")},
-                                                          {"@image", m_folder.Path("fw.rom")}};
+                                                          {"@image", m_folder.Path("fw.rom")},
+                                                          {"@tftp", std::to_string(m_nTftpPort)}};
         std::vector<std::string> out;
         for (const std::string& strArg : args)
             out.push_back(files.count(strArg) ? files.at(strArg) : strArg);
@@ -104,8 +105,7 @@ protected:
 
     // The request the fault must follow, counted as the simulator counts them.
     long RehearsedCount(const CRestartCase& c) {
-        StartFaultSim({}, true);
-        Prepare();
+        StartFaultSim({"--restart-ms", std::to_string(c.nRestartMs)}, true);
         EXPECT_EQ(Cli(Args(c.args)).nStatus, 0);
         int nSeen = 0;
         for (const CLoggedSet& set : m_sim.LoggedSets())
@@ -129,8 +129,9 @@ protected:
 
     void ExpectHolds(const std::map<std::string, std::string>& shown,
                      const std::optional<std::vector<CMacAddress>>& table) {
-        if (table)
+        if (table) {
             EXPECT_EQ(MacTable(), *table);
+        }
         if (!shown.empty()) {
             const auto now = Show(AP);
             for (const auto& [strField, strValue] : shown)
@@ -143,6 +144,8 @@ protected:
 
 TEST_P(RestartMidOperation, SaysWhatItHoldsAndARunAgainCompletes) {
     const CRestartCase& c = GetParam();
+    MakeBackup();
+    ASSERT_FALSE(HasFatalFailure());
     std::vector<std::string> fault = {"--restart-ms", std::to_string(c.nRestartMs)};
     fault.insert(fault.end(), c.fault.begin(), c.fault.end());
     if (c.aim) {
@@ -151,7 +154,6 @@ TEST_P(RestartMidOperation, SaysWhatItHoldsAndARunAgainCompletes) {
         fault.insert(fault.end(), {"--reboot-after-requests", std::to_string(nCount)});
     }
     StartFaultSim(fault, false);
-    Prepare();
     ASSERT_FALSE(HasFatalFailure());
 
     const CCliResult failed = Cli(Args(c.args));
@@ -184,7 +186,7 @@ const std::vector<CMacAddress> BACKUP_TABLE = {Mac(0x11), Mac(0x12), Mac(0x13)};
 // A MAC block writing entry 8 of 10, and the first block of the password.
 const CAim ENTRY_8{"AuthorizedMac", "01000a000800", 1};
 const CAim PASSWORD{"AuthorizedAdminPass", "", 1};
-const CAim SETTINGS{"operChannelID", "", 2}; // the first is the preparation's
+const CAim SETTINGS{"operChannelID", "", 1};
 
 std::vector<CMacAddress> WithEmptySlots(std::vector<CMacAddress> table, int nSlots) {
     table.resize(table.size() + static_cast<std::size_t>(nSlots), CMacAddress{});
@@ -236,10 +238,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "answer): written: the MAC filter switch, the MAC table, the password; not "
                       "confirmed: the settings; the access point was not restarted.",
                       " Read back afterwards, AP-4 (127.0.0.4) holds only part of the change. "
-                      "SSID: still changed, not orvan-4. Run the restore again to complete it."},
-                     {{"ssid", "changed"}, {"mac_filter", "true"}},
-                     BACKUP_TABLE,
+                      "SSID: still orvan-4, not restored. Run the restore again to complete it."},
                      {{"ssid", "orvan-4"}, {"mac_filter", "true"}},
+                     BACKUP_TABLE,
+                     {{"ssid", "restored"}, {"mac_filter", "true"}},
                      BACKUP_TABLE},
         CRestartCase{"RestoreStoppedBetweenItsWritesForgotten",
                      {"--forget-unsaved"},
@@ -249,12 +251,12 @@ INSTANTIATE_TEST_SUITE_P(
                      cli::EXIT_NO_ANSWER,
                      {"written: the MAC filter switch, the MAC table, the password;",
                       " Read back afterwards, AP-4 (127.0.0.4) holds none of the new values: it "
-                      "has what it had before. SSID: still changed, not orvan-4.",
+                      "has what it had before. SSID: still orvan-4, not restored.",
                       "The MAC table on AP-4 still holds its old entries. Run the restore again "
                       "to complete it."},
-                     {{"ssid", "changed"}, {"mac_filter", "false"}},
+                     {{"ssid", "orvan-4"}, {"mac_filter", "false"}},
                      std::vector<CMacAddress>{},
-                     {{"ssid", "orvan-4"}, {"mac_filter", "true"}},
+                     {{"ssid", "restored"}, {"mac_filter", "true"}},
                      BACKUP_TABLE},
         // Its restart request goes unanswered: 1 s.
         CRestartCase{"SettingsStoppedBeforeTheRestartRequest",
@@ -279,9 +281,9 @@ INSTANTIATE_TEST_SUITE_P(
                      cli::EXIT_NO_ANSWER,
                      {"The settings of 127.0.0.4 were written, but the access point did not "
                       "answer the restart. Read back afterwards, AP-4 (127.0.0.4) holds none of "
-                      "the new values: it has what it had before. SSID: still changed, not "
+                      "the new values: it has what it had before. SSID: still orvan-4, not "
                       "lobby. Run the settings change again to complete it.\n"},
-                     {{"ssid", "changed"}},
+                     {{"ssid", "orvan-4"}},
                      std::nullopt,
                      {{"ssid", "lobby"}},
                      std::nullopt},
@@ -290,18 +292,18 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--reboot-after-blocks", "5", "--forget-unsaved"},
                      std::nullopt,
                      1500,
-                     {"upgrade", AP, "@image"},
+                     {"upgrade", AP, "@image", "--tftp-port", "@tftp"},
                      cli::EXIT_NO_ANSWER,
                      {LoadString(IDS_TFTP_TRANSFER_FAILED),
                       " Read back afterwards, AP-4 (127.0.0.4) holds none of the new values: it "
                       "has what it had before. The transfer stopped after 2560 of 6000 bytes of "
                       "the image: AP-4 still runs firmware 2.0. Run the upgrade again to "
                       "complete it.\n"},
-                     {{"firmware", "2.0"}, {"ssid", "changed"}},
+                     {{"firmware", "2.0"}},
                      std::nullopt,
                      {{"firmware", "2.1"}},
                      std::nullopt}),
-    [](const testing::TestParamInfo<CRestartCase>& info) { return info.param.pszName; });
+    [](const testing::TestParamInfo<CRestartCase>& testInfo) { return testInfo.param.pszName; });
 
 } // namespace
 } // namespace orvan::test
