@@ -332,7 +332,17 @@ void CPlannedWrite::Finish(COutcome& outcome, EReadBackWait eWait,
     // A write that failed after it sent something: what does the access point hold now?
     // Not after the user ended a wait, nor for the factory defaults (the factory's own) or a
     // password alone (the community to ask with is the question).
-    const bool bSentSome = outcome.WroteAnything() || nImageBytesAcknowledged > 0;
+    // A set the access point answered with an error is not taken at all: when that was the
+    // first write, nothing was written.
+    const bool bRefusedFirst =
+        !outcome.IsNoAnswer() && std::ranges::none_of(outcome.m_confirmed, [](EStep eStep) {
+            return eStep == EStep::WriteSettings || eStep == EStep::WriteKeys ||
+                   eStep == EStep::WriteWepMode || eStep == EStep::WriteMacSwitch ||
+                   eStep == EStep::WriteMacTable || eStep == EStep::WritePassword ||
+                   eStep == EStep::Restart;
+        });
+    const bool bSentSome =
+        (outcome.WroteAnything() && !bRefusedFirst) || nImageBytesAcknowledged > 0;
     const bool bReadable = std::ranges::any_of(m_pPlan->m_items, [](const CPlanItem& item) {
         return item.m_bChanged && !item.Refused() && item.m_strKey != ITEM_PASSWORD;
     });
