@@ -1003,6 +1003,91 @@
         <extracomment>String 62315</extracomment>
         <translation>andere dürfen in ihren Ordner schreiben, sie enthält also vielleicht nicht, was Sie gesichert haben</translation>
     </message>
+    <message>
+        <source>Read back afterwards, {1} holds every value that was to be written.</source>
+        <extracomment>String 62100</extracomment>
+        <translation>Danach zurückgelesen, hält {1} jeden Wert, der geschrieben werden sollte.</translation>
+    </message>
+    <message>
+        <source>Read back afterwards, {1} holds none of the new values: it has what it had before.</source>
+        <extracomment>String 62101</extracomment>
+        <translation>Danach zurückgelesen, hält {1} keinen der neuen Werte: Er hat, was er vorher hatte.</translation>
+    </message>
+    <message>
+        <source>Read back afterwards, {1} holds only part of the change.</source>
+        <extracomment>String 62102</extracomment>
+        <translation>Danach zurückgelesen, hält {1} nur einen Teil der Änderung.</translation>
+    </message>
+    <message>
+        <source>The MAC table on {1} now holds {2} of {3} entries.</source>
+        <extracomment>String 62103</extracomment>
+        <translation>Die MAC-Tabelle von {1} enthält jetzt {2} von {3} Einträgen.</translation>
+    </message>
+    <message>
+        <source>The MAC table on {1} still holds its old entries.</source>
+        <extracomment>String 62104</extracomment>
+        <translation>Die MAC-Tabelle von {1} enthält noch ihre alten Einträge.</translation>
+    </message>
+    <message>
+        <source>{1}: still {2}, not {3}.</source>
+        <extracomment>String 62105</extracomment>
+        <translation>{1}: noch {2}, nicht {3}.</translation>
+    </message>
+    <message>
+        <source>{1}: {2}, not {3}.</source>
+        <extracomment>String 62106</extracomment>
+        <translation>{1}: {2}, nicht {3}.</translation>
+    </message>
+    <message>
+        <source>{1}: not held.</source>
+        <extracomment>String 62107</extracomment>
+        <translation>{1}: nicht übernommen.</translation>
+    </message>
+    <message>
+        <source>The transfer stopped after {2} of {3} bytes of the image: {1} still runs firmware {4}.</source>
+        <extracomment>String 62108</extracomment>
+        <translation>Die Übertragung brach nach {2} von {3} Bytes des Images ab: {1} läuft weiter mit Firmware {4}.</translation>
+    </message>
+    <message>
+        <source>Run the {1} again to complete it.</source>
+        <extracomment>String 62109</extracomment>
+        <translation>Führen Sie den Vorgang ({1}) erneut aus, um ihn abzuschließen.</translation>
+    </message>
+    <message>
+        <source>settings change</source>
+        <extracomment>String 62110</extracomment>
+        <translation>Änderung der Einstellungen</translation>
+    </message>
+    <message>
+        <source>privacy change</source>
+        <extracomment>String 62111</extracomment>
+        <translation>Änderung der Verschlüsselung</translation>
+    </message>
+    <message>
+        <source>MAC access control change</source>
+        <extracomment>String 62112</extracomment>
+        <translation>Änderung der MAC-Zugriffskontrolle</translation>
+    </message>
+    <message>
+        <source>restore</source>
+        <extracomment>String 62113</extracomment>
+        <translation>Wiederherstellung</translation>
+    </message>
+    <message>
+        <source>upgrade</source>
+        <extracomment>String 62114</extracomment>
+        <translation>Firmware-Update</translation>
+    </message>
+    <message>
+        <source>undo</source>
+        <extracomment>String 62115</extracomment>
+        <translation>Rückgängigmachen</translation>
+    </message>
+    <message>
+        <source>change</source>
+        <extracomment>String 62116</extracomment>
+        <translation>Änderung</translation>
+    </message>
 </context>
 <context>
     <name>orvan::CAPSettingsDlg</name>

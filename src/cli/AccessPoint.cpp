@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/AccessPoint.h"
 
+#include <nlohmann/json.hpp>
+
 #include "cli/ExitStatus.h"
+#include "cli/PlanOutput.h"
 #include "cli/TextOutput.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -54,10 +57,13 @@ std::optional<std::string> CAccessPoint::Password(const std::string& strAddress)
 
 int CAccessPoint::Fail(const COutcome& outcome, const std::string& strSentence) {
     const int nStatus = ExitStatusOf(outcome);
+    // A write that failed part-way says what the access point holds now, when it was read.
+    const nlohmann::ordered_json held = HeldReport(outcome);
     switch (nStatus) {
     case EXIT_PASSWORD_REFUSED:
-        return m_context.Fail(EXIT_PASSWORD_REFUSED, FailureText(EFailure::PasswordRefused),
-                              outcome.m_eFailure);
+        return m_context.Fail(EXIT_PASSWORD_REFUSED,
+                              WithHeld(FailureText(EFailure::PasswordRefused), outcome),
+                              outcome.m_eFailure, held);
     case EXIT_NO_ANSWER:
         // Most agents drop a request whose community they do not know: a wrong password
         // looks like a silent access point.
@@ -67,12 +73,14 @@ int CAccessPoint::Fail(const COutcome& outcome, const std::string& strSentence) 
                                       " did not answer. Some access points do not answer a "
                                       "wrong password at all: check the password too.",
                                   outcome.m_eFailure);
-        return m_context.Fail(EXIT_NO_ANSWER,
-                              "The access point at " + m_strAddress + " did not answer.",
-                              outcome.m_eFailure);
+        return m_context.Fail(
+            EXIT_NO_ANSWER,
+            WithHeld("The access point at " + m_strAddress + " did not answer.", outcome),
+            outcome.m_eFailure, held);
     default:
-        return m_context.Fail(nStatus, strSentence.empty() ? OutcomeText(outcome) : strSentence,
-                              outcome.m_eFailure);
+        return m_context.Fail(
+            nStatus, WithHeld(strSentence.empty() ? OutcomeText(outcome) : strSentence, outcome),
+            outcome.m_eFailure, held);
     }
 }
 

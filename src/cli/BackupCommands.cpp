@@ -144,8 +144,9 @@ int ReportRestore(CCliContext& context, CAccessPoint& accessPoint, const CRestor
     case EFailure::WriteSettingsFailed:
     case EFailure::RestartFailed:
     case EFailure::RestorePartial:
-        return context.Fail(ExitStatusOf(outcome), RestoreReport(accessPoint.Address(), outcome),
-                            outcome.m_eFailure);
+        return context.Fail(ExitStatusOf(outcome),
+                            WithHeld(RestoreReport(accessPoint.Address(), outcome), outcome),
+                            outcome.m_eFailure, HeldReport(outcome));
     default:
         return accessPoint.Fail(outcome);
     }

@@ -212,19 +212,27 @@ int CMacCommand::ReportWriteFailure(CCliContext& context, CAccessPoint& accessPo
                 EntriesText(failed) + (failed.size() == 1 ? " was" : " were") + " not confirmed";
         }
         strDone += strDone == "the filter switch" ? " was written" : " were written";
-        return context.Fail(bRestarted ? EXIT_FAILED : ExitStatusOf(outcome),
-                            "The MAC access control table of " + strAddress +
-                                " was written only in part: " + strDone + "; " + strNotDone + "; " +
-                                (bRestarted ? "the access point restarts" : strRestart) + ".",
-                            outcome.m_eFailure);
-    }
-    if (outcome.IsUnconfirmed(EStep::Restart))
         return context.Fail(
-            ExitStatusOf(outcome),
+            bRestarted ? EXIT_FAILED : ExitStatusOf(outcome),
+            WithHeld("The MAC access control table of " + strAddress +
+                         " was written only in part: " + strDone + "; " + strNotDone + "; " +
+                         (bRestarted ? "the access point restarts" : strRestart) + ".",
+                     outcome),
+            outcome.m_eFailure, HeldReport(outcome));
+    }
+    if (outcome.IsUnconfirmed(EStep::Restart)) {
+        const std::string strWritten =
             std::string("The MAC filter switch") + (bWriteTable ? " and table of " : " of ") +
-                strAddress + (bWriteTable ? " were" : " was") + " written, but " + strRestart +
-                ". Restart it by hand for " + (bWriteTable ? "them" : "it") + " to take effect.",
-            outcome.m_eFailure);
+            strAddress + (bWriteTable ? " were" : " was") + " written, but " + strRestart + ".";
+        // Read back without them, restarting by hand would not bring them.
+        return context.Fail(ExitStatusOf(outcome),
+                            WithHeld(HeldEverything(outcome)
+                                         ? strWritten + " Restart it by hand for " +
+                                               (bWriteTable ? "them" : "it") + " to take effect."
+                                         : strWritten,
+                                     outcome),
+                            outcome.m_eFailure, HeldReport(outcome));
+    }
     return accessPoint.Fail(outcome);
 }
 

@@ -94,8 +94,39 @@ nlohmann::ordered_json PlanJson(const CPlan& plan) {
 }
 
 nlohmann::ordered_json VerifyJson(const CVerifyResult& verify) {
-    return {{"result", VerifyCode(verify.m_eResult)},
-            {"not_taken", PlanItemsJson(verify.m_notTaken)}};
+    nlohmann::ordered_json object = {{"result", VerifyCode(verify.m_eResult)},
+                                     {"not_taken", PlanItemsJson(verify.m_notTaken)}};
+    if (verify.m_bAfterFailure) {
+        object["after_failure"] = true;
+        object["kept_old"] = verify.m_keptOld;
+        if (verify.m_nMacEntriesHeld >= 0) {
+            object["mac_entries_held"] = verify.m_nMacEntriesHeld;
+            object["mac_entries_planned"] = verify.m_nMacEntriesPlanned;
+        }
+        if (verify.m_nImageBytesAcknowledged >= 0) {
+            object["image_bytes_acknowledged"] = verify.m_nImageBytesAcknowledged;
+            object["image_bytes"] = verify.m_nImageBytes;
+        }
+    }
+    return object;
+}
+
+std::string WithHeld(const std::string& strSentence, const COutcome& outcome) {
+    const std::vector<std::string> held = HeldLines(outcome);
+    if (held.empty())
+        return strSentence;
+    return strSentence + " " + DeviceSentence(JoinedLines(held));
+}
+
+nlohmann::ordered_json HeldReport(const COutcome& outcome) {
+    nlohmann::ordered_json report = nlohmann::ordered_json::object();
+    if (outcome.m_verify.m_bAfterFailure)
+        AddWriteReport(report, outcome);
+    return report;
+}
+
+bool HeldEverything(const COutcome& outcome) {
+    return !outcome.m_verify.m_bAfterFailure || outcome.m_verify.m_eResult != EVerify::NotTaken;
 }
 
 std::vector<std::string> PlanLines(const CPlan& plan) {

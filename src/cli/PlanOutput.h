@@ -45,6 +45,16 @@ std::optional<int> PlannedOutcome(CCliContext& context, CAccessPoint& accessPoin
 void AddWriteReport(nlohmann::ordered_json& object, const COutcome& outcome);
 void PrintWriteReport(CCliContext& context, const COutcome& outcome);
 
+// A failure's sentence followed by what the access point holds now, when the write that
+// failed was read back afterwards (HeldLines); the sentence alone otherwise.
+std::string WithHeld(const std::string& strSentence, const COutcome& outcome);
+// For a failure's JSON: the write report (AddWriteReport) when the write that failed was read
+// back afterwards; an empty object otherwise.
+nlohmann::ordered_json HeldReport(const COutcome& outcome);
+// Whether the read-back after a failure found every value written (the advice to restart by
+// hand holds then, or when nothing could be read back).
+bool HeldEverything(const COutcome& outcome);
+
 // A journal entry as history --json lists it, numbered from 1 (the newest).
 nlohmann::ordered_json JournalEntryJson(const CJournalEntry& entry, int nEntry);
 

@@ -57,9 +57,15 @@ int SaturatedInt(long long nValue) {
 // The settings restart the access point: when the restart failed, they are written but
 // not in effect.
 std::string RestartSentence(const std::string& strAddress, const COutcome& outcome) {
-    return "The settings of " + strAddress + " were written, but the access point did not " +
-           (outcome.IsNoAnswer() ? "answer" : "accept") +
-           " the restart. Restart it by hand for the new settings to take effect.";
+    const std::string strSentence = "The settings of " + strAddress +
+                                    " were written, but the access point did not " +
+                                    (outcome.IsNoAnswer() ? "answer" : "accept") + " the restart.";
+    // Read back afterwards without them (restarted meanwhile, say): restarting by hand
+    // would not bring them.
+    if (!HeldEverything(outcome))
+        return WithHeld(strSentence, outcome);
+    return WithHeld(strSentence + " Restart it by hand for the new settings to take effect.",
+                    outcome);
 }
 
 } // namespace
@@ -232,7 +238,7 @@ int CSetCommand::Execute(CCliContext& context) {
         return accessPoint.Fail(outcome);
     if (outcome.IsUnconfirmed(EStep::Restart))
         return context.Fail(ExitStatusOf(outcome), RestartSentence(strAddress, outcome),
-                            outcome.m_eFailure);
+                            outcome.m_eFailure, HeldReport(outcome));
     if (!outcome.m_bOk)
         return accessPoint.Fail(outcome);
     context.ReportWarnings();

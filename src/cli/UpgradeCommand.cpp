@@ -115,21 +115,31 @@ int CUpgradeCommand::Execute(CCliContext& context) {
         // fails as any command on a silent access point.
         if (outcome.IsNoAnswer() && !outcome.WasDone(EStep::Transfer))
             return accessPoint.Fail(outcome);
+        // What the access point holds afterwards, when it was read back, follows the reason.
+        const nlohmann::ordered_json held = HeldReport(outcome);
         if (outcome.IsNoAnswer())
-            return context.Fail(EXIT_NO_ANSWER,
-                                LoadString(outcome.m_eTransfer == ETftpOutcome::RequestUnanswered
-                                               ? IDS_TFTP_NO_ANSWER
-                                               : IDS_TFTP_TRANSFER_FAILED));
+            return context.Fail(
+                EXIT_NO_ANSWER,
+                WithHeld(LoadString(outcome.m_eTransfer == ETftpOutcome::RequestUnanswered
+                                        ? IDS_TFTP_NO_ANSWER
+                                        : IDS_TFTP_TRANSFER_FAILED),
+                         outcome),
+                EFailure::None, held);
         // The access point (or a plain TFTP server at its address) said why.
         if (outcome.m_eTransfer == ETftpOutcome::PeerError && !outcome.m_strPeerText.empty())
-            return context.Fail(EXIT_FAILED, "The access point at " + accessPoint.Address() +
-                                                 " refused the firmware transfer: \"" +
-                                                 TerminalDeviceText(outcome.m_strPeerText) + "\".");
+            return context.Fail(EXIT_FAILED,
+                                WithHeld("The access point at " + accessPoint.Address() +
+                                             " refused the firmware transfer: \"" +
+                                             TerminalDeviceText(outcome.m_strPeerText) + "\".",
+                                         outcome),
+                                EFailure::None, held);
         // A run that ended without the engine's end ran out of time.
         const std::string strDetail = outcome.m_strDetail.empty() && !outcome.m_eTransfer
                                           ? std::string("the transfer took too long")
                                           : outcome.m_strDetail;
-        return context.Fail(EXIT_FAILED, WithDetail(OutcomeText(outcome), strDetail));
+        return context.Fail(EXIT_FAILED,
+                            WithHeld(WithDetail(OutcomeText(outcome), strDetail), outcome),
+                            EFailure::None, held);
     }
 
     const bool bInstalled = decision.m_eAction == EUpgradeAction::SkipInstalled;

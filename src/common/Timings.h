@@ -40,6 +40,9 @@ struct CTimings {
     // Privacy dialog: polls of a restarting access point.
     int nPrivacyPollIntervalMs = 3000;
     int nPrivacyPolls = 10;
+    // A write that failed because the access point stopped answering: polls (each after
+    // nPrivacyPollIntervalMs) for what it holds now, in case it was restarting.
+    int nHeldReadBackPolls = 2;
 
     // Firmware transfer timers.
     int nTftpRetryMs = 2000;

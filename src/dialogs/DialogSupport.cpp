@@ -54,6 +54,13 @@ void ShowOutcome(IFrontEnd& frontEnd, const COutcome& outcome, unsigned nStyle,
         for (std::size_t i = 1; i < verify.size(); ++i)
             strText += "\n" + verify[i];
     }
+    // A write that failed part-way: what the access point holds now, read back afterwards.
+    const std::vector<std::string> held = HeldLines(outcome);
+    if (!held.empty()) {
+        strText += "\n";
+        for (const std::string& strLine : held)
+            strText += "\n" + strLine;
+    }
     frontEnd.MessageBox(strText, nCaptionId ? LoadString(nCaptionId) : "", nStyle);
 }
 

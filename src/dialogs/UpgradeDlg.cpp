@@ -216,7 +216,9 @@ void CUpgradeDlg::OnTimerHandled() {
 void CUpgradeDlg::OnTransferEnded(int nOutcome) {
     // The access point is read back after its restart before the outcome is told.
     const CUpgradeOutcome outcome =
-        m_pUpgrade ? m_pUpgrade->Finish(static_cast<ETftpOutcome>(nOutcome))
+        m_pUpgrade ? m_pUpgrade->Finish(static_cast<ETftpOutcome>(nOutcome),
+                                        static_cast<std::uint32_t>(m_pProgress->value()),
+                                        static_cast<std::uint32_t>(m_pProgress->maximum()))
                    : UpgradeOutcomeOf(static_cast<ETftpOutcome>(nOutcome), false);
     m_pUpgrade.reset();
     if (!outcome.m_bOk && outcome.m_eFailure != EFailure::None) {
@@ -225,6 +227,9 @@ void CUpgradeDlg::OnTransferEnded(int nOutcome) {
         const CTftpEvent& last = m_pTransfer->LastEvent();
         if (last.m_eEvent == ETftpEvent::PeerError && !last.m_strPeerText.empty())
             strWhy += QLatin1Char('\n') + QString::fromStdString(TransferEventText(last));
+        // Read back afterwards: the firmware it runs now, and how far the image got.
+        for (const std::string& strLine : HeldLines(outcome))
+            strWhy += QLatin1Char('\n') + QString::fromStdString(strLine);
         SetStatus(strWhy);
     }
     if (outcome.m_bOk) {

@@ -124,6 +124,27 @@ struct CVerifyResult {
     // secrets without values.
     std::vector<CPlanItem> m_notTaken;
     std::string m_strAddress; // where it was read back
+    // Read back after a write that failed part-way: what the access point holds now, so that
+    // nobody has to guess what was written (Verified: everything; NotTaken: m_notTaken is
+    // what it does not hold).
+    bool m_bAfterFailure = false;
+    int m_nItemsHeld = 0; // items read back as written
+    // Keys of the items not taken that read back as they were before the write.
+    std::vector<std::string> m_keptOld;
+    // A MAC table written and read back: how many entries of the new table it holds at
+    // their place, of how many; -1 when the table was not read back.
+    int m_nMacEntriesHeld = -1;
+    int m_nMacEntriesPlanned = 0;
+    // The upgrade that failed: image bytes the access point acknowledged, of how many.
+    long long m_nImageBytesAcknowledged = -1;
+    long long m_nImageBytes = 0;
+
+    bool KeptOld(const std::string& strKey) const {
+        for (const std::string& strOld : m_keptOld)
+            if (strOld == strKey)
+                return true;
+        return false;
+    }
 };
 
 const char* VerifyCode(EVerify eVerify);

@@ -215,13 +215,19 @@ CUpgradeOutcome CHostedUpgrade::Finish(CUpgradeOutcome sent) {
     sent.m_diagnostics.insert(sent.m_diagnostics.begin(), m_outcome.m_diagnostics.begin(),
                               m_outcome.m_diagnostics.end());
     sent.m_decision = m_outcome.m_decision;
-    m_pWrite->Finish(sent, EReadBackWait::AfterRestart);
+    m_pWrite->Finish(sent, EReadBackWait::AfterRestart,
+                     sent.m_eTransfer ? static_cast<long long>(sent.m_nBytesAcknowledged) : -1,
+                     sent.m_nImageBytes);
     m_pWrite.reset();
     return Noted(m_session, sent);
 }
 
-CUpgradeOutcome CHostedUpgrade::Finish(ETftpOutcome eTransfer) {
-    return Finish(UpgradeOutcomeOf(eTransfer, false));
+CUpgradeOutcome CHostedUpgrade::Finish(ETftpOutcome eTransfer, std::uint32_t nAcknowledged,
+                                       std::uint32_t nImageBytes) {
+    CUpgradeOutcome sent = UpgradeOutcomeOf(eTransfer, false);
+    sent.m_nBytesAcknowledged = nAcknowledged;
+    sent.m_nImageBytes = nImageBytes;
+    return Finish(std::move(sent));
 }
 
 // Sends the image; the plan was made and reviewed.
@@ -231,10 +237,12 @@ static CUpgradeOutcome TransferImage(CSession& session, const CImageOutcome& ima
     CUpgradeOutcome outcome;
     const CTimings& timings = session.Timings();
     CTftpPollDriver driver(timings);
-    if (fnProgress)
-        driver.SetProgressHandler([&](std::uint32_t nAcknowledged, std::uint32_t nLength) {
+    std::uint32_t nBytesAcknowledged = 0;
+    driver.SetProgressHandler([&](std::uint32_t nAcknowledged, std::uint32_t nLength) {
+        nBytesAcknowledged = nAcknowledged;
+        if (fnProgress)
             fnProgress(EStep::Transfer, nAcknowledged, nLength);
-        });
+    });
     std::string strError;
     if (!driver.Open("", strError)) {
         outcome.Fail(EFailure::SocketFailed);
@@ -257,6 +265,7 @@ static CUpgradeOutcome TransferImage(CSession& session, const CImageOutcome& ima
     outcome = UpgradeOutcomeOf(result.oOutcome, result.bDeadlineExpired);
     outcome.m_decision = decision;
     outcome.m_nImageBytes = static_cast<std::uint32_t>(nImageBytes);
+    outcome.m_nBytesAcknowledged = nBytesAcknowledged;
     outcome.m_strDetail = result.bDeadlineExpired ? std::string() : result.strError;
     if (result.oOutcome == ETftpOutcome::PeerError)
         outcome.m_strPeerText = driver.Engine().PeerErrorText();

@@ -58,6 +58,8 @@ struct CUpgradeOutcome : COutcome {
     CUpgradeDecision m_decision;
     std::optional<ETftpOutcome> m_eTransfer; // how the engine ended, if it did
     std::uint32_t m_nImageBytes = 0;
+    // Image bytes the access point acknowledged before the transfer ended.
+    std::uint32_t m_nBytesAcknowledged = 0;
     std::string m_strDetail; // a socket failure or a send error, for the message
     // What the access point's error packet said (device text), for PeerError.
     std::string m_strPeerText;
@@ -90,7 +92,9 @@ public:
 
     CUpgradeOutcome Begin(const CImageOutcome& image, const CUpgradePolicy& policy);
     bool Sends() const { return m_pWrite != nullptr; }
-    CUpgradeOutcome Finish(ETftpOutcome eTransfer);
+    // nAcknowledged: the image bytes the access point acknowledged (the engine's progress).
+    CUpgradeOutcome Finish(ETftpOutcome eTransfer, std::uint32_t nAcknowledged = 0,
+                           std::uint32_t nImageBytes = 0);
     CUpgradeOutcome Finish(CUpgradeOutcome sent);
 
 private:

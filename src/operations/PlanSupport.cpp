@@ -77,6 +77,18 @@ CPlan NewPlan(const CSession& session, EPlanOperation eOperation, const CAPConfi
 
 namespace {
 
+std::vector<std::string> SplitWords(const std::string& strText) {
+    std::vector<std::string> words;
+    std::size_t nAt = 0;
+    while (nAt < strText.size()) {
+        const std::size_t nEnd = std::min(strText.find(' ', nAt), strText.size());
+        if (nEnd > nAt)
+            words.push_back(strText.substr(nAt, nEnd - nAt));
+        nAt = nEnd + 1;
+    }
+    return words;
+}
+
 std::optional<ESettingField> FieldOfKey(const std::string& strKey) {
     static const std::pair<const char*, ESettingField> fields[] = {
         {KEY_AP_NAME, ESettingField::ApName},
@@ -207,8 +219,10 @@ void CPlannedWrite::ReadBack(COutcome& outcome, EReadBackWait eWait) {
     }
 
     CSnmpManager& manager = CSessionAccess::Manager(m_session);
-    const std::string strAddress =
-        plan.Has(EPlanFlag::AddressChanges) ? plan.m_strAddressAfter : m_session.Address();
+    // A write that failed before its restart was taken answers where it did.
+    const bool bMoved = plan.Has(EPlanFlag::AddressChanges) &&
+                        (outcome.m_bOk || outcome.WasConfirmed(EStep::Restart));
+    const std::string strAddress = bMoved ? plan.m_strAddressAfter : m_session.Address();
     verify.m_strAddress = strAddress;
     outcome.Record(EStep::Verify, false);
     // The access point is asked again for its firmware, at the address it answers at now:
@@ -216,9 +230,11 @@ void CPlannedWrite::ReadBack(COutcome& outcome, EReadBackWait eWait) {
     const std::string strCommunity = manager.GetCommunity();
     bool bAnswered = false;
     const CTimings& timings = m_session.Timings();
-    const int nPolls = eWait == EReadBackWait::AfterRestart ? timings.nPrivacyPolls : 1;
+    const int nPolls = eWait == EReadBackWait::AfterRestart   ? timings.nPrivacyPolls
+                       : eWait == EReadBackWait::AfterSilence ? timings.nHeldReadBackPolls
+                                                              : 1;
     for (int nPoll = 1; nPoll <= nPolls && !bAnswered; ++nPoll) {
-        if (eWait == EReadBackWait::AfterRestart &&
+        if (eWait != EReadBackWait::None &&
             !WaitAlive(m_session.FrontEnd(), timings.nPrivacyPollIntervalMs,
                        timings.nKeepAliveIntervalMs))
             break;
@@ -236,6 +252,8 @@ void CPlannedWrite::ReadBack(COutcome& outcome, EReadBackWait eWait) {
     auto notTaken = [&](const CPlanItem& item, const std::string& strFound) {
         CPlanItem missed = item;
         missed.m_strCurrent = item.m_bSecret ? std::string() : strFound;
+        if (!item.m_bSecret && strFound == item.m_strCurrent)
+            verify.m_keptOld.push_back(item.m_strKey);
         verify.m_notTaken.push_back(std::move(missed));
     };
     auto has = [&](auto fnKey) {
@@ -252,8 +270,17 @@ void CPlannedWrite::ReadBack(COutcome& outcome, EReadBackWait eWait) {
             found[KEY_MAC_FILTER] = MacFilterValue(*nEnable == SNMP_TRUE);
     if (has([](const std::string& k) { return k == ITEM_MAC_TABLE; })) {
         std::vector<CMacAddress> table;
-        if (ReadMacTable(manager, table))
+        if (ReadMacTable(manager, table)) {
             found[ITEM_MAC_TABLE] = MacTableValue(table);
+            // Entry by entry: a write stopped part-way leaves the first entries.
+            const std::vector<std::string> held = SplitWords(found[ITEM_MAC_TABLE]);
+            const std::vector<std::string> planned =
+                SplitWords(plan.Item(ITEM_MAC_TABLE)->m_strNew);
+            verify.m_nMacEntriesPlanned = static_cast<int>(planned.size());
+            verify.m_nMacEntriesHeld = 0;
+            for (std::size_t i = 0; i < planned.size() && i < held.size(); ++i)
+                verify.m_nMacEntriesHeld += held[i] == planned[i] ? 1 : 0;
+        }
     }
     if (has(IsWepKey)) {
         if (const std::optional<CPrivacySettings> privacy = manager.GetPrivacySettings()) {
@@ -296,6 +323,8 @@ void CPlannedWrite::ReadBack(COutcome& outcome, EReadBackWait eWait) {
                                                                  : strWanted == it->second;
         if (!bSame)
             notTaken(item, it->second);
+        else
+            ++verify.m_nItemsHeld;
     }
     if (verify.m_notTaken.empty()) {
         verify.m_eResult = EVerify::Verified;
@@ -305,11 +334,38 @@ void CPlannedWrite::ReadBack(COutcome& outcome, EReadBackWait eWait) {
     }
 }
 
-void CPlannedWrite::Finish(COutcome& outcome, EReadBackWait eWait) {
+void CPlannedWrite::Finish(COutcome& outcome, EReadBackWait eWait,
+                           long long nImageBytesAcknowledged, long long nImageBytes) {
     outcome.m_pPlan = m_pPlan;
     outcome.m_strSnapshot = m_strSnapshot;
     const bool bWrote = outcome.WroteAnything() || outcome.WasConfirmed(EStep::Transfer);
-    if (outcome.m_bOk && bWrote) {
+    // A write that failed after it sent something: what does the access point hold now?
+    // Not after the user ended a wait, nor for the factory defaults (the factory's own) or a
+    // password alone (the community to ask with is the question).
+    // A set the access point answered with an error is not taken at all: when that was the
+    // first write, nothing was written.
+    const bool bRefusedFirst =
+        !outcome.IsNoAnswer() && std::ranges::none_of(outcome.m_confirmed, [](EStep eStep) {
+            return eStep == EStep::WriteSettings || eStep == EStep::WriteKeys ||
+                   eStep == EStep::WriteWepMode || eStep == EStep::WriteMacSwitch ||
+                   eStep == EStep::WriteMacTable || eStep == EStep::WritePassword ||
+                   eStep == EStep::Restart;
+        });
+    const bool bSentSome =
+        (outcome.WroteAnything() && !bRefusedFirst) || nImageBytesAcknowledged > 0;
+    const bool bReadable = std::ranges::any_of(m_pPlan->m_items, [](const CPlanItem& item) {
+        return item.m_bChanged && !item.Refused() && item.m_strKey != ITEM_PASSWORD;
+    });
+    if (!outcome.m_bOk && !outcome.m_bCancelled && m_bBegun && bSentSome && bReadable &&
+        m_pPlan->m_eOperation != EPlanOperation::LoadDefaults &&
+        outcome.m_nSnmpError != SNMP_RESULT_CANCELLED) {
+        ReadBack(outcome, outcome.IsNoAnswer() ? EReadBackWait::AfterSilence : EReadBackWait::None);
+        outcome.m_verify.m_bAfterFailure = true;
+        if (nImageBytesAcknowledged >= 0) {
+            outcome.m_verify.m_nImageBytesAcknowledged = nImageBytesAcknowledged;
+            outcome.m_verify.m_nImageBytes = nImageBytes;
+        }
+    } else if (outcome.m_bOk && bWrote) {
         ReadBack(outcome, eWait);
         if (outcome.m_verify.m_eResult == EVerify::NotTaken) {
             outcome.m_bOk = false;

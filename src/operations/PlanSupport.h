@@ -63,7 +63,7 @@ void AddRestart(CPlan& plan, const std::string& strAddressAfter);
 
 // How the read-back waits: not at all (nothing restarted, or the write waited itself), or
 // until the access point answers after its restart.
-enum class EReadBackWait { None, AfterRestart };
+enum class EReadBackWait { None, AfterRestart, AfterSilence };
 
 class CPlannedWrite {
 public:
@@ -82,8 +82,12 @@ public:
     // journal's snapshot is taken (cannot: JournalFailed). False when the outcome is final.
     bool Begin(COutcome& outcome, EFailure eRefused);
     // After the writes: reads back what an outcome that went through wrote (NotTaken,
-    // VerifyNoAnswer) and adds the journal's line.
-    void Finish(COutcome& outcome, EReadBackWait eWait);
+    // VerifyNoAnswer) and adds the journal's line. A write that failed after it sent
+    // something is read back too, its failure kept: m_verify says what the access point
+    // holds now (after a silence, once it answers again: it may have been restarting).
+    // A transfer that failed says what it sent with nImageBytesAcknowledged (-1: none begun).
+    void Finish(COutcome& outcome, EReadBackWait eWait, long long nImageBytesAcknowledged = -1,
+                long long nImageBytes = 0);
 
 private:
     void ReadBack(COutcome& outcome, EReadBackWait eWait);

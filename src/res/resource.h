@@ -301,6 +301,24 @@ inline constexpr unsigned IDS_UNDO_NOT_KEPT = 61830;
 inline constexpr unsigned IDS_STATUS_MAC_ACCESS_DONE = 61900; // address
 inline constexpr unsigned IDS_STATUS_RESTORE_DONE = 61901;    // address
 inline constexpr unsigned IDS_STATUS_UNDO_DONE = 61902;       // address, the entry's time
+// What an access point holds after a write that failed part-way (read back afterwards).
+inline constexpr unsigned IDS_HELD_ALL = 62100;           // name (address)
+inline constexpr unsigned IDS_HELD_NONE = 62101;          // name (address)
+inline constexpr unsigned IDS_HELD_PART = 62102;          // name (address)
+inline constexpr unsigned IDS_HELD_MAC_TABLE = 62103;     // name, entries held, entries planned
+inline constexpr unsigned IDS_HELD_MAC_TABLE_OLD = 62104; // name
+inline constexpr unsigned IDS_HELD_ITEM_OLD = 62105;      // key, value held, value written
+inline constexpr unsigned IDS_HELD_ITEM_OTHER = 62106;    // key, value held, value written
+inline constexpr unsigned IDS_HELD_SECRET = 62107;        // key
+inline constexpr unsigned IDS_HELD_FIRMWARE = 62108;      // name, bytes, image bytes, firmware
+inline constexpr unsigned IDS_HELD_AGAIN = 62109;         // the operation's noun
+inline constexpr unsigned IDS_HELD_OP_SETTINGS = 62110;
+inline constexpr unsigned IDS_HELD_OP_PRIVACY = 62111;
+inline constexpr unsigned IDS_HELD_OP_MAC_ACCESS = 62112;
+inline constexpr unsigned IDS_HELD_OP_RESTORE = 62113;
+inline constexpr unsigned IDS_HELD_OP_UPGRADE = 62114;
+inline constexpr unsigned IDS_HELD_OP_UNDO = 62115;
+inline constexpr unsigned IDS_HELD_OP_OTHER = 62116;
 // What a backup left out, and what a MAC table answer held that no table can.
 inline constexpr unsigned IDS_BACKUP_LEFT_OUT = 62300;         // the keys
 inline constexpr unsigned IDS_MAC_TABLE_DROPS = 62301;         // the parts below

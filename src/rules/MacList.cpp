@@ -198,6 +198,10 @@ void CMacList::SetFromTable(std::span<const CMacAddress> table) {
     const std::size_t nCount = std::min(table.size(), MAC_TABLE_CAPACITY);
     m_rows.reserve(nCount);
     for (std::size_t i = 0; i < nCount; ++i) {
+        // An entry of zeros is no station: a slot a write stopped part-way left empty. Kept,
+        // it would be written back as a station (and a run again would never complete).
+        if (table[i] == CMacAddress{})
+            continue;
         m_rows.push_back(FormatMacListText(table[i]));
     }
 }

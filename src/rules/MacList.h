@@ -118,7 +118,7 @@ public:
     void Clear() { m_rows.clear(); }
 
     // The list as the access point holds it, in table order, not sorted (at most
-    // MAC_TABLE_CAPACITY entries are taken).
+    // MAC_TABLE_CAPACITY entries are taken); empty slots (all zeros) are left out.
     void SetFromTable(std::span<const CMacAddress> table);
 
     // The rows as addresses, in row order: what is written back.

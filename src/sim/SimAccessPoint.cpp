@@ -261,6 +261,7 @@ CSimAccessPoint::CSimAccessPoint(const CSimApConfig& config, const CSimCatalogue
     : m_factory(config), m_config(config), m_catalogue(catalogue) {
     if (m_config.strIpAddress.empty())
         m_config.strIpAddress = m_factory.strIpAddress = config.strAddress;
+    m_committed = m_config;
 }
 
 bool CSimAccessPoint::IsNewFirmware() const {
@@ -283,6 +284,19 @@ std::string CSimAccessPoint::WantedAddress() const {
 void CSimAccessPoint::Restart(Clock::time_point until) {
     m_silentUntil = until;
     m_config.strAddress = WantedAddress();
+}
+
+void CSimAccessPoint::RestartUnplanned(Clock::time_point until, bool bForget) {
+    if (bForget) {
+        const CSimApConfig now = m_config;
+        m_config = m_committed;
+        // Stored at once, not by a restart request; and it answers where it is bound.
+        m_config.strPassword = now.strPassword;
+        m_config.strManufacturerPassword = now.strManufacturerPassword;
+        m_config.strFirmware = now.strFirmware;
+        m_config.strAddress = now.strAddress;
+    }
+    Restart(until);
 }
 
 bool CSimAccessPoint::HasObject(const std::string& strName) const {
@@ -563,6 +577,9 @@ std::optional<CSnmpPdu> CSimAccessPoint::HandleRequest(const CSnmpPdu& request,
     }
     if (bPasswordSet)
         m_config.strPassword = m_strPendingPassword;
+    // A restart request (or the factory defaults) stores what the access point holds.
+    if (effects.bRestart)
+        m_committed = m_config;
     return response;
 }
 

@@ -106,8 +106,20 @@ public:
     // Where the access point should answer now: its stored address once that is on loopback.
     std::string WantedAddress() const;
 
-    // Takes a new firmware version (after an upgrade).
-    void SetFirmware(const std::string& strVersion) { m_config.strFirmware = strVersion; }
+    // Takes a new firmware version (after an upgrade); the restart that follows stores
+    // what was written before, as a restart request does.
+    void SetFirmware(const std::string& strVersion) {
+        m_config.strFirmware = strVersion;
+        m_committed = m_config;
+    }
+
+    // Settings, privacy settings and the MAC access control are written to working memory
+    // and stored by the restart request that every write ends with (sysReset, sysUpload),
+    // by the factory defaults and by a new firmware. A restart nobody asked for (a crash, a
+    // power cut) with bForget drops what was written since; without it the access point
+    // comes back with everything it held. The password is stored as soon as it is set: the
+    // access point answers the new one from the next request on.
+    void RestartUnplanned(Clock::time_point until, bool bForget);
 
     const CSimApConfig& Config() const { return m_config; }
     std::string SysDescr() const;
@@ -127,6 +139,7 @@ private:
 
     CSimApConfig m_factory;
     CSimApConfig m_config;
+    CSimApConfig m_committed; // what a restart request stored last
     const CSimCatalogue& m_catalogue;
     Clock::time_point m_silentUntil{};
     std::string m_strPendingPassword;

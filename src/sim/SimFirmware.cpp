@@ -64,6 +64,12 @@ void CSimFirmwareReceiver::ClearCompletedImage() {
     m_nCompletedMinor = 0;
 }
 
+void CSimFirmwareReceiver::Abandon() {
+    m_bReceiving = false;
+    m_image.clear();
+    m_bHaveFinished = false;
+}
+
 std::vector<CSimDatagram>
 CSimFirmwareReceiver::OnWriteRequest(const std::string& strPeerAddress, int nPeerPort,
                                      std::span<const std::uint8_t> datagram) {
@@ -141,6 +147,7 @@ std::vector<CSimDatagram> CSimFirmwareReceiver::OnData(const std::string& strPee
     }
     m_image.insert(m_image.end(), payload.begin(), payload.end());
     m_nExpectedBlock += 1;
+    ++m_nBlocksTaken;
     if (payload.size() == static_cast<std::size_t>(kTftpBlockSize)) {
         return {Acknowledgement(strPeerAddress, nPeerPort, nBlock)};
     }

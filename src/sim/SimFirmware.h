@@ -46,6 +46,11 @@ public:
     void ClearCompletedImage();
 
     bool IsReceiving() const { return m_bReceiving; }
+    // Data blocks taken into an image since the receiver was made (a block sent again
+    // counts once).
+    std::size_t BlocksTaken() const { return m_nBlocksTaken; }
+    // Drops an image in progress, as a restart does: its sender's next block is refused.
+    void Abandon();
     std::size_t BytesReceived() const { return m_image.size(); }
     // Why the last image or packet was refused; empty when nothing was.
     const std::string& LastError() const { return m_strLastError; }
@@ -66,6 +71,7 @@ private:
     std::uint16_t m_nAnnouncedChecksum = 0;
     int m_nExpectedBlock = 1;
     std::vector<std::uint8_t> m_image;
+    std::size_t m_nBlocksTaken = 0;
 
     // The last block of the last good image, re-acknowledged if that
     // acknowledgement was lost and the block comes again.

@@ -26,6 +26,11 @@ struct CSimServer::CApSlot {
     int nTftpSocket = -1;
     bool bRestarting = false;
     CSimFirmwareReceiver receiver;
+    // What the unplanned restarts count, and whether each has happened (once only, so that
+    // the same command run again goes through).
+    long nRequestsAnswered = 0;
+    bool bRequestRebootDone = false;
+    bool bBlockRebootDone = false;
 };
 
 struct CSimServer::CDelayed {
@@ -170,11 +175,13 @@ void CSimServer::AnswerFrom(CApSlot& slot, const CSnmpPdu& request, const std::s
         return;
     CSimEffects effects;
     std::optional<CSnmpPdu> response = slot.pAp->HandleRequest(request, effects);
+    if (response)
+        ++slot.nRequestsAnswered;
     // Logged as handled, before the answer leaves, so that a reader who has the answer finds
     // the line.
     if (request.nType == PDU_SET && m_setLog.IsOpen())
         m_setLog.Append(SetLogLine(slot.strBound, request, response ? &*response : nullptr,
-                                   effects.ignoredVars, m_catalogue));
+                                   effects.ignoredVars, m_catalogue, slot.nRequestsAnswered));
     if (!response)
         return;
     std::vector<uint8_t> bytes;
@@ -186,10 +193,23 @@ void CSimServer::AnswerFrom(CApSlot& slot, const CSnmpPdu& request, const std::s
                              strPeer, nPeerPort, std::move(bytes)});
     else
         SendFrom(slot.nSnmpSocket, strPeer, nPeerPort, bytes);
+    const bool bRebootNow = m_options.nRebootAfterRequests > 0 && !slot.bRequestRebootDone &&
+                            slot.nRequestsAnswered >= m_options.nRebootAfterRequests;
+    if (bRebootNow)
+        slot.bRequestRebootDone = true;
     if (effects.bRestart) {
         slot.pAp->Restart(now + std::chrono::milliseconds(m_options.nRestartMs));
         slot.bRestarting = true;
+    } else if (bRebootNow) {
+        RestartUnplanned(slot, now);
     }
+}
+
+void CSimServer::RestartUnplanned(CApSlot& slot, Clock::time_point now) {
+    slot.receiver.Abandon();
+    slot.pAp->RestartUnplanned(now + std::chrono::milliseconds(m_options.nRestartMs),
+                               m_options.bForgetUnsaved);
+    slot.bRestarting = true;
 }
 
 void CSimServer::OnSnmpDatagram(int nReceiver, bool bBroadcast) {
@@ -229,6 +249,7 @@ void CSimServer::OnTftpDatagram(CApSlot& slot) {
                           szPeer, nPeerPort);
         return;
     }
+    const std::size_t nBlocksBefore = slot.receiver.BlocksTaken();
     const auto replies = slot.receiver.OnDatagram(
         szPeer, nPeerPort, std::span<const uint8_t>(buffer, static_cast<std::size_t>(nReceived)));
     for (const auto& reply : replies) {
@@ -238,11 +259,19 @@ void CSimServer::OnTftpDatagram(CApSlot& slot) {
         else
             SendFrom(slot.nTftpSocket, reply.strAddress, reply.nPort, reply.bytes);
     }
+    const bool bRebootNow =
+        m_options.nRebootAfterBlocks > 0 && !slot.bBlockRebootDone &&
+        slot.receiver.BlocksTaken() > nBlocksBefore &&
+        slot.receiver.BlocksTaken() >= static_cast<std::size_t>(m_options.nRebootAfterBlocks);
+    if (bRebootNow)
+        slot.bBlockRebootDone = true;
     if (slot.receiver.HasCompletedImage()) {
         slot.pAp->SetFirmware(slot.receiver.CompletedVersion());
         slot.receiver.ClearCompletedImage();
         slot.pAp->Restart(Clock::now() + std::chrono::milliseconds(m_options.nRestartMs));
         slot.bRestarting = true;
+    } else if (bRebootNow) {
+        RestartUnplanned(slot, Clock::now());
     }
 }
 

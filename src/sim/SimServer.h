@@ -40,6 +40,13 @@ struct CSimOptions {
     bool bPlainTftp = false;
     // Every set request handled is appended here as a JSON line (SimSetLog.h); none when empty.
     std::string strSetLogPath;
+    // Restarts nobody asked for, once per access point: right after it answered its N-th
+    // request (counted from the start, every request it answered), or acknowledged the N-th
+    // firmware data block it took; 0: never. Silent for nRestartMs, then back with what it
+    // held, or with bForgetUnsaved what the last restart request stored.
+    int nRebootAfterRequests = 0;
+    int nRebootAfterBlocks = 0;
+    bool bForgetUnsaved = false;
 };
 
 class CSimServer {
@@ -76,6 +83,8 @@ private:
                     int nPeerPort);
     // Rebinds access points that restarted onto a new address; true when a socket moved.
     bool FinishRestarts(Clock::time_point now);
+    // A restart nobody asked for; a transfer in progress is lost with it.
+    void RestartUnplanned(CApSlot& slot, Clock::time_point now);
     bool Drop(double dLoss);
 
     CSimOptions m_options;

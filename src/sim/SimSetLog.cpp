@@ -99,11 +99,13 @@ std::string ValueText(const std::string& strObject, const CSnmpVarBind& var) {
 } // namespace
 
 std::string SetLogLine(const std::string& strAp, const CSnmpPdu& request, const CSnmpPdu* pResponse,
-                       const std::vector<std::size_t>& ignoredVars,
-                       const CSimCatalogue& catalogue) {
+                       const std::vector<std::size_t>& ignoredVars, const CSimCatalogue& catalogue,
+                       long nAnswered) {
     nlohmann::ordered_json line;
     line["ap"] = strAp;
     line["request_id"] = request.nRequestId;
+    if (nAnswered > 0)
+        line["answered_count"] = nAnswered;
     // Unanswered only when the community is unknown and the agent drops such requests.
     line["status"] = pResponse ? pResponse->nErrorStatus : long{SNMP_AUTHORIZATION_ERROR};
     if (!pResponse)

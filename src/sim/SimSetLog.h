@@ -12,7 +12,7 @@
 // as one JSON line, so that a test sees exactly what was written. For tests only: it holds
 // passwords and WEP keys as they were sent.
 //
-//   {"ap":"127.0.0.3","request_id":7,"status":0,
+//   {"ap":"127.0.0.3","request_id":7,"answered_count":12,"status":0,
 //    "vars":[{"object":"operChannelID","type":"integer","value":"6"}]}
 //
 // status is the answer's error status (0: taken); a refused set also has "error_index",
@@ -27,9 +27,11 @@
 namespace orvan::sim {
 
 // The line (without its newline) for one set request; pResponse is null when it was not
-// answered.
+// answered. With nAnswered (above 0), "answered_count": how many requests the access point
+// has answered so far, this one included (what --reboot-after-requests counts).
 std::string SetLogLine(const std::string& strAp, const CSnmpPdu& request, const CSnmpPdu* pResponse,
-                       const std::vector<std::size_t>& ignoredVars, const CSimCatalogue& catalogue);
+                       const std::vector<std::size_t>& ignoredVars, const CSimCatalogue& catalogue,
+                       long nAnswered = 0);
 
 class CSimSetLog {
 public:

@@ -58,6 +58,27 @@ int main(int argc, char** argv) {
     app.add_option("--tftp-loss", options.dTftpLoss, "Fraction of firmware datagrams dropped")
         ->check(CLI::Range(0.0, 1.0));
     app.add_option("--seed", options.nSeed, "Seed of the loss generator");
+    app.add_option("--reboot-after-requests", options.nRebootAfterRequests,
+                   "Each access point restarts by itself once, right after it answered its N-th "
+                   "SNMP request (counted from the start, every request it answered: gets, "
+                   "get-nexts, sets, discovery; request N is handled and answered). It is "
+                   "silent for --restart-ms, then answers again with what it holds (see "
+                   "--forget-unsaved). Once only: the same command run again goes through")
+        ->check(CLI::Range(1, 1000000000))
+        ->type_name("N");
+    app.add_option("--reboot-after-blocks", options.nRebootAfterBlocks,
+                   "Each access point restarts by itself once, right after it acknowledged the "
+                   "N-th firmware data block it took (counted from the start, a block sent "
+                   "again counts once). The image in progress is lost: the firmware stays as "
+                   "it was and the sender's next block is refused. Once only")
+        ->check(CLI::Range(1, 1000000000))
+        ->type_name("N");
+    app.add_flag("--forget-unsaved", options.bForgetUnsaved,
+                 "Settings, privacy settings and the MAC filter and table are held in working "
+                 "memory until a restart request (sysReset, sysUpload), the factory defaults "
+                 "or a new firmware stores them: with this flag a restart of --reboot-after-* "
+                 "drops what was written since. Without it the access point keeps everything "
+                 "written. The password is stored as soon as it is set");
     bool bNoPublic = false;
     bool bDropBadCommunity = false;
     app.add_flag("--no-public", bNoPublic,

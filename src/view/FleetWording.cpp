@@ -228,6 +228,8 @@ std::string FleetRowText(const CFleetResult& result) {
         verify.erase(verify.begin()); // the failure's sentence said it
     for (const std::string& strLine : verify)
         strText += " " + strLine;
+    for (const std::string& strLine : HeldLines(outcome))
+        strText += " " + strLine;
     return strText;
 }
 

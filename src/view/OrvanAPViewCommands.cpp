@@ -459,7 +459,14 @@ void COrvanAPView::FinishRestore(const CRestoreOutcome& outcome, const std::stri
                           LoadString(IDS_APP_TITLE), MB_OK | MB_ICONINFORMATION);
     // Something may have changed, and the access point may be restarting.
     RefreshList();
-    m_strWriteNote = WithVerify(strDone, outcome);
+    // A restore that failed part-way is no restore done: the status says what it holds.
+    if (outcome.m_bOk) {
+        m_strWriteNote = WithVerify(strDone, outcome);
+    } else {
+        m_strWriteNote = OutcomeText(outcome);
+        for (const std::string& strLine : HeldLines(outcome))
+            m_strWriteNote += " " + strLine;
+    }
     ShowSearchStatus();
 }
 

@@ -251,6 +251,9 @@ std::string PlanRefusalText(const CPlanItem& item) {
 
 std::vector<std::string> VerifyLines(const CVerifyResult& verify) {
     std::vector<std::string> lines;
+    // After a failure the read-back tells what the access point holds: HeldLines.
+    if (verify.m_bAfterFailure)
+        return lines;
     switch (verify.m_eResult) {
     case EVerify::Verified:
         lines.push_back(LoadString(IDS_VERIFY_DONE));
@@ -276,6 +279,71 @@ std::vector<std::string> VerifyLines(const CVerifyResult& verify) {
     return lines;
 }
 
+namespace {
+
+unsigned OperationNounId(EPlanOperation eOperation) {
+    switch (eOperation) {
+    case EPlanOperation::Settings:
+        return IDS_HELD_OP_SETTINGS;
+    case EPlanOperation::Privacy:
+        return IDS_HELD_OP_PRIVACY;
+    case EPlanOperation::MacAccess:
+        return IDS_HELD_OP_MAC_ACCESS;
+    case EPlanOperation::Restore:
+        return IDS_HELD_OP_RESTORE;
+    case EPlanOperation::Upgrade:
+        return IDS_HELD_OP_UPGRADE;
+    case EPlanOperation::Undo:
+        return IDS_HELD_OP_UNDO;
+    default:
+        break;
+    }
+    return IDS_HELD_OP_OTHER;
+}
+
+} // namespace
+
+std::vector<std::string> HeldLines(const COutcome& outcome) {
+    const CVerifyResult& verify = outcome.m_verify;
+    std::vector<std::string> lines;
+    if (!verify.m_bAfterFailure || !outcome.m_pPlan)
+        return lines;
+    const CPlan& plan = *outcome.m_pPlan;
+    const std::string strName = !plan.m_strApName.empty()       ? plan.m_strApName
+                                : !plan.m_strMacAddress.empty() ? plan.m_strMacAddress
+                                                                : plan.m_strAddress;
+    const std::string strWho = strName + " (" + plan.m_strAddress + ")";
+    if (verify.m_eResult == EVerify::Verified) {
+        lines.push_back(FormatString(IDS_HELD_ALL, {strWho}));
+        return lines;
+    }
+    if (verify.m_eResult != EVerify::NotTaken)
+        return lines;
+    const bool bNone =
+        verify.m_nItemsHeld == 0 && verify.m_keptOld.size() == verify.m_notTaken.size();
+    lines.push_back(FormatString(bNone ? IDS_HELD_NONE : IDS_HELD_PART, {strWho}));
+    for (const CPlanItem& item : verify.m_notTaken) {
+        const bool bOld = verify.KeptOld(item.m_strKey);
+        if (item.m_strKey == "MAC_Table" && bOld)
+            lines.push_back(FormatString(IDS_HELD_MAC_TABLE_OLD, {strName}));
+        else if (item.m_strKey == "MAC_Table" && verify.m_nMacEntriesHeld >= 0)
+            lines.push_back(
+                FormatString(IDS_HELD_MAC_TABLE, {strName, std::to_string(verify.m_nMacEntriesHeld),
+                                                  std::to_string(verify.m_nMacEntriesPlanned)}));
+        else if (item.m_strKey == "Firmware" && verify.m_nImageBytesAcknowledged >= 0)
+            lines.push_back(
+                FormatString(IDS_HELD_FIRMWARE,
+                             {strName, std::to_string(verify.m_nImageBytesAcknowledged),
+                              std::to_string(verify.m_nImageBytes), PlanValueText(item, false)}));
+        else if (item.m_bSecret)
+            lines.push_back(FormatString(IDS_HELD_SECRET, {item.m_strKey}));
+        else
+            lines.push_back(FormatString(
+                bOld ? IDS_HELD_ITEM_OLD : IDS_HELD_ITEM_OTHER,
+                {item.m_strKey, PlanValueText(item, false), PlanValueText(item, true)}));
+    }
+    lines.push_back(FormatString(IDS_HELD_AGAIN, {LoadString(OperationNounId(plan.m_eOperation))}));
+    return lines;
 std::string BackupLeftOutText(const std::vector<std::string>& keys) {
     if (keys.empty())
         return {};

@@ -49,6 +49,10 @@ std::string PlanValueText(const CPlanItem& item, bool bNew);
 std::string PlanRefusalText(const CPlanItem& item);
 // What the read-back found: a sentence, then one line per item not taken.
 std::vector<std::string> VerifyLines(const CVerifyResult& verify);
+// What the access point holds after a write that failed part-way, as the read-back after the
+// failure found it: a sentence, one per value it does not hold (the MAC table's entries, the
+// image's bytes), and what to do. Empty when nothing was read back (it did not answer).
+std::vector<std::string> HeldLines(const COutcome& outcome);
 
 // The keys a backup left out, as a sentence; empty when none was.
 std::string BackupLeftOutText(const std::vector<std::string>& keys);

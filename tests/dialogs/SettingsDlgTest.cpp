@@ -476,6 +476,13 @@ TEST_F(SettingsDlgWrite, ApplyShowsItsOutcome) {
          nullptr},
         {"RestartRefused", [](QWidget&) {}, "sysUpload", IDS_RESET_FAILED, true, nullptr},
     };
+    // The failure's text, then (once something was written) what the access point holds.
+    const auto countStarting = [&](unsigned nId) {
+        const std::string strText = LoadString(nId);
+        return std::count_if(
+            m_frontEnd.m_messages.begin(), m_frontEnd.m_messages.end(),
+            [&](const auto& message) { return message.strText.rfind(strText, 0) == 0; });
+    };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         m_sets.clear();
@@ -484,7 +491,7 @@ TEST_F(SettingsDlgWrite, ApplyShowsItsOutcome) {
         auto pDialog = Open(Config());
         c.fnEdit(*pDialog);
         Child<QPushButton>(*pDialog, "applyButton")->click();
-        EXPECT_EQ(CountShown(c.nMessage), 1);
+        EXPECT_EQ(countStarting(c.nMessage), 1);
         EXPECT_EQ(pDialog->result() == QDialog::Accepted, c.bEnds);
         if (c.pszFocus) {
             EXPECT_TRUE(m_sets.empty());

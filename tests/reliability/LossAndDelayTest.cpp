@@ -272,7 +272,9 @@ TEST_F(LateAnswers, RestoreCallsALateSwitchNotConfirmed) {
     const CTimedResult result = Run({"restore", AP, strBackup});
     ExpectOneMessage(result, cli::EXIT_FAILED,
                      "The restore of 127.0.0.4 did not complete: written: the password, the "
-                     "settings; not confirmed: the MAC filter switch; the access point restarts.");
+                     "settings; not confirmed: the MAC filter switch; the access point restarts. "
+                     "Read back afterwards, AP-4 (127.0.0.4) holds every value that was to be "
+                     "written.");
     EXPECT_LT(result.dSeconds, 20.0);
     const auto shown = Show(AP);
     EXPECT_EQ(shown.at("ssid"), "restored");

@@ -172,8 +172,13 @@ TEST(MacList, TableRoundTripKeepsTableOrder) {
     EXPECT_EQ(list.Rows().front(), "00-00-00-00-00-09"); // not sorted
     EXPECT_EQ(list.ToTable(), table);
 
+    // Empty slots (all zeros), as a write stopped part-way leaves them, are no stations.
+    const std::vector<CMacAddress> holes = {{0, 0, 0, 0, 0, 2}, {}, {0, 0, 0, 0, 0, 1}, {}};
+    list.SetFromTable(holes);
+    EXPECT_EQ(list.Rows(), (std::vector<std::string>{"00-00-00-00-00-02", "00-00-00-00-00-01"}));
+
     // An access point's table is taken up to its capacity.
-    std::vector<CMacAddress> big(MAC_TABLE_CAPACITY + 1);
+    std::vector<CMacAddress> big(MAC_TABLE_CAPACITY + 1, CMacAddress{0, 0x90, 0xD1, 0, 0, 1});
     list.SetFromTable(big);
     EXPECT_EQ(list.Count(), MAC_TABLE_CAPACITY);
     EXPECT_EQ(list.Add(Word(1)), ERuleCheck::MacListFull);

@@ -23,6 +23,7 @@ std::vector<CLoggedSet> ReadSetLog(const std::string& strPath) {
                 set.strObject = var.at("object").get<std::string>();
                 set.strValue = var.at("value").get<std::string>();
                 set.bIgnored = var.value("ignored", false);
+                set.nAnsweredCount = line.value("answered_count", 0L);
                 sets.push_back(std::move(set));
             }
         } catch (const nlohmann::json::exception& e) {

@@ -16,6 +16,9 @@ struct CLoggedSet {
     long nRequestId = 0;
     long nStatus = 0;      // the answer's error status: 0 when the set was taken
     bool bIgnored = false; // answered as taken but not stored (--ignore-writes)
+    // Requests the access point had answered with this one (what --reboot-after-requests
+    // counts); 0 when the log does not say.
+    long nAnsweredCount = 0;
 };
 
 // Every logged variable of the log at strPath; none when there is no file. A line that is
