@@ -39,7 +39,7 @@ COMMUNITY = "vindle"  # the simulator's test password, not a secret
 IMAGE_LENGTH = 188418  # image bytes; the file adds a 2-byte checksum trailer
 ROUND_TRIPS = 370  # the write request and 369 data blocks
 SERVER_SECONDS = 600  # no server outlives this, whatever happens to the runner
-TIME_LIMIT_SECONDS = 12 * 60  # later benchmarks are skipped (and said so) past this
+TIME_LIMIT_SECONDS = 16 * 60  # later benchmarks are skipped (and said so) past this
 
 # The three requests of one configuration read (firmware 1.4 and later).
 CONFIG_REQUESTS = [
@@ -932,7 +932,8 @@ class Bench:
                        all(row.get("status") == 4 for row in rows)
                        for r, rows in zip(fleet, fleet_rows))
         single_ok = all(r["ended"] and "did not answer" in r["err"] for r in single)
-        late_ok = all(r["ended"] and any(row.get("name") for row in rows_of(r)) for r in late)
+        late_ok = all(r["ended"] and rows_of(r) and all("error" not in row for row in rows_of(r))
+                      for r in late)
         if not (fleet_ok and single_ok and late_ok):
             self.failures.append(
                 f"silent and slow access points ({placement}{label}): fleet rows "
