@@ -39,7 +39,7 @@ COMMUNITY = "vindle"  # the simulator's test password, not a secret
 IMAGE_LENGTH = 188418  # image bytes; the file adds a 2-byte checksum trailer
 ROUND_TRIPS = 370  # the write request and 369 data blocks
 SERVER_SECONDS = 600  # no server outlives this, whatever happens to the runner
-TIME_LIMIT_SECONDS = 12 * 60  # later benchmarks are skipped (and said so) past this
+TIME_LIMIT_SECONDS = 16 * 60  # later benchmarks are skipped (and said so) past this
 
 # The three requests of one configuration read (firmware 1.4 and later).
 CONFIG_REQUESTS = [
@@ -891,6 +891,85 @@ class Bench:
             f"reset wait {timings['reset_wait_seconds']} s; read-back poll interval "
             f"{timings['poll_interval_ms']} ms, at most {timings['polls']} polls.")
 
+    # --- 12. silent and slow access points, real timings ------------------------------
+
+    def silent_rounds(self, placement, prefix, label=""):
+        """With the real timings (one round of attempts: 1+2+3+4 s) and a password file:
+        `show` over 8 addresses where nothing listens (the fleet form), `show` of one of
+        them, and `show` of an access point that answers every request 3 s late."""
+        round_s = 10.0
+        silent = [f"127.0.0.{240 + i}" for i in range(8)]
+        password = self.password_file()
+        env = {k: v for k, v in os.environ.items() if k != "ORVANAP_FAST_TIMINGS"}
+        runs = 1 if self.quick else 2
+        sim, port = self.start_sim(prefix, ["--ap", f"{SIM_ADDRESS},firmware=2.0,password="
+                                            f"{COMMUNITY}", "--delay-ms", "3000"],
+                                   addresses=[SIM_ADDRESS] + silent)
+        cli = prefix + [self.exe("orvanap-cli"), "--port", str(port), "--password-file",
+                        str(password), "--json"]
+        fleet, single, late = [], [], []
+        try:
+            # Taking turns, so that whatever else the machine does falls on all three alike.
+            for _ in range(runs):
+                fleet.append(self.timed_process(cli + ["show", ",".join(silent)], timeout=120,
+                                                env=env))
+                single.append(self.timed_process(cli + ["show", silent[0]], timeout=120,
+                                                 env=env))
+                late.append(self.timed_process(cli + ["show", SIM_ADDRESS], timeout=240,
+                                               env=env))
+        finally:
+            self.servers.stop(sim)
+
+        def rows_of(run):
+            try:
+                shown = json.loads(run["out"])
+            except ValueError:
+                return []
+            return shown if isinstance(shown, list) else [shown]
+
+        fleet_rows = [rows_of(r) for r in fleet]
+        fleet_ok = all(r["ended"] and len(rows) == len(silent) and
+                       all(row.get("status") == 4 for row in rows)
+                       for r, rows in zip(fleet, fleet_rows))
+        single_ok = all(r["ended"] and "did not answer" in r["err"] for r in single)
+        late_ok = all(r["ended"] and rows_of(r) and all("error" not in row for row in rows_of(r))
+                      for r in late)
+        if not (fleet_ok and single_ok and late_ok):
+            self.failures.append(
+                f"silent and slow access points ({placement}{label}): fleet rows "
+                f"{[[row.get('status') for row in rows] for rows in fleet_rows]}, one silent "
+                f"said {[r['err'][-120:] for r in single]}, the slow one showed "
+                f"{[bool(rows_of(r)) for r in late]}")
+        fleet_s = median([r["seconds"] for r in fleet])
+        single_s = median([r["seconds"] for r in single])
+        late_s = median([r["seconds"] for r in late])
+        rows = [("`show` of 8 silent addresses (ADDR,ADDR,...; default --jobs 16)", fleet_s,
+                 fleet, "ratio <= 1.1", fleet_ok and fleet_s / round_s <= 1.1),
+                ("`show` of one silent address", single_s, single, "ratio <= 1.1",
+                 single_ok and single_s / round_s <= 1.1)]
+        for title, seconds, runs_of, goal, met in rows:
+            self.rows.append({
+                "benchmark": f"12. {title}, real timings{label}",
+                "ours": f"{seconds:.2f} s",
+                "peer": f"{round_s:.2f} s (one round of attempts)",
+                "ratio": f"{seconds / round_s:.2f}", "runs": str(len(runs_of)),
+                "placement": placement, "goal": f"{goal}: " + ("met" if met else "MISSED")})
+        self.rows.append({
+            "benchmark": f"12. `show` of an access point that answers 3 s late, real "
+                         f"timings{label}",
+            "ours": f"{late_s:.2f} s",
+            "peer": "3.00 s (its delay)",
+            "ratio": f"{late_s / 3.0:.2f}", "runs": str(len(late)),
+            "placement": placement,
+            "goal": "opens: " + ("met" if late_ok else "MISSED")})
+        self.details.append(
+            f"12 ({placement}{label}): wall time per run: 8 silent addresses "
+            f"{[round(r['seconds'], 2) for r in fleet]} s, one silent address "
+            f"{[round(r['seconds'], 2) for r in single]} s, the access point 3 s late "
+            f"{[round(r['seconds'], 2) for r in late]} s (shown: "
+            f"{[bool(rows_of(r)) for r in late]}); peak resident set of the 8-address run "
+            f"{median([r['rss_kib'] for r in fleet]) / 1024:.1f} MiB.")
+
     # --- the whole run --------------------------------------------------------------
 
     def step(self, title, placement, function, *args):
@@ -936,6 +1015,8 @@ class Bench:
             self.step("10. 1,000-access-point inventory", placement, self.fleet_inventory,
                       prefix)
             self.step("11. plan cost", placement, self.plan_cost, prefix)
+            self.step("12. silent and slow access points", placement, self.silent_rounds,
+                      prefix)
 
 
 def other_load():
@@ -1110,6 +1191,15 @@ def write_results(path, bench, facts, end_load, seconds, notes):
               "taken out, apart. Run once with a 100 ms interval (simulator restart 50 ms) and "
               "once with 0 ms (restart 0 ms). Requests per write are the manager's request ids "
               "used (every attempt takes one, so a retry or a second poll would show).",
+              "12. With the real timings (one round of attempts is 1+2+3+4 = 10 s) and "
+              "`--password-file F --json`, each a whole process started by `bench_exec`, the "
+              "three taking turns: `show` over 8 addresses where nothing listens "
+              "(127.0.0.240-247 given as ADDR,ADDR,..., the fleet form, default `--jobs` 16), "
+              "`show` of one of them, and `show` of an access point of `orvanap-sim "
+              "--delay-ms 3000` (every answer 3 s late). The silent ones are compared with one "
+              "round of attempts, the slow one with its delay. The rows of the fleet run must "
+              "all say status 4, the silent one must say it did not answer, the slow one must "
+              "be shown.",
               "", "## Details", ""]
     lines += [f"- {detail}" for detail in bench.details]
     lines += ["", "## What else ran", "",

@@ -72,7 +72,7 @@ inline std::size_t TftpImageSize(std::uint16_t nChoice, std::size_t nLargest) {
 
 // --- a manager continuation and its response ---------------------------------------------
 
-inline constexpr std::size_t MANAGER_CONTINUATIONS = 15;
+inline constexpr std::size_t MANAGER_CONTINUATIONS = 16;
 
 enum EManagerContinuation : std::size_t {
     MC_CONNECT,
@@ -90,6 +90,9 @@ enum EManagerContinuation : std::size_t {
     MC_MAC_ENABLE_SET,
     MC_MAC_BLOCK_SET,
     MC_MAC_BLOCK_GET,
+    // The probe and the password's connect sent together: bOldFirmware says the answer is
+    // the probe's, bNoSsidBroadcast that its description settles the open.
+    MC_PROBE_AND_CONNECT,
 };
 
 struct CManagerCase {

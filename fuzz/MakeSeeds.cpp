@@ -356,6 +356,13 @@ void SnmpSeeds() {
          {{"AuthorizedMac", Octets(Block(MAC_BLOCK_READ, 0, 1, CMacAddress{}))}}},
         // Last: the access point goes back to its factory settings.
         {"reset", MC_RESET, true, "vindle", {{"sysLoadDefaults", Int(1)}}},
+        // After it, so that the seeds before keep their bytes: a get, which the defaults do not
+        // change.
+        {"probe-and-connect",
+         MC_PROBE_AND_CONNECT,
+         false,
+         "vindle",
+         {{"sysDescr", Get()}, {"operChannelID", Get()}}},
     };
 
     long nRequestId = 40;

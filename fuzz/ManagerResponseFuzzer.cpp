@@ -36,6 +36,7 @@ public:
         &CSnmpManager::ValidateAuthorizedTableEnableValues,
         &CSnmpManager::ValidateAuthorizedMacBlockSetValues,
         &CSnmpManager::GetAuthorizedMacBlockValues,
+        &CSnmpManager::OnProbeAndConnectResponse,
     };
     static constexpr std::size_t kCount = std::size(kContinuations);
 
@@ -54,6 +55,11 @@ public:
         CAPConfig* pConfig = nullptr;
         CPrivacySettings* pPrivacy = nullptr;
         std::vector<CAPEntry>* pEntries = nullptr;
+        // The probe and the connect sent together: what they heard, whether the answer is
+        // the probe's, and what settles it.
+        CSnmpManager::CProbeAndConnect* pProbeAndConnect = nullptr;
+        bool bProbe = false;
+        const CSnmpManager::FnProbeSettles* pfnProbeSettles = nullptr;
     };
 
     static void Prepare(CSnmpManager& manager, const CRequest& request) {
@@ -71,6 +77,11 @@ public:
         manager.m_pPrivacy = request.pPrivacy;
         manager.m_pEntries = request.pEntries;
         manager.m_nRequestId = request.nRequestId + 1;
+        manager.m_pProbeAndConnect = request.pProbeAndConnect;
+        manager.m_pfnProbeSettles = request.pfnProbeSettles;
+        manager.m_probeIds.clear();
+        if (request.bProbe)
+            manager.m_probeIds.push_back(request.nRequestId);
         manager.m_pfnContinuation = kContinuations[request.nContinuation];
         manager.m_nLastError = SNMP_RESULT_OK;
         manager.m_bBusy = true;
@@ -89,6 +100,9 @@ public:
         manager.m_pPrivacy = nullptr;
         manager.m_pEntries = nullptr;
         manager.m_pfnContinuation = nullptr;
+        manager.m_pProbeAndConnect = nullptr;
+        manager.m_pfnProbeSettles = nullptr;
+        manager.m_probeIds.clear();
     }
 
     static int LastError(const CSnmpManager& manager) { return manager.m_nLastError; }
@@ -171,6 +185,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     request.pConfig = &config;
     request.pPrivacy = &privacy;
     request.pEntries = &entries;
+    CSnmpManager::CProbeAndConnect probeAndConnect;
+    const CSnmpManager::FnProbeSettles probeSettles = [&c](const std::string&) {
+        return c.bNoSsidBroadcast;
+    };
+    if (c.nContinuation == MC_PROBE_AND_CONNECT) {
+        request.pProbeAndConnect = &probeAndConnect;
+        request.bProbe = c.bOldFirmware;
+        request.pfnProbeSettles = &probeSettles;
+    }
 
     Probe::Prepare(manager, request);
     bool bThrew = false;
@@ -196,6 +219,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         FUZZ_CHECK(nLastError == SNMP_RESULT_OK && nCheck == 0);
         FUZZ_CHECK(SameConfig(config, configBefore) && nEntries == c.nEntries);
         FUZZ_CHECK(blockAfter == c.macBlock && nEnableAfter == c.nMacTableEnable);
+        FUZZ_CHECK(probeAndConnect.nProbeResult == SNMP_RESULT_TIMEOUT &&
+                   probeAndConnect.nConnectResult == SNMP_RESULT_TIMEOUT &&
+                   !probeAndConnect.bProbeSettled);
         return 0;
     }
     FUZZ_CHECK(nLastError == SNMP_RESULT_OK || nLastError == SNMP_RESULT_REFUSED ||
@@ -283,6 +309,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
             FUZZ_CHECK(blockAfter == c.macBlock);
         }
         break;
+    case MC_PROBE_AND_CONNECT: {
+        // What the answer says, for the request it answers only; the other stays unheard.
+        const int nExpected = nStatus == SNMP_AUTHORIZATION_ERROR    ? SNMP_RESULT_REFUSED
+                              : nStatus == SNMP_NO_ERROR && bHasVar1 ? SNMP_RESULT_OK
+                                                                     : SNMP_RESULT_UNACCEPTABLE;
+        const int nHeard =
+            c.bOldFirmware ? probeAndConnect.nProbeResult : probeAndConnect.nConnectResult;
+        const int nUnheard =
+            c.bOldFirmware ? probeAndConnect.nConnectResult : probeAndConnect.nProbeResult;
+        FUZZ_CHECK(nHeard == nExpected && nUnheard == SNMP_RESULT_TIMEOUT);
+        FUZZ_CHECK(nLastError == SNMP_RESULT_OK);
+        if (c.bOldFirmware) {
+            FUZZ_CHECK(probeAndConnect.bProbeSettled ==
+                       (nExpected == SNMP_RESULT_UNACCEPTABLE ||
+                        (nExpected == SNMP_RESULT_OK && c.bNoSsidBroadcast)));
+            if (nExpected == SNMP_RESULT_OK)
+                FUZZ_CHECK(probeAndConnect.strProbeSysDescr == TextOf(response.vars[0]));
+            FUZZ_CHECK(strAgent == request.strAgent);
+        } else if (nExpected == SNMP_RESULT_OK) {
+            FUZZ_CHECK(strAgent == request.strRemoteHost);
+            FUZZ_CHECK(strSysDescr == TextOf(response.vars[0]));
+        } else {
+            FUZZ_CHECK(strAgent == request.strAgent);
+        }
+        break;
+    }
     default:
         break;
     }

@@ -51,6 +51,10 @@ bool CAccessPoint::CanGivePassword() const {
     return m_context.HasPasswordSource();
 }
 
+bool CAccessPoint::KnowsPasswordWithoutAsking() const {
+    return m_context.HasPasswordWithoutPrompt();
+}
+
 std::optional<std::string> CAccessPoint::Password(const std::string& strAddress) {
     return m_context.ReadPassword(strAddress, m_nPasswordStatus);
 }

@@ -42,6 +42,7 @@ public:
 
     std::optional<std::string> Password(const std::string& strAddress) override;
     bool CanGivePassword() const override;
+    bool KnowsPasswordWithoutAsking() const override;
 
 private:
     CCliContext& m_context;

@@ -237,6 +237,10 @@ bool CCliContext::HasPasswordSource() const {
            (m_environment.bTerminalInput && m_environment.fnReadSecret);
 }
 
+bool CCliContext::HasPasswordWithoutPrompt() const {
+    return !m_options.strPasswordFile.empty() || m_environment.oPassword.has_value();
+}
+
 std::optional<std::string> CCliContext::ReadPassword(const std::string& strAddress, int& nStatus) {
     std::optional<std::string> password;
     std::string strSubject;

@@ -103,6 +103,9 @@ public:
     std::optional<std::string> ReadPassword(const std::string& strAddress, int& nStatus);
     // Whether ReadPassword has a file, ORVANAP_PASSWORD or a terminal to read from.
     bool HasPasswordSource() const;
+    // Whether ReadPassword reads a file or ORVANAP_PASSWORD (a fleet's worker gets its
+    // password there), not the terminal.
+    bool HasPasswordWithoutPrompt() const;
 
     // Text typed for an access point (UTF-8, the terminal's encoding) as the Latin-1 it
     // keeps. Nothing, after a usage error that names strSubject ("The SSID", "The

@@ -60,7 +60,59 @@ static COpenOutcome OpenAccessPointUnnoted(CSession& session, const COpenRequest
     std::string strProbedVersion;
     bool bProbeAnswered = false;
     bool bProbeUnanswered = false;
-    if (!firmware) {
+    std::string strCommunity;
+    const CSecretWiper wiper(strCommunity);
+    bool bConnected = false;
+    // The password's answer from the attempts it shared with the probe, when it was final:
+    // it is not asked again.
+    std::optional<int> passwordResult;
+    bool bPasswordKnown = false;
+    if (!firmware && passwords.KnowsPasswordWithoutAsking()) {
+        std::optional<std::string> password = passwords.Password(strAddress);
+        if (!password) {
+            outcome.Cancel();
+            return outcome;
+        }
+        strCommunity = std::move(*password);
+        WipeSecret(*password);
+        bPasswordKnown = true;
+        // Old firmware opens with the default community, and a firmware the command cannot
+        // use ends the open: either way the password's answer is not waited for.
+        auto probeSettles = [&](const std::string& strSysDescr) {
+            const CFirmwareVersion probed = ParseFirmwareVersion(ExtractVersion(strSysDescr));
+            return !probed.IsNew() ||
+                   (request.m_fnFirmwareAllows && !request.m_fnFirmwareAllows(probed));
+        };
+        CSnmpManager::CProbeAndConnect both;
+        bConnected = manager.ProbeAndConnect(strAddress, settings.strDiscoveryCommunity,
+                                             strCommunity, probeSettles, both);
+        outcome.m_bPasswordEntered = bConnected;
+        const int nError = manager.GetLastError();
+        bProbeAnswered = both.nProbeResult == SNMP_RESULT_OK;
+        bProbeUnanswered = both.nProbeResult == SNMP_RESULT_TIMEOUT;
+        outcome.Record(EStep::Probe, bProbeAnswered);
+        if (bProbeAnswered) {
+            strProbedVersion = ExtractVersion(both.strProbeSysDescr);
+            firmware = ParseFirmwareVersion(strProbedVersion);
+        }
+        if (!bConnected) {
+            // Cancelled, or the component failed.
+            if (nError != SNMP_RESULT_TIMEOUT && nError != SNMP_RESULT_REFUSED &&
+                nError != SNMP_RESULT_UNACCEPTABLE) {
+                manager.ForgetCommunity();
+                outcome.Fail(ConnectFailure(nError), nError);
+                return outcome;
+            }
+            if (both.nProbeResult == SNMP_RESULT_UNACCEPTABLE) {
+                outcome.Fail(ConnectFailure(SNMP_RESULT_UNACCEPTABLE), SNMP_RESULT_UNACCEPTABLE);
+                return outcome;
+            }
+            // Unanswered after every attempt, or answered: either is final. Only a probe that
+            // settled the open early leaves the password to be tried on its own.
+            if (both.nConnectResult != SNMP_RESULT_TIMEOUT || !both.bProbeSettled)
+                passwordResult = both.nConnectResult;
+        }
+    } else if (!firmware) {
         bProbeAnswered = manager.ConnectToAgent(strAddress, settings.strDiscoveryCommunity);
         outcome.Record(EStep::Probe, bProbeAnswered);
         const int nProbeError = manager.GetLastError();
@@ -77,44 +129,49 @@ static COpenOutcome OpenAccessPointUnnoted(CSession& session, const COpenRequest
         // agents drop a request with a community they do not know.
         manager.ForgetCommunity();
     }
-    if (firmware && !allowed(*firmware, strProbedVersion))
+    if (firmware && !allowed(*firmware, strProbedVersion)) {
+        manager.ForgetCommunity();
         return outcome;
+    }
 
-    std::string strCommunity;
-    const CSecretWiper wiper(strCommunity);
-    bool bConnected = false;
-    bool bNeedsPassword = !firmware || firmware->IsNew();
-    if (!bNeedsPassword) {
+    int nConnectError = SNMP_RESULT_OK;
+    bool bNeedsPassword = !bConnected && (!firmware || firmware->IsNew());
+    if (!bConnected && !bNeedsPassword) {
         bConnected = manager.ConnectToAgent(strAddress, settings.strDefaultCommunity);
         // Old firmware whose password was set refuses the default community: its
         // password opens it, whatever the firmware. An agent that just answered the read
         // community and drops the default one does the same in its own way.
-        const int nError = manager.GetLastError();
-        if (!bConnected &&
-            (nError == SNMP_RESULT_REFUSED || (nError == SNMP_RESULT_TIMEOUT && bProbeAnswered)))
+        nConnectError = manager.GetLastError();
+        if (!bConnected && (nConnectError == SNMP_RESULT_REFUSED ||
+                            (nConnectError == SNMP_RESULT_TIMEOUT && bProbeAnswered)))
             bNeedsPassword = true;
     }
-    if (bNeedsPassword) {
-        // Without a password to try, an address where nothing answered stays silent.
-        if (bProbeUnanswered && !passwords.CanGivePassword()) {
-            outcome.Fail(EFailure::NoAnswer, SNMP_RESULT_TIMEOUT);
-            return outcome;
+    if (bNeedsPassword && passwordResult) {
+        nConnectError = *passwordResult;
+        outcome.m_bPasswordEntered = true;
+    } else if (bNeedsPassword) {
+        if (!bPasswordKnown) {
+            // Without a password to try, an address where nothing answered stays silent.
+            if (bProbeUnanswered && !passwords.CanGivePassword()) {
+                outcome.Fail(EFailure::NoAnswer, SNMP_RESULT_TIMEOUT);
+                return outcome;
+            }
+            std::optional<std::string> password = passwords.Password(strAddress);
+            if (!password) {
+                outcome.Cancel();
+                return outcome;
+            }
+            strCommunity = std::move(*password);
+            WipeSecret(*password);
         }
-        std::optional<std::string> password = passwords.Password(strAddress);
-        if (!password) {
-            outcome.Cancel();
-            return outcome;
-        }
-        strCommunity = std::move(*password);
-        WipeSecret(*password);
         bConnected = manager.ConnectToAgent(strAddress, strCommunity);
+        nConnectError = manager.GetLastError();
         outcome.m_bPasswordEntered = true;
     }
     outcome.Record(EStep::Connect, bConnected);
     if (!bConnected) {
-        const int nError = manager.GetLastError();
         manager.ForgetCommunity();
-        outcome.Fail(ConnectFailure(nError, outcome.m_bPasswordEntered), nError);
+        outcome.Fail(ConnectFailure(nConnectError, outcome.m_bPasswordEntered), nConnectError);
         return outcome;
     }
     const std::string strVersion = ExtractVersion(manager.GetSysDescr());

@@ -23,6 +23,10 @@ public:
     virtual std::optional<std::string> Password(const std::string& strAddress) = 0;
     // Whether Password can give one at all without asking in vain (a prompt always can).
     virtual bool CanGivePassword() const { return true; }
+    // Whether Password gives one without asking anybody (a file, the environment, a
+    // password taken before the run): opening may then send it beside the probe with the
+    // read community, so that a silent address costs one round of attempts, not two.
+    virtual bool KnowsPasswordWithoutAsking() const { return false; }
 };
 
 enum class EAccess { Read, Write };
@@ -51,7 +55,9 @@ struct COpenOutcome : COutcome {
 // whatever its firmware; one that refuses or ignores the read community of the probe is
 // opened with its password (when the source can give none, it fails with NoAnswer
 // without asking). A password that gets no answer fails with
-// NoAnswerWithPassword: most agents drop a wrong community without a word. On
+// NoAnswerWithPassword: most agents drop a wrong community without a word. When the
+// source knows the password without asking and the firmware is not listed, the probe and
+// the password go out in the same attempts (the password is taken first). On
 // success the session holds the access point open.
 COpenOutcome OpenAccessPoint(CSession& session, const COpenRequest& request,
                              IPasswordSource& passwords);

@@ -391,6 +391,17 @@ void CSnmpManagerControl::SendLimitedBroadcast(const std::vector<uint8_t>& datag
 }
 
 void CSnmpManagerControl::Send() {
+    // What was added for this Send is gone once it ends, however it ends.
+    struct CRequestsGuard {
+        CSnmpManagerControl& control;
+        ~CRequestsGuard() {
+            for (CSnmpMessage& extra : control.m_extraRequests)
+                extra.Wipe();
+            control.m_extraRequests.clear();
+            control.m_earlierAttempts.clear();
+            control.m_bStopWaiting = false;
+        }
+    } requestsGuard{*this};
     if (m_nSocket < 0)
         throw CSnmpException(SOURCE_MANAGER, "The manager is not open.");
     if (m_nState == SNMP_CONTROL_SENDING)
@@ -403,11 +414,35 @@ void CSnmpManagerControl::Send() {
         throw CSnmpException(SOURCE_MANAGER,
                              "Port " + std::to_string(m_nRemotePort) + " is not a UDP port.");
 
-    const CSnmpPdu request = m_message.ToPdu();
-    std::vector<uint8_t> datagram;
-    std::string strError;
-    if (!EncodeSnmpPdu(request, datagram, strError))
-        throw CSnmpException(SOURCE_MESSAGE, "Cannot encode the message: " + strError + ".");
+    // One entry per request of this Send: what its answer must carry, and whether it came.
+    struct CPending {
+        long nRequestId = 0;
+        std::string strCommunity;
+        std::vector<uint8_t> datagram;
+        bool bAnswered = false;
+    };
+    std::vector<CPending> pending;
+    auto addPending = [&](const CSnmpMessage& message) {
+        const CSnmpPdu request = message.ToPdu();
+        CPending entry{request.nRequestId, request.strCommunity, {}, false};
+        std::string strError;
+        if (!EncodeSnmpPdu(request, entry.datagram, strError))
+            throw CSnmpException(SOURCE_MESSAGE, "Cannot encode the message: " + strError + ".");
+        pending.push_back(std::move(entry));
+    };
+    // The datagrams hold communities: overwritten when the Send ends.
+    struct CDatagramWiper {
+        std::vector<CPending>& pending;
+        ~CDatagramWiper() {
+            for (CPending& entry : pending) {
+                std::fill(entry.datagram.begin(), entry.datagram.end(), uint8_t{0});
+                WipeSecret(entry.strCommunity);
+            }
+        }
+    } datagramWiper{pending};
+    addPending(m_message);
+    for (const CSnmpMessage& extra : m_extraRequests)
+        addPending(extra);
 
     sockaddr_in destination{};
     destination.sin_family = AF_INET;
@@ -420,6 +455,8 @@ void CSnmpManagerControl::Send() {
         m_bBroadcastKnown = true;
     }
     const bool bBroadcast = m_bBroadcastCached;
+    if (bBroadcast && pending.size() > 1)
+        throw CSnmpException(SOURCE_MANAGER, "A broadcast carries one request only.");
     const std::string strDestination = m_strRemoteHost;
 
     struct CStateGuard {
@@ -435,18 +472,35 @@ void CSnmpManagerControl::Send() {
 
     // Answers to an earlier message that arrive late fail the request ID check below and
     // are counted there: no separate draining pass (one system call less per request).
-    if (nAddress == LIMITED_BROADCAST)
-        SendLimitedBroadcast(datagram, destination);
-    else if (sendto(m_nSocket, datagram.data(), datagram.size(), 0,
-                    reinterpret_cast<const sockaddr*>(&destination), sizeof(destination)) < 0)
-        throw CSnmpException(SOURCE_MANAGER,
-                             "Cannot send to " + strDestination + ": " + strerror(errno) + ".");
+    for (const CPending& entry : pending) {
+        if (nAddress == LIMITED_BROADCAST)
+            SendLimitedBroadcast(entry.datagram, destination);
+        else if (sendto(m_nSocket, entry.datagram.data(), entry.datagram.size(), 0,
+                        reinterpret_cast<const sockaddr*>(&destination), sizeof(destination)) < 0)
+            throw CSnmpException(SOURCE_MANAGER,
+                                 "Cannot send to " + strDestination + ": " + strerror(errno) + ".");
+    }
+
+    // The request of this Send an answer's ID and community belong to; null for any other.
+    auto answered = [&](long nId, const std::string& strCommunity) -> CPending* {
+        for (CPending& entry : pending) {
+            if (entry.bAnswered || entry.strCommunity != strCommunity)
+                continue;
+            if (entry.nRequestId == nId)
+                return &entry;
+            for (const auto& [nRequestId, nEarlierId] : m_earlierAttempts)
+                if (nRequestId == entry.nRequestId && nEarlierId == nId)
+                    return &entry;
+        }
+        return nullptr;
+    };
 
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, m_nTimeoutMs));
     auto nextKeepAlive = Clock::now() + std::chrono::milliseconds(m_nKeepAliveMs);
     std::vector<uint8_t>& buffer = m_receiveBuffer;
     buffer.resize(65536);
+    m_bStopWaiting = false;
     for (;;) {
         const auto now = Clock::now();
         if (now >= deadline)
@@ -489,15 +543,20 @@ void CSnmpManagerControl::Send() {
             continue;
         const uint32_t nSource = ntohl(source.sin_addr.s_addr);
         CSnmpPdu response;
-        // Only an answer to this very message counts: its request ID and community,
-        // from the agent's port, and from the agent itself unless we broadcast.
+        // Only an answer to a request of this Send counts (its request ID, or an earlier
+        // attempt's, and its community), from the agent's port, and from the agent itself
+        // unless we broadcast; to one agent, each request once.
+        CPending* pAnswered = nullptr;
         if (ntohs(source.sin_port) != m_nRemotePort || (!bBroadcast && nSource != nAddress) ||
             !DecodeSnmpPdu(buffer.data(), static_cast<std::size_t>(nReceived), response) ||
-            response.nType != PDU_RESPONSE || response.nRequestId != request.nRequestId ||
-            response.strCommunity != request.strCommunity) {
+            response.nType != PDU_RESPONSE ||
+            (pAnswered = answered(response.nRequestId, response.strCommunity)) == nullptr) {
             ++m_nDropped;
             continue;
         }
+        if (!bBroadcast)
+            pAnswered->bAnswered = true;
+        m_nAnsweredRequestId = pAnswered->nRequestId;
         m_message.FromPdu(std::move(response));
         m_strRemoteHost = FormatAddress(nSource);
         m_strReceivingInterface.clear();
@@ -513,7 +572,9 @@ void CSnmpManagerControl::Send() {
             m_pEvents->OnResponse();
         m_strRemoteHost = strDestination;
         m_strReceivingInterface.clear();
-        if (!bBroadcast)
+        if (!bBroadcast &&
+            (m_bStopWaiting || std::all_of(pending.begin(), pending.end(),
+                                           [](const CPending& entry) { return entry.bAnswered; })))
             return;
     }
     m_nState = SNMP_CONTROL_IDLE;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "snmp/SnmpCodec.h"
@@ -175,9 +176,27 @@ public:
     // values) and the last datagram received.
     void ForgetSecrets();
 
-    // Sends the message and waits. To one agent: returns after its answer (event
-    // Response) or after the time-out (event Error 10060). To a broadcast address:
-    // delivers every answer that arrives within the time-out, then Error 10060. The
+    // For the next Send only: another request to the same agent, sent right after the
+    // message with its own request ID and community. Its answer is delivered like the
+    // message's; GetAnsweredRequestId tells them apart.
+    void AddRequest(const CSnmpMessage& message) { m_extraRequests.push_back(message); }
+    // For the next Send only: an answer that carries nEarlierId, the ID of an earlier attempt
+    // of the request with nRequestId, counts as that request's answer (an agent that
+    // answers late is still heard). An answer to any other request is never taken.
+    void AcceptEarlierAttempt(long nRequestId, long nEarlierId) {
+        m_earlierAttempts.emplace_back(nRequestId, nEarlierId);
+    }
+    // While an answer is delivered: the request it answers (its ID in this Send, also when
+    // the answer carries an earlier attempt's).
+    long GetAnsweredRequestId() const { return m_nAnsweredRequestId; }
+    // Called from an event: the wait of a Send to one agent ends after this answer, though
+    // other requests of the Send are still unanswered.
+    void StopWaiting() { m_bStopWaiting = true; }
+
+    // Sends the message (and the requests added) and waits. To one agent: returns once
+    // each request has its answer (event Response for each) or after the time-out (event
+    // Error 10060 when a request went unanswered). To a broadcast address: delivers every
+    // answer that arrives within the time-out, then Error 10060. The
     // limited broadcast goes out of each broadcast interface; when interfaces are named and
     // none of them can broadcast, nothing is sent and the failure names them. A wait the
     // cancel check ends gives Error 10004 instead.
@@ -207,6 +226,10 @@ private:
     int m_nState = SNMP_CONTROL_IDLE;
     int m_nDropped = 0;
     CSnmpMessage m_message;
+    std::vector<CSnmpMessage> m_extraRequests;
+    std::vector<std::pair<long, long>> m_earlierAttempts;
+    long m_nAnsweredRequestId = 0;
+    bool m_bStopWaiting = false;
     std::vector<uint8_t> m_receiveBuffer;
     bool m_bBroadcastKnown = false;
     bool m_bBroadcastCached = false;

@@ -204,7 +204,9 @@ std::vector<uint8_t> CSnmpManager::VarBytes(int nIndex) {
 // --- events ------------------------------------------------------------------------------
 
 void CSnmpManager::OnResponse() {
-    if (Response().GetRequestId() == m_nRequestId - 1 && m_pfnContinuation)
+    const long nId = Response().GetRequestId();
+    if ((nId == m_nRequestId - 1 || std::ranges::find(m_acceptedIds, nId) != m_acceptedIds.end()) &&
+        m_pfnContinuation)
         (this->*m_pfnContinuation)();
 }
 

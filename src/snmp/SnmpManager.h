@@ -81,6 +81,33 @@ public:
 
     // Opening an access point: sysDescr and the channel with the community.
     bool ConnectToAgent(const std::string& strAddress, const std::string& strCommunity);
+
+    // What ProbeAndConnect heard of each of its two requests: SNMP_RESULT_OK (answered
+    // without error), SNMP_RESULT_REFUSED (authorizationError), SNMP_RESULT_UNACCEPTABLE
+    // (another error status, or an answer without the description) or SNMP_RESULT_TIMEOUT
+    // (no answer).
+    struct CProbeAndConnect {
+        int nProbeResult = SNMP_RESULT_TIMEOUT;
+        // The description the probe's answer carried.
+        std::string strProbeSysDescr;
+        int nConnectResult = SNMP_RESULT_TIMEOUT;
+        // The probe's answer ended the attempts before the password's answer was needed.
+        bool bProbeSettled = false;
+    };
+    // Whether the probe's answer (the access point's description) settles the open without
+    // the password's answer.
+    using FnProbeSettles = std::function<bool(const std::string& strSysDescr)>;
+    // Opening with a password known beforehand: the probe with the read community and the
+    // connect with the password go out in the same attempts, each its own request, so that
+    // a silent address costs one round of attempts. The attempts end when the password
+    // opens the access point, when the probe's answer settles it (fnProbeSettles, or an
+    // error status other than authorizationError), or when both were answered; an
+    // answered request is not sent again. True when the password opened it (as
+    // ConnectToAgent would have); GetLastError holds the connect's result, or the run's own
+    // (cancelled, component failure).
+    bool ProbeAndConnect(const std::string& strAddress, const std::string& strProbeCommunity,
+                         const std::string& strPassword, const FnProbeSettles& fnProbeSettles,
+                         CProbeAndConnect& result);
     // Whether the community may write (a set of operPreambleType is not refused).
     bool CheckWriteAccess();
     bool SetPassword(const std::string& strNewPassword);
@@ -163,6 +190,8 @@ private:
     template <typename Fn>
     void SendRequest(const std::string& strHost, const std::string& strCommunity, int nType,
                      Fn fnVariables, Continuation pfnContinuation, bool bClearLastError = true);
+    // Marks the manager connected to m_strAgent with strCommunity, after a connect's answer.
+    void SetConnected(const std::string& strCommunity);
     bool GuardConnected() const;
     bool GuardIdle() const;
     void ShowComponentFailure(const CSnmpException& e);
@@ -186,6 +215,7 @@ private:
 
     // Continuations.
     void OnConnectResponse();
+    void OnProbeAndConnectResponse();
     void OnDiscoveryResponse();
     void GetConfiguration1Values();
     void GetConfiguration2Values();
@@ -235,6 +265,17 @@ private:
     std::size_t m_nMaxEntries = MAX_AP_ENTRIES;
     bool m_bDiscoveryLimitMet = false;
     Continuation m_pfnContinuation = nullptr;
+    // The request run's attempts: the IDs each request of an attempt (by its place in the
+    // attempt) went out with so far, and the place of the next one.
+    std::vector<std::vector<long>> m_attemptIds;
+    std::size_t m_nRequestOfAttempt = 0;
+    // IDs besides the last one sent whose answers the continuation takes: the earlier
+    // attempts of the request out now (and, opening with a password, the probe's).
+    std::vector<long> m_acceptedIds;
+    // ProbeAndConnect under way: its result, the probe's IDs and what settles it.
+    CProbeAndConnect* m_pProbeAndConnect = nullptr;
+    std::vector<long> m_probeIds;
+    const FnProbeSettles* m_pfnProbeSettles = nullptr;
     int m_nLastError = 0;
     std::vector<CDiagnostic> m_diagnostics;
     // Transparent: a name in a literal is looked up without making a string of it.

@@ -33,16 +33,18 @@ bool CSnmpManager::ConnectToAgent(const std::string& strAddress, const std::stri
             },
             &CSnmpManager::OnConnectResponse);
     });
-    if (bOk) {
-        m_nState = SNMP_STATE_CONNECTED;
-        WipeSecret(m_strCommunity);
-        m_strCommunity = strCommunity;
-        const CFirmwareVersion firmware = ParseFirmwareVersion(ExtractVersion(m_strSysDescr));
-        m_bOldFirmware = firmware.m_bOldFirmware;
-        m_bNoSsidBroadcast = firmware.m_bNoSsidBroadcast;
-        return true;
-    }
-    return false;
+    if (bOk)
+        SetConnected(strCommunity);
+    return bOk;
+}
+
+void CSnmpManager::SetConnected(const std::string& strCommunity) {
+    m_nState = SNMP_STATE_CONNECTED;
+    WipeSecret(m_strCommunity);
+    m_strCommunity = strCommunity;
+    const CFirmwareVersion firmware = ParseFirmwareVersion(ExtractVersion(m_strSysDescr));
+    m_bOldFirmware = firmware.m_bOldFirmware;
+    m_bNoSsidBroadcast = firmware.m_bNoSsidBroadcast;
 }
 
 void CSnmpManager::OnConnectResponse() {
@@ -56,6 +58,126 @@ void CSnmpManager::OnConnectResponse() {
         // Without this the connection would count as open with no agent address.
         m_nLastError = SNMP_RESULT_UNACCEPTABLE;
     }
+}
+
+bool CSnmpManager::ProbeAndConnect(const std::string& strAddress,
+                                   const std::string& strProbeCommunity,
+                                   const std::string& strPassword,
+                                   const FnProbeSettles& fnProbeSettles, CProbeAndConnect& result) {
+    result = {};
+    if (!GuardIdle())
+        return false;
+    m_pControl->SetRemotePort(m_settings.nAgentPort);
+    m_pProbeAndConnect = &result;
+    m_pfnProbeSettles = &fnProbeSettles;
+    m_probeIds.clear();
+    std::vector<long> passwordIds;
+    auto settled = [&] {
+        return result.nConnectResult == SNMP_RESULT_OK || result.bProbeSettled ||
+               (result.nProbeResult != SNMP_RESULT_TIMEOUT &&
+                result.nConnectResult != SNMP_RESULT_TIMEOUT);
+    };
+    const bool bRun = RunRequest([&] {
+        m_frontEnd.BeginWait(
+            {CWaitProgress::EKind::Answer, strAddress, m_nRetry + 1, m_timings.nMaxAttempts, true});
+        m_pControl->SetTimeout(m_timings.nRequestTimeoutStepMs * (m_nRetry + 1));
+        m_pControl->SetRemoteHost(strAddress);
+        CSnmpMessage& message = m_pControl->Message();
+        m_acceptedIds.clear();
+        // Both requests ask what a connect asks; each answered one is not sent again, and
+        // an answer to an earlier attempt of either still counts.
+        auto build = [&](const std::string& strCommunity, std::vector<long>& ids) {
+            message.Clear();
+            message.SetCommunity(strCommunity);
+            message.SetType(SNMP_MESSAGE_GET);
+            message.SetRequestId(m_nRequestId);
+            AddGetVariable("sysDescr");
+            AddGetVariable("operChannelID");
+            for (const long nEarlierId : ids) {
+                m_pControl->AcceptEarlierAttempt(m_nRequestId, nEarlierId);
+                m_acceptedIds.push_back(nEarlierId);
+            }
+            ids.push_back(m_nRequestId);
+            m_acceptedIds.push_back(m_nRequestId);
+            ++m_nRequestId;
+        };
+        std::optional<CSnmpMessage> probe;
+        if (result.nProbeResult == SNMP_RESULT_TIMEOUT) {
+            build(strProbeCommunity, m_probeIds);
+            probe = message;
+        }
+        if (result.nConnectResult == SNMP_RESULT_TIMEOUT) {
+            build(strPassword, passwordIds);
+            // The probe goes first, as it would alone; the password's request beside it.
+            if (probe) {
+                m_pControl->AddRequest(message);
+                message.Wipe();
+                message = *probe;
+            }
+        }
+        m_pfnContinuation = &CSnmpManager::OnProbeAndConnectResponse;
+        m_nLastError = SNMP_RESULT_OK;
+        m_bBusy = true;
+        m_pControl->Send();
+        if (m_nLastError != SNMP_RESULT_CANCELLED)
+            m_nLastError = settled() ? SNMP_RESULT_OK : SNMP_RESULT_TIMEOUT;
+    });
+    m_pProbeAndConnect = nullptr;
+    m_pfnProbeSettles = nullptr;
+    m_probeIds.clear();
+    if (result.nConnectResult == SNMP_RESULT_OK) {
+        SetConnected(strPassword);
+        m_nLastError = SNMP_RESULT_OK;
+        return true;
+    }
+    // A run that ended on its own terms leaves the connect's result; a cancel or a
+    // component failure stays what it was.
+    if (bRun || m_nLastError == SNMP_RESULT_TIMEOUT)
+        m_nLastError = result.nConnectResult;
+    return false;
+}
+
+void CSnmpManager::OnProbeAndConnectResponse() {
+    if (!m_pProbeAndConnect)
+        return;
+    CProbeAndConnect& result = *m_pProbeAndConnect;
+    const bool bProbe =
+        std::ranges::find(m_probeIds, Response().GetRequestId()) != m_probeIds.end();
+    const long nStatus = Response().GetErrorStatus();
+    int nResult = nStatus == SNMP_NO_ERROR              ? SNMP_RESULT_OK
+                  : nStatus == SNMP_AUTHORIZATION_ERROR ? SNMP_RESULT_REFUSED
+                                                        : SNMP_RESULT_UNACCEPTABLE;
+    std::string strSysDescr;
+    if (nResult == SNMP_RESULT_OK) {
+        try {
+            strSysDescr = VarText(1);
+        } catch (const CSnmpException&) {
+            Notice(EDiagnostic::UnexpectedAnswer, "OnProbeAndConnectResponse");
+            nResult = SNMP_RESULT_UNACCEPTABLE;
+        }
+    }
+    if (bProbe) {
+        if (result.nProbeResult != SNMP_RESULT_TIMEOUT)
+            return;
+        result.nProbeResult = nResult;
+        result.strProbeSysDescr = strSysDescr;
+        // An access point that answers the read community with an error is not opened, as
+        // when the probe goes alone.
+        if (nResult == SNMP_RESULT_UNACCEPTABLE ||
+            (nResult == SNMP_RESULT_OK && m_pfnProbeSettles && *m_pfnProbeSettles &&
+             (*m_pfnProbeSettles)(strSysDescr)))
+            result.bProbeSettled = true;
+    } else {
+        if (result.nConnectResult != SNMP_RESULT_TIMEOUT)
+            return;
+        result.nConnectResult = nResult;
+        if (nResult == SNMP_RESULT_OK) {
+            m_strAgent = m_pControl->GetRemoteHost();
+            m_strSysDescr = strSysDescr;
+        }
+    }
+    if (result.nConnectResult == SNMP_RESULT_OK || result.bProbeSettled)
+        m_pControl->StopWaiting();
 }
 
 // --- discovery ---------------------------------------------------------------------------

@@ -11,7 +11,17 @@ namespace orvan {
 
 template <typename Fn> bool CSnmpManager::RunRequest(Fn fnAttempt) {
     m_nRetry = 0;
+    m_attemptIds.clear();
+    // The IDs belong to this run only: an answer to it that comes after it ended is dropped.
+    struct CAttemptsGuard {
+        CSnmpManager& manager;
+        ~CAttemptsGuard() {
+            manager.m_attemptIds.clear();
+            manager.m_acceptedIds.clear();
+        }
+    } attemptsGuard{*this};
     for (;;) {
+        m_nRequestOfAttempt = 0;
         m_frontEnd.BeginBlocking();
         try {
             fnAttempt();
@@ -47,6 +57,16 @@ void CSnmpManager::SendRequest(const std::string& strHost, const std::string& st
     message.SetType(nType);
     message.SetRequestId(m_nRequestId);
     fnVariables();
+    // An answer to an earlier attempt of this request, late as it may be, answers it too.
+    const std::size_t nPlace = m_nRequestOfAttempt++;
+    if (m_attemptIds.size() <= nPlace)
+        m_attemptIds.resize(nPlace + 1);
+    m_acceptedIds.clear();
+    for (const long nEarlierId : m_attemptIds[nPlace]) {
+        m_pControl->AcceptEarlierAttempt(m_nRequestId, nEarlierId);
+        m_acceptedIds.push_back(nEarlierId);
+    }
+    m_attemptIds[nPlace].push_back(m_nRequestId);
     ++m_nRequestId;
     m_pfnContinuation = pfnContinuation;
     if (bClearLastError)

@@ -55,6 +55,8 @@ public:
         return m_strPassword;
     }
     bool CanGivePassword() const override { return !m_strPassword.empty(); }
+    // Asked once before the run.
+    bool KnowsPasswordWithoutAsking() const override { return !m_strPassword.empty(); }
 
 private:
     const std::string& m_strPassword;

@@ -149,8 +149,9 @@ TEST_F(CliRead, ARefusedPasswordExitsWithStatus3) {
 }
 
 TEST_F(CliRead, ASilentAccessPointExitsWithStatus4WithinTheRetrySchedule) {
-    // Four attempts of 100, 200, 300 and 400 ms with the test timings, once with the read
-    // community and once more with the password: an agent may just not know "public".
+    // Four attempts of 100, 200, 300 and 400 ms with the test timings, each with the read
+    // community and the password side by side (an agent may just not know "public"): one
+    // round of 1 s, not one for each.
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"show", "127.0.0.99"},
           std::vector<std::string>{"set", "127.0.0.99", "--ssid", "x"}}) {
@@ -162,8 +163,8 @@ TEST_F(CliRead, ASilentAccessPointExitsWithStatus4WithinTheRetrySchedule) {
             result.strErr,
             "orvanap-cli: The access point at 127.0.0.99 did not answer. Some access points do not "
             "answer a wrong password at all: check the password too.\n");
-        EXPECT_GE(elapsed, std::chrono::milliseconds(1800));
-        EXPECT_LT(elapsed, std::chrono::seconds(7));
+        EXPECT_GE(elapsed, std::chrono::milliseconds(1000));
+        EXPECT_LT(elapsed, std::chrono::milliseconds(1900));
     }
 }
 

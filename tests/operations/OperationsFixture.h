@@ -31,7 +31,10 @@ public:
     }
     // A source without answers is one that has no password at all (no file, no terminal).
     bool CanGivePassword() const override { return !m_answers.empty(); }
+    // Set: a file or the environment, not a prompt.
+    bool KnowsPasswordWithoutAsking() const override { return m_bKnown; }
     std::vector<std::optional<std::string>> m_answers;
+    bool m_bKnown = false;
     std::vector<std::string> m_asked;
 };
 

@@ -221,8 +221,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, LossAndDelay,
 
 // Every answer comes 300 ms late: after the first attempt's time-out (200 ms with these
 // timings), within the second's (400 ms), 100 ms from either, so that a busy machine does
-// not move an answer across a time-out. Late answers to an earlier attempt are not taken for
-// the retry's. The MAC exchanges wait 100 ms twice, 200 ms short of their answers.
+// not move an answer across a time-out. The first attempt's answer, coming during the
+// retry, answers the request. The MAC exchanges wait 100 ms twice, 200 ms short of their
+// answers.
 class LateAnswers : public CCliSimTest {
 protected:
     void SetUp() override {
@@ -282,13 +283,28 @@ TEST_F(LateAnswers, RestoreCallsALateSwitchNotConfirmed) {
 }
 
 // The first attempt changes the password; its answer comes after the retry, sent with the
-// old password, was refused. Setting it once more with the new password confirms the change.
+// old password, went out (and is refused, later still): the first answer confirms the change.
 TEST_F(LateAnswers, PasswordChangeWhoseAnswerCameLateIsConfirmed) {
     const CTempFile newPassword("Changed1\n");
     const CTimedResult result = Run({"passwd", AP, "--new-password-file", newPassword.Path()});
     EXPECT_EQ(result.nStatus, 0) << result.strErr;
     EXPECT_EQ(Run({"show", AP}, "vindle").nStatus, cli::EXIT_PASSWORD_REFUSED);
     EXPECT_EQ(Run({"show", AP}, "Changed1").nStatus, 0);
+}
+
+// Every answer comes later than any attempt waits (100, 200, 300 and 400 ms): only an
+// earlier attempt's answer, taken during a later attempt, can answer a request.
+TEST(LaterThanEveryAttempt, AnAccessPointThatAnswersLateStillOpensAndIsRead) {
+    const int nPort = FreeUdpPort();
+    CSimProcess sim;
+    ASSERT_TRUE(sim.Start({"--duration", "120", "--delay-ms", "450"}, nPort, FreeUdpPort()));
+    CTimings timings = ShortTimings();
+    timings.nRequestTimeoutStepMs = 100;
+    const CTimedResult result = TimedCli(nPort, {"--json", "show", AP}, "vindle", timings);
+    EXPECT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(result.strErr, "");
+    EXPECT_NE(result.strOut.find("\"name\": \"AP-4\""), std::string::npos) << result.strOut;
+    EXPECT_LT(result.dSeconds, 10.0);
 }
 
 } // namespace

@@ -131,10 +131,10 @@ TEST_F(SilentAccessPoint, EveryCommandEndsWithStatus4AndOneMessage) {
     for (const auto& args : commands) {
         SCOPED_TRACE(args[0]);
         const CTimedResult result = CliViaTap(args, std::string("vindle"), timings);
-        // The read community, then the password: two schedules.
+        // The read community and the password in the same attempts: one schedule.
         ExpectOneMessage(result, cli::EXIT_NO_ANSWER, NO_ANSWER_TO_PASSWORD);
-        EXPECT_GE(result.dSeconds, 1.8 * dSchedule);
-        EXPECT_LT(result.dSeconds, 2 * dSchedule + SLACK_SECONDS);
+        EXPECT_GE(result.dSeconds, 0.9 * dSchedule);
+        EXPECT_LT(result.dSeconds, dSchedule + SLACK_SECONDS);
     }
     EXPECT_EQ(ReadWholeFile(strOld), "a good old backup\r\n");
     EXPECT_EQ(FolderEntries(m_strFolder),

@@ -2,6 +2,8 @@
 // The SNMP component over real UDP on loopback, against a fake agent served from
 // the keep-alive hook on this thread.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "rules/SettingsRules.h"
@@ -20,11 +22,17 @@ public:
     void OnResponse() override {
         m_hosts.push_back(m_control.GetRemoteHost());
         m_responses.push_back(m_control.Message().GetRequestId());
+        m_answered.push_back(m_control.GetAnsweredRequestId());
+        if (m_fnOnResponse)
+            m_fnOnResponse();
     }
     void OnError(int nNumber, const std::string&) override { m_errors.push_back(nNumber); }
     CSnmpManagerControl& m_control;
     std::vector<std::string> m_hosts;
+    // The ID each answer carried, and the request of the Send it was taken for.
     std::vector<long> m_responses;
+    std::vector<long> m_answered;
+    std::function<void()> m_fnOnResponse;
     std::vector<int> m_errors;
 };
 
@@ -143,6 +151,100 @@ TEST_F(ComponentTest, OnlyTheAnswerToThisRequestIsDelivered) {
     m_control.Send();
     EXPECT_EQ(m_events.m_responses, std::vector<long>{5});
     EXPECT_EQ(m_control.DroppedDatagrams(), 3);
+}
+
+// An answer to an earlier attempt of the request is its answer; one to any other request
+// (an earlier request's, late or duplicated) never is.
+TEST_F(ComponentTest, AnEarlierAttemptsAnswerIsTakenAnotherRequestsIsNot) {
+    m_agent.SetHandler([](const CSnmpPdu& request) {
+        CSnmpPdu previousRequest = MakeResponse(request);
+        previousRequest.nRequestId = 4;
+        CSnmpPdu earlierAttempt = MakeResponse(request);
+        earlierAttempt.nRequestId = 5;
+        return std::vector<CSnmpPdu>{previousRequest, earlierAttempt, MakeResponse(request)};
+    });
+    CSnmpMessage& message = m_control.Message();
+    message.Clear();
+    message.SetCommunity("public");
+    message.SetType(SNMP_MESSAGE_GET);
+    message.SetRequestId(7);
+    m_control.AcceptEarlierAttempt(7, 5);
+    m_control.Send();
+    EXPECT_EQ(m_events.m_responses, std::vector<long>{5});
+    EXPECT_EQ(m_events.m_answered, std::vector<long>{7});
+    EXPECT_TRUE(m_events.m_errors.empty());
+    EXPECT_EQ(m_control.DroppedDatagrams(), 1);
+
+    // What was accepted held for that Send only: the next one takes its own ID alone.
+    m_events.m_responses.clear();
+    message.SetRequestId(8);
+    m_control.Send();
+    // Dropped: 7's own answer, left from the first Send, then 4 and 5.
+    EXPECT_EQ(m_events.m_responses, std::vector<long>{8});
+    EXPECT_EQ(m_control.DroppedDatagrams(), 4);
+}
+
+TEST_F(ComponentTest, RequestsSentTogetherEachTakeOneAnswer) {
+    auto prepare = [this] {
+        CSnmpMessage& message = m_control.Message();
+        message.Clear();
+        message.SetCommunity("public");
+        message.SetType(SNMP_MESSAGE_GET);
+        message.SetRequestId(7);
+        CSnmpMessage beside = message;
+        beside.SetCommunity("secret");
+        beside.SetRequestId(8);
+        m_control.AddRequest(beside);
+        m_events.m_responses.clear();
+        m_events.m_errors.clear();
+        m_agent.m_requests.clear();
+    };
+    // Answered in reverse, the second one twice: both delivered once, then Send returns.
+    m_agent.SetHandler([](const CSnmpPdu& request) {
+        if (request.nRequestId == 7)
+            return std::vector<CSnmpPdu>{};
+        CSnmpPdu first = MakeResponse(request);
+        first.nRequestId = 7;
+        first.strCommunity = "public";
+        return std::vector<CSnmpPdu>{MakeResponse(request), MakeResponse(request), first};
+    });
+    prepare();
+    m_control.Send();
+    ASSERT_EQ(m_agent.m_requests.size(), 2u);
+    EXPECT_EQ(m_agent.m_requests[0].strCommunity, "public");
+    EXPECT_EQ(m_agent.m_requests[1].strCommunity, "secret");
+    EXPECT_EQ(m_events.m_responses, (std::vector<long>{8, 7}));
+    EXPECT_TRUE(m_events.m_errors.empty());
+
+    // One left unanswered: the time-out ends the Send after the other's answer.
+    m_agent.SetHandler([](const CSnmpPdu& request) {
+        return request.strCommunity == "secret" ? std::vector<CSnmpPdu>{MakeResponse(request)}
+                                                : std::vector<CSnmpPdu>{};
+    });
+    m_control.SetTimeout(150);
+    prepare();
+    const auto start = std::chrono::steady_clock::now();
+    m_control.Send();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    EXPECT_EQ(m_events.m_responses, std::vector<long>{8});
+    EXPECT_EQ(m_events.m_errors, std::vector<int>{SNMP_ERROR_TIMEOUT});
+
+    // An event that has what it needs ends the wait at once.
+    prepare();
+    m_events.m_fnOnResponse = [this] { m_control.StopWaiting(); };
+    m_control.SetTimeout(1000);
+    const auto stopped = std::chrono::steady_clock::now();
+    m_control.Send();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::milliseconds(500));
+    EXPECT_EQ(m_events.m_responses, std::vector<long>{8});
+    EXPECT_TRUE(m_events.m_errors.empty());
+
+    // The request beside went with that Send only.
+    m_events.m_fnOnResponse = nullptr;
+    m_agent.m_requests.clear();
+    m_control.SetTimeout(150);
+    m_control.Send();
+    EXPECT_EQ(m_agent.m_requests.size(), 1u);
 }
 
 TEST_F(ComponentTest, SilentAgentEndsWithTimeoutEvent) {

@@ -194,6 +194,15 @@ void CFakeAgent::Serve() {
     ServeSocket(m_nSocket);
     if (m_nBroadcastSocket >= 0)
         ServeSocket(m_nBroadcastSocket);
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        if (it->due > now) {
+            ++it;
+            continue;
+        }
+        SendTo(it->bytes, it->strPeer, it->nPeerPort);
+        it = m_held.erase(it);
+    }
 }
 
 void CFakeAgent::ServeSocket(int nSocket) {
@@ -218,7 +227,12 @@ void CFakeAgent::ServeSocket(int nSocket) {
         for (const CSnmpPdu& response : m_handler(request)) {
             std::vector<uint8_t> bytes;
             std::string strError;
-            if (EncodeSnmpPdu(response, bytes, strError))
+            if (!EncodeSnmpPdu(response, bytes, strError))
+                continue;
+            if (m_answerDelay.count() > 0)
+                m_held.push_back({std::chrono::steady_clock::now() + m_answerDelay,
+                                  std::move(bytes), m_strLastPeer, m_nLastPeerPort});
+            else
                 SendRaw(bytes);
         }
     }
@@ -249,10 +263,15 @@ bool CFakeAgent::WaitForArrivalStamps() {
 }
 
 void CFakeAgent::SendRaw(const std::vector<uint8_t>& bytes) {
+    SendTo(bytes, m_strLastPeer, m_nLastPeerPort);
+}
+
+void CFakeAgent::SendTo(const std::vector<uint8_t>& bytes, const std::string& strPeer,
+                        int nPeerPort) {
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
-    peer.sin_port = htons(static_cast<uint16_t>(m_nLastPeerPort));
-    inet_pton(AF_INET, m_strLastPeer.c_str(), &peer.sin_addr);
+    peer.sin_port = htons(static_cast<uint16_t>(nPeerPort));
+    inet_pton(AF_INET, strPeer.c_str(), &peer.sin_addr);
     // Always from the agent's own address, even for a broadcast request.
     sendto(m_nSocket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&peer),
            sizeof(peer));

@@ -121,6 +121,9 @@ public:
     // Reads what has arrived and sends the handler's answers.
     void Serve();
     void SetHandler(Handler handler) { m_handler = std::move(handler); }
+    // The handler's answers are sent this long after their request arrived (by a Serve()
+    // at or after that time), as from an agent that answers late.
+    void SetAnswerDelay(std::chrono::milliseconds delay) { m_answerDelay = delay; }
     // Sends raw bytes to the last client (for malformed-datagram tests).
     void SendRaw(const std::vector<uint8_t>& bytes);
     // The kernel stamps datagrams on arrival only a moment after the first socket of the
@@ -137,9 +140,19 @@ private:
     void ServeSocket(int nSocket);
     int m_nSocket = -1;
     int m_nBroadcastSocket = -1;
+    void SendTo(const std::vector<uint8_t>& bytes, const std::string& strPeer, int nPeerPort);
     Handler m_handler;
     std::string m_strLastPeer;
     int m_nLastPeerPort = 0;
+    std::chrono::milliseconds m_answerDelay{0};
+    // Answers held back by the delay: when they are due, the bytes and the peer.
+    struct CHeldAnswer {
+        std::chrono::steady_clock::time_point due;
+        std::vector<uint8_t> bytes;
+        std::string strPeer;
+        int nPeerPort = 0;
+    };
+    std::vector<CHeldAnswer> m_held;
 };
 
 // The answer an ordinary agent gives: same ID and community, the request's variables.
