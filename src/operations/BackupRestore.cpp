@@ -5,6 +5,7 @@
 #include "operations/Journal.h"
 #include "operations/PlanSupport.h"
 #include "operations/SessionAccess.h"
+#include "rules/MacList.h"
 #include "snmp/MacTable.h"
 
 namespace orvan {
@@ -277,6 +278,15 @@ static CRestoreOutcome RestoreFileUnnoted(CSession& session, const std::string& 
     std::erase_if(plan.m_invalidKeys, [&](const std::string& strKey) {
         return !FirmwareHasKey(strKey, session.Firmware());
     });
+    // A table longer than an access point's holds is no table it could take: it is kept, as
+    // for any other invalid value, rather than written past its room.
+    if (plan.m_macTable.m_eAction == EMacTableAction::Write &&
+        plan.m_macTable.m_entries.size() > MAC_LIST_MAX_ROWS &&
+        SupportsMacAccessControl(session.Firmware())) {
+        plan.m_macTable.m_eAction = EMacTableAction::Invalid;
+        plan.m_macTable.m_strBadKey = MAC_TABLE_NUMBER_KEY;
+        plan.m_invalidKeys.emplace_back(MAC_TABLE_NUMBER_KEY);
+    }
     // A snapshot's table is what the access point held: one it held empty is emptied again
     // (a backup's single size line "0" otherwise keeps the table as it is).
     if (eOperation == EPlanOperation::Undo && plan.m_macTable.m_eAction == EMacTableAction::Keep)

@@ -344,6 +344,8 @@ std::vector<std::string> HeldLines(const COutcome& outcome) {
     }
     lines.push_back(FormatString(IDS_HELD_AGAIN, {LoadString(OperationNounId(plan.m_eOperation))}));
     return lines;
+}
+
 std::string BackupLeftOutText(const std::vector<std::string>& keys) {
     if (keys.empty())
         return {};

@@ -232,6 +232,32 @@ TEST_F(CliHostile, AMacTableAnswerIsTakenOnlyAsTheTableCanHoldIt) {
     }
 }
 
+// A restore file with a longer table than an access point holds: the table is no value it
+// could take, so it is kept, after the question, as any other invalid value.
+TEST_F(CliHostile, ARestoreNeverWritesATablePastItsRoom) {
+    const std::string strBackup = m_files.Path("ap4.cfg");
+    ASSERT_EQ(Cli({"backup", "127.0.0.4", strBackup}).nStatus, 0);
+    std::string strText = CTempFolder::ReadBytes(strBackup);
+    const std::size_t nAt = strText.find("MAC_Table_Number = ");
+    ASSERT_NE(nAt, std::string::npos);
+    std::string strTable;
+    for (int i = 1; i <= 70; ++i) {
+        char szLine[48];
+        std::snprintf(szLine, sizeof szLine, "%d = \"00-90-D1-00-20-%02X\"\r\n", i, i);
+        strTable += szLine;
+    }
+    strText.replace(nAt, strText.find("\r\n", nAt) + 2 - nAt,
+                    strTable + "MAC_Table_Number = \"70\"\r\n");
+    CTempFolder::WriteBytes(strBackup, strText);
+    CCliResult result = Cli({"restore", "127.0.0.4", strBackup});
+    EXPECT_EQ(result.nStatus, cli::EXIT_FAILED) << result.All();
+    EXPECT_NE(result.strErr.find("MAC_Table_Number"), std::string::npos) << result.strErr;
+    result = Cli({"restore", "127.0.0.4", strBackup, "--yes"});
+    EXPECT_EQ(result.nStatus, 0) << result.All();
+    EXPECT_EQ(nlohmann::json::parse(Cli({"--json", "mac", "127.0.0.4", "list"}).strOut)["entries"],
+              nlohmann::json::array());
+}
+
 // A value a backup file cannot hold is left out and named; everything else is saved, and a
 // restore of the file treats the value as missing.
 TEST_F(CliHostile, AValueTheFileCannotHoldIsLeftOutOfTheBackupAndNamed) {

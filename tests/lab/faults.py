@@ -16,7 +16,6 @@ import subprocess
 import sys
 import time
 
-NO_MAC = "00-00-00-00-00-00"
 
 
 class Lab:
@@ -176,26 +175,27 @@ class Lab:
             return
         if after == before:
             return
-        # Written in part: the entries it names as written hold their new address; the
-        # others hold the new address, what stood there before, or nothing.
+        # Written in part: the entries it names as written are in the table; every other
+        # entry is one written or one that stood there before. A slot left empty by a write
+        # that did not get through is no station, and the table is read without it, each
+        # address once: so the table is compared by what it holds, not by position.
         message = value.get("message", "") if isinstance(value, dict) else ""
         written = entries_named(message, "written")
-        self.check(len(after) == len(wanted),
-                   f"mac import: status {status}, a table of {len(after)} entries, neither "
-                   f"the old one nor {len(wanted)}")
-        unconfirmed = {"new": 0, "old": 0, "empty": 0}
-        for index, entry in enumerate(after):
-            new = wanted[index] if index < len(wanted) else None
-            old = before[index] if index < len(before) else None
-            if index + 1 in written:
-                self.check(entry == new, f"mac import: entry {index + 1} was written as "
-                                         f"{new} but reads {entry}")
-            elif self.check(entry in (new, old, NO_MAC),
-                            f"mac import: entry {index + 1} reads {entry}: neither {new}, "
-                            f"{old} nor empty"):
-                unconfirmed["new" if entry == new else "old" if entry == old else "empty"] += 1
-        print(f"{self.fault} mac import: written in part; the entries not confirmed read "
-              f"{unconfirmed}", flush=True)
+        self.check(len(after) <= len(wanted),
+                   f"mac import: status {status}, a table of {len(after)} entries, more than "
+                   f"the {len(wanted)} written")
+        for number in written:
+            entry = wanted[number - 1] if number - 1 < len(wanted) else None
+            self.check(entry in after, f"mac import: entry {number} was written as {entry} "
+                                       f"but the table does not hold it")
+        unconfirmed = {"new": 0, "old": 0}
+        for entry in after:
+            if self.check(entry in wanted or entry in before,
+                          f"mac import: the table holds {entry}: neither written nor held "
+                          f"before"):
+                unconfirmed["new" if entry in wanted else "old"] += 1
+        print(f"{self.fault} mac import: written in part; the table holds {len(after)} of "
+              f"{len(wanted)}: {unconfirmed}", flush=True)
 
     def passwd(self):
         old = self.passwords[self.a]
