@@ -36,6 +36,9 @@ bool ReadMacTable(CSnmpManager& manager, std::vector<CMacAddress>& table, CMacTa
     const CMacAddress broadcast = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const auto take = [&](const CMacBlock& answer, uint16_t wIndex) {
         const CMacAddress address = MacBlockAddress(answer);
+        // An empty slot (left by a table write that stopped part-way) is no station.
+        if (address == CMacAddress{})
+            return;
         if (MacBlockIndex(answer) != wIndex)
             ++drops.m_nOtherIndex;
         else if (address == broadcast)

@@ -25,9 +25,9 @@ namespace orvan {
 // can hold and which would cost tens of thousands of exchanges to read.
 std::optional<int> MacTableSizeFromCount(uint16_t wCount);
 
-// Reads the entries, as many as the table holds (64): an answer for another entry than the
-// one asked for, an address read before and the broadcast address are left out, and what
-// was left out is counted in *pDrops. False when an exchange failed or the access point
+// Reads the entries, as many as the table holds (64): an empty slot (all zeros) is no
+// station and is skipped; an answer for another entry than the one asked for, an address
+// read before and the broadcast address are left out, and counted in *pDrops. False when an exchange failed or the access point
 // reports more entries than any table can hold; the table is then empty.
 bool ReadMacTable(CSnmpManager& manager, std::vector<CMacAddress>& table,
                   CMacTableDrops* pDrops = nullptr);

@@ -188,11 +188,6 @@ const CAim ENTRY_8{"AuthorizedMac", "01000a000800", 1};
 const CAim PASSWORD{"AuthorizedAdminPass", "", 1};
 const CAim SETTINGS{"operChannelID", "", 1};
 
-std::vector<CMacAddress> WithEmptySlots(std::vector<CMacAddress> table, int nSlots) {
-    table.resize(table.size() + static_cast<std::size_t>(nSlots), CMacAddress{});
-    return table;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, RestartMidOperation,
     testing::Values(
@@ -210,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "MAC table on AP-4 now holds 8 of 10 entries. Run the MAC access control "
                       "change again to complete it."},
                      {},
-                     WithEmptySlots(Imported(8), 2),
+                     // Slots 9 and 10 stay empty: a read lists no station for them.
+                     Imported(8),
                      {},
                      Imported(10)},
         CRestartCase{"MacImportForgotten",

@@ -385,9 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
                          0.6 + ONE_REQUEST_SECONDS - 0.1,
                          0.6 + ONE_REQUEST_SECONDS,
                          {},
-                         // Entries 3 to 5 were never written: each reads as zeros, and a
-                         // read takes an address once.
-                         std::vector<CMacAddress>{Mac(0x01), Mac(0x02), CMacAddress{}}},
+                         // Entries 3 to 5 were never written: empty slots, no station.
+                         std::vector<CMacAddress>{Mac(0x01), Mac(0x02)}},
         CPartWrittenCase{"MacTableWrittenButNotRestartedSaysSo",
                          {},
                          false,
@@ -441,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
                          0,
                          0.4 + 2 * ONE_REQUEST_SECONDS,
                          {{"ssid", "changed"}},
-                         std::vector<CMacAddress>{Mac(0x01), CMacAddress{}}},
+                         std::vector<CMacAddress>{Mac(0x01)}},
         CPartWrittenCase{"RestoreSilentAtTheRestartWroteEverything",
                          {},
                          true,
