@@ -67,14 +67,20 @@ static COpenOutcome OpenAccessPointUnnoted(CSession& session, const COpenRequest
     // it is not asked again.
     std::optional<int> passwordResult;
     bool bPasswordKnown = false;
-    if (!firmware && passwords.KnowsPasswordWithoutAsking()) {
+    // The password into strCommunity; false when the user gave none.
+    const auto takePassword = [&] {
         std::optional<std::string> password = passwords.Password(strAddress);
-        if (!password) {
+        if (!password)
+            return false;
+        strCommunity = std::move(*password);
+        WipeSecret(*password);
+        return true;
+    };
+    if (!firmware && passwords.KnowsPasswordWithoutAsking()) {
+        if (!takePassword()) {
             outcome.Cancel();
             return outcome;
         }
-        strCommunity = std::move(*password);
-        WipeSecret(*password);
         bPasswordKnown = true;
         // Old firmware opens with the default community, and a firmware the command cannot
         // use ends the open: either way the password's answer is not waited for.
@@ -156,13 +162,10 @@ static COpenOutcome OpenAccessPointUnnoted(CSession& session, const COpenRequest
                 outcome.Fail(EFailure::NoAnswer, SNMP_RESULT_TIMEOUT);
                 return outcome;
             }
-            std::optional<std::string> password = passwords.Password(strAddress);
-            if (!password) {
+            if (!takePassword()) {
                 outcome.Cancel();
                 return outcome;
             }
-            strCommunity = std::move(*password);
-            WipeSecret(*password);
         }
         bConnected = manager.ConnectToAgent(strAddress, strCommunity);
         nConnectError = manager.GetLastError();
