@@ -23,8 +23,9 @@ class Lab:
         (self.bin, self.tmp, self.mgr, self.ns_a, self.ns_b, self.fault,
          self.down_command) = argv
         self.failures = 0
-        self.a = "198.51.100.20"
-        self.b = "203.0.113.20"
+        # The access points lab.sh made, one on each subnet.
+        self.a = os.environ["LAB_AP_A"]
+        self.b = os.environ["LAB_AP_B"]
         self.passwords = {self.a: "vindle", self.b: "vindle"}
         self.ns_of = {self.a: self.ns_a, self.b: self.ns_b}
         self.env = dict(os.environ, XDG_STATE_HOME=os.path.join(self.tmp, "state"))

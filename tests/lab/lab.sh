@@ -484,8 +484,8 @@ fault_scenario() { # loss | delay | reorder | duplicate | linkdown
     start_sim "$LANA" "$TMP/sim-a.log" --ap 198.51.100.20,firmware=2.0,name=North
     start_sim "$LANB" "$TMP/sim-b.log" --ap 203.0.113.20,firmware=2.0,name=South
     # In the background and waited for, so that a signal to the lab stops it too.
-    LAB_WIRE="$WIRE_PID" python3 "$HERE/faults.py" "$BIN" "$TMP" "$MGR" "$LANA" "$LANB" \
-        "$fault" "$down" &
+    LAB_WIRE="$WIRE_PID" LAB_AP_A=198.51.100.20 LAB_AP_B=203.0.113.20 \
+        python3 "$HERE/faults.py" "$BIN" "$TMP" "$MGR" "$LANA" "$LANB" "$fault" "$down" &
     PIDS+=($!)
     wait $! || FAILURES=$((FAILURES + 1))
     if [ -n "$WIRE_PID" ]; then
