@@ -2122,6 +2122,10 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
         <source>Left alone: its file %1 is not used: %2.</source>
         <translation>Nicht angetastet: seine Datei %1 wird nicht verwendet: %2.</translation>
     </message>
+    <message>
+        <source>No access point is open.</source>
+        <translation>Kein Access Point ist geöffnet.</translation>
+    </message>
 </context>
 <context>
     <name>orvan::CPasswordDlg</name>

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/GuiFrontEnd.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 
 #include "dialogs/PlanReviewDlg.h"
@@ -255,14 +261,21 @@ void CGuiFrontEnd::PumpMessages(int nPasses) {
 }
 
 int CGuiFrontEnd::ExecDialog(QDialog& dialog) {
-    return ShowModal([&dialog] {
-        CArrowWhileModal arrow;
-        return dialog.exec();
-    });
+    return ShowModal(
+        [&dialog] {
+            CArrowWhileModal arrow;
+            return dialog.exec();
+        },
+        &dialog);
 }
 
-int CGuiFrontEnd::ShowModal(const std::function<int()>& fnShow) {
+int CGuiFrontEnd::ShowModal(const std::function<int()>& fnShow, QWidget* pWindow) {
     const CModalScope modal(m_nModalDepth);
+    m_modalWindows.emplace_back(pWindow);
+    struct CPop {
+        std::vector<QPointer<QWidget>>& windows;
+        ~CPop() { windows.pop_back(); }
+    } const pop{m_modalWindows};
     return fnShow();
 }
 
@@ -301,6 +314,7 @@ void CGuiFrontEnd::BeginWait(const CWaitProgress& progress) {
         m_pStatusBar->showMessage(QString::fromStdString(WaitText(progress)));
     if (m_pCancelButton)
         m_pCancelButton->setVisible(m_bCancellable);
+    ShowWaitInWindow(progress);
 }
 
 void CGuiFrontEnd::EndWait() {
@@ -311,6 +325,55 @@ void CGuiFrontEnd::EndWait() {
         m_pStatusBar->clearMessage();
     if (m_pCancelButton)
         m_pCancelButton->hide();
+    RemoveWaitInWindow();
+}
+
+void CGuiFrontEnd::ShowWaitInWindow(const CWaitProgress& progress) {
+    QWidget* pWindow = m_modalWindows.empty() ? nullptr : m_modalWindows.back().data();
+    // Only a wait begun in the window itself: one under a message box inside it is not.
+    if (!m_bCancellable || !pWindow || m_nModalDepth != m_nWaitModalDepth) {
+        RemoveWaitInWindow();
+        return;
+    }
+    if (m_pWindowWait && m_pWindowWait->parentWidget() != pWindow)
+        RemoveWaitInWindow();
+    if (!m_pWindowWait) {
+        auto* pPanel = new QFrame(pWindow);
+        pPanel->setObjectName(QStringLiteral("waitPanel"));
+        pPanel->setFrameShape(QFrame::StyledPanel);
+        pPanel->setAutoFillBackground(true);
+        auto* pLayout = new QHBoxLayout(pPanel);
+        auto* pText = new QLabel(pPanel);
+        pText->setObjectName(QStringLiteral("waitText"));
+        pText->setWordWrap(true);
+        pLayout->addWidget(pText, 1);
+        // The main window's words: the same button, where the user looks.
+        auto* pCancel =
+            new QPushButton(QCoreApplication::translate("orvan::CMainFrame", "Cancel"), pPanel);
+        pCancel->setObjectName(QStringLiteral("waitCancel"));
+        pCancel->setToolTip(QCoreApplication::translate("orvan::CMainFrame",
+                                                        "Stop waiting for the access point (Esc)"));
+        pCancel->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(pCancel, &QAbstractButton::clicked, pCancel, [this] { RequestCancel(); });
+        pLayout->addWidget(pCancel);
+        m_pWindowWait = pPanel;
+        m_pWindowCancel = pCancel;
+    }
+    if (auto* pText = m_pWindowWait->findChild<QLabel*>(QStringLiteral("waitText")))
+        pText->setText(QString::fromStdString(WaitText(progress)));
+    // Over the window's foot, its buttons, which take no input in the wait anyway.
+    const int nWidth = pWindow->width();
+    const int nHeight = m_pWindowWait->hasHeightForWidth() ? m_pWindowWait->heightForWidth(nWidth)
+                                                           : m_pWindowWait->sizeHint().height();
+    m_pWindowWait->setGeometry(0, std::max(0, pWindow->height() - nHeight), nWidth, nHeight);
+    m_pWindowWait->show();
+    m_pWindowWait->raise();
+}
+
+void CGuiFrontEnd::RemoveWaitInWindow() {
+    // Never deleted from its own click: the click only asks for the cancel, and the wait
+    // ends after it returned.
+    delete m_pWindowWait.data();
 }
 
 bool CGuiFrontEnd::IsCancelRequested() {
@@ -327,10 +390,11 @@ bool CGuiFrontEnd::FiltersInput() const {
 }
 
 bool CGuiFrontEnd::IsCancelButton(const QObject* pObject) const {
-    if (!m_pCancelButton)
+    if (!m_pCancelButton && !m_pWindowCancel)
         return false;
     for (const QObject* p = pObject; p; p = p->parent())
-        if (p == m_pCancelButton.data())
+        if ((m_pCancelButton && p == m_pCancelButton.data()) ||
+            (m_pWindowCancel && p == m_pWindowCancel.data()))
             return true;
     return false;
 }

@@ -77,7 +77,9 @@ public:
 protected:
     // Counts a modal window for as long as fnShow runs: a wait begun before it does not
     // hold the window's input.
-    int ShowModal(const std::function<int()>& fnShow);
+    // pWindow: the window shown, where a cancellable wait begun in it shows its own Cancel
+    // (the status bar's is behind it).
+    int ShowModal(const std::function<int()>& fnShow, QWidget* pWindow = nullptr);
     // A wait is under way.
     bool IsWaiting() const { return m_bWaiting; }
     // Wait cursors begun and not yet ended.
@@ -89,6 +91,10 @@ private:
     // no modal window was opened inside it.
     bool FiltersInput() const;
     bool IsCancelButton(const QObject* pObject) const;
+    // A cancellable wait that began in a modal window shows what it waits for at the
+    // window's foot, with a Cancel button; any other wait takes it away.
+    void ShowWaitInWindow(const CWaitProgress& progress);
+    void RemoveWaitInWindow();
 
     // Runs the review page of plan with the question above it (empty: none).
     bool ShowReview(const CPlan& plan, const std::string& strQuestion, bool bDefaultCancel);
@@ -109,6 +115,10 @@ private:
     // message of the request) gets the user's input as ever.
     int m_nModalDepth = 0;
     int m_nWaitModalDepth = 0;
+    // The windows ShowModal runs now, innermost last (null where it was not told).
+    std::vector<QPointer<QWidget>> m_modalWindows;
+    QPointer<QWidget> m_pWindowWait;
+    QPointer<QAbstractButton> m_pWindowCancel;
 };
 
 } // namespace orvan

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/FleetProgressDlg.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace orvan {
 
@@ -36,6 +41,20 @@ CFleetProgressDlg::CFleetProgressDlg(const QString& strTitle, const std::vector<
             m_ctlTable->setItem(nRow, nColumn, new QTableWidgetItem(texts[nColumn]));
     }
     m_ctlTable->resizeColumnsToContents();
+    // Sized for the rows' first state only, the column would cut the longer ones that come
+    // ("Runn..."): it holds the widest state text whole from the start.
+    const int nMargin =
+        2 * (m_ctlTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_ctlTable) +
+             1) +
+        (m_ctlTable->showGrid() ? 1 : 0);
+    int nStateWidth = m_ctlTable->columnWidth(COLUMN_STATE);
+    for (const EState eState : {EState::Waiting, EState::Running, EState::Done, EState::Failed,
+                                EState::Cancelled, EState::NotStarted})
+        nStateWidth =
+            std::max(nStateWidth,
+                     qCeil(QFontMetricsF(m_ctlTable->font()).horizontalAdvance(StateText(eState))) +
+                         nMargin);
+    m_ctlTable->setColumnWidth(COLUMN_STATE, nStateWidth);
 
     m_ctlSummary = new QLabel(this);
     m_ctlSummary->setObjectName(QStringLiteral("fleetSummary"));

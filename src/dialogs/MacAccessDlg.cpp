@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/MacAccessDlg.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -262,6 +264,17 @@ void CMacAccessDlg::OnRemove() {
         rows.push_back(static_cast<std::size_t>(m_pListMac->indexOfTopLevelItem(pItem)));
     m_list.RemoveRows(rows);
     ShowRows();
+    // The keyboard goes on where it was: the focus stays in the list, on the row that took
+    // the first removed one's place (the last row when the end was removed). Not selected:
+    // a second Delete removes nothing the user did not choose.
+    m_pListMac->setFocus();
+    const int nCount = m_pListMac->topLevelItemCount();
+    if (nCount > 0 && !rows.empty()) {
+        const int nFirst = static_cast<int>(*std::min_element(rows.begin(), rows.end()));
+        const QModelIndex index =
+            m_pListMac->model()->index(std::min(nFirst, nCount - 1), 0, QModelIndex());
+        m_pListMac->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    }
 }
 
 void CMacAccessDlg::OnRemoveAll() {

@@ -2,9 +2,11 @@
 #include "dialogs/OpenAddressDlg.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "dialogs/IpAddressCtrl.h"
@@ -43,6 +45,12 @@ COpenAddressDlg::COpenAddressDlg(QWidget* pParent) : QDialog(pParent) {
     connect(m_ctlAddress, &CIpAddressCtrl::Changed, this, &COpenAddressDlg::OnAddressChanged);
     pLayout->addWidget(pButtons);
     m_ctlAddress->setFocus();
+    // Narrow by its fields, the dialog would cut its own title: wide enough for it in a bold
+    // title font, beside the title bar's icon and buttons.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int nTitleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 4 * nTitleBar);
 }
 
 void COpenAddressDlg::OnAddressChanged() {

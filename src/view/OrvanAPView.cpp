@@ -4,12 +4,17 @@
 
 #include "view/OrvanAPView.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
 
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QtMath>
 
 #include "common/FrontEnd.h"
 #include "dialogs/DialogSupport.h"
@@ -141,11 +146,26 @@ void COrvanAPView::OnInitialUpdate() {
     pHeader->setDefaultAlignment(Qt::AlignCenter);
     pHeader->setSectionsMovable(false);
     pHeader->setStretchLastSection(true);
-    for (int i = 0; i < COLUMN_COUNT; ++i)
-        setColumnWidth(i, kColumns[static_cast<std::size_t>(i)].nWidth);
     // Rows stand in the order they were found until a header is clicked.
     pHeader->setSortIndicator(-1, Qt::AscendingOrder);
     pHeader->setSortIndicatorShown(true);
+    // A column is at least as wide as its header (with room for the sort arrow) and, for the
+    // status, the longest state text in the language shown: German ones are longer than the
+    // widths made for English.
+    const int nTextMargin =
+        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    int nStateWidth = 0;
+    for (const unsigned nId : {IDS_STATE_FAILED, IDS_STATE_CONNECTED, IDS_STATE_CONNECTING})
+        nStateWidth = std::max(nStateWidth, qCeil(QFontMetricsF(font()).horizontalAdvance(
+                                                LoadQString(nId).left(MAX_STATUS_LENGTH))) +
+                                                nTextMargin);
+    for (int i = 0; i < COLUMN_COUNT; ++i) {
+        int nWidth =
+            std::max(kColumns[static_cast<std::size_t>(i)].nWidth, pHeader->sectionSizeHint(i));
+        if (i == COLUMN_STATUS)
+            nWidth = std::max(nWidth, nStateWidth);
+        setColumnWidth(i, nWidth);
+    }
     setSortingEnabled(true);
 
     m_strOpenedAddress = LoadString(IDS_NO_ACCESS_POINT_OPEN);
@@ -285,9 +305,7 @@ void COrvanAPView::OpenListedRow(int nSel) {
             m_session, {entry.m_strIpAddress, EAccess::Write, entry.m_firmware, {}}, passwords);
     }
     if (outcome.m_bCancelled) {
-        ShowNothingOpen(ROW_NONE);
-        if (outcome.IsWaitCancelled())
-            ShowStatusOutcome(outcome);
+        ShowNothingOpen(ROW_NONE, outcome.IsWaitCancelled());
         return;
     }
     if (!outcome.m_bOk) {
@@ -315,9 +333,7 @@ void COrvanAPView::OpenTypedAddress(int nSel) {
                                          passwords);
     }
     if (outcome.m_bCancelled) {
-        ShowNothingOpen(ROW_NONE);
-        if (outcome.IsWaitCancelled())
-            ShowStatusOutcome(outcome);
+        ShowNothingOpen(ROW_NONE, outcome.IsWaitCancelled());
         return;
     }
     if (!outcome.m_bOk) {
@@ -340,9 +356,9 @@ void COrvanAPView::OpenTypedAddress(int nSel) {
         read = ReadSettings(m_session);
     }
     if (!read.m_bOk) {
-        // Open all the same: the commands stay.
+        // Open all the same: the commands stay, and the status bar still names it.
         ShowFailure(read);
-        ShowStatusOutcome(read);
+        ShowStatus(FormatString(IDS_STATUS_OPENED, {strAddress}) + " " + StatusOutcomeText(read));
         return;
     }
     const CAPConfig& config = read.m_config;
@@ -350,12 +366,18 @@ void COrvanAPView::OpenTypedAddress(int nSel) {
                          config.m_strIpMask, ParseFirmwareVersion(config.m_strFirmwareVersion));
 }
 
-void COrvanAPView::ShowNothingOpen(int nOpened) {
+void COrvanAPView::ShowNothingOpen(int nOpened, bool bWaitCancelled) {
     // The session closed whatever was open before it tried.
     m_strOpenedAddress = LoadString(IDS_NO_ACCESS_POINT_OPEN);
     m_nOpenedSlot = nOpened;
     SetSlotStatus(-1, STATE_NONE);
     SetGroups(false, false);
+    // The status bar must not go on naming what was open before. A caller with more to say
+    // says it after this.
+    const QString strNone = tr("No access point is open.");
+    emit StatusText(bWaitCancelled ? QString::fromStdString(LoadString(IDS_STATUS_CANCELLED)) +
+                                         QLatin1Char(' ') + strNone
+                                   : strNone);
 }
 
 void COrvanAPView::AddOrSelectOpenedRow(std::string strName, std::string strMac, std::string strIp,
@@ -419,10 +441,29 @@ void COrvanAPView::mouseDoubleClickEvent(QMouseEvent* pEvent) {
         pEvent->accept();
         return;
     }
+    OpenRowUnlessOpen(nSel);
+    QTreeWidget::mouseDoubleClickEvent(pEvent);
+}
+
+void COrvanAPView::keyPressEvent(QKeyEvent* pEvent) {
+    const bool bEnter = pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = pEvent->modifiers() & ~Qt::KeypadModifier;
+    if (!bEnter || modifiers != Qt::NoModifier) {
+        QTreeWidget::keyPressEvent(pEvent);
+        return;
+    }
+    pEvent->accept();
+    // Only the focus row, and only when it is selected: Enter never opens a row the user
+    // moved away from with Ctrl+arrows.
+    const int nSel = SelectedFocusedRow();
+    if (nSel >= 0)
+        OpenRowUnlessOpen(nSel);
+}
+
+void COrvanAPView::OpenRowUnlessOpen(int nSel) {
     m_bAddressMode = false;
     if (!(SlotOfRow(nSel) == m_nOpenedSlot && m_nOpenState == STATE_CONNECTED))
         OpenAccessPoint();
-    QTreeWidget::mouseDoubleClickEvent(pEvent);
 }
 
 void COrvanAPView::OnClick() {
@@ -468,17 +509,22 @@ void COrvanAPView::ShowStatus(const std::string& strText) {
 }
 
 void COrvanAPView::ShowStatusOutcome(const COutcome& outcome) {
+    const std::string strText = StatusOutcomeText(outcome);
+    if (!strText.empty())
+        ShowStatus(strText);
+}
+
+std::string COrvanAPView::StatusOutcomeText(const COutcome& outcome) {
     if (outcome.m_bOk)
-        return;
-    if (outcome.m_bCancelled) {
-        ShowStatus(
-            LoadString(outcome.WroteAnything() ? IDS_STATUS_CANCELLED_PART : IDS_STATUS_CANCELLED));
-        return;
-    }
+        return {};
+    if (outcome.m_bCancelled)
+        return LoadString(outcome.WroteAnything() ? IDS_STATUS_CANCELLED_PART
+                                                  : IDS_STATUS_CANCELLED);
     if (outcome.m_eFailure == EFailure::NotTaken)
-        ShowStatus(VerifyStatusText(outcome));
-    else if (outcome.m_eFailure != EFailure::None)
-        ShowStatus(OutcomeText(outcome));
+        return VerifyStatusText(outcome);
+    if (outcome.m_eFailure != EFailure::None)
+        return OutcomeText(outcome);
+    return {};
 }
 
 // --- the discovery cycle: the main window drives operations/DiscoveryCycle with its timer and
@@ -544,9 +590,8 @@ void COrvanAPView::StopCycle() {
 void COrvanAPView::ClearList() {
     ForgetOpenedAccessPoint();
     clear();
-    m_nOpenedSlot = ROW_NONE;
     m_bEnableOpen = true;
-    SetGroups(false, false);
+    ShowNothingOpen(ROW_NONE);
 }
 
 void COrvanAPView::ForgetOpenedAccessPoint() {

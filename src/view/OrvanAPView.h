@@ -165,13 +165,18 @@ protected:
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    // Enter opens the focus row, as a double click does.
+    void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
     void OpenListedRow(int nSel);
+    // A double click or Enter on row nSel: opens it unless it is the open one already.
+    void OpenRowUnlessOpen(int nSel);
     void OpenTypedAddress(int nSel);
     // Nothing is open after an attempt that failed (nOpened ROW_FAILED) or was cancelled
-    // (ROW_NONE): the session was closed before it.
-    void ShowNothingOpen(int nOpened);
+    // (ROW_NONE): the session was closed before it. The status bar says so, after "Cancelled."
+    // when the user cancelled a wait.
+    void ShowNothingOpen(int nOpened, bool bWaitCancelled = false);
     // The status column: nState's text in the row of table slot nSlot, nothing elsewhere.
     void SetSlotStatus(int nSlot, int nState);
     // A row's texts from a table slot.
@@ -191,6 +196,8 @@ private:
                             int nDelayMs);
     // The status bar's word on a command that failed or was cancelled.
     void ShowStatusOutcome(const COutcome& outcome);
+    // That word; empty when there is none (the command succeeded).
+    static std::string StatusOutcomeText(const COutcome& outcome);
     // What a restore or an undo ended with: messages for what went wrong, the done message
     // with the read-back's verdict, and the search that follows a write.
     void FinishRestore(const CRestoreOutcome& outcome, const std::string& strDone,

@@ -10,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,6 +137,35 @@ TEST_F(MacAccessDlg, RemovingRowsRenumbersTheRest) {
     Button(*pDialog, "removeAllButton")->click();
     EXPECT_EQ(List(*pDialog)->topLevelItemCount(), 0);
     EXPECT_FALSE(Button(*pDialog, "removeAllButton")->isEnabled());
+}
+
+// Remove keeps the keyboard in the list, on the row after the removed ones (the last row
+// when the end went), selecting nothing: Space picks that row and Delete removes it.
+TEST_F(MacAccessDlg, RemoveKeepsTheFocusInTheList) {
+    auto pDialog = OpenOn();
+    for (int i = 1; i <= 4; ++i)
+        Add(*pDialog, Typed(i));
+    pDialog->show();
+    pDialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pDialog.get()));
+    QTreeWidget* pList = List(*pDialog);
+    QPushButton* pRemove = Button(*pDialog, "removeButton");
+    pList->topLevelItem(1)->setSelected(true);
+    pRemove->setFocus();
+    pRemove->click();
+    EXPECT_EQ(QApplication::focusWidget(), pList);
+    EXPECT_EQ(pList->indexOfTopLevelItem(pList->currentItem()), 1);
+    EXPECT_TRUE(pList->selectedItems().isEmpty());
+
+    QTest::keyClick(pList, Qt::Key_Space);
+    QTest::keyClick(pList, Qt::Key_Delete);
+    EXPECT_EQ(Column(*pDialog, 1), (QStringList{"00-90-D1-00-00-01", "00-90-D1-00-00-04"}));
+    EXPECT_EQ(QApplication::focusWidget(), pList);
+    // The end removed: the focus row is the new last one.
+    pList->topLevelItem(1)->setSelected(true);
+    pRemove->click();
+    EXPECT_EQ(QApplication::focusWidget(), pList);
+    EXPECT_EQ(pList->indexOfTopLevelItem(pList->currentItem()), 0);
 }
 
 TEST_F(MacAccessDlg, ListHoldsAtMost64Rows) {

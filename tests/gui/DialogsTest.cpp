@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "GuiTestSupport.h"
 #include "dialogs/IpAddressCtrl.h"
@@ -124,4 +125,54 @@ TEST_F(DialogsTest, DestructiveQuestionsDefaultToNo) {
     }
     // Other questions leave the choice to the platform.
     EXPECT_EQ(m_frontEnd.CreateMessageBox("q", "c", MB_YESNO)->defaultButton(), nullptr);
+}
+
+// A wait that begins in a dialog shows its own Cancel at the dialog's foot, as the status
+// bar's is behind the dialog: it ends the wait, while the dialog's other buttons take no
+// click. The wait's end takes it away; a wait that cannot be cancelled shows none.
+TEST_F(DialogsTest, AWaitInADialogCanBeCancelledThere) {
+    QDialog dialog;
+    dialog.resize(420, 240);
+    auto* pLayout = new QVBoxLayout(&dialog);
+    auto* pOk = new QPushButton(QStringLiteral("OK"), &dialog);
+    pLayout->addWidget(pOk);
+    int nOkClicks = 0;
+    QObject::connect(pOk, &QPushButton::clicked, [&] { ++nOkClicks; });
+    CWaitProgress progress;
+    progress.m_strAddress = "127.0.0.9";
+    progress.m_nAttempt = 2;
+    progress.m_nAttempts = 4;
+    progress.m_bCancellable = true;
+    bool bRan = false;
+    m_frontEnd.m_dialogScripts.push_back([&](QDialog& shown) {
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        m_frontEnd.BeginWait(progress);
+        auto* pPanel = shown.findChild<QWidget*>(QStringLiteral("waitPanel"));
+        auto* pCancel = shown.findChild<QPushButton*>(QStringLiteral("waitCancel"));
+        ASSERT_NE(pPanel, nullptr);
+        ASSERT_NE(pCancel, nullptr);
+        EXPECT_TRUE(pPanel->isVisible());
+        EXPECT_EQ(pPanel->geometry().bottom(), shown.height() - 1);
+        EXPECT_EQ(shown.findChild<QLabel*>(QStringLiteral("waitText"))->text().toStdString(),
+                  CGuiFrontEnd::WaitText(progress));
+        QTest::mouseClick(pOk, Qt::LeftButton);
+        EXPECT_EQ(nOkClicks, 0);
+        EXPECT_FALSE(m_frontEnd.IsCancelRequested());
+        QTest::mouseClick(pCancel, Qt::LeftButton);
+        EXPECT_TRUE(m_frontEnd.IsCancelRequested());
+        m_frontEnd.EndWait();
+        EXPECT_EQ(shown.findChild<QWidget*>(QStringLiteral("waitPanel")), nullptr);
+
+        progress.m_bCancellable = false;
+        m_frontEnd.BeginWait(progress);
+        EXPECT_EQ(shown.findChild<QWidget*>(QStringLiteral("waitPanel")), nullptr);
+        m_frontEnd.EndWait();
+        bRan = true;
+    });
+    m_frontEnd.ExecDialog(dialog);
+    EXPECT_TRUE(bRan);
+    // Once the wait is over the dialog's buttons work again.
+    QTest::mouseClick(pOk, Qt::LeftButton);
+    EXPECT_EQ(nOkClicks, 1);
 }

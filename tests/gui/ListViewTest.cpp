@@ -62,9 +62,11 @@ TEST_F(ListViewTest, ColumnsAndStartState) {
     ASSERT_EQ(View().columnCount(), 7);
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(View().headerItem()->text(i).toStdString(), szHeaders[i]);
-        // The last column takes what the window leaves.
+        // The last column takes what the window leaves; the others are wider only where their
+        // header (with the sort arrow) needs more.
         if (i < 6) {
-            EXPECT_EQ(View().columnWidth(i), nWidths[i]);
+            EXPECT_GE(View().columnWidth(i), nWidths[i]);
+            EXPECT_GE(View().columnWidth(i), View().header()->sectionSizeHint(i));
         }
         EXPECT_EQ(Item(0)->textAlignment(i), Qt::AlignCenter);
     }
@@ -165,13 +167,32 @@ TEST_F(ListViewTest, RefusedPasswordShowsFailed) {
 TEST_F(ListViewTest, RefusedPasswordAfterAnOpenLeavesNoCommandsEnabled) {
     DoubleClickRow("127.0.0.4", "vindle");
     ExpectGroups(true, true);
+    EXPECT_EQ(Frame().StatusText().toStdString(), "127.0.0.4 is open.");
     DoubleClickRow("127.0.0.3", "public");
     EXPECT_EQ(Status(RowOf("127.0.0.3")), "Failed");
     EXPECT_EQ(Status(RowOf("127.0.0.4")), "");
+    EXPECT_EQ(Frame().StatusText().toStdString(), "No access point is open.");
     ExpectGroups(false, false);
     // Clicking the row that was open before does not bring the commands back.
     Click(RowOf("127.0.0.4"));
     ExpectGroups(false, false);
+}
+
+// The status bar never goes on naming an access point that is no longer open: not after a
+// cancelled prompt, nor after File > New or Clear List.
+TEST_F(ListViewTest, StatusBarSaysWhenNothingIsOpen) {
+    for (const unsigned nId : {ID_FILE_NEW, ID_CLEAR_LIST}) {
+        SCOPED_TRACE(nId);
+        if (View().topLevelItemCount() == 0) {
+            View().OnCommand(ID_REFRESH);
+            ASSERT_TRUE(WaitForList(3));
+        }
+        DoubleClickRow("127.0.0.4", "vindle");
+        EXPECT_EQ(Frame().StatusText().toStdString(), "127.0.0.4 is open.");
+        Frame().Action(nId)->trigger();
+        EXPECT_EQ(Frame().StatusText().toStdString(), "No access point is open.");
+        EXPECT_FALSE(View().Session().IsOpen());
+    }
 }
 
 // Once the opened access point is no longer open (Clear List, New, a new search, an open
@@ -327,6 +348,7 @@ TEST_F(ListViewTest, ACancelledPromptLeavesNothingOpen) {
     EXPECT_EQ(m_frontEnd.m_shownDialogs.back(), "orvan::CPasswordPromptDlg");
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Status(i), "");
+    EXPECT_EQ(Frame().StatusText().toStdString(), "No access point is open.");
     EXPECT_EQ(View().OpenedRow(), COrvanAPView::ROW_NONE);
     EXPECT_EQ(View().OpenedAddress(), LoadString(IDS_NO_ACCESS_POINT_OPEN));
     EXPECT_FALSE(View().Session().IsOpen());
@@ -334,6 +356,34 @@ TEST_F(ListViewTest, ACancelledPromptLeavesNothingOpen) {
     Click(RowOf("127.0.0.4"));
     ExpectGroups(false, false);
     EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+}
+
+// Enter (either key) opens the focus row as a double click does; on the row that is open
+// already it sends nothing and asks nothing.
+TEST_F(ListViewTest, EnterOpensTheFocusRow) {
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    View().setFocus();
+    for (const auto& [eKey, strIp] :
+         {std::pair{Qt::Key_Return, "127.0.0.3"}, std::pair{Qt::Key_Enter, "127.0.0.4"}}) {
+        SCOPED_TRACE(strIp);
+        Click(RowOf(strIp));
+        AnswerPassword("vindle");
+        QTest::keyClick(&View(), eKey);
+        EXPECT_EQ(View().OpenedAddress(), strIp);
+        EXPECT_EQ(Status(RowOf(strIp)), "Connected");
+        const std::size_t nDialogs = m_frontEnd.m_shownDialogs.size();
+        const long nRequests = Manager().GetNextRequestId();
+        QTest::keyClick(&View(), eKey);
+        EXPECT_EQ(m_frontEnd.m_shownDialogs.size(), nDialogs);
+        EXPECT_EQ(Manager().GetNextRequestId(), nRequests);
+    }
+    // No row selected: Enter opens nothing.
+    View().clearSelection();
+    const std::size_t nDialogs = m_frontEnd.m_shownDialogs.size();
+    QTest::keyClick(&View(), Qt::Key_Return);
+    EXPECT_EQ(m_frontEnd.m_shownDialogs.size(), nDialogs);
+    EXPECT_EQ(View().OpenedAddress(), "127.0.0.4");
 }
 
 // Moving the focus row with the keyboard acts as a click: the commands never aim at the

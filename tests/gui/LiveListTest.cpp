@@ -138,7 +138,7 @@ TEST_F(GuiTest, ASilentOpenEndsAtOnceOnEscOrCancel) {
         EXPECT_EQ(Manager().GetNextRequestId(), nRequestsAtCancel);
         EXPECT_FALSE(m_frontEnd.IsWaiting());
         EXPECT_FALSE(pCancel->isVisibleTo(&Frame()));
-        EXPECT_EQ(Frame().StatusText().toStdString(), "Cancelled.");
+        EXPECT_EQ(Frame().StatusText().toStdString(), "Cancelled. No access point is open.");
         EXPECT_EQ(View().OpenedAddress(), LoadString(IDS_NO_ACCESS_POINT_OPEN));
         EXPECT_FALSE(View().IsCommandEnabled(ID_SETTINGS));
         EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
@@ -164,7 +164,7 @@ TEST_F(GuiTest, ClicksDuringAWaitStartNothing) {
     DoubleClickRow("127.0.0.2");
     kill(m_sim.Pid(), SIGCONT);
     EXPECT_EQ(m_frontEnd.m_shownDialogs.size(), nDialogs);
-    EXPECT_EQ(Frame().StatusText().toStdString(), "Cancelled.");
+    EXPECT_EQ(Frame().StatusText().toStdString(), "Cancelled. No access point is open.");
     EXPECT_EQ(View().OpenedAddress(), LoadString(IDS_NO_ACCESS_POINT_OPEN));
     EXPECT_FALSE(View().IsSearching());
     EXPECT_EQ(StatusOf(Item(RowOf("127.0.0.3"))), "");

@@ -9,11 +9,15 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
+#include <QStyle>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -24,6 +28,8 @@
 #include "app/MainFrame.h"
 #include "app/OrvanAPApp.h"
 #include "app/Translations.h"
+#include "dialogs/FleetProgressDlg.h"
+#include "dialogs/OpenAddressDlg.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "support/TestSupport.h"
@@ -176,6 +182,62 @@ TEST_F(ShownLanguage, StateTextsFitTheStatusColumn) {
         EXPECT_EQ(strShown, Expected(state.text));
         EXPECT_LE(strShown.size(), 31);
     }
+}
+
+// Nothing is cut in either language (ctest runs this at scale 1 and 2): every list header
+// and the longest state text fit their columns, in the main window and the progress window,
+// and the open-by-address dialog is wide enough for its title.
+TEST_F(ShownLanguage, NothingIsCut) {
+    COrvanAPView& view = *Frame().View();
+    Frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+    const auto expectHeadersFit = [](const QHeaderView& header) {
+        // The last column stretches with the window: the others must fit as made.
+        for (int i = 0; i + 1 < header.count(); ++i) {
+            SCOPED_TRACE(header.model()->headerData(i, Qt::Horizontal).toString().toStdString());
+            EXPECT_GE(header.sectionSize(i), header.sectionSizeHint(i));
+        }
+    };
+    expectHeadersFit(*view.header());
+    for (const unsigned nId : {IDS_STATE_FAILED, IDS_STATE_CONNECTED, IDS_STATE_CONNECTING}) {
+        SCOPED_TRACE(LoadString(nId));
+        view.clear();
+        view.InsertAccessPointRow("ap", "00:90:D1:00:00:01", "127.0.0.2", "255.0.0.0",
+                                  LoadString(nId), 0);
+        EXPECT_GE(view.columnWidth(COrvanAPView::COLUMN_STATUS),
+                  static_cast<const QAbstractItemView&>(view).sizeHintForColumn(
+                      COrvanAPView::COLUMN_STATUS));
+    }
+
+    using EState = CFleetProgressDlg::EState;
+    CFleetProgressDlg progress(QStringLiteral("Backup"), {{"127.0.0.2", "ap", "00:90:D1:00:00:01"}},
+                               &Frame());
+    progress.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+    auto* pTable = progress.findChild<QTableWidget*>(QStringLiteral("fleetTable"));
+    ASSERT_NE(pTable, nullptr);
+    expectHeadersFit(*pTable->horizontalHeader());
+    // Each state in turn: the column was sized while every row said "Waiting".
+    for (const EState eState : {EState::Running, EState::Done, EState::Failed, EState::Cancelled,
+                                EState::NotStarted, EState::Waiting}) {
+        SCOPED_TRACE(CFleetProgressDlg::StateText(eState).toStdString());
+        progress.SetState(0, eState);
+        EXPECT_GE(pTable->columnWidth(CFleetProgressDlg::COLUMN_STATE),
+                  static_cast<const QAbstractItemView*>(pTable)->sizeHintForColumn(
+                      CFleetProgressDlg::COLUMN_STATE));
+    }
+
+    COpenAddressDlg open(&Frame());
+    EXPECT_EQ(open.windowTitle(), Expected({"Open Access Point", "Access Point öffnen"}));
+    open.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&open));
+    QFont titleFont = open.font();
+    titleFont.setBold(true);
+    // Beside the title, the title bar's icon and three buttons, each about as wide as the bar
+    // is high (its fields alone made it narrower than that in German).
+    EXPECT_GE(open.width(),
+              QFontMetrics(titleFont).horizontalAdvance(open.windowTitle()) +
+                  4 * open.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &open));
 }
 
 // A question from the core's string table, in the box the program shows it in, with

@@ -60,15 +60,17 @@ int CScriptedGuiFrontEnd::ExecDialog(QDialog& dialog) {
         });
     }
     m_shownDialogs.push_back(dialog.metaObject()->className());
-    return ShowModal([this, &dialog] {
-        dialog.setResult(QDialog::Rejected);
-        if (!m_dialogScripts.empty()) {
-            DialogScript script = std::move(m_dialogScripts.front());
-            m_dialogScripts.pop_front();
-            script(dialog);
-        }
-        return dialog.result();
-    });
+    return ShowModal(
+        [this, &dialog] {
+            dialog.setResult(QDialog::Rejected);
+            if (!m_dialogScripts.empty()) {
+                DialogScript script = std::move(m_dialogScripts.front());
+                m_dialogScripts.pop_front();
+                script(dialog);
+            }
+            return dialog.result();
+        },
+        &dialog);
 }
 
 } // namespace orvan::test
