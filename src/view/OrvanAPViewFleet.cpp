@@ -438,6 +438,13 @@ void COrvanAPView::StartFleet(const QString& strTitle, std::vector<CFleetMember>
     m_fleetRun.SetObserver([this](std::size_t nRow) { ShowFleetRow(nRow); });
     m_pFleetCancel = std::make_shared<std::atomic<bool>>(false);
     m_pFleetDlg->SetCancelHandler([pCancel = m_pFleetCancel] { pCancel->store(true); });
+    m_fleetLast = {strTitle, members, fnAction, bRefreshAfter, bByMac};
+    m_pFleetDlg->SetRetryOffered(true);
+    // Queued: the retry replaces the window whose button was clicked.
+    connect(m_pFleetDlg.get(), &CFleetProgressDlg::RetryRequested, this, &COrvanAPView::RetryFleet,
+            Qt::QueuedConnection);
+    connect(m_pFleetDlg.get(), &CFleetProgressDlg::SaveReportRequested, this,
+            &COrvanAPView::SaveFleetReport);
 
     std::vector<CFleetTarget> targets;
     std::map<std::string, int> indexOf;
@@ -660,6 +667,37 @@ void COrvanAPView::OnFleetEnded() {
     // Access points that restarted may show other values or not answer for a while.
     if (m_bFleetRefreshAfter && !m_bOperationBusy)
         RefreshList();
+}
+
+void COrvanAPView::RetryFleet() {
+    if (!m_pFleetDlg || IsFleetRunning())
+        return;
+    std::vector<CFleetMember> members;
+    for (int nRow : m_pFleetDlg->RowsToRetry())
+        members.push_back(m_fleetLast.m_members.at(static_cast<std::size_t>(nRow)));
+    if (members.empty() || !AskFleetPassword(members))
+        return;
+    // The same action as asked for before: its question was answered for these already.
+    const CFleetLastRun last = m_fleetLast;
+    StartFleet(last.m_strTitle, std::move(members), {}, last.m_fnAction, last.m_bRefreshAfter,
+               last.m_bByMac);
+}
+
+void COrvanAPView::SaveFleetReport() {
+    if (!m_pFleetDlg)
+        return;
+    const std::string strPath = DialogHost().FileChooser().GetSaveFileName(
+        m_pFleetDlg.get(), tr("Save Report").toStdString(),
+        tr("CSV files (*.csv);;JSON files (*.json)").toStdString(), "csv");
+    if (strPath.empty())
+        return;
+    QString strError;
+    if (!m_pFleetDlg->WriteReport(strPath, strError))
+        m_frontEnd.MessageBox(
+            tr("The report could not be saved to %1: %2.")
+                .arg(QString::fromStdString(DisplayOutsideText(strPath)), strError)
+                .toStdString(),
+            LoadString(IDS_APP_TITLE), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void COrvanAPView::JoinFleet() {
