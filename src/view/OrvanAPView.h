@@ -323,6 +323,8 @@ private:
         FnFleetAction m_fnAction;
         bool m_bRefreshAfter = false;
         bool m_bByMac = false;
+        // Set when the action reads what may have changed since (a folder): a fresh one.
+        std::function<FnFleetAction()> m_fnRenew;
     };
     CFleetLastRun m_fleetLast;
 };

@@ -160,6 +160,7 @@ TEST_F(FleetTest, BackupWritesAFileByMacForEachThenRestoreMatchesThemByMac) {
     ASSERT_NE(strText.find(strOld), std::string::npos);
     strText.replace(strText.find(strOld), strOld.size(), "SSID = \"fleet-4\"");
     std::ofstream(strFile4, std::ios::binary | std::ios::trunc) << strText;
+    const std::string strFile2 = CTempFolder::ReadBytes(BackupFile("127.0.0.2"));
     std::filesystem::remove(BackupFile("127.0.0.2"));
 
     Select(m_all);
@@ -192,6 +193,15 @@ TEST_F(FleetTest, BackupWritesAFileByMacForEachThenRestoreMatchesThemByMac) {
     EXPECT_EQ(StateOf("127.0.0.4"), EState::Done);
     EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "fleet-4");
     EXPECT_TRUE(m_frontEnd.m_dialogScripts.empty());
+
+    // The file back in the folder: Retry Failed finds it, for that access point only.
+    CTempFolder::WriteBytes(BackupFile("127.0.0.2"), strFile2);
+    AnswerPassword("vindle");
+    View().FleetProgress()->m_btnRetry->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View().FleetProgress()->RowCount() == 1; }, 5000));
+    ASSERT_TRUE(WaitForFleet());
+    EXPECT_EQ(StateOf("127.0.0.2"), EState::Done) << OutcomeOf("127.0.0.2");
+    EXPECT_EQ(m_frontEnd.m_reviews.size(), 1u);
 }
 
 // A file named by MAC address is never written through a link, not even one's own: that
