@@ -17,7 +17,7 @@ _orvanap_cli()
 --passphrase-file|--keys-file|--default-key|--new-password-file|--inventory|--jobs|--password-map|\
 --image|--journal-keep|--journal"
     # What every command on access points takes to run on several at once.
-    local fleet_opts="--all --inventory --jobs --password-map"
+    local fleet_opts="--all --inventory --failed-only --jobs --password-map"
 
     case $prev in
         --password-file | --passphrase-file | --keys-file | --new-password-file | --inventory | \

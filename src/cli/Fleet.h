@@ -32,11 +32,12 @@ bool IsFleetCommand(const std::string& strName);
 struct CFleetOptions {
     bool bAll = false;
     std::string strInventory;
+    bool bFailedOnly = false; // of a run's --json output, the access points that did not succeed
     int nJobs = FLEET_DEFAULT_JOBS;
     std::string strPasswordMap;
 };
 
-// --all, --inventory, --jobs and --password-map on a command.
+// --all, --inventory, --failed-only, --jobs and --password-map on a command.
 void RegisterFleetOptions(CLI::App& command, CFleetOptions& options);
 
 // The arguments, with a stand-in for ADDR after a fleet command's name when --all or

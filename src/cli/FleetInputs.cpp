@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/CliContext.h"
+#include "cli/Command.h"
 #include "cli/DiscoverCommand.h"
 #include "cli/ExitStatus.h"
 #include "cli/SecretInput.h"
@@ -35,14 +38,21 @@ std::string FleetInputSentence(const CFleetInput& input) {
     const std::string strWhere = std::to_string(input.m_nWhere);
     switch (input.m_eError) {
     case EFleetInputError::NotJson:
-        return "The inventory is not valid JSON: expected what discover --json prints.";
+        return "The inventory is not valid JSON: expected what discover --json or a fleet run's "
+               "--json prints.";
     case EFleetInputError::EntryWithoutAddress:
         return "Entry " + strWhere +
-               " of the inventory has no \"ip\" that is an access point address.";
+               " of the inventory has no \"ip\" or \"address\" that is an access point address.";
     case EFleetInputError::NotAnAddress:
         return "Line " + strWhere + " of the inventory is not an access point address.";
     case EFleetInputError::NothingNamed:
         return "The inventory names no access point.";
+    case EFleetInputError::NoOutcome:
+        return (input.m_nWhere == 0 ? std::string("The inventory")
+                                    : "Entry " + strWhere + " of the inventory") +
+               " holds no \"status\": --failed-only takes what a fleet run printed with --json.";
+    case EFleetInputError::NothingFailed:
+        return "Every access point in the inventory succeeded: --failed-only leaves none to do.";
     case EFleetInputError::NoPassword:
         return "Line " + strWhere + " of the password map has no password after the address.";
     case EFleetInputError::NoKey:
@@ -142,7 +152,17 @@ bool CollectTargets(CCliContext& context, const std::string& strAddresses,
         std::vector<std::string> lines;
         if (!ReadListFile(context, options.strInventory, "--inventory", lines, nStatus))
             return false;
-        const CFleetInput inventory = ParseInventory(lines);
+        const CFleetInput inventory = ParseInventory(lines, options.bFailedOnly);
+        if (inventory.m_eError == EFleetInputError::NothingFailed) {
+            // Nothing left to retry is no error: a script that retries until all succeed
+            // ends there.
+            if (context.Json())
+                PrintJson(context, nlohmann::ordered_json::array());
+            else
+                context.Out() << FleetInputSentence(inventory) << "\n";
+            nStatus = EXIT_DONE;
+            return false;
+        }
         if (!inventory.IsOk()) {
             nStatus = context.Fail(EXIT_USAGE, FleetInputSentence(inventory));
             return false;

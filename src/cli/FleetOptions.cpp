@@ -60,9 +60,14 @@ void RegisterFleetOptions(CLI::App& command, CFleetOptions& options) {
         command
             .add_option("--inventory", options.strInventory,
                         "The access points in FILE (in place of ADDR): what discover --json "
-                        "prints, or one address a line")
+                        "or a fleet run's --json prints, or one address a line")
             ->type_name("FILE");
     pAll->excludes(pInventory);
+    command
+        .add_flag("--failed-only", options.bFailedOnly,
+                  "Of the --inventory a fleet run printed with --json, only the access points "
+                  "that did not succeed (failed or not started)")
+        ->needs(pInventory);
     command
         .add_option("--jobs", options.nJobs,
                     "At most N access points at once (default " +

@@ -7,8 +7,12 @@
 #include <QDialogButtonBox>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -60,6 +64,15 @@ CFleetProgressDlg::CFleetProgressDlg(const QString& strTitle, const std::vector<
     m_ctlSummary->setObjectName(QStringLiteral("fleetSummary"));
 
     auto* pButtons = new QDialogButtonBox(this);
+    m_btnRetry = pButtons->addButton(tr("Retry Failed"), QDialogButtonBox::ActionRole);
+    m_btnRetry->setObjectName(QStringLiteral("retryButton"));
+    m_btnSaveReport = pButtons->addButton(tr("Save Report..."), QDialogButtonBox::ActionRole);
+    m_btnSaveReport->setObjectName(QStringLiteral("saveReportButton"));
+    // The run leaves no default button behind: Enter in the list must not start it again.
+    m_btnRetry->setAutoDefault(false);
+    m_btnSaveReport->setAutoDefault(false);
+    connect(m_btnRetry, &QPushButton::clicked, this, &CFleetProgressDlg::RetryRequested);
+    connect(m_btnSaveReport, &QPushButton::clicked, this, &CFleetProgressDlg::SaveReportRequested);
     m_btnCancel = pButtons->addButton(QDialogButtonBox::Cancel);
     m_btnCancel->setObjectName(QStringLiteral("cancelButton"));
     m_btnClose = pButtons->addButton(QDialogButtonBox::Close);
@@ -74,6 +87,7 @@ CFleetProgressDlg::CFleetProgressDlg(const QString& strTitle, const std::vector<
     pLayout->addWidget(pButtons);
     resize(640, 320);
     ShowSummary();
+    ShowAfterRunButtons();
 }
 
 QString CFleetProgressDlg::StateText(EState eState) {
@@ -109,6 +123,96 @@ void CFleetProgressDlg::Finish() {
     m_btnClose->setEnabled(true);
     m_btnClose->setDefault(true);
     ShowSummary();
+    ShowAfterRunButtons();
+}
+
+void CFleetProgressDlg::SetRetryOffered(bool bOffered) {
+    m_bRetryOffered = bOffered;
+    ShowAfterRunButtons();
+}
+
+void CFleetProgressDlg::ShowAfterRunButtons() {
+    m_btnRetry->setEnabled(m_bFinished && m_bRetryOffered && !RowsToRetry().empty());
+    m_btnSaveReport->setEnabled(m_bFinished);
+}
+
+std::vector<int> CFleetProgressDlg::RowsToRetry() const {
+    std::vector<int> rows;
+    for (int nRow = 0; nRow < RowCount(); ++nRow)
+        if (State(nRow) == EState::Failed || State(nRow) == EState::NotStarted)
+            rows.push_back(nRow);
+    return rows;
+}
+
+namespace {
+
+// A row's state as the report names it: the same words in every language.
+QString StateCode(CFleetProgressDlg::EState eState) {
+    using EState = CFleetProgressDlg::EState;
+    switch (eState) {
+    case EState::Waiting:
+        return QStringLiteral("waiting");
+    case EState::Running:
+        return QStringLiteral("running");
+    case EState::Done:
+        return QStringLiteral("done");
+    case EState::Failed:
+        return QStringLiteral("failed");
+    case EState::Cancelled:
+        return QStringLiteral("cancelled");
+    case EState::NotStarted:
+        return QStringLiteral("not_started");
+    }
+    return {};
+}
+
+// A CSV field: quoted when it holds a separator, a quote or a line break. A name an access
+// point reports could start like a formula; a spreadsheet opening the report must show it
+// as text, not run it.
+QString CsvField(QString strText) {
+    if (!strText.isEmpty() && QStringLiteral("=+-@").contains(strText.front()))
+        strText.prepend(QLatin1Char('\''));
+    if (strText.contains(QLatin1Char(',')) || strText.contains(QLatin1Char('"')) ||
+        strText.contains(QLatin1Char('\n')) || strText.contains(QLatin1Char('\r')))
+        return QLatin1Char('"') + strText.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+               QLatin1Char('"');
+    return strText;
+}
+
+} // namespace
+
+bool CFleetProgressDlg::WriteReport(const std::string& strPath, QString& strError) const {
+    const QString strFile = QString::fromStdString(strPath);
+    QByteArray bytes;
+    const auto text = [this](int nRow, int nColumn) {
+        return m_ctlTable->item(nRow, nColumn)->text();
+    };
+    if (strFile.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)) {
+        QJsonArray rows;
+        for (int nRow = 0; nRow < RowCount(); ++nRow)
+            rows.append(QJsonObject{{QStringLiteral("address"), text(nRow, COLUMN_ADDRESS)},
+                                    {QStringLiteral("name"), text(nRow, COLUMN_NAME)},
+                                    {QStringLiteral("mac"), text(nRow, COLUMN_MAC)},
+                                    {QStringLiteral("state"), StateCode(State(nRow))},
+                                    {QStringLiteral("outcome"), text(nRow, COLUMN_OUTCOME)}});
+        bytes = QJsonDocument(rows).toJson(QJsonDocument::Indented);
+    } else {
+        QString strText = QStringLiteral("address,name,mac,state,outcome\r\n");
+        for (int nRow = 0; nRow < RowCount(); ++nRow)
+            strText += CsvField(text(nRow, COLUMN_ADDRESS)) + QLatin1Char(',') +
+                       CsvField(text(nRow, COLUMN_NAME)) + QLatin1Char(',') +
+                       CsvField(text(nRow, COLUMN_MAC)) + QLatin1Char(',') +
+                       StateCode(State(nRow)) + QLatin1Char(',') +
+                       CsvField(text(nRow, COLUMN_OUTCOME)) + QStringLiteral("\r\n");
+        bytes = strText.toUtf8();
+    }
+    // A report already there is replaced whole or not at all.
+    QSaveFile file(strFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        strError = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 CFleetProgressDlg::EState CFleetProgressDlg::State(int nRow) const {

@@ -15,7 +15,9 @@ namespace orvan {
 
 // The progress window of an action on several access points: one row each with its
 // state and outcome. It never blocks the main window; Cancel asks that the access
-// points not yet started be left alone, Close hides it once every one has ended.
+// points not yet started be left alone, Close hides it once every one has ended. Then
+// Retry Failed asks for the same action on those that failed or never started, and Save
+// Report... for a file with one row each.
 class CFleetProgressDlg : public QDialog {
     Q_OBJECT
 public:
@@ -43,6 +45,12 @@ public:
     void SetState(int nRow, EState eState, const std::string& strOutcome = {});
     // Every access point has ended: Cancel gives way to Close.
     void Finish();
+    // Whoever runs the action can run it again: Retry Failed is offered after the run.
+    void SetRetryOffered(bool bOffered);
+    // The rows that failed or never started, for Retry Failed.
+    std::vector<int> RowsToRetry() const;
+    // The report: CSV, or JSON when strPath ends in .json; false with the system's reason.
+    bool WriteReport(const std::string& strPath, QString& strError) const;
 
     EState State(int nRow) const;
     QString OutcomeText(int nRow) const;
@@ -54,6 +62,13 @@ public:
     QLabel* m_ctlSummary = nullptr;
     QPushButton* m_btnCancel = nullptr;
     QPushButton* m_btnClose = nullptr;
+    QPushButton* m_btnRetry = nullptr;
+    QPushButton* m_btnSaveReport = nullptr;
+
+signals:
+    // Retry Failed, Save Report... clicked (after the run).
+    void RetryRequested();
+    void SaveReportRequested();
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
@@ -62,11 +77,13 @@ protected:
 private:
     void OnCancel();
     void ShowSummary();
+    void ShowAfterRunButtons();
 
     std::vector<EState> m_states;
     std::function<void()> m_fnCancel;
     bool m_bFinished = false;
     bool m_bCancelRequested = false;
+    bool m_bRetryOffered = false;
 };
 
 } // namespace orvan

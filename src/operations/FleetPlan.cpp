@@ -62,27 +62,47 @@ CFleetInput ParseAddressList(const std::string& strText) {
     return input;
 }
 
-CFleetInput ParseInventory(const std::vector<std::string>& lines) {
+CFleetInput ParseInventory(const std::vector<std::string>& lines, bool bFailedOnly) {
     std::string strText;
     for (const std::string& strLine : lines)
         strText += strLine + "\n";
     CFleetInput input;
-    if (TrimmedText(strText).starts_with("[")) {
+    const bool bJson = TrimmedText(strText).starts_with("[");
+    if (bFailedOnly && !bJson)
+        return Refused(EFleetInputError::NoOutcome, 0);
+    if (bJson) {
         const nlohmann::json inventory = nlohmann::json::parse(strText, nullptr, false);
         if (inventory.is_discarded() || !inventory.is_array())
             return Refused(EFleetInputError::NotJson, 0);
+        bool bAnySucceeded = false;
         for (std::size_t i = 0; i < inventory.size(); ++i) {
             const nlohmann::json& entry = inventory[i];
+            const bool bObject = entry.is_object();
+            // discover names an access point by "ip", a fleet run's row by "address".
+            const char* pszKey = bObject && entry.contains("address") ? "address" : "ip";
+            const bool bRunRow =
+                bObject && entry.contains("status") && entry["status"].is_number_integer();
+            if (bFailedOnly && !bRunRow)
+                return Refused(EFleetInputError::NoOutcome, i + 1);
+            // A run's row for a file no access point was found for names none to retry.
+            if (bRunRow && entry.contains("address") && entry["address"].is_null())
+                continue;
             std::optional<std::string> address;
-            if (entry.is_object() && entry.contains("ip") && entry["ip"].is_string())
-                address = FleetAddress(entry["ip"].get<std::string>());
+            if (bObject && entry.contains(pszKey) && entry[pszKey].is_string())
+                address = FleetAddress(entry[pszKey].get<std::string>());
             if (!address)
                 return Refused(EFleetInputError::EntryWithoutAddress, i + 1);
+            if (bFailedOnly && entry["status"].get<long long>() == 0) {
+                bAnySucceeded = true;
+                continue;
+            }
             std::string strMac;
             if (entry.contains("mac") && entry["mac"].is_string())
                 strMac = FleetMac(entry["mac"].get<std::string>()).value_or(std::string());
             input.m_targets.push_back({*address, strMac});
         }
+        if (input.m_targets.empty() && bAnySucceeded)
+            return Refused(EFleetInputError::NothingFailed, 0);
     } else {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const std::string strLine = TrimmedText(lines[i]);

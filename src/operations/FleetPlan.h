@@ -9,7 +9,8 @@
 #include "operations/Fleet.h"
 
 // What names the access points of a fleet run and their passwords: a list of addresses,
-// an inventory (what discovery prints as JSON, or one address a line) and a password map
+// an inventory (what discovery or a fleet run prints as JSON, or one address a line) and a password
+// map
 // ("MAC-or-IP password" lines). Parsed here once for every front end; a front end reads
 // the files and words the errors.
 
@@ -21,6 +22,8 @@ enum class EFleetInputError {
     EntryWithoutAddress, // an inventory entry without an "ip" that is an access point address
     NotAnAddress,        // a line of an inventory, or a part of a list, that is no address
     NothingNamed,        // an inventory that names no access point
+    NoOutcome,           // --failed-only on an inventory (entry) that holds no run's "status"
+    NothingFailed,       // --failed-only on a run in which every access point succeeded
     NoPassword,          // a password map line with nothing after its key
     NoKey,               // a password map line that names neither a MAC nor an IP address
     KeyNamedBefore,      // a password map line whose access point an earlier line names
@@ -41,8 +44,9 @@ std::optional<std::string> FleetMac(const std::string& strText);
 
 // Addresses joined by commas.
 CFleetInput ParseAddressList(const std::string& strText);
-// An inventory file's text.
-CFleetInput ParseInventory(const std::vector<std::string>& lines);
+// An inventory file's text. bFailedOnly keeps, of what a fleet run printed with --json,
+// the access points that did not succeed (failed, or not started).
+CFleetInput ParseInventory(const std::vector<std::string>& lines, bool bFailedOnly = false);
 // In address order, each address once (the first of each keeps its MAC address).
 void SortTargets(std::vector<CFleetTarget>& targets);
 

@@ -276,6 +276,11 @@ private:
     void ShowFleetRow(std::size_t nRow);
     void OnFleetEnded();
     void JoinFleet();
+    // Retry Failed: the last run's action again on its access points that failed or never
+    // started, in a progress window of their own.
+    void RetryFleet();
+    // Save Report...: the progress window's rows to a CSV or JSON file.
+    void SaveFleetReport();
 
     IFrontEnd& m_frontEnd;
     DialogRunner m_fnRunDialog;
@@ -318,6 +323,17 @@ private:
     std::string m_strFleetPassword;
     std::unique_ptr<CFleetProgressDlg> m_pFleetDlg;
     CFleetRunModel m_fleetRun;
+    // The last run as it was started, for Retry Failed: its members by row.
+    struct CFleetLastRun {
+        QString m_strTitle;
+        std::vector<CFleetMember> m_members;
+        FnFleetAction m_fnAction;
+        bool m_bRefreshAfter = false;
+        bool m_bByMac = false;
+        // Set when the action reads what may have changed since (a folder): a fresh one.
+        std::function<FnFleetAction()> m_fnRenew;
+    };
+    CFleetLastRun m_fleetLast;
 };
 
 } // namespace orvan

@@ -199,47 +199,50 @@ void COrvanAPView::OnFleetRestore() {
     }
     if (!AskFleetPassword(members))
         return;
-    const FnFleetAction fnRestore = [pIndex](CSession& session, const CFleetMember& member) {
-        // Each access point takes the file named by the MAC address it reported; one
-        // without, or with several, is left alone.
-        const std::string& strMac = member.m_target.m_strMac;
-        const std::optional<CMacAddress> mac = ParseReportedMac(strMac);
-        const std::optional<std::string> file = mac ? pIndex->FileOf(*mac) : std::nullopt;
-        CFleetResult result;
-        if (!file) {
-            result.m_nStatus = FLEET_NO_FILE;
-            result.m_strMac = strMac;
-            // A file named by it that is no file to trust: the row says which and why.
-            for (const CFleetRefusedFile& refused : pIndex->m_refused)
-                if (mac && refused.m_mac == *mac) {
-                    result.m_nStatus = FLEET_FILE_REFUSED;
-                    result.m_strText =
-                        std::filesystem::path(refused.m_strPath).filename().string() + "\n" +
-                        FleetFileRefusalText(refused.m_eRefusal);
-                    return result;
-                }
-            // Several files name it: the row names them.
-            if (const auto it = mac ? pIndex->m_byMac.find(*mac) : pIndex->m_byMac.end();
-                it != pIndex->m_byMac.end())
-                for (const std::string& strPath : it->second)
-                    result.m_strText += (result.m_strText.empty() ? "" : ", ") +
-                                        std::filesystem::path(strPath).filename().string();
+    const auto restoreFrom = [](std::shared_ptr<const CFleetFolderIndex> pFolder) -> FnFleetAction {
+        return [pIndex = std::move(pFolder)](CSession& session, const CFleetMember& member) {
+            // Each access point takes the file named by the MAC address it reported; one
+            // without, or with several, is left alone.
+            const std::string& strMac = member.m_target.m_strMac;
+            const std::optional<CMacAddress> mac = ParseReportedMac(strMac);
+            const std::optional<std::string> file = mac ? pIndex->FileOf(*mac) : std::nullopt;
+            CFleetResult result;
+            if (!file) {
+                result.m_nStatus = FLEET_NO_FILE;
+                result.m_strMac = strMac;
+                // A file named by it that is no file to trust: the row says which and why.
+                for (const CFleetRefusedFile& refused : pIndex->m_refused)
+                    if (mac && refused.m_mac == *mac) {
+                        result.m_nStatus = FLEET_FILE_REFUSED;
+                        result.m_strText =
+                            std::filesystem::path(refused.m_strPath).filename().string() + "\n" +
+                            FleetFileRefusalText(refused.m_eRefusal);
+                        return result;
+                    }
+                // Several files name it: the row names them.
+                if (const auto it = mac ? pIndex->m_byMac.find(*mac) : pIndex->m_byMac.end();
+                    it != pIndex->m_byMac.end())
+                    for (const std::string& strPath : it->second)
+                        result.m_strText += (result.m_strText.empty() ? "" : ", ") +
+                                            std::filesystem::path(strPath).filename().string();
+                return result;
+            }
+            const std::string& strFile = *file;
+            // The job's front end answers the questions (an incomplete file, MAC filtering
+            // left on with an empty list) with their default, No: such a file writes nothing,
+            // and the row says why.
+            const CRestoreOutcome outcome = RestoreConfiguration(session, strFile, strMac);
+            result.m_outcome = outcome;
+            result.m_strText =
+                outcome.m_eFailure == EFailure::MacChanged ? outcome.m_strReportedMac : strFile;
+            if (outcome.m_eDeclined != ERestoreDeclined::None)
+                result.m_nStatus = outcome.m_eDeclined == ERestoreDeclined::EmptyMacTable
+                                       ? FLEET_DECLINED_EMPTY_MAC_TABLE
+                                       : FLEET_DECLINED_INCOMPLETE;
             return result;
-        }
-        const std::string& strFile = *file;
-        // The job's front end answers the questions (an incomplete file, MAC filtering
-        // left on with an empty list) with their default, No: such a file writes nothing,
-        // and the row says why.
-        const CRestoreOutcome outcome = RestoreConfiguration(session, strFile, strMac);
-        result.m_outcome = outcome;
-        result.m_strText =
-            outcome.m_eFailure == EFailure::MacChanged ? outcome.m_strReportedMac : strFile;
-        if (outcome.m_eDeclined != ERestoreDeclined::None)
-            result.m_nStatus = outcome.m_eDeclined == ERestoreDeclined::EmptyMacTable
-                                   ? FLEET_DECLINED_EMPTY_MAC_TABLE
-                                   : FLEET_DECLINED_INCOMPLETE;
-        return result;
+        };
     };
+    const FnFleetAction fnRestore = restoreFrom(pIndex);
     // Asked once, on the page of every plan: a restore replaces settings and restarts each
     // access point.
     const QString strTitle = tr("Restore Access Points");
@@ -251,6 +254,10 @@ void COrvanAPView::OnFleetRestore() {
         return;
     }
     StartFleet(strTitle, std::move(members), {}, fnRestore, true, true);
+    // A retry looks at the folder again: the file missing before may be there now.
+    m_fleetLast.m_fnRenew = [restoreFrom, strFolder] {
+        return restoreFrom(std::make_shared<const CFleetFolderIndex>(IndexFleetFolder(strFolder)));
+    };
 }
 
 void COrvanAPView::OnFleetReset() {
@@ -438,6 +445,13 @@ void COrvanAPView::StartFleet(const QString& strTitle, std::vector<CFleetMember>
     m_fleetRun.SetObserver([this](std::size_t nRow) { ShowFleetRow(nRow); });
     m_pFleetCancel = std::make_shared<std::atomic<bool>>(false);
     m_pFleetDlg->SetCancelHandler([pCancel = m_pFleetCancel] { pCancel->store(true); });
+    m_fleetLast = {strTitle, members, fnAction, bRefreshAfter, bByMac, {}};
+    m_pFleetDlg->SetRetryOffered(true);
+    // Queued: the retry replaces the window whose button was clicked.
+    connect(m_pFleetDlg.get(), &CFleetProgressDlg::RetryRequested, this, &COrvanAPView::RetryFleet,
+            Qt::QueuedConnection);
+    connect(m_pFleetDlg.get(), &CFleetProgressDlg::SaveReportRequested, this,
+            &COrvanAPView::SaveFleetReport);
 
     std::vector<CFleetTarget> targets;
     std::map<std::string, int> indexOf;
@@ -660,6 +674,39 @@ void COrvanAPView::OnFleetEnded() {
     // Access points that restarted may show other values or not answer for a while.
     if (m_bFleetRefreshAfter && !m_bOperationBusy)
         RefreshList();
+}
+
+void COrvanAPView::RetryFleet() {
+    if (!m_pFleetDlg || IsFleetRunning())
+        return;
+    std::vector<CFleetMember> members;
+    for (int nRow : m_pFleetDlg->RowsToRetry())
+        members.push_back(m_fleetLast.m_members.at(static_cast<std::size_t>(nRow)));
+    if (members.empty() || !AskFleetPassword(members))
+        return;
+    // The same action as asked for before: its question was answered for these already.
+    const CFleetLastRun last = m_fleetLast;
+    StartFleet(last.m_strTitle, std::move(members), {},
+               last.m_fnRenew ? last.m_fnRenew() : last.m_fnAction, last.m_bRefreshAfter,
+               last.m_bByMac);
+    m_fleetLast.m_fnRenew = last.m_fnRenew;
+}
+
+void COrvanAPView::SaveFleetReport() {
+    if (!m_pFleetDlg)
+        return;
+    const std::string strPath = DialogHost().FileChooser().GetSaveFileName(
+        m_pFleetDlg.get(), tr("Save Report").toStdString(),
+        tr("CSV files (*.csv);;JSON files (*.json)").toStdString(), "csv");
+    if (strPath.empty())
+        return;
+    QString strError;
+    if (!m_pFleetDlg->WriteReport(strPath, strError))
+        m_frontEnd.MessageBox(
+            tr("The report could not be saved to %1: %2.")
+                .arg(QString::fromStdString(DisplayOutsideText(strPath)), strError)
+                .toStdString(),
+            LoadString(IDS_APP_TITLE), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void COrvanAPView::JoinFleet() {

@@ -158,6 +158,38 @@ TEST_F(FleetCli, InventoriesInBothFormsAndTheirErrors) {
     EXPECT_EQ(badAddress.strErr.find("secret-word"), std::string::npos);
 }
 
+// A run's --json output is the next run's inventory; --failed-only retries only what did
+// not succeed, and once all have there is nothing left to do.
+TEST_F(FleetCli, ARunsOutputRetriesWhatFailed) {
+    const CCliResult first = Cli({"--json", "show", "127.0.0.3,127.0.0.99"});
+    ASSERT_EQ(first.nStatus, 4) << first.All();
+    const std::string strRun = Write("run.json", first.strOut);
+    const CCliResult retry = Cli({"--json", "show", "--inventory", strRun, "--failed-only"});
+    EXPECT_EQ(retry.nStatus, 4) << retry.All();
+    std::map<std::string, nlohmann::json> rows = ByAddress(retry);
+    ASSERT_EQ(rows.size(), 1u) << retry.strOut;
+    EXPECT_EQ(rows.count("127.0.0.99"), 1u);
+    // Without --failed-only every row of the run is named again.
+    EXPECT_EQ(ByAddress(Cli({"--json", "show", "--inventory", strRun})).size(), 2u);
+
+    const CCliResult good = Cli({"--json", "reset", "127.0.0.2,127.0.0.4"});
+    ASSERT_EQ(good.nStatus, 0) << good.All();
+    const std::string strGood = Write("good.json", good.strOut);
+    const CCliResult none = Cli({"--json", "reset", "--inventory", strGood, "--failed-only"});
+    EXPECT_EQ(none.nStatus, 0) << none.All();
+    EXPECT_EQ(nlohmann::json::parse(none.strOut, nullptr, false), nlohmann::json::array());
+    const CCliResult noneText = Cli({"reset", "--inventory", strGood, "--failed-only"});
+    EXPECT_EQ(noneText.nStatus, 0) << noneText.All();
+    EXPECT_NE(noneText.strOut.find("leaves none to do"), std::string::npos) << noneText.strOut;
+
+    // --failed-only needs a run's outcomes, and an inventory to take them from.
+    const CCliResult lines =
+        Cli({"reset", "--inventory", Write("aps.txt", "127.0.0.2\n"), "--failed-only"});
+    EXPECT_EQ(lines.nStatus, 2) << lines.All();
+    EXPECT_NE(lines.strErr.find("holds no \"status\""), std::string::npos) << lines.strErr;
+    EXPECT_EQ(Cli({"reset", "127.0.0.2,127.0.0.3", "--failed-only"}).nStatus, 2);
+}
+
 TEST_F(FleetCli, PasswordMapGivesEachAccessPointItsOwnPassword) {
     StartSim({"--ap", "127.0.0.3,firmware=2.0", "--ap", "127.0.0.4,firmware=2.0,password=other",
               "--ap", "127.0.0.5,firmware=2.0"});

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 #include <QAction>
 #include <QCheckBox>
@@ -158,6 +160,7 @@ TEST_F(FleetTest, BackupWritesAFileByMacForEachThenRestoreMatchesThemByMac) {
     ASSERT_NE(strText.find(strOld), std::string::npos);
     strText.replace(strText.find(strOld), strOld.size(), "SSID = \"fleet-4\"");
     std::ofstream(strFile4, std::ios::binary | std::ios::trunc) << strText;
+    const std::string strFile2 = CTempFolder::ReadBytes(BackupFile("127.0.0.2"));
     std::filesystem::remove(BackupFile("127.0.0.2"));
 
     Select(m_all);
@@ -190,6 +193,15 @@ TEST_F(FleetTest, BackupWritesAFileByMacForEachThenRestoreMatchesThemByMac) {
     EXPECT_EQ(StateOf("127.0.0.4"), EState::Done);
     EXPECT_EQ(ReadBack("127.0.0.4").m_strEssid, "fleet-4");
     EXPECT_TRUE(m_frontEnd.m_dialogScripts.empty());
+
+    // The file back in the folder: Retry Failed finds it, for that access point only.
+    CTempFolder::WriteBytes(BackupFile("127.0.0.2"), strFile2);
+    AnswerPassword("vindle");
+    View().FleetProgress()->m_btnRetry->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View().FleetProgress()->RowCount() == 1; }, 5000));
+    ASSERT_TRUE(WaitForFleet());
+    EXPECT_EQ(StateOf("127.0.0.2"), EState::Done) << OutcomeOf("127.0.0.2");
+    EXPECT_EQ(m_frontEnd.m_reviews.size(), 1u);
 }
 
 // A file named by MAC address is never written through a link, not even one's own: that
@@ -213,6 +225,50 @@ TEST_F(FleetTest, BackupNeverWritesThroughALinkNamedByMac) {
                   MakeBackupTargetError(EBackupTargetError::Link).message() + ")");
     EXPECT_EQ(CTempFolder::ReadBytes(strPrecious), "keep me");
     EXPECT_TRUE(std::filesystem::is_symlink(strPlanted));
+}
+
+// After the run: Save Report... writes one row each; Retry Failed runs the same backup,
+// asking the password again, on the access point that failed only.
+TEST_F(FleetTest, RetryFailedRunsTheSameActionOnWhatFailedAndTheReportNamesEach) {
+    const std::string strPlanted = BackupFile("127.0.0.4");
+    std::filesystem::create_symlink(m_files.filePath("elsewhere").toStdString(), strPlanted);
+    RunOnFolder(ID_BACKUP, m_all);
+    ASSERT_EQ(StateOf("127.0.0.4"), EState::Failed);
+    CFleetProgressDlg* pFirst = View().FleetProgress();
+
+    const std::string strReport = m_files.filePath("report.csv").toStdString();
+    m_pChooser->m_answers = {strReport};
+    pFirst->m_btnSaveReport->click();
+    ASSERT_EQ(m_pChooser->m_requests.back().strDefaultSuffix, "csv");
+    const std::string strCsv = CTempFolder::ReadBytes(strReport);
+    EXPECT_TRUE(strCsv.starts_with("address,name,mac,state,outcome\r\n")) << strCsv;
+    // One line each after the heading, with its state as a word for programs.
+    std::map<std::string, std::string> lines;
+    std::istringstream csv(strCsv);
+    for (std::string strLine; std::getline(csv, strLine);)
+        lines[strLine.substr(0, strLine.find(','))] = strLine;
+    EXPECT_EQ(lines.size(), 4u) << strCsv;
+    EXPECT_NE(lines["127.0.0.2"].find(",done,"), std::string::npos) << strCsv;
+    EXPECT_NE(lines["127.0.0.4"].find(",failed,"), std::string::npos) << strCsv;
+    // A folder that is not there: a message, and the window stays for another try.
+    m_pChooser->m_answers = {m_files.filePath("missing/report.json").toStdString()};
+    pFirst->m_btnSaveReport->click();
+    ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
+    EXPECT_TRUE(m_frontEnd.m_shownMessages[0].strText.starts_with(
+        "The report could not be saved to " +
+        m_files.filePath("missing/report.json").toStdString()))
+        << m_frontEnd.m_shownMessages[0].strText;
+
+    std::filesystem::remove(strPlanted);
+    ASSERT_TRUE(pFirst->m_btnRetry->isEnabled());
+    AnswerPassword("vindle");
+    pFirst->m_btnRetry->click();
+    // A window of its own for the one row (the first goes with it).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View().FleetProgress()->RowCount() == 1; }, 5000));
+    ASSERT_TRUE(WaitForFleet());
+    EXPECT_EQ(StateOf("127.0.0.4"), EState::Done);
+    EXPECT_TRUE(std::filesystem::is_regular_file(strPlanted));
+    EXPECT_FALSE(View().FleetProgress()->m_btnRetry->isEnabled());
 }
 
 // A folder typed in the folder chooser that does not exist yet is made (owner only) when

@@ -40,7 +40,7 @@ expect() {
 global="-h --help --version --port --tftp-port --discovery-address --interface --json --password-file
     --no-journal --journal-keep"
 # Every command on access points takes several at once.
-fleet="--all --inventory --jobs --password-map"
+fleet="--all --inventory --failed-only --jobs --password-map"
 expect "orvanap-cli " \
     "discover show set wep mac passwd reset defaults backup restore upgrade apply history diff undo"
 expect "orvanap-cli re" "reset restore"
