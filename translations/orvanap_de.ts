@@ -109,11 +109,6 @@
         <translation>Die Einstellungen wurden geschrieben, aber der Access Point konnte nicht neu gestartet werden. Starten Sie ihn von Hand neu, damit die neuen Einstellungen wirksam werden.</translation>
     </message>
     <message>
-        <source>The settings of the access point have been saved to the file.</source>
-        <extracomment>String 61474</extracomment>
-        <translation>Die Einstellungen des Access Points wurden in der Datei gespeichert.</translation>
-    </message>
-    <message>
         <source>Some settings in the file are missing or not valid; those keep their current values. Choose OK to write the other settings to the access point, or Cancel to stop.</source>
         <extracomment>String 61475</extracomment>
         <translation>Einige Einstellungen fehlen in der Datei oder sind ungültig; diese behalten ihre aktuellen Werte. Wählen Sie OK, um die übrigen Einstellungen auf den Access Point zu schreiben, oder Abbrechen, um den Vorgang zu beenden.</translation>
@@ -1088,6 +1083,11 @@
         <extracomment>String 62116</extracomment>
         <translation>Änderung</translation>
     </message>
+    <message>
+        <source>The settings of the access point have been saved to {1}.</source>
+        <extracomment>String 61474</extracomment>
+        <translation>Die Einstellungen des Access Points wurden in {1} gespeichert.</translation>
+    </message>
 </context>
 <context>
     <name>orvan::CAPSettingsDlg</name>
@@ -1438,10 +1438,6 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
         <translation>Nicht begonnen</translation>
     </message>
     <message>
-        <source>%1 of %2 access points ended.</source>
-        <translation>%1 von %2 Access Points sind fertig.</translation>
-    </message>
-    <message>
         <source>Cancelled: the access points already running finish.</source>
         <translation>Abgebrochen: Die bereits laufenden Access Points werden noch fertig bearbeitet.</translation>
     </message>
@@ -1452,6 +1448,17 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
     <message>
         <source>Save Report...</source>
         <translation>Bericht speichern...</translation>
+    </message>
+    <message>
+        <source>%1 of %2 access points ended: %3 done, %4 failed, %5 cancelled, %6 not started.</source>
+        <translation>%1 von %2 Access Points sind fertig: %3 erledigt, %4 fehlgeschlagen, %5 abgebrochen, %6 nicht begonnen.</translation>
+    </message>
+</context>
+<context>
+    <name>orvan::CGuiFrontEnd</name>
+    <message>
+        <source>Missing or not valid in the file: %1.</source>
+        <translation>In der Datei fehlend oder ungültig: %1.</translation>
     </message>
 </context>
 <context>
@@ -1689,6 +1696,10 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
     <message>
         <source>MAC a&amp;ddress:</source>
         <translation>MAC-A&amp;dresse:</translation>
+    </message>
+    <message>
+        <source>Line %1: &quot;%2&quot;</source>
+        <translation>Zeile %1: &quot;%2&quot;</translation>
     </message>
 </context>
 <context>
@@ -1959,10 +1970,6 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
 <context>
     <name>orvan::COrvanAPView</name>
     <message>
-        <source>Configuration Files (*.txt)</source>
-        <translation>Konfigurationsdateien (*.txt)</translation>
-    </message>
-    <message>
         <source>Back Up Access Point Settings</source>
         <translation>Einstellungen des Access Points sichern</translation>
     </message>
@@ -2145,6 +2152,26 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
     <message>
         <source>The report could not be saved to %1: %2.</source>
         <translation>Der Bericht konnte nicht in %1 gespeichert werden: %2.</translation>
+    </message>
+    <message>
+        <source>Configuration Files (*.cfg *.txt)</source>
+        <translation>Konfigurationsdateien (*.cfg *.txt)</translation>
+    </message>
+    <message>
+        <source>The privacy settings of %1 were written.</source>
+        <translation>Die Verschlüsselungseinstellungen von %1 wurden geschrieben.</translation>
+    </message>
+    <message>
+        <source>The password of the %1 selected access points (one for all of them):</source>
+        <translation>Das Kennwort der %1 ausgewählten Access Points (eines für alle):</translation>
+    </message>
+    <message>
+        <source>The password of %1 of the %2 selected access points (those whose firmware has one; one for all of them):</source>
+        <translation>Das Kennwort von %1 der %2 ausgewählten Access Points (derer, deren Firmware eines hat; eines für alle):</translation>
+    </message>
+    <message>
+        <source>Sending the image: %1%</source>
+        <translation>Image wird gesendet: %1%</translation>
     </message>
 </context>
 <context>

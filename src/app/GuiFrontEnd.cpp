@@ -207,7 +207,18 @@ bool SamePlan(const CPlan& a, const CPlan& b) {
 } // namespace
 
 bool CGuiFrontEnd::Confirm(const CQuestion& question) {
-    const CWording wording = QuestionWording(question);
+    CWording wording = QuestionWording(question);
+    // Which values keep their current ones: named, not left to be found in the plan.
+    if (question.m_eKind == EQuestion::RestoreIncomplete && !question.m_keys.empty()) {
+        QStringList keys;
+        for (const std::string& strKey : question.m_keys)
+            keys << QString::fromStdString(strKey);
+        wording.m_strText += "\n\n" + QCoreApplication::translate("orvan::CGuiFrontEnd",
+                                                                  "Missing or not valid in the "
+                                                                  "file: %1.")
+                                          .arg(keys.join(QStringLiteral(", ")))
+                                          .toStdString();
+    }
     // One page per write: the question above its plan. A second question about a plan
     // already on show (a restore may ask two) is a box of its own.
     if (question.m_pPlan &&

@@ -473,6 +473,8 @@ void CAPSettingsDlg::OnPrivacy() {
     CPrivacyDlg dialog(m_session, m_host, this);
     dialog.SetInputs(m_firmware, read.m_privacy.m_eWepMode, read.m_privacy.m_nDefaultKeyId);
     const int nResult = m_host.RunDialog(dialog);
+    if (dialog.WriteOutcome())
+        m_privacyOutcome = dialog.WriteOutcome();
     if (const unsigned nTextId = WepModeTextId(WepModeOfIndex(nResult))) {
         m_strPrivacy = LoadString(nTextId);
         m_pPrivacyEdit->setText(QString::fromStdString(m_strPrivacy));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <QDialog>
@@ -51,6 +52,8 @@ public:
     const std::string& PrivacyText() const { return m_strPrivacy; }
     // What the last Apply did: the caller tells the user and opens the access point again.
     const CApplySettingsOutcome& ApplyOutcome() const { return m_applyOutcome; }
+    // What the privacy dialog's last Apply wrote came to; nullopt when it wrote nothing.
+    const std::optional<COutcome>& PrivacyOutcome() const { return m_privacyOutcome; }
 
 protected:
     void showEvent(QShowEvent* pEvent) override;
@@ -95,6 +98,7 @@ private:
     int m_nRegDomain = 0;
     std::string m_strEssid;
     std::string m_strPrivacy;
+    std::optional<COutcome> m_privacyOutcome;
     int m_nChannel = 0;
     std::string m_strApName;
     int m_nRtsThreshold = 0;

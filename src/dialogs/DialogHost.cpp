@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/DialogHost.h"
 
+#include <array>
+#include <filesystem>
+
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace orvan {
 
@@ -10,9 +14,19 @@ namespace {
 
 std::string RunFileDialog(QWidget* pParent, const std::string& strCaption,
                           const std::string& strFilter, const std::string& strDefaultSuffix,
-                          QFileDialog::AcceptMode eMode) {
+                          const std::string& strStart, QFileDialog::AcceptMode eMode) {
     QFileDialog dialog(pParent, QString::fromStdString(strCaption), QString(),
                        QString::fromStdString(strFilter));
+    if (!strStart.empty()) {
+        // A folder opens as it is; a file is offered in its folder.
+        const QFileInfo start(QString::fromStdString(strStart));
+        if (start.isDir()) {
+            dialog.setDirectory(start.absoluteFilePath());
+        } else {
+            dialog.setDirectory(start.absolutePath());
+            dialog.selectFile(start.fileName());
+        }
+    }
     dialog.setAcceptMode(eMode);
     dialog.setDefaultSuffix(QString::fromStdString(strDefaultSuffix));
     // An open dialog takes only a file that exists, in a folder that exists.
@@ -23,22 +37,47 @@ std::string RunFileDialog(QWidget* pParent, const std::string& strCaption,
     return dialog.selectedFiles().front().toStdString();
 }
 
+// Used on the window's thread only.
+std::array<std::string, 3>& LastFolders() {
+    static std::array<std::string, 3> s_folders;
+    return s_folders;
+}
+
+std::string& LastFolderOf(EFileKind eKind) {
+    return LastFolders()[static_cast<std::size_t>(eKind)];
+}
+
 } // namespace
+
+std::string LastFolder(EFileKind eKind) {
+    return LastFolderOf(eKind);
+}
+
+void ForgetLastFolders() {
+    for (std::string& strFolder : LastFolders())
+        strFolder.clear();
+}
 
 std::string CQtFileChooser::GetOpenFileName(QWidget* pParent, const std::string& strCaption,
                                             const std::string& strFilter,
-                                            const std::string& strDefaultSuffix) {
-    return RunFileDialog(pParent, strCaption, strFilter, strDefaultSuffix, QFileDialog::AcceptOpen);
+                                            const std::string& strDefaultSuffix,
+                                            const std::string& strStart) {
+    return RunFileDialog(pParent, strCaption, strFilter, strDefaultSuffix, strStart,
+                         QFileDialog::AcceptOpen);
 }
 
 std::string CQtFileChooser::GetSaveFileName(QWidget* pParent, const std::string& strCaption,
                                             const std::string& strFilter,
-                                            const std::string& strDefaultSuffix) {
-    return RunFileDialog(pParent, strCaption, strFilter, strDefaultSuffix, QFileDialog::AcceptSave);
+                                            const std::string& strDefaultSuffix,
+                                            const std::string& strStart) {
+    return RunFileDialog(pParent, strCaption, strFilter, strDefaultSuffix, strStart,
+                         QFileDialog::AcceptSave);
 }
 
-std::string CQtFileChooser::GetFolderName(QWidget* pParent, const std::string& strCaption) {
-    QFileDialog dialog(pParent, QString::fromStdString(strCaption));
+std::string CQtFileChooser::GetFolderName(QWidget* pParent, const std::string& strCaption,
+                                          const std::string& strStart) {
+    QFileDialog dialog(pParent, QString::fromStdString(strCaption),
+                       QString::fromStdString(strStart));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -54,6 +93,42 @@ void CDialogHost::ShowHelp(unsigned nTopic) const {
 IFileChooser& CDialogHost::FileChooser() const {
     static CQtFileChooser s_systemChooser;
     return pFileChooser ? *pFileChooser : s_systemChooser;
+}
+
+std::string CDialogHost::ChooseOpenFile(EFileKind eKind, QWidget* pParent,
+                                        const std::string& strCaption, const std::string& strFilter,
+                                        const std::string& strDefaultSuffix) const {
+    const std::string strPath = FileChooser().GetOpenFileName(pParent, strCaption, strFilter,
+                                                              strDefaultSuffix, LastFolder(eKind));
+    if (!strPath.empty())
+        LastFolderOf(eKind) = std::filesystem::path(strPath).parent_path().string();
+    return strPath;
+}
+
+std::string CDialogHost::ChooseSaveFile(EFileKind eKind, QWidget* pParent,
+                                        const std::string& strCaption, const std::string& strFilter,
+                                        const std::string& strDefaultSuffix,
+                                        const std::string& strSuggestedName) const {
+    // The name alone is offered in the dialog's own folder until a folder was used.
+    const std::string strFolder = LastFolder(eKind);
+    const std::string strStart =
+        strFolder.empty() || strSuggestedName.empty()
+            ? (strFolder.empty() ? strSuggestedName : strFolder)
+            : (std::filesystem::path(strFolder) / strSuggestedName).string();
+    const std::string strPath =
+        FileChooser().GetSaveFileName(pParent, strCaption, strFilter, strDefaultSuffix, strStart);
+    if (!strPath.empty())
+        LastFolderOf(eKind) = std::filesystem::path(strPath).parent_path().string();
+    return strPath;
+}
+
+std::string CDialogHost::ChooseFolder(EFileKind eKind, QWidget* pParent,
+                                      const std::string& strCaption) const {
+    const std::string strFolder =
+        FileChooser().GetFolderName(pParent, strCaption, LastFolder(eKind));
+    if (!strFolder.empty())
+        LastFolderOf(eKind) = strFolder;
+    return strFolder;
 }
 
 int CDialogHost::RunDialog(QDialog& dialog) const {

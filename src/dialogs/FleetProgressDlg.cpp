@@ -239,10 +239,27 @@ void CFleetProgressDlg::OnCancel() {
 
 void CFleetProgressDlg::ShowSummary() {
     int nEnded = 0;
-    for (EState eState : m_states)
+    int nDone = 0;
+    int nFailed = 0;
+    int nCancelled = 0;
+    int nNotStarted = 0;
+    for (EState eState : m_states) {
         if (eState != EState::Waiting && eState != EState::Running)
             ++nEnded;
-    QString strText = tr("%1 of %2 access points ended.").arg(nEnded).arg(RowCount());
+        nDone += eState == EState::Done ? 1 : 0;
+        nFailed += eState == EState::Failed ? 1 : 0;
+        nCancelled += eState == EState::Cancelled ? 1 : 0;
+        nNotStarted += eState == EState::NotStarted ? 1 : 0;
+    }
+    // How each ended, so that a long run's outcome needs no counting of rows.
+    QString strText = tr("%1 of %2 access points ended: %3 done, %4 failed, %5 cancelled, %6 not "
+                         "started.")
+                          .arg(nEnded)
+                          .arg(RowCount())
+                          .arg(nDone)
+                          .arg(nFailed)
+                          .arg(nCancelled)
+                          .arg(nNotStarted);
     if (m_bCancelRequested && !m_bFinished)
         strText += QLatin1Char(' ') + tr("Cancelled: the access points already running finish.");
     m_ctlSummary->setText(strText);

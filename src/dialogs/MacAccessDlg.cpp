@@ -23,6 +23,7 @@
 #include "operations/Session.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+#include "rules/DeviceText.h"
 #include "rules/MacList.h"
 
 namespace orvan {
@@ -287,9 +288,9 @@ void CMacAccessDlg::OnImport() {
         ShowImportProblem(m_session.FrontEnd(), LoadString(RuleMessageId(ERuleCheck::MacListFull)));
         return;
     }
-    const std::string strPath = m_host.FileChooser().GetOpenFileName(
-        this, tr("Import MAC Addresses").toStdString(),
-        tr("Text Files (*.txt);;All Files (*.*)").toStdString(), "txt");
+    const std::string strPath =
+        m_host.ChooseOpenFile(EFileKind::MacList, this, tr("Import MAC Addresses").toStdString(),
+                              tr("Text Files (*.txt);;All Files (*.*)").toStdString(), "txt");
     if (!strPath.empty()) {
         const CMacImportResult result = m_list.Import(std::filesystem::path(strPath));
         switch (result.m_eCheck) {
@@ -301,6 +302,15 @@ void CMacAccessDlg::OnImport() {
                     LoadString(IDS_CAPTION_MAC_IMPORT_CUT), MB_OK | MB_ICONEXCLAMATION);
             break;
         case ERuleCheck::MacFileBadWord:
+            // The line and the word, so that the file can be mended where it is wrong.
+            ShowImportProblem(
+                m_session.FrontEnd(),
+                LoadString(IDS_MAC_FILE_BAD_WORD) + "\n\n" +
+                    tr("Line %1: \"%2\"")
+                        .arg(result.m_nBadLine)
+                        .arg(QString::fromStdString(DisplayOutsideText(result.m_strBadWord)))
+                        .toStdString());
+            break;
         case ERuleCheck::MacListFull:
             ShowImportProblem(m_session.FrontEnd(), LoadString(RuleMessageId(result.m_eCheck)));
             break;

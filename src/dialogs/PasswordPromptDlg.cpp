@@ -54,6 +54,10 @@ CPasswordPromptDlg::~CPasswordPromptDlg() {
     WipeSecret(m_strPassword);
 }
 
+void CPasswordPromptDlg::SetPromptText(const QString& strText) {
+    findChild<QLabel*>(QStringLiteral("promptText"))->setText(strText);
+}
+
 void CPasswordPromptDlg::accept() {
     m_strPassword = m_ctlPassword->DeviceText();
     QDialog::accept();

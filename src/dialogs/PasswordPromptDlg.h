@@ -22,6 +22,8 @@ public:
                                 const std::string& strName = {});
     // Overwrites the password taken.
     ~CPasswordPromptDlg() override;
+    // Says whom the password is for, in place of the text naming one access point.
+    void SetPromptText(const QString& strText);
 
     // Set when the dialog is accepted (Latin-1, as the access point keeps it); empty at
     // the start.

@@ -486,6 +486,7 @@ bool CPrivacyDlg::OnApply() {
 
     const CWepApplyKeys& keys = outcome.m_applied;
     if (keys.m_oWepMode) {
+        m_writeOutcome = static_cast<const COutcome&>(outcome);
         // The keys as they were made, shown as they were sent.
         m_eWepMode = *keys.m_oWepMode;
         m_privacy.m_eWepMode = m_eWepMode;

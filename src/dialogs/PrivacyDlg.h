@@ -3,6 +3,7 @@
 
 #include <array>
 #include <bitset>
+#include <optional>
 #include <string>
 
 #include <QDialog>
@@ -59,6 +60,8 @@ public:
     const CPrivacySettings& Privacy() const { return m_privacy; }
     // Apply is writing, or waiting for the access point to answer after its restart.
     bool IsWaitingForRestart() const { return m_bApplying; }
+    // What the last write of Apply came to; nullopt while Apply sent nothing.
+    const std::optional<COutcome>& WriteOutcome() const { return m_writeOutcome; }
 
 public slots:
     // Close: asks whether to apply pending changes, then ends with the mode's index.
@@ -105,6 +108,7 @@ private:
 
     CFirmwareVersion m_firmware;
     bool m_bApplied = false;
+    std::optional<COutcome> m_writeOutcome;
     EWepMode m_eWepMode = EWepMode::Off;
     int m_nDefaultKeyId = 1;
     std::array<std::string, WEP_KEY_FIELDS> m_strKeyFields;

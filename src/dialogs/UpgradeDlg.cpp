@@ -131,9 +131,9 @@ void CUpgradeDlg::OnChooseFile() {
     if (!m_pTransfer->Engine().HasSocket() || m_pTransfer->Engine().IsTransferRunning()) {
         return;
     }
-    const std::string strPath = m_host.FileChooser().GetOpenFileName(
-        this, tr("Choose Firmware Image").toStdString(),
-        tr("Firmware images (*.rom);;All files (*)").toStdString(), "rom");
+    const std::string strPath =
+        m_host.ChooseOpenFile(EFileKind::Firmware, this, tr("Choose Firmware Image").toStdString(),
+                              tr("Firmware images (*.rom);;All files (*)").toStdString(), "rom");
     // Cancelled: the image loaded before stays.
     if (strPath.empty())
         return;

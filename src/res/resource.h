@@ -99,7 +99,7 @@ inline constexpr unsigned IDS_RESET_FAILED = 61472;
 inline constexpr unsigned IDS_STATUS_SEARCH_DONE = 61473;
 
 // Backup and restore.
-inline constexpr unsigned IDS_BACKUP_DONE = 61474;
+inline constexpr unsigned IDS_BACKUP_DONE = 61474; // the file's path
 inline constexpr unsigned IDS_RESTORE_FILE_INCOMPLETE = 61475;
 inline constexpr unsigned IDS_WRITE_SETTINGS_FAILED = 61476;
 inline constexpr unsigned IDS_RESTORE_DONE = 61477;

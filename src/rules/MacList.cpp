@@ -21,11 +21,17 @@ char UpperAscii(char c) {
 // AddImported.
 template <typename Source> CMacImportResult ImportInto(CMacList& list, Source& source) {
     if (list.IsFull()) {
-        return CMacImportResult{ERuleCheck::MacListFull, 0};
+        CMacImportResult full;
+        full.m_eCheck = ERuleCheck::MacListFull;
+        return full;
     }
     const CMacFileRead read = ReadMacImportFile(source);
     if (read.m_eCheck != ERuleCheck::Ok) {
-        return CMacImportResult{read.m_eCheck, 0};
+        CMacImportResult result;
+        result.m_eCheck = read.m_eCheck;
+        result.m_nBadLine = read.m_nBadLine;
+        result.m_strBadWord = read.m_strBadWord;
+        return result;
     }
     return list.AddImported(read.m_entries);
 }
@@ -218,7 +224,9 @@ std::vector<CMacAddress> CMacList::ToTable() const {
 
 CMacImportResult CMacList::AddImported(std::span<const CMacAddress> entries) {
     if (IsFull()) {
-        return CMacImportResult{ERuleCheck::MacListFull, 0};
+        CMacImportResult full;
+        full.m_eCheck = ERuleCheck::MacListFull;
+        return full;
     }
     // The cut comes before duplicates are skipped: later words never fill a gap.
     const std::size_t nLooked = std::min(entries.size(), MAC_LIST_MAX_ROWS - m_rows.size());

@@ -21,6 +21,8 @@
 #include "operations/FleetRun.h"
 #include "operations/Session.h"
 
+class QDate;
+
 namespace orvan {
 
 class IFrontEnd;
@@ -152,6 +154,11 @@ public:
     bool IsOperationBusy() const { return m_bOperationBusy; }
     // The file of the last backup or restore.
     const std::string& FilePath() const { return m_strFilePath; }
+    // The file name Backup offers: "<name or MAC>-<date>.cfg". A character a file name
+    // cannot safely hold becomes "_"; an access point without a usable name is named by its
+    // MAC address's digits, as a fleet backup's files are.
+    static std::string BackupFileSuggestion(const std::string& strName, const std::string& strMac,
+                                            const QDate& date);
 
 signals:
     void StatusText(const QString& strText);
@@ -272,6 +279,8 @@ private:
                              const std::function<bool()>& fnCancelled);
     void OnFleetJobStarted(int nIndex);
     void OnFleetJobEnded(int nIndex, const CFleetResult& result);
+    // A firmware upgrade's share of the image sent (0 to 100) in its row.
+    void OnFleetJobProgress(int nIndex, int nPercent);
     // Draws a row of the run in the progress window.
     void ShowFleetRow(std::size_t nRow);
     void OnFleetEnded();

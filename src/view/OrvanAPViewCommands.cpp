@@ -3,6 +3,9 @@
 // on the opened access point and shows its outcome, then searches the list again when
 // the access point changed.
 
+#include <cctype>
+
+#include <QDate>
 #include <QDir>
 
 #include "dialogs/APSettingsDlg.h"
@@ -27,13 +30,13 @@ namespace orvan {
 
 namespace {
 
-// The backup file's filters: backup offers text files only; restore first shows the files
-// of both kinds of backup (fleet backups are named 0090D1000102.cfg), then any file.
+// The backup file's filters: both show the files of both kinds of backup (fleet backups are
+// named 0090D1000102.cfg, older ones end in .txt); restore then any file.
 constexpr const char* BACKUP_FILTER =
-    QT_TRANSLATE_NOOP("orvan::COrvanAPView", "Configuration Files (*.txt)");
+    QT_TRANSLATE_NOOP("orvan::COrvanAPView", "Configuration Files (*.cfg *.txt)");
 constexpr const char* RESTORE_FILTER =
     QT_TRANSLATE_NOOP("orvan::COrvanAPView", "Configuration Files (*.cfg *.txt);;All Files (*.*)");
-constexpr const char* BACKUP_SUFFIX = "txt";
+constexpr const char* BACKUP_SUFFIX = "cfg";
 
 // The process's current folder is put back when this ends: a dialog's file
 // choice must not move it.
@@ -256,15 +259,30 @@ void COrvanAPView::OnSettings() {
     const std::string strAddress = m_session.Address();
     int nResult = QDialog::Rejected;
     CApplySettingsOutcome applied;
+    std::string strPrivacyNote;
     {
         CAPSettingsDlg dlg(m_session, DialogHost(), window());
         // The record brings the regulatory domain's name and channel range along.
         dlg.SetFromConfig(read.m_config);
         nResult = DialogHost().RunDialog(dlg);
         applied = dlg.ApplyOutcome();
+        // Privacy's Apply wrote at once: the status bar says so whatever the settings did.
+        if (const std::optional<COutcome>& privacy = dlg.PrivacyOutcome(); privacy)
+            strPrivacyNote = privacy->m_bOk
+                                 ? WithVerify(tr("The privacy settings of %1 were written.")
+                                                  .arg(QString::fromStdString(strAddress))
+                                                  .toStdString(),
+                                              *privacy)
+                                 : OutcomeText(*privacy);
     }
-    if (nResult != QDialog::Accepted)
+    if (nResult != QDialog::Accepted) {
+        // Kept in front of the searches that follow, as a write's note is.
+        if (!strPrivacyNote.empty()) {
+            m_strWriteNote = strPrivacyNote;
+            ShowSearchStatus();
+        }
         return;
+    }
     // The dialog wrote what changed and restarted the access point; it said what failed. A
     // value the access point did not take is named below, and it is open again all the same.
     if (!applied.m_bOk && applied.m_eFailure != EFailure::NotTaken) {
@@ -278,7 +296,8 @@ void COrvanAPView::OnSettings() {
                        ? FormatString(IDS_STATUS_SETTINGS_DONE_MOVED, {strNewAddress, strAddress})
                        : FormatString(IDS_STATUS_SETTINGS_DONE, {strAddress}),
                    applied);
-    ReopenAfterRestart(strDone, strNewAddress, m_session.Timings().nShortRefreshDelayMs);
+    ReopenAfterRestart(strPrivacyNote.empty() ? strDone : strPrivacyNote + " " + strDone,
+                       strNewAddress, m_session.Timings().nShortRefreshDelayMs);
 }
 
 void COrvanAPView::OnFirmwareUpgrade() {
@@ -358,11 +377,11 @@ void COrvanAPView::OnBackup() {
              {BackupLeftOutText(outcome.m_leftOutKeys), MacTableDropsText(outcome.m_macDrops)})
             if (!strNote.empty())
                 strNotes += "\n\n" + strNote;
-        if (strNotes.empty())
-            ShowMessage(IDS_BACKUP_DONE, MB_OK | MB_ICONINFORMATION);
-        else
-            m_frontEnd.MessageBox(LoadString(IDS_BACKUP_DONE) + strNotes, LoadString(IDS_APP_TITLE),
-                                  MB_OK | MB_ICONEXCLAMATION);
+        // The file is named: the name may be the one offered, or go through a link.
+        m_frontEnd.MessageBox(
+            FormatString(IDS_BACKUP_DONE, {DisplayOutsideText(strPath)}) + strNotes,
+            LoadString(IDS_APP_TITLE),
+            strNotes.empty() ? MB_OK | MB_ICONINFORMATION : MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     switch (outcome.m_eFailure) {
@@ -470,6 +489,28 @@ void COrvanAPView::FinishRestore(const CRestoreOutcome& outcome, const std::stri
     ShowSearchStatus();
 }
 
+std::string COrvanAPView::BackupFileSuggestion(const std::string& strName,
+                                               const std::string& strMac, const QDate& date) {
+    std::string strStem;
+    for (const char c : strName) {
+        const auto uc = static_cast<unsigned char>(c);
+        strStem +=
+            std::isalnum(uc) != 0 || c == '-' || c == '_' || c == '.' || uc >= 0x80 ? c : '_';
+    }
+    // A leading dot would hide the file; a name of dots and marks alone names nothing.
+    strStem.erase(0, strStem.find_first_not_of('.'));
+    if (strStem.find_first_not_of("._") == std::string::npos) {
+        strStem.clear();
+        for (const char c : strMac)
+            if (std::isxdigit(static_cast<unsigned char>(c)) != 0)
+                strStem += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (strStem.empty())
+        strStem = "backup";
+    return strStem + "-" + date.toString(QStringLiteral("yyyy-MM-dd")).toStdString() + "." +
+           BACKUP_SUFFIX;
+}
+
 std::string COrvanAPView::WithVerify(const std::string& strDone, const COutcome& outcome) {
     const std::string strVerify = VerifyStatusText(outcome);
     return strVerify.empty() ? strDone : strDone + " " + strVerify;
@@ -487,13 +528,19 @@ void COrvanAPView::SetFileChooser(std::shared_ptr<IFileChooser> pChooser) {
 
 std::string COrvanAPView::ChooseBackupFile(bool bToWrite) {
     const CDialogHost host = DialogHost();
-    IFileChooser& chooser = host.FileChooser();
+    std::string strSuggested;
+    if (bToWrite && m_nOpenedSlot >= 0 && m_nOpenedSlot < static_cast<int>(m_apTable.size())) {
+        const CAPEntry& entry = m_apTable[static_cast<std::size_t>(m_nOpenedSlot)];
+        strSuggested =
+            BackupFileSuggestion(entry.m_strName, entry.m_strMacAddress, QDate::currentDate());
+    }
     const std::string strPath =
-        bToWrite
-            ? chooser.GetSaveFileName(window(), tr("Back Up Access Point Settings").toStdString(),
-                                      tr(BACKUP_FILTER).toStdString(), BACKUP_SUFFIX)
-            : chooser.GetOpenFileName(window(), tr("Restore Access Point Settings").toStdString(),
-                                      tr(RESTORE_FILTER).toStdString(), BACKUP_SUFFIX);
+        bToWrite ? host.ChooseSaveFile(EFileKind::Backup, window(),
+                                       tr("Back Up Access Point Settings").toStdString(),
+                                       tr(BACKUP_FILTER).toStdString(), BACKUP_SUFFIX, strSuggested)
+                 : host.ChooseOpenFile(EFileKind::Backup, window(),
+                                       tr("Restore Access Point Settings").toStdString(),
+                                       tr(RESTORE_FILTER).toStdString(), BACKUP_SUFFIX);
     if (!strPath.empty())
         m_strFilePath = strPath;
     return strPath;

@@ -116,11 +116,22 @@ std::vector<COrvanAPView::CFleetMember> COrvanAPView::SelectedMembers() const {
 
 bool COrvanAPView::AskFleetPassword(const std::vector<CFleetMember>& members) {
     Wipe(m_strFleetPassword);
-    if (std::none_of(members.begin(), members.end(), [](const CFleetMember& member) {
+    const auto nWithPassword =
+        std::count_if(members.begin(), members.end(), [](const CFleetMember& member) {
             return SupportsPassword(member.m_firmware);
-        }))
+        });
+    if (nWithPassword == 0)
         return true;
     CPasswordPromptDlg dlg({}, window());
+    // How many the one password is for: older firmware among the selected asks for none.
+    dlg.SetPromptText(
+        static_cast<std::size_t>(nWithPassword) == members.size()
+            ? tr("The password of the %1 selected access points (one for all of them):")
+                  .arg(nWithPassword)
+            : tr("The password of %1 of the %2 selected access points (those whose firmware has "
+                 "one; one for all of them):")
+                  .arg(nWithPassword)
+                  .arg(members.size()));
     if (DialogHost().RunDialog(dlg) != QDialog::Accepted)
         return false;
     m_strFleetPassword = dlg.m_strPassword;
@@ -133,8 +144,8 @@ void COrvanAPView::OnFleetBackup() {
     std::vector<CFleetMember> members = SelectedMembers();
     if (members.size() < 2 || IsFleetRunning())
         return;
-    const std::string strFolder = DialogHost().FileChooser().GetFolderName(
-        window(), tr("Back Up Access Point Settings to a Folder").toStdString());
+    const std::string strFolder = DialogHost().ChooseFolder(
+        EFileKind::Backup, window(), tr("Back Up Access Point Settings to a Folder").toStdString());
     if (strFolder.empty())
         return;
     // A folder not made yet is made, for its owner only, when the one it goes in is there.
@@ -183,8 +194,9 @@ void COrvanAPView::OnFleetRestore() {
     std::vector<CFleetMember> members = SelectedMembers();
     if (members.size() < 2 || IsFleetRunning())
         return;
-    const std::string strFolder = DialogHost().FileChooser().GetFolderName(
-        window(), tr("Restore Access Point Settings from a Folder").toStdString());
+    const std::string strFolder =
+        DialogHost().ChooseFolder(EFileKind::Backup, window(),
+                                  tr("Restore Access Point Settings from a Folder").toStdString());
     if (strFolder.empty())
         return;
     // The question counts the files by the MAC addresses the list shows; each job then
@@ -289,8 +301,9 @@ void COrvanAPView::OnFleetUpgrade() {
     std::vector<CFleetMember> members = SelectedMembers();
     if (members.size() < 2 || IsFleetRunning())
         return;
-    const std::string strImage = DialogHost().FileChooser().GetOpenFileName(
-        window(), tr("Choose Firmware Image").toStdString(), tr(IMAGE_FILTER).toStdString(), "rom");
+    const std::string strImage = DialogHost().ChooseOpenFile(
+        EFileKind::Firmware, window(), tr("Choose Firmware Image").toStdString(),
+        tr(IMAGE_FILTER).toStdString(), "rom");
     if (strImage.empty())
         return;
     // The file is checked once before any access point is asked anything; each job checks
@@ -337,8 +350,12 @@ void COrvanAPView::OnFleetUpgrade() {
     }
     if (!AskFleetPassword(members))
         return;
-    const FnFleetAction fnUpgrade = [strImage, allowed](CSession& session,
-                                                        const CFleetMember& member) {
+    // The progress window's row of each access point: the members' order.
+    std::map<std::string, int> rowOf;
+    for (std::size_t i = 0; i < members.size(); ++i)
+        rowOf[members[i].m_target.m_strAddress] = static_cast<int>(i);
+    const FnFleetAction fnUpgrade = [this, strImage, allowed, rowOf](CSession& session,
+                                                                     const CFleetMember& member) {
         CFleetResult result;
         const CImageOutcome image = LoadFirmwareImage(strImage, session.FirmwareVersion());
         if (!image.m_bOk) {
@@ -353,7 +370,25 @@ void COrvanAPView::OnFleetUpgrade() {
         policy.m_bAllowDowngrade =
             itAllowed != allowed.end() &&
             itAllowed->second == std::pair(running.m_nMajor, running.m_nMinor);
-        const CUpgradeOutcome outcome = UpgradeFirmware(session, image, policy);
+        // The share of the image sent shows in the row while it goes, queued to the
+        // window's thread once per new percentage.
+        FnProgress fnProgress;
+        if (const auto itRow = rowOf.find(member.m_target.m_strAddress);
+            !session.PlanOnly() && itRow != rowOf.end())
+            fnProgress = [this, nRow = itRow->second, nShown = -1](EStep eStep, long long nDone,
+                                                                   long long nTotal) mutable {
+                if (eStep != EStep::Transfer || nTotal <= 0)
+                    return;
+                const int nPercent =
+                    static_cast<int>(std::clamp(nDone, 0LL, nTotal) * 100 / nTotal);
+                if (nPercent == nShown)
+                    return;
+                nShown = nPercent;
+                QMetaObject::invokeMethod(
+                    this, [this, nRow, nPercent] { OnFleetJobProgress(nRow, nPercent); },
+                    Qt::QueuedConnection);
+            };
+        const CUpgradeOutcome outcome = UpgradeFirmware(session, image, policy, fnProgress);
         const EUpgradeAction eAction = outcome.m_decision.m_eAction;
         if (eAction != EUpgradeAction::Send) {
             if (eAction == EUpgradeAction::SkipInstalled)
@@ -632,6 +667,15 @@ bool COrvanAPView::ReviewFleet(const QString& strTitle, const std::vector<CFleet
 
 void COrvanAPView::OnFleetJobStarted(int nIndex) {
     m_fleetRun.Started(static_cast<std::size_t>(nIndex));
+}
+
+void COrvanAPView::OnFleetJobProgress(int nIndex, int nPercent) {
+    // Late news of a row that ended, or of another run, is dropped.
+    if (!m_pFleetDlg || nIndex < 0 || static_cast<std::size_t>(nIndex) >= m_fleetRun.Rows() ||
+        m_fleetRun.State(static_cast<std::size_t>(nIndex)) != EFleetRowState::Running)
+        return;
+    m_pFleetDlg->SetState(nIndex, CFleetProgressDlg::EState::Running,
+                          tr("Sending the image: %1%").arg(nPercent).toStdString());
 }
 
 void COrvanAPView::OnFleetJobEnded(int nIndex, const CFleetResult& result) {

@@ -44,6 +44,8 @@ CDialogHost CTestHost::Host() {
 
 void DialogFixture::SetUp() {
     TestApplication();
+    // Each test's file dialogs start where the dialog itself would.
+    ForgetLastFolders();
     m_pSession = std::make_unique<CSession>(m_frontEnd, Settings(), FastTimings(), TestMibPath());
 }
 

@@ -211,21 +211,39 @@ TEST_F(MacAccessDlg, ImportOfABadFileAddsNothing) {
     auto pDialog = OpenOn();
     Add(*pDialog, "000000000001");
 
-    CTempFile badWord("0090D1000001\n0090D100002\n", "stations.txt");
+    // The refusal names the line and the word, a control character shown, not sent raw.
+    for (const auto& [strFile, strWhere] :
+         {std::pair<std::string, std::string>{"0090D1000001\n0090D100002\n",
+                                              "Line 2: \"0090D100002\""},
+          {"0090D1000001 00-90-D1-00-00-02\n\n0090D1\x01", "Line 3: \"0090D1\\x01\""}}) {
+        m_frontEnd.m_messages.clear();
+        CTempFile badWord(strFile, "stations.txt");
+        m_host.m_pChooser->m_answers = {badWord.Path()};
+        Button(*pDialog, "importButton")->click();
+        ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+        EXPECT_EQ(m_frontEnd.m_messages[0].strText,
+                  LoadString(IDS_MAC_FILE_BAD_WORD) + "\n\n" + strWhere);
+    }
+    m_frontEnd.m_messages.clear();
+    CTempFile badWord("0090D1000001\n", "stations.txt");
     m_host.m_pChooser->m_answers = {badWord.Path()};
     Button(*pDialog, "importButton")->click();
-    EXPECT_EQ(CountShown(IDS_MAC_FILE_BAD_WORD), 1);
+    EXPECT_EQ(Column(*pDialog, 1), (QStringList{"00-00-00-00-00-01", "00-90-D1-00-00-01"}));
 
     const std::string strMissing = badWord.Path() + ".gone";
     m_host.m_pChooser->m_answers = {strMissing};
     Button(*pDialog, "importButton")->click();
-    ASSERT_EQ(m_frontEnd.m_messages.size(), 2u);
-    EXPECT_EQ(m_frontEnd.m_messages[1].strText, LoadString(IDS_MAC_FILE_OPEN_FAILED) + strMissing);
+    ASSERT_EQ(m_frontEnd.m_messages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_MAC_FILE_OPEN_FAILED) + strMissing);
 
-    // Cancelled.
+    // Cancelled. Each file dialog started in the folder of the file chosen before it.
     Button(*pDialog, "importButton")->click();
-    EXPECT_EQ(m_frontEnd.m_messages.size(), 2u);
-    EXPECT_EQ(Column(*pDialog, 1), QStringList{"00-00-00-00-00-01"});
+    EXPECT_EQ(m_frontEnd.m_messages.size(), 1u);
+    const auto& requests = m_host.m_pChooser->m_requests;
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests[0].strStart, "");
+    EXPECT_EQ(requests[4].strStart, badWord.Folder());
+    EXPECT_EQ(Column(*pDialog, 1), (QStringList{"00-00-00-00-00-01", "00-90-D1-00-00-01"}));
 }
 
 // A named pipe chosen as the file: refused at once with the open message, never waited on.

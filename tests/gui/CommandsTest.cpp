@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -338,6 +339,10 @@ TEST_F(CommandsTest, PrivacyFromTheSettingsSets128BitWepFromAPassPhrase) {
     ASSERT_TRUE(bWaited);
     EXPECT_TRUE(m_frontEnd.m_dialogScripts.empty());
     EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
+    // Written by Apply though the settings were closed: the status bar says so.
+    const std::string strStatus = Frame().StatusText().toStdString();
+    EXPECT_EQ(strStatus.rfind("The privacy settings of 127.0.0.4 were written.", 0), 0u)
+        << strStatus;
 
     ASSERT_TRUE(m_reader.Connect("127.0.0.4"));
     CPrivacySettings privacy;
@@ -382,6 +387,9 @@ TEST_F(CommandsTest, MacAccessControlAddsTwoAddressesAndSwitchesTheFilterOn) {
     EXPECT_EQ(QDir::currentPath(), strFolder);
     EXPECT_TRUE(View().IsSearching());
     ASSERT_TRUE(WaitForList(3));
+    const std::string strStatus = Frame().StatusText().toStdString();
+    EXPECT_EQ(strStatus.rfind(FormatString(IDS_STATUS_MAC_ACCESS_DONE, {"127.0.0.4"}), 0), 0u)
+        << strStatus;
 
     ASSERT_TRUE(m_reader.Connect("127.0.0.4"));
     EXPECT_EQ(m_reader.Manager().GetMacTableEnable(), SNMP_TRUE);
@@ -458,19 +466,29 @@ TEST_F(CommandsTest, BackUpThenRestoreBringsTheSettingsBack) {
     EXPECT_EQ(Manager().GetNextRequestId(), nRequests);
     EXPECT_TRUE(m_frontEnd.m_shownMessages.empty());
     ASSERT_EQ(m_pChooser->m_requests.size(), 2u);
+    // Backup offers "<name>-<date>.cfg" in the dialog's own folder, as nothing was chosen yet.
+    const std::string strToday =
+        QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
     EXPECT_TRUE(m_pChooser->m_requests[0].bSave);
-    EXPECT_EQ(m_pChooser->m_requests[0].strFilter, "Configuration Files (*.txt)");
-    EXPECT_EQ(m_pChooser->m_requests[0].strDefaultSuffix, "txt");
+    EXPECT_EQ(m_pChooser->m_requests[0].strFilter, "Configuration Files (*.cfg *.txt)");
+    EXPECT_EQ(m_pChooser->m_requests[0].strDefaultSuffix, "cfg");
+    EXPECT_EQ(m_pChooser->m_requests[0].strStart, "AP-4-" + strToday + ".cfg");
     EXPECT_FALSE(m_pChooser->m_requests[1].bSave);
     // Fleet backups are .cfg files: the first filter shows them too.
     EXPECT_EQ(m_pChooser->m_requests[1].strFilter,
               "Configuration Files (*.cfg *.txt);;All Files (*.*)");
-    EXPECT_EQ(m_pChooser->m_requests[1].strDefaultSuffix, "txt");
+    EXPECT_EQ(m_pChooser->m_requests[1].strDefaultSuffix, "cfg");
+    EXPECT_EQ(m_pChooser->m_requests[1].strStart, "");
 
     m_pChooser->m_answers = {strFile};
     Run(ID_BACKUP);
     ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
-    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText, LoadString(IDS_BACKUP_DONE));
+    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText,
+              "The settings of the access point have been saved to " + strFile + ".");
+    // The next backup or restore starts in that file's folder.
+    Run(ID_BACKUP);
+    ASSERT_EQ(m_pChooser->m_requests.size(), 4u);
+    EXPECT_EQ(m_pChooser->m_requests[3].strStart, File(("AP-4-" + strToday + ".cfg").c_str()));
     EXPECT_EQ(View().FilePath(), strFile);
     // A backup changes nothing: no new search.
     EXPECT_EQ(View().topLevelItemCount(), 3);
@@ -522,6 +540,28 @@ TEST_F(CommandsTest, BackUpThenRestoreBringsTheSettingsBack) {
     EXPECT_EQ(restored.m_strApName, "AP-4");
 }
 
+TEST(BackupFileSuggestion, NamesTheFileByTheAccessPointAndTheDay) {
+    const QDate day(2026, 3, 7);
+    const struct {
+        const char* szName;
+        const char* szMac;
+        const char* szExpected;
+    } cases[] = {
+        {"AP-4", "00:90:D1:00:01:02", "AP-4-2026-03-07.cfg"},
+        // A slash would put the file in another folder, a leading dot hide it; a space and a
+        // colon are awkward.
+        {"../lobby/ap 1:x", "00:90:D1:00:01:02", "_lobby_ap_1_x-2026-03-07.cfg"},
+        {"caf\xC3\xA9", "00:90:D1:00:01:02", "caf\xC3\xA9-2026-03-07.cfg"},
+        // No name, or one that names no file: the MAC address's digits.
+        {"", "00:90:d1:00:01:02", "0090D1000102-2026-03-07.cfg"},
+        {"..", "00:90:D1:00:01:02", "0090D1000102-2026-03-07.cfg"},
+        {"", "", "backup-2026-03-07.cfg"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(COrvanAPView::BackupFileSuggestion(c.szName, c.szMac, day), c.szExpected)
+            << c.szName;
+}
+
 TEST_F(CommandsTest, BackupThatCannotBeWrittenSaysWhyAndIncompleteRestoreCanBeCancelled) {
     OpenRow("127.0.0.4", "vindle");
     const std::string strMissingFolder = File("missing/ap4.txt");
@@ -544,7 +584,13 @@ TEST_F(CommandsTest, BackupThatCannotBeWrittenSaysWhyAndIncompleteRestoreCanBeCa
     Run(ID_RESTORE);
     EXPECT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
     ASSERT_EQ(m_frontEnd.m_reviews.size(), 1u);
-    EXPECT_EQ(m_frontEnd.m_reviews[0].strQuestion, LoadString(IDS_RESTORE_FILE_INCOMPLETE));
+    // The question names the keys the file lacks, and none it has.
+    const std::string& strQuestion = m_frontEnd.m_reviews[0].strQuestion;
+    const std::string strKeysAt =
+        LoadString(IDS_RESTORE_FILE_INCOMPLETE) + "\n\nMissing or not valid in the file: AP_Name, ";
+    EXPECT_EQ(strQuestion.rfind(strKeysAt, 0), 0u) << strQuestion;
+    EXPECT_NE(strQuestion.find(", Channel, "), std::string::npos) << strQuestion;
+    EXPECT_EQ(strQuestion.find("SSID,"), std::string::npos) << strQuestion;
     EXPECT_FALSE(m_frontEnd.m_reviews[0].bApplyDefault);
     // What the file has first, then what it leaves as it is.
     EXPECT_EQ(m_frontEnd.m_reviews[0].changedRows[0], "SSID: orvan-4 -> partial");
@@ -618,7 +664,7 @@ TEST_F(CommandsTest, BackupWritesThroughALinkAndRefusesAPipe) {
     m_pChooser->m_answers = {strLink};
     Run(ID_BACKUP);
     ASSERT_EQ(m_frontEnd.m_shownMessages.size(), 1u);
-    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText, LoadString(IDS_BACKUP_DONE));
+    EXPECT_EQ(m_frontEnd.m_shownMessages[0].strText, FormatString(IDS_BACKUP_DONE, {strLink}));
     EXPECT_TRUE(std::filesystem::is_symlink(strLink));
     EXPECT_EQ(CTempFolder::ReadBytes(strReal).rfind("[Brisca Backup Configuration]\r\n", 0), 0u);
 

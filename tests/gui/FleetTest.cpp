@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -19,6 +20,7 @@
 #include "dialogs/ApplyTemplateDlg.h"
 #include "dialogs/DeviceTextEdit.h"
 #include "dialogs/FleetProgressDlg.h"
+#include "dialogs/PasswordPromptDlg.h"
 #include "files/BackupWriter.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -402,10 +404,28 @@ TEST_F(FleetTest, UpgradeSendsOneCheckedImageToEverySelectedAccessPoint) {
     m_frontEnd.m_reviewAnswers = {true};
     AnswerPassword("vindle");
     Run(ID_FIRMWARE_UPGRADE);
+    // Each row shows the share of the image sent while it goes.
+    ASSERT_NE(View().FleetProgress(), nullptr);
+    std::map<int, std::vector<QString>> shown;
+    QObject::connect(View().FleetProgress()->m_ctlTable, &QTableWidget::itemChanged,
+                     [&shown](QTableWidgetItem* pItem) {
+                         if (pItem->column() == CFleetProgressDlg::COLUMN_OUTCOME &&
+                             pItem->text().startsWith(QStringLiteral("Sending the image: ")))
+                             shown[pItem->row()].push_back(pItem->text());
+                     });
     ASSERT_TRUE(WaitForFleet());
     for (const std::string strIp : {"127.0.0.3", "127.0.0.4"}) {
         EXPECT_EQ(StateOf(strIp), EState::Done) << strIp;
         EXPECT_EQ(ReadBack(strIp).m_strFirmwareVersion, "2.1") << strIp;
+        const std::vector<QString>& texts = shown[ProgressRow(strIp)];
+        ASSERT_GE(texts.size(), 2u) << strIp;
+        EXPECT_EQ(texts.back(), QStringLiteral("Sending the image: 100%")) << strIp;
+        // Each percentage once, rising.
+        for (std::size_t i = 1; i < texts.size(); ++i)
+            EXPECT_LT(texts[i - 1].mid(19).chopped(1).toInt(), texts[i].mid(19).chopped(1).toInt())
+                << strIp;
+        // What it came to replaces it.
+        EXPECT_FALSE(OutcomeOf(strIp).starts_with("Sending the image")) << strIp;
     }
 }
 
@@ -457,8 +477,17 @@ TEST_F(FleetTest, CancelBeforeStartLeavesTheRestNotStarted) {
     View().SetFleetJobs(1);
     Select(m_all);
     m_pChooser->m_answers = {m_files.path().toStdString()};
-    AnswerPassword("vindle");
+    // The one prompt says how many it is for: firmware 1.3 has no password.
+    std::string strPrompt;
+    m_frontEnd.m_dialogScripts.push_back([&strPrompt](QDialog& dialog) {
+        auto& prompt = dynamic_cast<CPasswordPromptDlg&>(dialog);
+        strPrompt = prompt.findChild<QLabel*>(QStringLiteral("promptText"))->text().toStdString();
+        prompt.m_ctlPassword->setText(QStringLiteral("vindle"));
+        prompt.accept();
+    });
     Run(ID_BACKUP);
+    EXPECT_EQ(strPrompt, "The password of 2 of the 3 selected access points (those whose "
+                         "firmware has one; one for all of them):");
     ASSERT_NE(View().FleetProgress(), nullptr);
     // At once: one job at a time, and the first still works on its access point.
     View().FleetProgress()->m_btnCancel->click();
@@ -472,6 +501,12 @@ TEST_F(FleetTest, CancelBeforeStartLeavesTheRestNotStarted) {
     }
     EXPECT_LE(nDone, 1);
     EXPECT_EQ(StateOf("127.0.0.4"), EState::NotStarted);
+    // The summary counts each way a row ended.
+    EXPECT_EQ(View().FleetProgress()->findChild<QLabel*>(QStringLiteral("fleetSummary"))->text(),
+              QStringLiteral("3 of 3 access points ended: %1 done, 0 failed, 0 cancelled, %2 not "
+                             "started.")
+                  .arg(nDone)
+                  .arg(3 - nDone));
     EXPECT_EQ(View().FleetProgress()->OutcomeText(ProgressRow("127.0.0.4")).isEmpty(), false);
 }
 

@@ -40,6 +40,8 @@ private:
 
 void GuiTest::SetUp() {
     ASSERT_TRUE(m_settingsDir.isValid());
+    // Each test's file dialogs start where the dialog itself would.
+    ForgetLastFolders();
     // Never the user's own settings: both scopes and both formats point into the temporary folder.
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
         QSettings::setPath(format, QSettings::UserScope, m_settingsDir.path());

@@ -5,18 +5,21 @@ namespace orvan::test {
 
 std::string CScriptedFileChooser::GetOpenFileName(QWidget*, const std::string& strCaption,
                                                   const std::string& strFilter,
-                                                  const std::string& strDefaultSuffix) {
-    return Answer({strCaption, strFilter, strDefaultSuffix, false});
+                                                  const std::string& strDefaultSuffix,
+                                                  const std::string& strStart) {
+    return Answer({strCaption, strFilter, strDefaultSuffix, false, false, strStart});
 }
 
 std::string CScriptedFileChooser::GetSaveFileName(QWidget*, const std::string& strCaption,
                                                   const std::string& strFilter,
-                                                  const std::string& strDefaultSuffix) {
-    return Answer({strCaption, strFilter, strDefaultSuffix, true});
+                                                  const std::string& strDefaultSuffix,
+                                                  const std::string& strStart) {
+    return Answer({strCaption, strFilter, strDefaultSuffix, true, false, strStart});
 }
 
-std::string CScriptedFileChooser::GetFolderName(QWidget*, const std::string& strCaption) {
-    return Answer({strCaption, {}, {}, false, true});
+std::string CScriptedFileChooser::GetFolderName(QWidget*, const std::string& strCaption,
+                                                const std::string& strStart) {
+    return Answer({strCaption, {}, {}, false, true, strStart});
 }
 
 std::string CScriptedFileChooser::Answer(CRequest request) {

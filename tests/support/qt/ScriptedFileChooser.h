@@ -20,15 +20,17 @@ public:
         std::string strDefaultSuffix;
         bool bSave = false;
         bool bFolder = false;
+        std::string strStart;
     };
 
     std::string GetOpenFileName(QWidget*, const std::string& strCaption,
-                                const std::string& strFilter,
-                                const std::string& strDefaultSuffix) override;
+                                const std::string& strFilter, const std::string& strDefaultSuffix,
+                                const std::string& strStart) override;
     std::string GetSaveFileName(QWidget*, const std::string& strCaption,
-                                const std::string& strFilter,
-                                const std::string& strDefaultSuffix) override;
-    std::string GetFolderName(QWidget*, const std::string& strCaption) override;
+                                const std::string& strFilter, const std::string& strDefaultSuffix,
+                                const std::string& strStart) override;
+    std::string GetFolderName(QWidget*, const std::string& strCaption,
+                              const std::string& strStart) override;
 
     // The next answers; an empty queue (or an empty answer) is a cancelled dialog.
     std::deque<std::string> m_answers;
