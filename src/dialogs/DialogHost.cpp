@@ -38,8 +38,10 @@ std::string RunFileDialog(QWidget* pParent, const std::string& strCaption,
 }
 
 // Used on the window's thread only.
-std::array<std::string, 3>& LastFolders() {
-    static std::array<std::string, 3> s_folders;
+using CLastFolders = std::array<std::string, static_cast<std::size_t>(EFileKind::Report) + 1>;
+
+CLastFolders& LastFolders() {
+    static CLastFolders s_folders;
     return s_folders;
 }
 

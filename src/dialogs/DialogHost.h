@@ -50,7 +50,8 @@ public:
 };
 
 // What a file dialog chooses: each kind starts in the folder its last choice was made in.
-enum class EFileKind { Backup, MacList, Firmware };
+// Report stays last: the kinds index the folders kept.
+enum class EFileKind { Backup, MacList, Firmware, Report };
 
 // The folder of the last choice of this kind in this run; empty when none was made yet.
 std::string LastFolder(EFileKind eKind);

@@ -739,9 +739,9 @@ void COrvanAPView::RetryFleet() {
 void COrvanAPView::SaveFleetReport() {
     if (!m_pFleetDlg)
         return;
-    const std::string strPath = DialogHost().FileChooser().GetSaveFileName(
-        m_pFleetDlg.get(), tr("Save Report").toStdString(),
-        tr("CSV files (*.csv);;JSON files (*.json)").toStdString(), "csv");
+    const std::string strPath = DialogHost().ChooseSaveFile(
+        EFileKind::Report, m_pFleetDlg.get(), tr("Save Report").toStdString(),
+        tr("CSV files (*.csv);;JSON files (*.json)").toStdString(), "csv", std::string());
     if (strPath.empty())
         return;
     QString strError;
