@@ -194,6 +194,9 @@ bool CFleetProgressDlg::WriteReport(const std::string& strPath, QString& strErro
                                     {QStringLiteral("name"), text(nRow, COLUMN_NAME)},
                                     {QStringLiteral("mac"), text(nRow, COLUMN_MAC)},
                                     {QStringLiteral("state"), StateCode(State(nRow))},
+                                    // As a command line run's rows: orvanap-cli --inventory
+                                    // --failed-only takes the report.
+                                    {QStringLiteral("status"), State(nRow) == EState::Done ? 0 : 1},
                                     {QStringLiteral("outcome"), text(nRow, COLUMN_OUTCOME)}});
         bytes = QJsonDocument(rows).toJson(QJsonDocument::Indented);
     } else {

@@ -69,8 +69,10 @@ TEST(FleetProgressDlg, AfterTheRunItOffersRetryOfWhatDidNotSucceedAndSavesARepor
                                                {"name", "=SUM(A1), \"x\""},
                                                {"mac", "00:90:D1:00:00:03"},
                                                {"state", "failed"},
+                                               {"status", 1},
                                                {"outcome", "did not answer\nat all"}}));
     EXPECT_EQ(rows[2].toObject()["state"], "not_started");
+    EXPECT_EQ(rows[0].toObject()["status"], 0);
 
     // A place that cannot be written says why, and leaves nothing behind.
     EXPECT_FALSE(dlg.WriteReport(folder.filePath(QStringLiteral("missing/run.csv")).toStdString(),
