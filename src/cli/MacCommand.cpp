@@ -143,8 +143,8 @@ int CMacCommand::CheckArguments(CCliContext& context) {
     return EXIT_DONE;
 }
 
-int CMacCommand::EditList(CCliContext& context, const std::string& strAddress,
-                          CMacList& list) const {
+int CMacCommand::EditList(CCliContext& context, const std::string& strAddress, CMacList& list,
+                          std::vector<std::string>& leftOut) const {
     if (m_strAction == "add") {
         for (const CMacAddress& address : m_addresses) {
             if (list.Add(FormatHexBytes(address.data(), address.size(), false)) ==
@@ -168,8 +168,11 @@ int CMacCommand::EditList(CCliContext& context, const std::string& strAddress,
         }
         list.RemoveRows(rows);
     } else if (m_strAction == "import") {
-        if (list.AddImported(m_addresses).m_eCheck == ERuleCheck::MacListFull)
+        const CMacImportResult imported = list.AddImported(m_addresses);
+        if (imported.m_eCheck == ERuleCheck::MacListFull)
             return context.Fail(EXIT_USAGE, LoadString(IDS_MAC_LIST_FULL));
+        for (const CMacAddress& address : imported.m_leftOutEntries)
+            leftOut.push_back(FormatMacListText(address));
     } else if (m_strAction == "clear") {
         list.Clear();
     }
@@ -296,16 +299,10 @@ int CMacCommand::Execute(CCliContext& context) {
     }
 
     const std::vector<std::string> rowsBefore = list.Rows();
-    if (const int nEdited = EditList(context, strAddress, list); nEdited != EXIT_DONE)
-        return nEdited;
     // An import that did not fit is written as far as it fits, and ends naming the rest.
     std::vector<std::string> leftOut;
-    if (m_strAction == "import")
-        for (const CMacAddress& address : m_addresses)
-            if (const std::string strText = FormatMacListText(address);
-                !list.Contains(strText) &&
-                std::find(leftOut.begin(), leftOut.end(), strText) == leftOut.end())
-                leftOut.push_back(strText);
+    if (const int nEdited = EditList(context, strAddress, list, leftOut); nEdited != EXIT_DONE)
+        return nEdited;
     const auto endWith = [&](int nWritten) {
         if (nWritten != EXIT_DONE || leftOut.empty())
             return nWritten;

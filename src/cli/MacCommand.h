@@ -41,8 +41,10 @@ private:
     // The action's values (the switch, the addresses, the import file), read and checked
     // before the access point is opened; EXIT_DONE or the usage error reported.
     int CheckArguments(CCliContext& context);
-    // The action applied to the table read; EXIT_DONE or the usage error reported.
-    int EditList(CCliContext& context, const std::string& strAddress, CMacList& list) const;
+    // The action applied to the table read; EXIT_DONE or the usage error reported. An
+    // import's addresses that did not fit go to leftOut, as the list shows them.
+    int EditList(CCliContext& context, const std::string& strAddress, CMacList& list,
+                 std::vector<std::string>& leftOut) const;
     // Writes the switch and, when bWriteTable, the table; then the access point restarts.
     int WriteChange(CCliContext& context, CAccessPoint& accessPoint, bool bFilterOn,
                     const CMacList& list, bool bWriteTable) const;

@@ -239,6 +239,11 @@ CMacImportResult CMacList::AddImported(std::span<const CMacAddress> entries) {
             ++result.m_nAdded;
         }
     }
+    for (std::size_t i = nLooked; i < entries.size(); ++i)
+        if (!Contains(FormatMacListText(entries[i])) &&
+            std::find(result.m_leftOutEntries.begin(), result.m_leftOutEntries.end(), entries[i]) ==
+                result.m_leftOutEntries.end())
+            result.m_leftOutEntries.push_back(entries[i]);
     Sort();
     return result;
 }

@@ -90,6 +90,8 @@ struct CMacImportResult {
     std::size_t m_nAdded = 0;
     // The file's addresses never looked at because the list filled up first.
     std::size_t m_nLeftOut = 0;
+    // Of those, the addresses the list does not hold, each once, in file order.
+    std::vector<CMacAddress> m_leftOutEntries;
     // MacFileBadWord: the line (from 1) and the word refused, as CMacFileRead has them.
     std::size_t m_nBadLine = 0;
     std::string m_strBadWord;
