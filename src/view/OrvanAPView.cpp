@@ -509,9 +509,13 @@ void COrvanAPView::ShowStatus(const std::string& strText) {
 }
 
 void COrvanAPView::ShowStatusOutcome(const COutcome& outcome) {
-    const std::string strText = StatusOutcomeText(outcome);
-    if (!strText.empty())
-        ShowStatus(strText);
+    std::string strText = StatusOutcomeText(outcome);
+    if (strText.empty())
+        return;
+    // A command that failed leaves the access point open: the status bar still names it.
+    if (OpenedRow() >= 0 && m_nOpenState == STATE_CONNECTED && !m_strOpenedAddress.empty())
+        strText += " " + FormatString(IDS_STATUS_OPENED, {m_strOpenedAddress});
+    ShowStatus(strText);
 }
 
 std::string COrvanAPView::StatusOutcomeText(const COutcome& outcome) {

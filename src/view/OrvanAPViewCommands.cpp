@@ -254,6 +254,7 @@ void COrvanAPView::OnSettings() {
     }
     if (!read.m_bOk) {
         ShowFailure(read);
+        ShowStatusOutcome(read);
         return;
     }
     const std::string strAddress = m_session.Address();
@@ -310,6 +311,7 @@ void COrvanAPView::OnFirmwareUpgrade() {
     }
     if (!read.m_bOk) {
         ShowFailure(read);
+        ShowStatusOutcome(read);
         return;
     }
     int nResult = QDialog::Rejected;
@@ -399,6 +401,7 @@ void COrvanAPView::OnBackup() {
         ShowFailure(outcome);
         break;
     }
+    ShowStatusOutcome(outcome);
 }
 
 void COrvanAPView::OnRestore() {

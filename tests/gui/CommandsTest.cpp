@@ -870,6 +870,12 @@ TEST_F(SilentCommandsTest, AFailedReadOpensNoDialogAndLeavesTheListAsItWas) {
         EXPECT_EQ(View().OpenedRow(), nRow);
         EXPECT_EQ(Item(nRow)->text(COrvanAPView::COLUMN_STATUS).toStdString(), "Connected");
         EXPECT_FALSE(View().IsOperationBusy());
+        // The status bar says what failed and still names the access point that is open.
+        const std::string strStatus = Frame().StatusText().toStdString();
+        EXPECT_NE(strStatus.find(FormatString(IDS_STATUS_OPENED, {"127.0.0.4"})), std::string::npos)
+            << strStatus;
+        EXPECT_GT(strStatus.size(), FormatString(IDS_STATUS_OPENED, {"127.0.0.4"}).size())
+            << strStatus;
     }
 }
 
