@@ -2,12 +2,15 @@
 #include "app/AppSettings.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSettings>
 
+#include "dialogs/DialogHost.h"
 #include "rules/DeviceText.h"
 
 namespace orvan {
@@ -57,6 +60,47 @@ CJournalSettings ReadJournalSettings(QSettings& settings) {
 void WriteJournalEnabled(QSettings& settings, bool bEnabled) {
     settings.beginGroup(QString::fromLatin1(JOURNAL_SECTION));
     settings.setValue(QString::fromLatin1(VALUE_JOURNAL_ENABLED), bEnabled);
+    settings.endGroup();
+}
+
+namespace {
+
+struct CFolderValue {
+    EFileKind eKind;
+    const char* szName;
+};
+constexpr CFolderValue FOLDER_VALUES[] = {
+    {EFileKind::Backup, "Backup"},
+    {EFileKind::MacList, "MacList"},
+    {EFileKind::Firmware, "Firmware"},
+    {EFileKind::Report, "Report"},
+};
+
+} // namespace
+
+void ReadLastFolders(QSettings& settings) {
+    settings.beginGroup(QString::fromLatin1(FOLDERS_SECTION));
+    for (const CFolderValue& value : FOLDER_VALUES) {
+        const std::string strFolder =
+            settings.value(QString::fromLatin1(value.szName)).toString().toStdString();
+        std::error_code error;
+        const std::filesystem::path folder(strFolder);
+        if (!strFolder.empty() && folder.is_absolute() &&
+            std::filesystem::is_directory(folder, error))
+            SetLastFolder(value.eKind, strFolder);
+    }
+    settings.endGroup();
+}
+
+void WriteLastFolders(QSettings& settings) {
+    settings.beginGroup(QString::fromLatin1(FOLDERS_SECTION));
+    for (const CFolderValue& value : FOLDER_VALUES) {
+        const std::string strFolder = LastFolder(value.eKind);
+        if (strFolder.empty())
+            settings.remove(QString::fromLatin1(value.szName));
+        else
+            settings.setValue(QString::fromLatin1(value.szName), QString::fromStdString(strFolder));
+    }
     settings.endGroup();
 }
 

@@ -46,6 +46,15 @@ inline constexpr int JOURNAL_KEEP_MAX = 10000;
 CJournalSettings ReadJournalSettings(QSettings& settings);
 void WriteJournalEnabled(QSettings& settings, bool bEnabled);
 
+// Section "Folders": the folder each kind of file dialog last chose, kept between runs.
+inline constexpr const char* FOLDERS_SECTION = "Folders";
+
+// Gives the file dialogs the folders kept; one that is gone, or not an absolute path, is left
+// out (the dialog starts where the system's does).
+void ReadLastFolders(QSettings& settings);
+// Keeps the file dialogs' folders of this run.
+void WriteLastFolders(QSettings& settings);
+
 // Exit status for a command line that cannot be used.
 inline constexpr int EXIT_USAGE = 2;
 

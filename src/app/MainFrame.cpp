@@ -166,6 +166,7 @@ CMainFrame::CMainFrame(CGuiFrontEnd& frontEnd, const CNetworkSettings& settings,
         QSettings stored(QString::fromLatin1(SETTINGS_COMPANY),
                          QString::fromLatin1(SETTINGS_APPLICATION));
         m_session.SetJournal(ReadJournalSettings(stored));
+        ReadLastFolders(stored);
     }
 
     m_pView = new COrvanAPView(
@@ -319,6 +320,11 @@ void CMainFrame::ShowHelp(unsigned nTopic) {
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent) {
     SavePlacement();
+    {
+        QSettings stored(QString::fromLatin1(SETTINGS_COMPANY),
+                         QString::fromLatin1(SETTINGS_APPLICATION));
+        WriteLastFolders(stored);
+    }
     if (m_pHelpWindow)
         m_pHelpWindow->close();
     pEvent->accept();

@@ -60,6 +60,10 @@ void ForgetLastFolders() {
         strFolder.clear();
 }
 
+void SetLastFolder(EFileKind eKind, std::string strFolder) {
+    LastFolderOf(eKind) = std::move(strFolder);
+}
+
 std::string CQtFileChooser::GetOpenFileName(QWidget* pParent, const std::string& strCaption,
                                             const std::string& strFilter,
                                             const std::string& strDefaultSuffix,

@@ -53,10 +53,12 @@ public:
 // Report stays last: the kinds index the folders kept.
 enum class EFileKind { Backup, MacList, Firmware, Report };
 
-// The folder of the last choice of this kind in this run; empty when none was made yet.
+// The folder of the last choice of this kind; empty when none was made yet.
 std::string LastFolder(EFileKind eKind);
 // Forgets every kind's folder (for a fresh start, e.g. in a test).
 void ForgetLastFolders();
+// Sets a kind's folder, as the settings kept it from an earlier run.
+void SetLastFolder(EFileKind eKind, std::string strFolder);
 
 // Opens the help page of a topic (IDH_ of res/resource.h).
 using HelpHandler = std::function<void(unsigned nTopic)>;

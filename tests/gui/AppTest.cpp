@@ -20,6 +20,7 @@
 #include "GuiTestSupport.h"
 #include "app/AppSettings.h"
 #include "app/HelpWindow.h"
+#include "dialogs/DialogHost.h"
 #include "res/resource.h"
 #include "support/ProcessRunner.h"
 
@@ -383,4 +384,32 @@ TEST_F(AppTest, ProgramRunsAgainstTheSimulatorAndExitsWithZero) {
     QSettings settings(SettingsFile(), QSettings::IniFormat);
     EXPECT_EQ(settings.value(QStringLiteral("Window size/Rect")).toString(),
               QStringLiteral("0010 0010 0760 0300"));
+}
+
+// The file dialogs' folders outlive the run; one that is gone by the next start, or a value
+// that is not an absolute path, leaves its kind to start where the system's dialog does.
+TEST(LastFolders, AreKeptBetweenRunsWhileTheyExist) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::filesystem::path root = temp.path().toStdString();
+    std::filesystem::create_directories(root / "backups");
+    std::filesystem::create_directories(root / "firmware");
+    QSettings settings(QString::fromStdString((root / "settings.ini").string()),
+                       QSettings::IniFormat);
+
+    ForgetLastFolders();
+    SetLastFolder(EFileKind::Backup, (root / "backups").string());
+    SetLastFolder(EFileKind::Firmware, (root / "firmware").string());
+    WriteLastFolders(settings);
+    settings.setValue(QStringLiteral("Folders/Report"), QStringLiteral("relative/reports"));
+    settings.sync();
+    std::filesystem::remove(root / "firmware");
+
+    ForgetLastFolders();
+    ReadLastFolders(settings);
+    EXPECT_EQ(LastFolder(EFileKind::Backup), (root / "backups").string());
+    EXPECT_EQ(LastFolder(EFileKind::Firmware), "");
+    EXPECT_EQ(LastFolder(EFileKind::MacList), "");
+    EXPECT_EQ(LastFolder(EFileKind::Report), "");
+    ForgetLastFolders();
 }
