@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLocale>
 #include <QTest>
 
 #include "app/Translations.h"
@@ -16,6 +17,15 @@
 #include "res/StringTable.h"
 
 namespace orvan::test {
+
+namespace {
+bool g_bTranslated = false;
+} // namespace
+
+bool ShownInEnglish() {
+    TestApplication();
+    return !g_bTranslated;
+}
 
 QApplication& TestApplication() {
     static int s_nArgc = 1;
@@ -27,8 +37,11 @@ QApplication& TestApplication() {
         // Pictures for the manual are taken in the language of the locale, as the program
         // shows itself; the tests' checks are written in English.
         const char* szFolder = std::getenv("ORVANAP_SCREENSHOT_DIR");
-        if (szFolder && *szFolder)
+        if (szFolder && *szFolder) {
             InstallTranslations();
+            g_bTranslated =
+                QLocale().language() != QLocale::English && QLocale().language() != QLocale::C;
+        }
         return pApp;
     }();
     return *s_pApp;
