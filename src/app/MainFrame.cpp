@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainFrame.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
@@ -193,6 +195,17 @@ CMainFrame::CMainFrame(CGuiFrontEnd& frontEnd, const CNetworkSettings& settings,
     connect(m_pView, &COrvanAPView::HelpRequested, this, &CMainFrame::ShowHelp);
     m_pView->OnInitialUpdate();
     UpdateCommandUI();
+}
+
+QSize CMainFrame::FirstStartSize() {
+    const int nList = m_pView->WidthForColumns();
+    const QSize size = CPersistentFrame::FirstStartSize();
+    // Laid out once at that width, to learn what the window puts beside the list (a toolbar
+    // docked at a side).
+    resize(nList, size.height());
+    if (layout())
+        layout()->activate();
+    return QSize(nList + std::max(0, width() - m_pView->width()), size.height());
 }
 
 CMainFrame::~CMainFrame() {

@@ -59,6 +59,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
+    // Wide enough for every shown column of the list.
+    QSize FirstStartSize() override;
 
 private:
     void CreateCommands();

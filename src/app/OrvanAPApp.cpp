@@ -13,6 +13,7 @@
 #include "app/AppSettings.h"
 #include "app/GuiFrontEnd.h"
 #include "app/MainFrame.h"
+#include "dialogs/ScreenFit.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "view/OrvanAPView.h"
@@ -67,12 +68,17 @@ bool COrvanAPApp::InitInstance(const QStringList& args) {
         QTimer::singleShot(SCREENSHOT_LIMIT_MS, this, &COrvanAPApp::TakeScreenshot);
     }
 
+    // Every dialog and message box opens centred on the main window, wholly on the screen.
+    m_pDialogPlacer = std::make_unique<CDialogPlacer>(m_pMainFrame.get());
+    QCoreApplication::instance()->installEventFilter(m_pDialogPlacer.get());
+
     m_pMainFrame->setWindowTitle(QString::fromStdString(LoadString(IDS_APP_TITLE)));
     m_pMainFrame->ActivateFrame();
     return true;
 }
 
 int COrvanAPApp::ExitInstance(int nLoopResult) {
+    m_pDialogPlacer.reset();
     m_pMainFrame.reset();
     return nLoopResult;
 }

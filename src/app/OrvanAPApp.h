@@ -12,6 +12,7 @@
 
 namespace orvan {
 
+class CDialogPlacer;
 class CGuiFrontEnd;
 class CMainFrame;
 
@@ -43,6 +44,7 @@ private:
     CTimings m_timings;
     std::string m_strMibPath;
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::unique_ptr<CDialogPlacer> m_pDialogPlacer;
     QString m_strScreenshot;
     bool m_bScreenshotTaken = false;
     int m_nExitCode = 0;

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/PersistentFrame.h"
 
+#include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
+#include <QTimer>
+#include <QWindow>
 
 #include "app/AppSettings.h"
+#include "dialogs/ScreenFit.h"
 
 namespace orvan {
 
@@ -13,6 +18,8 @@ constexpr const char* VALUE_RECT = "Rect";
 constexpr const char* VALUE_ICON = "icon";
 constexpr const char* VALUE_MAX = "max";
 constexpr const char* VALUE_TOOLBAR_STATE = "State";
+// When the window system has framed a new window, usually: the frame is checked then.
+constexpr int FRAME_CHECK_MS = 500;
 } // namespace
 
 QRect DefaultPlacementRect() {
@@ -61,11 +68,39 @@ CWindowPlacement PlacementOf(Qt::WindowStates states, const QRect& rectNormal) {
     return placement;
 }
 
+QRect InitialPlacement(const std::optional<QRect>& stored, const QSize& firstSize,
+                       const QMargins& frame, const QList<QRect>& screens) {
+    if (screens.isEmpty())
+        return stored ? *stored : QRect(DefaultPlacementRect().topLeft(), firstSize);
+    if (stored) {
+        const QRect outer = stored->marginsAdded(frame);
+        for (const QRect& available : screens)
+            if (available.contains(outer))
+                return *stored;
+        const int nScreen = MostOverlapped(outer, screens);
+        if (nScreen >= 0)
+            return FitOnScreen(*stored, frame, screens[nScreen]);
+    }
+    const QRect& primary = screens.front();
+    return CentreOn(firstSize, frame, primary, primary);
+}
+
+QList<QRect> AvailableScreens() {
+    QList<QRect> screens;
+    if (const QScreen* pPrimary = QGuiApplication::primaryScreen())
+        screens << pPrimary->availableGeometry();
+    for (const QScreen* pScreen : QGuiApplication::screens())
+        if (pScreen != QGuiApplication::primaryScreen())
+            screens << pScreen->availableGeometry();
+    return screens;
+}
+
 CWindowPlacement ReadPlacement(QSettings& settings) {
     settings.beginGroup(QString::fromLatin1(PLACEMENT_SECTION));
     CWindowPlacement placement;
     const QString strRect = settings.value(QString::fromLatin1(VALUE_RECT)).toString();
-    if (strRect.isEmpty() || !ParsePlacementRect(strRect, placement.rectNormal))
+    placement.bSaved = !strRect.isEmpty() && ParsePlacementRect(strRect, placement.rectNormal);
+    if (!placement.bSaved)
         placement.rectNormal = DefaultPlacementRect();
     placement.bIcon = settings.value(QString::fromLatin1(VALUE_ICON), 0).toInt() != 0;
     placement.bMax = settings.value(QString::fromLatin1(VALUE_MAX), 0).toInt() != 0;
@@ -100,7 +135,9 @@ void CPersistentFrame::ActivateFrame(Qt::WindowStates states) {
     restoreState(settings.value(QString::fromLatin1(VALUE_TOOLBAR_STATE)).toByteArray());
     settings.endGroup();
 
-    setGeometry(placement.rectNormal);
+    setGeometry(
+        InitialPlacement(placement.bSaved ? std::optional(placement.rectNormal) : std::nullopt,
+                         FirstStartSize(), LikelyFrameMargins(*this), AvailableScreens()));
     if (placement.bIcon) {
         // Shown as an icon, not activated; restoring it gives back the maximized window
         // when it was maximized before.
@@ -117,7 +154,28 @@ void CPersistentFrame::ActivateFrame(Qt::WindowStates states) {
         setWindowState(Qt::WindowNoState);
         show();
         activateWindow();
+        // The frame was only guessed before the window was shown.
+        KeepFrameOnScreen();
+        QTimer::singleShot(FRAME_CHECK_MS, this, &CPersistentFrame::KeepFrameOnScreen);
     }
+}
+
+QSize CPersistentFrame::FirstStartSize() {
+    return DefaultPlacementRect().size();
+}
+
+void CPersistentFrame::KeepFrameOnScreen() {
+    const QWindow* pHandle = windowHandle();
+    if (!pHandle || !isVisible() || windowState() != Qt::WindowNoState ||
+        pHandle->frameMargins().isNull())
+        return;
+    const QList<QRect> screens = AvailableScreens();
+    const QMargins frame = pHandle->frameMargins();
+    const QRect outer = geometry().marginsAdded(frame);
+    const int nScreen = MostOverlapped(outer, screens);
+    if (nScreen < 0 || screens[nScreen].contains(outer))
+        return;
+    setGeometry(FitOnScreen(geometry(), frame, screens[nScreen]));
 }
 
 void CPersistentFrame::SavePlacement() {

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QtMath>
 
@@ -172,6 +173,21 @@ void COrvanAPView::OnInitialUpdate() {
     m_nOpenedSlot = ROW_NONE;
     emit CommandStateChanged();
     m_timerFirstDiscovery.start(m_session.Timings().nDiscoveryStartDelayMs);
+}
+
+int COrvanAPView::WidthForColumns() {
+    // The frame's width comes with the style, set when the list is polished.
+    ensurePolished();
+    const QHeaderView* pHeader = header();
+    int nWidth = 0;
+    for (int i = 0; i < pHeader->count(); ++i)
+        if (!pHeader->isSectionHidden(i))
+            nWidth += pHeader->sectionSize(i);
+    nWidth += 2 * frameWidth() + viewportMargins().left() + viewportMargins().right();
+    nWidth += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    if (style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, this))
+        nWidth += style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, this);
+    return nWidth;
 }
 
 // --- rows ----------------------------------------------------------------------------------

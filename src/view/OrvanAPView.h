@@ -70,6 +70,9 @@ public:
 
     // Set-up once the frame is built; schedules the first discovery cycle.
     void OnInitialUpdate();
+    // The width that shows every column shown at its width now, with the frame and a
+    // vertical scroll bar beside them: no horizontal scroll bar.
+    int WidthForColumns();
     void OnTimer(int nId);
 
     // --- the list and its rows (OrvanAPView.cpp) ---

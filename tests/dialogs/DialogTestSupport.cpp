@@ -9,19 +9,41 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLocale>
 #include <QTest>
 
+#include "app/Translations.h"
 #include "operations/Settings.h"
 #include "res/StringTable.h"
 
 namespace orvan::test {
+
+namespace {
+bool g_bTranslated = false;
+} // namespace
+
+bool ShownInEnglish() {
+    TestApplication();
+    return !g_bTranslated;
+}
 
 QApplication& TestApplication() {
     static int s_nArgc = 1;
     static char s_szName[] = "test_dialogs";
     static char* s_argv[] = {s_szName, nullptr};
     // Never destroyed: Qt's own statics go first at exit.
-    static QApplication* s_pApp = new QApplication(s_nArgc, s_argv);
+    static QApplication* s_pApp = [] {
+        auto* pApp = new QApplication(s_nArgc, s_argv);
+        // Pictures for the manual are taken in the language of the locale, as the program
+        // shows itself; the tests' checks are written in English.
+        const char* szFolder = std::getenv("ORVANAP_SCREENSHOT_DIR");
+        if (szFolder && *szFolder) {
+            InstallTranslations();
+            g_bTranslated =
+                QLocale().language() != QLocale::English && QLocale().language() != QLocale::C;
+        }
+        return pApp;
+    }();
     return *s_pApp;
 }
 

@@ -74,6 +74,10 @@ struct SimFixture : DialogFixture {
 // Selects an entry of a list as the user would.
 void Choose(QComboBox* pCombo, int nIndex);
 
+// The texts the checks compare with are English: false while pictures are taken in the
+// language of another locale (ORVANAP_SCREENSHOT_DIR set, LANG=de_DE.UTF-8).
+bool ShownInEnglish();
+
 // With ORVANAP_SCREENSHOT_DIR set, shows the dialog and saves a picture of it there.
 void SaveScreenshot(QWidget& dialog, const std::string& strFileName);
 

@@ -310,7 +310,9 @@ struct MacAccessDlgSim : SimFixture {
 TEST_F(MacAccessDlgSim, OkWritesTheSwitchAndTheTable) {
     CMacAccessDlg dialog(Session(), m_host.Host());
     dialog.InitDialog();
-    EXPECT_EQ(dialog.windowTitle(), "MAC Access Control - 127.0.0.4");
+    if (ShownInEnglish()) {
+        EXPECT_EQ(dialog.windowTitle(), "MAC Access Control - 127.0.0.4");
+    }
     EXPECT_FALSE(dialog.IsFilterOn());
     Choose(MacAccessDlg::Switch(dialog), 0);
     MacAccessDlg::Add(dialog, "0090D1AA0002");

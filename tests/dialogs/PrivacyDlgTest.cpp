@@ -563,7 +563,9 @@ TEST_F(PrivacyDlgSim, PassPhraseSets128BitWepOnTheAccessPoint) {
         privacy.InitDialog();
         Choose(PrivacyDlg::Mode(privacy), WEP_INDEX_128);
         PrivacyDlg::PassPhrase(privacy)->setText("orvan lab");
-        EXPECT_EQ(privacy.windowTitle(), "Privacy (WEP) - 127.0.0.4");
+        if (ShownInEnglish()) {
+            EXPECT_EQ(privacy.windowTitle(), "Privacy (WEP) - 127.0.0.4");
+        }
         SaveScreenshot(privacy, "privacy.png");
         privacy.hide();
         // The write, the restart and the wait for the access point end within the click.

@@ -326,7 +326,9 @@ TEST_F(UpgradeDlgSim, UpgradesTheAccessPoint) {
     CUpgradeDlg dialog(Session(), m_host.Host());
     dialog.SetAccessPoint("127.0.0.4", "2.0");
     dialog.InitDialog();
-    EXPECT_EQ(dialog.windowTitle(), "Firmware Upgrade - 127.0.0.4");
+    if (ShownInEnglish()) {
+        EXPECT_EQ(dialog.windowTitle(), "Firmware Upgrade - 127.0.0.4");
+    }
     m_host.m_pChooser->m_answers = {image.Path()};
     dialog.findChild<QPushButton*>("browseButton")->click();
     SaveScreenshot(dialog, "upgrade.png");

@@ -20,6 +20,7 @@
 #include "GuiTestSupport.h"
 #include "app/AppSettings.h"
 #include "app/HelpWindow.h"
+#include "app/PersistentFrame.h"
 #include "dialogs/DialogHost.h"
 #include "res/resource.h"
 #include "support/ProcessRunner.h"
@@ -380,10 +381,14 @@ TEST_F(AppTest, ProgramRunsAgainstTheSimulatorAndExitsWithZero) {
     EXPECT_EQ(program.nStatus, 0) << program.strErr;
     const QImage picture(strPicture);
     ASSERT_FALSE(picture.isNull());
-    EXPECT_EQ(picture.size(), QSize(750, 290));
+    // Where the first start put it: on the offscreen platform's 800x600 screen, the picture
+    // being the window's inside.
     QSettings settings(SettingsFile(), QSettings::IniFormat);
-    EXPECT_EQ(settings.value(QStringLiteral("Window size/Rect")).toString(),
-              QStringLiteral("0010 0010 0760 0300"));
+    QRect stored;
+    ASSERT_TRUE(
+        ParsePlacementRect(settings.value(QStringLiteral("Window size/Rect")).toString(), stored));
+    EXPECT_TRUE(QRect(0, 0, 800, 600).contains(stored));
+    EXPECT_EQ(picture.size(), stored.size());
 }
 
 // The file dialogs' folders outlive the run; one that is gone by the next start, or a value

@@ -61,6 +61,45 @@ TEST(PlacementRect, StatesGiveIconAndMax) {
     }
 }
 
+TEST(PlacementRect, InitialPlacementKeepsTheWholeFrameOnAScreen) {
+    // A title bar of 30 and borders of 4; a primary screen whose top 40 a panel takes, and a
+    // second screen to its right.
+    const QMargins frame(4, 30, 4, 4);
+    const QRect primary(0, 40, 1920, 1040);
+    const QRect second(1920, 0, 1280, 1024);
+    const QList<QRect> screens{primary, second};
+    const QSize firstSize(960, 290);
+    struct {
+        const char* szCase;
+        std::optional<QRect> stored;
+        QRect expected;
+    } const cases[] = {
+        // Centred on the primary screen, frame included.
+        {"first start", std::nullopt, QRect(480, 40 + 30 + 358, 960, 290)},
+        {"wholly on the second screen", QRect(2000, 100, 800, 600), QRect(2000, 100, 800, 600)},
+        // The old default: its title bar stood above the screen.
+        {"title bar above the top", Ltrb(10, 10, 760, 300), QRect(10, 70, 750, 290)},
+        {"past the left edge", QRect(-200, 300, 800, 400), QRect(4, 300, 800, 400)},
+        {"past the bottom", QRect(100, 900, 800, 400), QRect(100, 40 + 1040 - 4 - 400, 800, 400)},
+        // More of it on the second screen: it goes there.
+        {"across two screens", QRect(1500, 100, 1000, 500), QRect(1924, 100, 1000, 500)},
+        // Bigger than the screen it is on: shrunk to that screen's size.
+        {"too big", QRect(1940, 10, 2000, 2000), QRect(1924, 30, 1272, 1024 - 34)},
+        // On a screen no longer there: a first start.
+        {"on no screen", QRect(5000, 100, 800, 600), QRect(480, 40 + 30 + 358, 960, 290)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        const QRect placed = InitialPlacement(c.stored, firstSize, frame, screens);
+        EXPECT_EQ(placed, c.expected);
+        EXPECT_TRUE(primary.contains(placed.marginsAdded(frame)) ||
+                    second.contains(placed.marginsAdded(frame)));
+    }
+    // A first size wider than the screen is cut to it.
+    EXPECT_EQ(InitialPlacement(std::nullopt, QSize(3000, 290), frame, {QRect(0, 0, 1024, 768)}),
+              QRect(4, 30 + (768 - 324) / 2, 1016, 290));
+}
+
 using PlacementTest = GuiTest;
 
 TEST_F(PlacementTest, StoreKeepsTheRectangleAtMinusFour) {
@@ -82,12 +121,6 @@ TEST_F(PlacementTest, StoreKeepsTheRectangleAtMinusFour) {
     // A damaged value falls back to the default rectangle.
     settings.setValue(QStringLiteral("Window size/Rect"), QStringLiteral("0010 0010 junk"));
     EXPECT_EQ(ReadPlacement(settings).rectNormal, Ltrb(10, 10, 760, 300));
-}
-
-TEST_F(PlacementTest, FirstStartOpensNormalAtTheDefaultRectangle) {
-    StartApp();
-    EXPECT_EQ(Frame().geometry(), Ltrb(10, 10, 760, 300));
-    EXPECT_EQ(Frame().windowState(), Qt::WindowNoState);
 }
 
 TEST_F(PlacementTest, StoredPlacementDecidesTheFirstShow) {
