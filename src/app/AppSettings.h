@@ -46,6 +46,14 @@ inline constexpr int JOURNAL_KEEP_MAX = 10000;
 CJournalSettings ReadJournalSettings(QSettings& settings);
 void WriteJournalEnabled(QSettings& settings, bool bEnabled);
 
+// Section "List": the list's columns shown, by their keys (COrvanAPView::ColumnKey).
+inline constexpr const char* LIST_SECTION = "List";
+inline constexpr const char* VALUE_LIST_COLUMNS = "Columns";
+
+// The columns the settings show; nothing when none were chosen yet (the defaults stand).
+std::optional<QStringList> ReadListColumns(QSettings& settings);
+void WriteListColumns(QSettings& settings, const QStringList& keys);
+
 // Exit status for a command line that cannot be used.
 inline constexpr int EXIT_USAGE = 2;
 
