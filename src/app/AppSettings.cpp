@@ -63,6 +63,21 @@ void WriteJournalEnabled(QSettings& settings, bool bEnabled) {
     settings.endGroup();
 }
 
+std::optional<QStringList> ReadListColumns(QSettings& settings) {
+    settings.beginGroup(QString::fromLatin1(LIST_SECTION));
+    const QVariant value = settings.value(QString::fromLatin1(VALUE_LIST_COLUMNS));
+    settings.endGroup();
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toStringList();
+}
+
+void WriteListColumns(QSettings& settings, const QStringList& keys) {
+    settings.beginGroup(QString::fromLatin1(LIST_SECTION));
+    settings.setValue(QString::fromLatin1(VALUE_LIST_COLUMNS), keys);
+    settings.endGroup();
+}
+
 namespace {
 
 struct CFolderValue {

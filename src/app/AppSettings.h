@@ -55,6 +55,14 @@ void ReadLastFolders(QSettings& settings);
 // Keeps the file dialogs' folders of this run.
 void WriteLastFolders(QSettings& settings);
 
+// Section "List": the list's columns shown, by their keys (COrvanAPView::ColumnKey).
+inline constexpr const char* LIST_SECTION = "List";
+inline constexpr const char* VALUE_LIST_COLUMNS = "Columns";
+
+// The columns the settings show; nothing when none were chosen yet (the defaults stand).
+std::optional<QStringList> ReadListColumns(QSettings& settings);
+void WriteListColumns(QSettings& settings, const QStringList& keys);
+
 // Exit status for a command line that cannot be used.
 inline constexpr int EXIT_USAGE = 2;
 

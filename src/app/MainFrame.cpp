@@ -194,6 +194,18 @@ CMainFrame::CMainFrame(CGuiFrontEnd& frontEnd, const CNetworkSettings& settings,
     connect(m_pView, &COrvanAPView::CommandStateChanged, this, &CMainFrame::UpdateCommandUI);
     connect(m_pView, &COrvanAPView::HelpRequested, this, &CMainFrame::ShowHelp);
     m_pView->OnInitialUpdate();
+    {
+        QSettings stored(QString::fromLatin1(SETTINGS_COMPANY),
+                         QString::fromLatin1(SETTINGS_APPLICATION));
+        if (const std::optional<QStringList> columns = ReadListColumns(stored))
+            m_pView->ShowColumnKeys(*columns);
+    }
+    // The columns chosen are those of the next start too.
+    connect(m_pView, &COrvanAPView::ColumnsChanged, this, [this] {
+        QSettings stored(QString::fromLatin1(SETTINGS_COMPANY),
+                         QString::fromLatin1(SETTINGS_APPLICATION));
+        WriteListColumns(stored, m_pView->ShownColumnKeys());
+    });
     UpdateCommandUI();
 }
 

@@ -407,6 +407,16 @@ constexpr std::array kStrings{
     CStringEntry{IDS_FLEET_FILE_WRITABLE, "its group or others may write it (chmod 600 it)"},
     CStringEntry{IDS_FLEET_FILE_SHARED_FOLDER,
                  "others may write the folder it is in, so it may not hold what you saved"},
+    CStringEntry{IDS_COLUMN_SSID, "SSID"},
+    CStringEntry{IDS_COLUMN_CHANNEL, "Channel"},
+    CStringEntry{IDS_COLUMN_SECURITY, "Security"},
+    CStringEntry{IDS_COLUMN_MAC_FILTER, "MAC Filter"},
+    CStringEntry{IDS_COLUMN_LAST_SEEN, "Last Seen"},
+    CStringEntry{IDS_SECURITY_OFF, "Off"},
+    CStringEntry{IDS_SECURITY_WEP64, "64-bit WEP"},
+    CStringEntry{IDS_SECURITY_WEP128, "128-bit WEP"},
+    CStringEntry{IDS_MAC_FILTER_ON, "On"},
+    CStringEntry{IDS_MAC_FILTER_OFF, "Off"},
 };
 
 static_assert(std::ranges::is_sorted(kStrings, {}, &CStringEntry::nId) &&

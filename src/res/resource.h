@@ -334,4 +334,16 @@ inline constexpr unsigned IDS_FLEET_FILE_OTHER_OWNER = 62313;
 inline constexpr unsigned IDS_FLEET_FILE_WRITABLE = 62314;
 inline constexpr unsigned IDS_FLEET_FILE_SHARED_FOLDER = 62315;
 
+// The list's optional columns and what their cells say.
+inline constexpr unsigned IDS_COLUMN_SSID = 62400;
+inline constexpr unsigned IDS_COLUMN_CHANNEL = 62401;
+inline constexpr unsigned IDS_COLUMN_SECURITY = 62402;
+inline constexpr unsigned IDS_COLUMN_MAC_FILTER = 62403;
+inline constexpr unsigned IDS_COLUMN_LAST_SEEN = 62404;
+inline constexpr unsigned IDS_SECURITY_OFF = 62410;
+inline constexpr unsigned IDS_SECURITY_WEP64 = 62411;
+inline constexpr unsigned IDS_SECURITY_WEP128 = 62412;
+inline constexpr unsigned IDS_MAC_FILTER_ON = 62413;
+inline constexpr unsigned IDS_MAC_FILTER_OFF = 62414;
+
 } // namespace orvan

@@ -18,6 +18,7 @@
 #include <QtMath>
 
 #include "common/FrontEnd.h"
+#include "common/NaturalOrder.h"
 #include "dialogs/DialogSupport.h"
 #include "dialogs/PasswordPromptDlg.h"
 #include "operations/OpenAccessPoint.h"
@@ -44,13 +45,20 @@ constexpr std::array<CColumn, COrvanAPView::COLUMN_COUNT> kColumns{{{IDS_COLUMN_
                                                                     {IDS_COLUMN_SUBNET_MASK, 150},
                                                                     {IDS_COLUMN_FIRMWARE, 80},
                                                                     {IDS_COLUMN_STATUS, 180},
-                                                                    {IDS_COLUMN_INTERFACE, 100}}};
+                                                                    {IDS_COLUMN_INTERFACE, 100},
+                                                                    {IDS_COLUMN_SSID, 120},
+                                                                    {IDS_COLUMN_CHANNEL, 70},
+                                                                    {IDS_COLUMN_SECURITY, 100},
+                                                                    {IDS_COLUMN_MAC_FILTER, 80},
+                                                                    {IDS_COLUMN_LAST_SEEN, 130}}};
 // Status texts longer than this are cut.
 constexpr int MAX_STATUS_LENGTH = 31;
 // Where a row keeps its table slot, and the firmware column its two numbers.
 constexpr int ROLE_SLOT = Qt::UserRole;
 constexpr int ROLE_MAJOR = Qt::UserRole;
 constexpr int ROLE_MINOR = Qt::UserRole + 1;
+// The last-seen column sorts by its time (milliseconds since the epoch), not its text.
+constexpr int ROLE_SEEN = Qt::UserRole;
 
 // An open that did not answer says so only when the address was typed; the list's
 // row shows it otherwise. Refusals of the password are always said.
@@ -59,7 +67,8 @@ bool IsSilentInRow(EFailure eFailure) {
 }
 
 // A row of the list, sorted as its column reads: addresses by number, the firmware by its
-// version, the rest as text; rows that tie keep the order they were found in.
+// version, the last answer by its time, MAC addresses as text, the rest in natural order
+// ("AP-2" before "AP-10"); rows that tie keep the order they were found in.
 class CAccessPointItem : public QTreeWidgetItem {
 public:
     using QTreeWidgetItem::QTreeWidgetItem;
@@ -84,8 +93,22 @@ public:
                 return version(*this) < version(other);
             break;
         }
+        case COrvanAPView::COLUMN_LAST_SEEN: {
+            const qlonglong nA = data(nColumn, ROLE_SEEN).toLongLong();
+            const qlonglong nB = other.data(nColumn, ROLE_SEEN).toLongLong();
+            if (nA != nB)
+                return nA < nB;
+            break;
+        }
+        case COrvanAPView::COLUMN_MAC: {
+            const int nOrder = text(nColumn).compare(other.text(nColumn), Qt::CaseInsensitive);
+            if (nOrder != 0)
+                return nOrder < 0;
+            break;
+        }
         default: {
-            const int nOrder = QString::localeAwareCompare(text(nColumn), other.text(nColumn));
+            const int nOrder =
+                NaturalCompare(text(nColumn).toStdString(), other.text(nColumn).toStdString());
             if (nOrder != 0)
                 return nOrder < 0;
             break;
@@ -167,6 +190,12 @@ void COrvanAPView::OnInitialUpdate() {
             nWidth = std::max(nWidth, nStateWidth);
         setColumnWidth(i, nWidth);
     }
+    // The optional columns wait to be asked for: the first window fits the others.
+    for (int i = COLUMN_SSID; i < COLUMN_COUNT; ++i)
+        setColumnHidden(i, true);
+    pHeader->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pHeader, &QHeaderView::customContextMenuRequested, this,
+            [this](const QPoint& pos) { ShowColumnMenu(header()->mapToGlobal(pos)); });
     setSortingEnabled(true);
 
     m_strOpenedAddress = LoadString(IDS_NO_ACCESS_POINT_OPEN);
@@ -208,6 +237,7 @@ void COrvanAPView::InsertAccessPointRow(std::string strName, std::string strMac,
     entry.m_strSubnetMask = std::move(strMask);
     entry.m_strInterface = std::move(strInterface);
     ShowEntry(*pItem, entry);
+    ShowInventory(*pItem);
     pItem->setText(COLUMN_STATUS, ShownDeviceText(strStatus));
     // Added whole: a sorted list puts the row in its place at once.
     addTopLevelItem(pItem);
@@ -427,6 +457,7 @@ void COrvanAPView::AddOrSelectOpenedRow(std::string strName, std::string strMac,
     entry.m_strSubnetMask = strMask;
     entry.m_firmware = FirmwareVersionOf(firmware.m_nMajor, firmware.m_nMinor);
     m_apTable.push_back(entry);
+    m_inventory.Answered(strIp, CInventoryClock::now());
     // Only one row shows a state.
     SetSlotStatus(-1, STATE_NONE);
     InsertAccessPointRow(strName, strMac, strIp, strMask, LoadString(IDS_STATE_CONNECTED), nSlot);
@@ -566,6 +597,10 @@ void COrvanAPView::OnTimer(int nId) {
 
 void COrvanAPView::RefreshList() {
     ForgetOpenedAccessPoint();
+    // What the last fill found is no longer true of a list searched again.
+    CancelInventory();
+    m_inventory.Clear();
+    m_bInventoryRead = false;
     clear();
     m_bEnableOpen = true;
     SetGroups(false, false);
@@ -577,6 +612,7 @@ void COrvanAPView::RefreshList() {
 }
 
 void COrvanAPView::OnAccessPointFound(const CAPEntry& entry, int nSlot) {
+    m_inventory.Answered(entry.m_strIpAddress, CInventoryClock::now());
     InsertAccessPointRow(entry.m_strName, entry.m_strMacAddress, entry.m_strIpAddress,
                          entry.m_strSubnetMask, std::string(), nSlot, entry.m_strInterface);
     ShowSearchStatus();
@@ -596,6 +632,9 @@ void COrvanAPView::ShowSearchStatus() {
 
 void COrvanAPView::FinishCycle() {
     m_timerDiscovery.stop();
+    // Requests only for the columns somebody looks at.
+    if (InventoryNeedsReads())
+        StartInventory();
     emit DiscoveryFinished();
 }
 
@@ -609,6 +648,9 @@ void COrvanAPView::StopCycle() {
 
 void COrvanAPView::ClearList() {
     ForgetOpenedAccessPoint();
+    CancelInventory();
+    m_inventory.Clear();
+    m_bInventoryRead = false;
     clear();
     m_bEnableOpen = true;
     ShowNothingOpen(ROW_NONE);

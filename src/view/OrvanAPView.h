@@ -19,9 +19,11 @@
 #include "operations/DiscoveryCycle.h"
 #include "operations/Fleet.h"
 #include "operations/FleetRun.h"
+#include "operations/Inventory.h"
 #include "operations/Session.h"
 
 class QDate;
+class QMenu;
 
 namespace orvan {
 
@@ -49,7 +51,14 @@ public:
     static constexpr int COLUMN_STATUS = 5;
     // Where the access point's answer came in: on a machine with several networks, which one.
     static constexpr int COLUMN_INTERFACE = 6;
-    static constexpr int COLUMN_COUNT = 7;
+    // What a search does not tell, read in the background after it with the read community;
+    // hidden until the user shows them (right click on the header).
+    static constexpr int COLUMN_SSID = 7;
+    static constexpr int COLUMN_CHANNEL = 8;
+    static constexpr int COLUMN_SECURITY = 9;
+    static constexpr int COLUMN_MAC_FILTER = 10;
+    static constexpr int COLUMN_LAST_SEEN = 11;
+    static constexpr int COLUMN_COUNT = 12;
 
     // Row states of the status column.
     static constexpr int STATE_NONE = -1;
@@ -147,6 +156,21 @@ public:
     // The progress window of the last fleet action; null before the first.
     CFleetProgressDlg* FleetProgress() const { return m_pFleetDlg.get(); }
 
+    // --- optional columns and their background fill (OrvanAPViewInventory.cpp) ---
+    // Every column but Name may be hidden. A column's key names it in the settings.
+    static QString ColumnKey(int nColumn);
+    // The keys of the columns shown, left to right; ShowColumnKeys shows those it names
+    // (Name always) and hides the rest.
+    QStringList ShownColumnKeys() const;
+    void ShowColumnKeys(const QStringList& keys);
+    // The user's choice: a column shown that needs reads fills it now.
+    void SetColumnShown(int nColumn, bool bShown);
+    // The header's right-click menu, shown at globalPos without waiting for it.
+    QMenu* ShowColumnMenu(const QPoint& globalPos);
+    // Whether a fill is under way, and what it (and the searches) found so far.
+    bool IsInventoryRunning() const { return m_inventoryThread.joinable(); }
+    const CInventoryBook& Inventory() const { return m_inventory; }
+
     CSession& Session() const { return m_session; }
     const std::string& OpenedAddress() const { return m_strOpenedAddress; }
     // The row that shows the opened access point; ROW_NONE, or ROW_FAILED after a failed open.
@@ -170,6 +194,10 @@ signals:
     void HelpRequested(unsigned nTopic);
     // A discovery cycle ended (or was ended by an open).
     void DiscoveryFinished();
+    // The user showed or hid a column.
+    void ColumnsChanged();
+    // A fill of the optional columns ended (a cancelled one says nothing).
+    void InventoryFinished();
 
 protected:
     void mousePressEvent(QMouseEvent* pEvent) override;
@@ -191,6 +219,19 @@ private:
     void SetSlotStatus(int nSlot, int nState);
     // A row's texts from a table slot.
     void ShowEntry(QTreeWidgetItem& item, const CAPEntry& entry) const;
+
+    // The optional columns' cells of a row from what the list knows of its address.
+    void ShowInventory(QTreeWidgetItem& item) const;
+    // Whether a shown column needs the access points asked (Last Seen needs no request).
+    bool InventoryNeedsReads() const;
+    // Reads the listed access points on a thread of its own, the results posted back here.
+    void StartInventory();
+    // Stops the fill under way and waits for it (a cancel ends its waits at once); what it
+    // posted and was not handled yet is dropped.
+    void CancelInventory();
+    void OnInventoryRead(int nGeneration, const std::string& strAddress,
+                         const std::optional<CInventoryFacts>& facts);
+    void OnInventoryEnded(int nGeneration);
 
     // The discovery cycle: the model's observers.
     void OnAccessPointFound(const CAPEntry& entry, int nSlot);
@@ -346,6 +387,15 @@ private:
         std::function<FnFleetAction()> m_fnRenew;
     };
     CFleetLastRun m_fleetLast;
+
+    // The optional columns: what is known by address, and the fill (one at a time).
+    CInventoryBook m_inventory;
+    std::thread m_inventoryThread;
+    std::shared_ptr<std::atomic<bool>> m_pInventoryCancel;
+    // Results of an older fill than this are stale.
+    int m_nInventoryGeneration = 0;
+    // The listed access points were read since the search (or the list is empty).
+    bool m_bInventoryRead = false;
 };
 
 } // namespace orvan

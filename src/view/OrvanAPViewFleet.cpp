@@ -78,6 +78,7 @@ void Wipe(std::string& strSecret) {
 } // namespace
 
 COrvanAPView::~COrvanAPView() {
+    CancelInventory();
     if (m_pFleetCancel)
         m_pFleetCancel->store(true);
     JoinFleet();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "words/Words.h"
 
+#include <ctime>
+
 #include "rules/MacList.h"
 
 #include "res/StringTable.h"
@@ -391,6 +393,44 @@ std::string FleetFileRefusalText(EFleetFileRefusal eRefusal) {
         return LoadString(IDS_FLEET_FILE_SHARED_FOLDER);
     }
     return {};
+}
+
+std::string SecurityText(ESecurity eSecurity) {
+    switch (eSecurity) {
+    case ESecurity::Off:
+        return LoadString(IDS_SECURITY_OFF);
+    case ESecurity::Wep64:
+        return LoadString(IDS_SECURITY_WEP64);
+    case ESecurity::Wep128:
+        return LoadString(IDS_SECURITY_WEP128);
+    case ESecurity::Unknown:
+        break;
+    }
+    return {};
+}
+
+std::string MacFilterText(std::optional<bool> bOn) {
+    if (!bOn)
+        return {};
+    return LoadString(*bOn ? IDS_MAC_FILTER_ON : IDS_MAC_FILTER_OFF);
+}
+
+std::string LastSeenText(std::optional<CInventoryClock::time_point> seen,
+                         CInventoryClock::time_point now) {
+    if (!seen)
+        return {};
+    const auto localTime = [](CInventoryClock::time_point when) {
+        const std::time_t tWhen = CInventoryClock::to_time_t(when);
+        std::tm local{};
+        localtime_r(&tWhen, &local);
+        return local;
+    };
+    const std::tm when = localTime(*seen);
+    const std::tm today = localTime(now);
+    char szText[32] = {};
+    const bool bToday = when.tm_year == today.tm_year && when.tm_yday == today.tm_yday;
+    std::strftime(szText, sizeof szText, bToday ? "%H:%M:%S" : "%Y-%m-%d %H:%M", &when);
+    return szText;
 }
 
 } // namespace orvan

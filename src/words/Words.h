@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/FrontEnd.h"
 #include "operations/Fleet.h"
+#include "operations/Inventory.h"
 #include "operations/Outcome.h"
 #include "rules/RuleCheck.h"
 
@@ -60,5 +62,13 @@ std::string BackupLeftOutText(const std::vector<std::string>& keys);
 std::string MacTableDropsText(const CMacTableDrops& drops);
 // Why a restore folder's file named by a MAC address is not used.
 std::string FleetFileRefusalText(EFleetFileRefusal eRefusal);
+
+// The list's inventory cells; empty for what was not read. Security: "Off", "64-bit WEP",
+// "128-bit WEP". MAC filter: "On" or "Off". Last seen: the local time, with its date
+// when that is not today's (as now says).
+std::string SecurityText(ESecurity eSecurity);
+std::string MacFilterText(std::optional<bool> bOn);
+std::string LastSeenText(std::optional<CInventoryClock::time_point> seen,
+                         CInventoryClock::time_point now);
 
 } // namespace orvan

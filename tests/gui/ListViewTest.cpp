@@ -57,10 +57,13 @@ protected:
 
 TEST_F(ListViewTest, ColumnsAndStartState) {
     const char* const szHeaders[] = {"Name",     "MAC Address", "IP Address", "Subnet Mask",
-                                     "Firmware", "Status",      "Interface"};
+                                     "Firmware", "Status",      "Interface",  "SSID",
+                                     "Channel",  "Security",    "MAC Filter", "Last Seen"};
     const int nWidths[] = {80, 150, 150, 150, 80, 180};
-    ASSERT_EQ(View().columnCount(), 7);
-    for (int i = 0; i < 7; ++i) {
+    ASSERT_EQ(View().columnCount(), 12);
+    for (int i = 0; i < 12; ++i) {
+        // The first seven show; the inventory's wait to be asked for.
+        EXPECT_EQ(View().isColumnHidden(i), i >= 7) << i;
         EXPECT_EQ(View().headerItem()->text(i).toStdString(), szHeaders[i]);
         // The last column takes what the window leaves; the others are wider only where their
         // header (with the sort arrow) needs more.

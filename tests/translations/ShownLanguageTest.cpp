@@ -192,8 +192,13 @@ TEST_F(ShownLanguage, NothingIsCut) {
     Frame().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
     const auto expectHeadersFit = [](const QHeaderView& header) {
-        // The last column stretches with the window: the others must fit as made.
-        for (int i = 0; i + 1 < header.count(); ++i) {
+        // The last column shown stretches with the window: the others shown must fit as made.
+        int nLastShown = header.count() - 1;
+        while (nLastShown > 0 && header.isSectionHidden(nLastShown))
+            --nLastShown;
+        for (int i = 0; i < nLastShown; ++i) {
+            if (header.isSectionHidden(i))
+                continue;
             SCOPED_TRACE(header.model()->headerData(i, Qt::Horizontal).toString().toStdString());
             EXPECT_GE(header.sectionSize(i), header.sectionSizeHint(i));
         }
