@@ -25,12 +25,16 @@
     </message>
     <message>
         <source>128-bit WEP</source>
-        <extracomment>String 61455</extracomment>
+        <extracomment>String 61455
+----------
+String 62412</extracomment>
         <translation>128-Bit-WEP</translation>
     </message>
     <message>
         <source>64-bit WEP</source>
-        <extracomment>String 61456</extracomment>
+        <extracomment>String 61456
+----------
+String 62411</extracomment>
         <translation>64-Bit-WEP</translation>
     </message>
     <message>
@@ -1087,6 +1091,43 @@
         <source>The settings of the access point have been saved to {1}.</source>
         <extracomment>String 61474</extracomment>
         <translation>Die Einstellungen des Access Points wurden in {1} gespeichert.</translation>
+    </message>
+    <message>
+        <source>SSID</source>
+        <extracomment>String 62400</extracomment>
+        <translation>SSID</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <extracomment>String 62401</extracomment>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>Security</source>
+        <extracomment>String 62402</extracomment>
+        <translation>Sicherheit</translation>
+    </message>
+    <message>
+        <source>MAC Filter</source>
+        <extracomment>String 62403</extracomment>
+        <translation>MAC-Filter</translation>
+    </message>
+    <message>
+        <source>Last Seen</source>
+        <extracomment>String 62404</extracomment>
+        <translation>Zuletzt gesehen</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <extracomment>String 62410
+----------
+String 62414</extracomment>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <extracomment>String 62413</extracomment>
+        <translation>Ein</translation>
     </message>
 </context>
 <context>
