@@ -48,16 +48,19 @@ for language in "en C" "de de_DE.UTF-8 -de"; do
     for scale in 1 2; do
         shots=$work/$1-$scale
         config=$work/config-$1-$scale
-        mkdir -p "$shots" "$config"
+        mkdir -p "$shots" "$config/Velmorat"
+        # The list as an inventory: the columns read in the background shown beside the others.
+        printf '[List]\nColumns=Name, MAC, IP, Firmware, Status, SSID, Channel, Security, MACFilter, LastSeen\n' \
+            >"$config/Velmorat/OrvanAP.conf"
         # A throw-away settings folder: no user settings are read or written.
         env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="$lang" \
             XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale \
-            timeout 120 xvfb-run -a -s "-screen 0 2048x1536x24" \
+            timeout 120 xvfb-run -a -s "-screen 0 3840x2160x24" \
             "$bin/orvanap" --port "$port" --tftp-port $((port + 1)) \
             --discovery-address 127.255.255.255 --screenshot "$out/main-window$suffix-${scale}x.png"
         env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="$lang" \
             ORVANAP_SCREENSHOT_DIR="$shots" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale \
-            timeout 300 xvfb-run -a -s "-screen 0 2048x1536x24" \
+            timeout 300 xvfb-run -a -s "-screen 0 3840x2160x24" \
             "$bin/test_dialogs" --gtest_brief=1 \
             --gtest_filter='SettingsDlgSim.*:PrivacyDlgSim.*:MacAccessDlgSim.*:UpgradeDlgSim.*'
         for shot in "$shots"/*.png; do

@@ -62,7 +62,16 @@ bool COrvanAPApp::InitInstance(const QStringList& args) {
 
     m_strScreenshot = commandLine.strScreenshot;
     if (!m_strScreenshot.isEmpty()) {
+        // The picture shows the list as filled: after the search, and after the optional
+        // columns' reads when they run.
         connect(m_pMainFrame->View(), &COrvanAPView::DiscoveryFinished, this, [this] {
+            QTimer::singleShot(SCREENSHOT_SETTLE_MS, this, [this] {
+                if (m_pMainFrame && m_pMainFrame->View()->IsInventoryRunning())
+                    return;
+                TakeScreenshot();
+            });
+        });
+        connect(m_pMainFrame->View(), &COrvanAPView::InventoryFinished, this, [this] {
             QTimer::singleShot(SCREENSHOT_SETTLE_MS, this, &COrvanAPApp::TakeScreenshot);
         });
         QTimer::singleShot(SCREENSHOT_LIMIT_MS, this, &COrvanAPApp::TakeScreenshot);
