@@ -27,9 +27,10 @@ foreach(page index main-window settings privacy mac-access password upgrade back
 endforeach()
 list(APPEND ORVANAP_MANUAL_PAGES ${CMAKE_SOURCE_DIR}/docs/manual/manual.css)
 set(ORVANAP_MANUAL_IMAGES)
-# Each picture at scale 1.0 (the pages show it) and 2.0 (tools/screenshots.sh makes both).
+# Each picture at scale 1.0 (the pages show it) and 2.0, in English and German
+# (tools/screenshots.sh makes all four).
 foreach(image main-window settings privacy mac password upgrade)
-    foreach(scale 1x 2x)
+    foreach(scale 1x 2x de-1x de-2x)
         list(APPEND ORVANAP_MANUAL_IMAGES ${CMAKE_SOURCE_DIR}/docs/images/${image}-${scale}.png)
     endforeach()
 endforeach()
