@@ -393,4 +393,20 @@ std::string FleetFileRefusalText(EFleetFileRefusal eRefusal) {
     return {};
 }
 
+std::string StoreStateText(EStoreState eState) {
+    switch (eState) {
+    case EStoreState::Available:
+        return {};
+    case EStoreState::NoSessionBus:
+        return LoadString(IDS_KEYRING_NO_SESSION_BUS);
+    case EStoreState::NoService:
+        return LoadString(IDS_KEYRING_NO_SERVICE);
+    case EStoreState::NotAnswering:
+        return LoadString(IDS_KEYRING_NOT_ANSWERING);
+    case EStoreState::Failed:
+        return LoadString(IDS_KEYRING_FAILED);
+    }
+    return {};
+}
+
 } // namespace orvan

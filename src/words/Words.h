@@ -7,6 +7,7 @@
 #include "common/FrontEnd.h"
 #include "operations/Fleet.h"
 #include "operations/Outcome.h"
+#include "operations/PasswordStore.h"
 #include "rules/RuleCheck.h"
 
 // The words both front ends give the core's typed facts: a failure kind, a question, a
@@ -60,5 +61,8 @@ std::string BackupLeftOutText(const std::vector<std::string>& keys);
 std::string MacTableDropsText(const CMacTableDrops& drops);
 // Why a restore folder's file named by a MAC address is not used.
 std::string FleetFileRefusalText(EFleetFileRefusal eRefusal);
+
+// Why the keyring cannot keep a password; empty when it can.
+std::string StoreStateText(EStoreState eState);
 
 } // namespace orvan
