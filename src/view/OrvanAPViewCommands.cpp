@@ -607,7 +607,7 @@ std::optional<std::string> COrvanAPView::StoreKeyOfRow(int nRow) const {
 }
 
 bool COrvanAPView::FocusRowHasRememberedPassword() const {
-    const QTreeWidgetItem* pFocus = currentItem();
+    QTreeWidgetItem* pFocus = currentItem();
     if (!pFocus)
         return false;
     const std::optional<std::string> key = StoreKeyOfRow(indexOfTopLevelItem(pFocus));
@@ -642,7 +642,7 @@ void COrvanAPView::NoteRemembered(const std::string& strKey, bool bRemembered) {
 }
 
 void COrvanAPView::OnForgetPassword() {
-    const QTreeWidgetItem* pFocus = currentItem();
+    QTreeWidgetItem* pFocus = currentItem();
     if (!pFocus || !m_pPasswordStore)
         return;
     const std::optional<std::string> key = StoreKeyOfRow(indexOfTopLevelItem(pFocus));

@@ -6,8 +6,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidgetItem>
 
@@ -100,8 +102,9 @@ TEST_F(RememberedPasswordTest, ATickedPasswordOpensTheNextRunWithoutAPrompt) {
     EXPECT_TRUE(ForgetEnabled("127.0.0.4"));
     // Never in the settings file.
     QFile settings(SettingsFile());
-    if (settings.open(QIODevice::ReadOnly))
+    if (settings.open(QIODevice::ReadOnly)) {
         EXPECT_FALSE(settings.readAll().contains("vindle"));
+    }
 
     // An unticked box keeps nothing.
     AnswerPrompt("vindle", false);
@@ -206,22 +209,27 @@ TEST_F(RememberedPasswordTest, AFleetAsksOnlyForThoseWithoutARememberedPassword)
         return std::pair(CFleetProgressDlg::EState::Waiting, std::string());
     };
 
-    m_passwordStore.m_passwords[KeyOf("127.0.0.4")] = "vindle";
+    // The keys first: each run ends with a new search that empties the list for a while.
+    const std::string strKey3 = KeyOf("127.0.0.3");
+    const std::string strKey4 = KeyOf("127.0.0.4");
+    m_passwordStore.m_passwords[strKey4] = "vindle";
     EXPECT_EQ(runReset("vindle"), "The password of 1 of the 3 selected access points (one for all "
                                   "of them; the others' passwords are remembered or not needed):");
     for (const std::string& strIp : addresses)
         EXPECT_EQ(stateOf(strIp).first, CFleetProgressDlg::EState::Done) << strIp;
 
     // Every one remembered or old: no prompt. A refused one fails and is forgotten.
-    m_passwordStore.m_passwords[KeyOf("127.0.0.3")] = "vindle";
-    m_passwordStore.m_passwords[KeyOf("127.0.0.4")] = "wrong";
-    ASSERT_TRUE(WaitForList(3));
+    // After the search that follows the restarts.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !View().IsSearching() && View().topLevelItemCount() == 3; }, 30000));
+    m_passwordStore.m_passwords[strKey3] = "vindle";
+    m_passwordStore.m_passwords[strKey4] = "wrong";
     EXPECT_EQ(runReset(""), "");
     EXPECT_EQ(stateOf("127.0.0.3").first, CFleetProgressDlg::EState::Done);
     EXPECT_EQ(stateOf("127.0.0.4"), std::pair(CFleetProgressDlg::EState::Failed,
                                               LoadString(IDS_REMEMBERED_PASSWORD_REFUSED)));
-    EXPECT_EQ(m_passwordStore.m_passwords.count(KeyOf("127.0.0.4")), 0u);
-    EXPECT_EQ(m_passwordStore.m_passwords.count(KeyOf("127.0.0.3")), 1u);
+    EXPECT_EQ(m_passwordStore.m_passwords.count(strKey4), 0u);
+    EXPECT_EQ(m_passwordStore.m_passwords.count(strKey3), 1u);
 }
 
 // --- the desktop's keyring ----------------------------------------------------------------------
