@@ -78,7 +78,7 @@ constexpr std::array kCommands{
         QT_TRANSLATE_NOOP("orvan::CMainFrame", "Change the password"),
         QT_TRANSLATE_NOOP("orvan::CMainFrame", "Give the opened access point a new password"),
         "Ctrl+P", "password.png"},
-    CCommandInfo{ID_FORGET_PASSWORD, QT_TRANSLATE_NOOP("orvan::CMainFrame", "&Forget Password"),
+    CCommandInfo{ID_FORGET_PASSWORD, QT_TRANSLATE_NOOP("orvan::CMainFrame", "For&get Password"),
                  QT_TRANSLATE_NOOP("orvan::CMainFrame", "Forget the remembered password"),
                  QT_TRANSLATE_NOOP("orvan::CMainFrame",
                                    "Remove the access point's password from the keyring"),
