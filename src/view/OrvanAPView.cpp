@@ -322,13 +322,14 @@ void COrvanAPView::OpenListedRow(int nSel) {
         if (note.m_bRemembered || note.m_bUsedRemembered)
             NoteRemembered(*key, true);
     }
-    // Said after the outcome's own word: the prompt that follows a refusal, or the failure.
+    // When nothing opened it after the remembered password was refused, the status bar
+    // says that password is gone: the prompt that followed may have hidden why it came.
     const std::string strForgotten = note.m_bForgotten && !note.m_bRemembered
                                          ? LoadString(IDS_REMEMBERED_PASSWORD_REFUSED)
                                          : std::string();
     if (outcome.m_bCancelled) {
         ShowNothingOpen(ROW_NONE, outcome.IsWaitCancelled());
-        if (!strForgotten.empty())
+        if (!strForgotten.empty() && !outcome.IsWaitCancelled())
             ShowStatus(JoinStatus(tr("No access point is open.").toStdString(), strForgotten));
         return;
     }
