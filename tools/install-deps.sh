@@ -23,7 +23,7 @@ set -euo pipefail
 # debian/control's Build-Depends, by name (debhelper-compat comes with debhelper).
 package_build_depends=(
     debhelper cmake libcli11-dev librsvg2-bin libsnmp-dev libssl-dev ninja-build
-    nlohmann-json3-dev pkg-config qt6-base-dev qt6-l10n-tools qt6-tools-dev
+    nlohmann-json3-dev pkg-config qt6-base-dev qt6-l10n-tools qt6-tools-dev qtkeychain-qt6-dev
 )
 
 packages=()
@@ -43,6 +43,8 @@ add_group() {
             libsnmp-dev libssl-dev
             # front ends
             qt6-base-dev libcli11-dev nlohmann-json3-dev
+            # the desktop program's remembered passwords: the Secret Service through QtKeychain
+            qtkeychain-qt6-dev
             # translations: lupdate and lrelease with their CMake support, Qt's own German
             # texts for the desktop program
             qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
@@ -65,7 +67,10 @@ add_group() {
             ansible-core python3-voluptuous pycodestyle pylint
             # checks of the installation: desktop entry, metainfo, man pages, PNG icons;
             # shells for the completion tests
-            desktop-file-utils appstream mandoc file bash-completion zsh)
+            desktop-file-utils appstream mandoc file bash-completion zsh
+            # the keyring tests: a Secret Service in a D-Bus session of their own
+            # (dbus-run-session, dbus-send), and libsecret, which QtKeychain loads
+            gnome-keyring dbus-daemon dbus-bin libsecret-1-0)
         ;;
     dist) packages+=(git) ;;
     collection) packages+=(ansible-core) ;;

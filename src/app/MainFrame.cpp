@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
@@ -79,6 +80,11 @@ constexpr std::array kCommands{
         QT_TRANSLATE_NOOP("orvan::CMainFrame", "Change the password"),
         QT_TRANSLATE_NOOP("orvan::CMainFrame", "Give the opened access point a new password"),
         "Ctrl+P", "password.png"},
+    CCommandInfo{ID_FORGET_PASSWORD, QT_TRANSLATE_NOOP("orvan::CMainFrame", "For&get Password"),
+                 QT_TRANSLATE_NOOP("orvan::CMainFrame", "Forget the remembered password"),
+                 QT_TRANSLATE_NOOP("orvan::CMainFrame",
+                                   "Remove the access point's password from the keyring"),
+                 "", ""},
     CCommandInfo{ID_BACKUP, QT_TRANSLATE_NOOP("orvan::CMainFrame", "&Back Up Settings..."),
                  QT_TRANSLATE_NOOP("orvan::CMainFrame", "Back up the settings"),
                  QT_TRANSLATE_NOOP("orvan::CMainFrame",
@@ -130,12 +136,16 @@ struct CMenuInfo {
 constexpr std::array kMenus{
     CMenuInfo{QT_TRANSLATE_NOOP("orvan::CMainFrame", "&View"), {ID_REFRESH, ID_CLEAR_LIST}, true},
     CMenuInfo{QT_TRANSLATE_NOOP("orvan::CMainFrame", "&Access Point"),
-              {ID_OPEN_ACCESS_POINT, 0, ID_SETTINGS, ID_MAC_ACCESS_CONTROL, ID_CHANGE_PASSWORD,
-               ID_FIRMWARE_UPGRADE, ID_APPLY_TEMPLATE, 0, ID_BACKUP, ID_RESTORE, ID_HISTORY, 0,
-               ID_LOAD_DEFAULTS, ID_RESET_ACCESS_POINT},
+              {ID_OPEN_ACCESS_POINT, ID_FORGET_PASSWORD, 0, ID_SETTINGS, ID_MAC_ACCESS_CONTROL,
+               ID_CHANGE_PASSWORD, ID_FIRMWARE_UPGRADE, ID_APPLY_TEMPLATE, 0, ID_BACKUP, ID_RESTORE,
+               ID_HISTORY, 0, ID_LOAD_DEFAULTS, ID_RESET_ACCESS_POINT},
               false},
     CMenuInfo{QT_TRANSLATE_NOOP("orvan::CMainFrame", "&Help"), {ID_HELP, 0, ID_APP_ABOUT}, false},
 };
+
+// The menu of a row: what works on the row the pointer is on.
+constexpr std::array kRowMenu{ID_OPEN_ACCESS_POINT, ID_FORGET_PASSWORD, 0u,
+                              ID_SETTINGS,          ID_BACKUP,          ID_RESTORE};
 
 constexpr std::array kToolBar{ID_CLEAR_LIST,
                               ID_REFRESH,
@@ -158,7 +168,8 @@ constexpr std::array kToolBar{ID_CLEAR_LIST,
 } // namespace
 
 CMainFrame::CMainFrame(CGuiFrontEnd& frontEnd, const CNetworkSettings& settings,
-                       const CTimings& timings, const std::string& strMibPath, QWidget* pParent)
+                       const CTimings& timings, IPasswordStore& store,
+                       const std::string& strMibPath, QWidget* pParent)
     : CPersistentFrame(pParent), m_session(frontEnd, settings, timings, strMibPath) {
     InitResources();
     setObjectName(QStringLiteral("mainFrame"));
@@ -175,6 +186,7 @@ CMainFrame::CMainFrame(CGuiFrontEnd& frontEnd, const CNetworkSettings& settings,
         frontEnd, [&frontEnd](QDialog& dialog) { return frontEnd.ExecDialog(dialog); }, m_session,
         this);
     m_pView->SetMibPath(strMibPath);
+    m_pView->SetPasswordStore(store);
     setCentralWidget(m_pView);
     CreateCommands();
 
@@ -193,6 +205,10 @@ CMainFrame::CMainFrame(CGuiFrontEnd& frontEnd, const CNetworkSettings& settings,
     connect(m_pView, &COrvanAPView::StatusText, this, &CMainFrame::SetStatusText);
     connect(m_pView, &COrvanAPView::CommandStateChanged, this, &CMainFrame::UpdateCommandUI);
     connect(m_pView, &COrvanAPView::HelpRequested, this, &CMainFrame::ShowHelp);
+    connect(m_pView, &COrvanAPView::RowMenuRequested, this, [this](const QPoint& globalPos) {
+        UpdateCommandUI();
+        m_pRowMenu->popup(globalPos);
+    });
     m_pView->OnInitialUpdate();
     {
         QSettings stored(QString::fromLatin1(SETTINGS_COMPANY),
@@ -258,6 +274,15 @@ void CMainFrame::CreateCommands() {
             m_wndToolBar->addAction(m_actions[nId]);
     }
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+
+    m_pRowMenu = new QMenu(this);
+    m_pRowMenu->setObjectName(QStringLiteral("rowMenu"));
+    for (unsigned nId : kRowMenu) {
+        if (nId == 0)
+            m_pRowMenu->addSeparator();
+        else
+            m_pRowMenu->addAction(m_actions[nId]);
+    }
 
     QMenu* pFile = menuBar()->addMenu(tr("&File"));
     pFile->addAction(m_actions[ID_FILE_NEW]);

@@ -13,10 +13,12 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QToolBar;
 
 namespace orvan {
 
+class IPasswordStore;
 class CGuiFrontEnd;
 class CHelpWindow;
 class COrvanAPView;
@@ -26,8 +28,10 @@ class COrvanAPView;
 class CMainFrame : public CPersistentFrame {
     Q_OBJECT
 public:
+    // store: where the list's remembered passwords are kept, for the frame's whole life.
     CMainFrame(CGuiFrontEnd& frontEnd, const CNetworkSettings& settings, const CTimings& timings,
-               const std::string& strMibPath = {}, QWidget* pParent = nullptr);
+               IPasswordStore& store, const std::string& strMibPath = {},
+               QWidget* pParent = nullptr);
     ~CMainFrame() override;
 
     // Pane 0 of the status bar, repainted at once.
@@ -48,6 +52,8 @@ public:
     // View > Keep a Journal of Changes: the session's journal and the stored setting.
     void SetJournalEnabled(bool bEnabled);
     QAction* JournalAction() const { return m_pJournalAction; }
+    // The menu of a row, opened by the right mouse button or the menu key.
+    QMenu* RowMenu() const { return m_pRowMenu; }
 
     // The link to the access points, for the whole run.
     CSession m_session;
@@ -71,6 +77,7 @@ private:
     std::map<unsigned, QAction*> m_actions;
     QPointer<CHelpWindow> m_pHelpWindow;
     QAction* m_pJournalAction = nullptr;
+    QMenu* m_pRowMenu = nullptr;
 };
 
 } // namespace orvan

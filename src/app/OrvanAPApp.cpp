@@ -12,6 +12,7 @@
 #include "app/AboutDlg.h"
 #include "app/AppSettings.h"
 #include "app/GuiFrontEnd.h"
+#include "app/KeychainPasswordStore.h"
 #include "app/MainFrame.h"
 #include "dialogs/ScreenFit.h"
 #include "res/StringTable.h"
@@ -30,8 +31,11 @@ constexpr int SCREENSHOT_SETTLE_MS = 300;
 constexpr int EXIT_FAILURE_STATUS = 1;
 } // namespace
 
-COrvanAPApp::COrvanAPApp(CGuiFrontEnd& frontEnd, const CTimings& timings, std::string strMibPath)
-    : m_frontEnd(frontEnd), m_timings(timings), m_strMibPath(std::move(strMibPath)) {}
+COrvanAPApp::COrvanAPApp(CGuiFrontEnd& frontEnd, const CTimings& timings, std::string strMibPath,
+                         IPasswordStore* pStore)
+    : m_frontEnd(frontEnd), m_timings(timings), m_strMibPath(std::move(strMibPath)),
+      m_pOwnStore(pStore ? nullptr : std::make_unique<CKeychainPasswordStore>()),
+      m_pStore(pStore ? pStore : m_pOwnStore.get()) {}
 
 COrvanAPApp::~COrvanAPApp() = default;
 
@@ -52,7 +56,8 @@ bool COrvanAPApp::InitInstance(const QStringList& args) {
     // The program ends when its main window closes, whatever other windows are open.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    m_pMainFrame = std::make_unique<CMainFrame>(m_frontEnd, network, m_timings, m_strMibPath);
+    m_pMainFrame =
+        std::make_unique<CMainFrame>(m_frontEnd, network, m_timings, *m_pStore, m_strMibPath);
     connect(m_pMainFrame.get(), &CMainFrame::AboutRequested, this, &COrvanAPApp::OnAppAbout);
     connect(m_pMainFrame.get(), &CMainFrame::Closed, this, [this] {
         // Ends the event loop; without one running there is nothing to end.

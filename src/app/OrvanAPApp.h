@@ -13,6 +13,7 @@
 namespace orvan {
 
 class CDialogPlacer;
+class IPasswordStore;
 class CGuiFrontEnd;
 class CMainFrame;
 
@@ -22,8 +23,9 @@ class CMainFrame;
 class COrvanAPApp : public QObject {
     Q_OBJECT
 public:
+    // pStore: where remembered passwords are kept; null: the desktop's keyring.
     explicit COrvanAPApp(CGuiFrontEnd& frontEnd, const CTimings& timings = DefaultTimings(),
-                         std::string strMibPath = {});
+                         std::string strMibPath = {}, IPasswordStore* pStore = nullptr);
     ~COrvanAPApp() override;
 
     // Start-up. False when the program is not to run on: ExitCode() then says
@@ -43,6 +45,8 @@ private:
     CGuiFrontEnd& m_frontEnd;
     CTimings m_timings;
     std::string m_strMibPath;
+    std::unique_ptr<IPasswordStore> m_pOwnStore;
+    IPasswordStore* m_pStore;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CDialogPlacer> m_pDialogPlacer;
     QString m_strScreenshot;

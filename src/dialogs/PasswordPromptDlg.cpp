@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/PasswordPromptDlg.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/DeviceText.h"
+#include "words/Words.h"
 
 namespace orvan {
 
@@ -43,6 +45,18 @@ CPasswordPromptDlg::CPasswordPromptDlg(const std::string& strAddress, QWidget* p
     pForm->addRow(tr("&Password:"), m_ctlPassword);
     pLayout->addLayout(pForm);
 
+    // Hidden until an access point whose password may be remembered asks.
+    m_ctlRemember = new QCheckBox(tr("&Remember in the keyring"), this);
+    m_ctlRemember->setObjectName(QStringLiteral("remember"));
+    m_ctlRemember->setVisible(false);
+    pLayout->addWidget(m_ctlRemember);
+    m_ctlRememberWhy = new QLabel(this);
+    m_ctlRememberWhy->setObjectName(QStringLiteral("rememberWhy"));
+    m_ctlRememberWhy->setTextFormat(Qt::PlainText);
+    m_ctlRememberWhy->setWordWrap(true);
+    m_ctlRememberWhy->setVisible(false);
+    pLayout->addWidget(m_ctlRememberWhy);
+
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(pButtons, &QDialogButtonBox::accepted, this, &CPasswordPromptDlg::accept);
     connect(pButtons, &QDialogButtonBox::rejected, this, &CPasswordPromptDlg::reject);
@@ -58,8 +72,21 @@ void CPasswordPromptDlg::SetPromptText(const QString& strText) {
     findChild<QLabel*>(QStringLiteral("promptText"))->setText(strText);
 }
 
+void CPasswordPromptDlg::SetRememberOffer(const CRememberOffer& offer) {
+    m_bRememberShown = offer.m_bShown;
+    m_ctlRemember->setVisible(offer.m_bShown);
+    m_ctlRemember->setChecked(false);
+    const bool bAvailable = offer.m_eState == EStoreState::Available;
+    m_ctlRemember->setEnabled(bAvailable);
+    const QString strWhy = QString::fromStdString(StoreStateText(offer.m_eState));
+    m_ctlRemember->setToolTip(strWhy);
+    m_ctlRememberWhy->setText(strWhy);
+    m_ctlRememberWhy->setVisible(offer.m_bShown && !bAvailable);
+}
+
 void CPasswordPromptDlg::accept() {
     m_strPassword = m_ctlPassword->DeviceText();
+    m_bRemember = m_bRememberShown && m_ctlRemember->isEnabled() && m_ctlRemember->isChecked();
     QDialog::accept();
 }
 
@@ -68,6 +95,16 @@ std::optional<std::string> CPromptPasswordSource::Password(const std::string& st
     if (m_host.RunDialog(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.m_strPassword;
+}
+
+std::optional<CPromptAnswer> CRememberingPrompt::Ask(const std::string& strAddress,
+                                                     const CRememberOffer& offer) {
+    CPasswordPromptDlg dialog(strAddress, m_pParent, m_strName);
+    dialog.SetRememberOffer(offer);
+    if (m_host.RunDialog(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    CPromptAnswer answer{dialog.m_strPassword, dialog.m_bRemember};
+    return answer;
 }
 
 } // namespace orvan

@@ -52,6 +52,8 @@ struct CFleetResult {
     CFleetIdentity m_identity;
     // The run was stopped before this job began: nothing was sent to the access point.
     bool m_bNotStarted = false;
+    // The password remembered for it was refused: the front end forgets it.
+    bool m_bRememberedPasswordRefused = false;
 };
 
 // Stops a fleet run between jobs: once requested, no job starts any more, and the jobs that

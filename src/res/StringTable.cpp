@@ -417,6 +417,20 @@ constexpr std::array kStrings{
     CStringEntry{IDS_SECURITY_WEP128, "128-bit WEP"},
     CStringEntry{IDS_MAC_FILTER_ON, "On"},
     CStringEntry{IDS_MAC_FILTER_OFF, "Off"},
+    CStringEntry{IDS_KEYRING_NO_SESSION_BUS,
+                 "No desktop session is running, so the password cannot be remembered."},
+    CStringEntry{IDS_KEYRING_NO_SERVICE,
+                 "No keyring is running, so the password cannot be remembered."},
+    CStringEntry{IDS_KEYRING_NOT_ANSWERING,
+                 "The keyring does not answer, so the password cannot be remembered."},
+    CStringEntry{IDS_KEYRING_FAILED,
+                 "The keyring reported an error, so the password cannot be remembered."},
+    CStringEntry{IDS_REMEMBERED_PASSWORD_REFUSED,
+                 "The remembered password was refused; it is forgotten."},
+    CStringEntry{IDS_STATUS_PASSWORD_REMEMBERED, "Its password is remembered in the keyring."},
+    CStringEntry{IDS_STATUS_REMEMBER_FAILED, "The keyring did not take its password."},
+    CStringEntry{IDS_STATUS_PASSWORD_FORGOTTEN, "The password of {1} is forgotten."},
+    CStringEntry{IDS_STATUS_FORGET_FAILED, "The keyring did not forget the password of {1}."},
 };
 
 static_assert(std::ranges::is_sorted(kStrings, {}, &CStringEntry::nId) &&

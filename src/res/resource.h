@@ -44,8 +44,9 @@ inline constexpr unsigned ID_MAC_ACCESS_CONTROL = 32779;
 inline constexpr unsigned ID_CHANGE_PASSWORD = 32780;
 inline constexpr unsigned ID_BACKUP = 32789;
 inline constexpr unsigned ID_RESTORE = 32790;
-inline constexpr unsigned ID_HISTORY = 32791;        // the journal of the opened access point
-inline constexpr unsigned ID_APPLY_TEMPLATE = 32792; // shared settings to the selected ones
+inline constexpr unsigned ID_HISTORY = 32791;         // the journal of the opened access point
+inline constexpr unsigned ID_APPLY_TEMPLATE = 32792;  // shared settings to the selected ones
+inline constexpr unsigned ID_FORGET_PASSWORD = 32796; // the focus row's remembered password
 // Standard commands, numbered as the desktop framework numbers them.
 inline constexpr unsigned ID_FILE_NEW = 57600; // same as ID_CLEAR_LIST
 inline constexpr unsigned ID_FILE_OPEN = 57601;
@@ -345,5 +346,15 @@ inline constexpr unsigned IDS_SECURITY_WEP64 = 62411;
 inline constexpr unsigned IDS_SECURITY_WEP128 = 62412;
 inline constexpr unsigned IDS_MAC_FILTER_ON = 62413;
 inline constexpr unsigned IDS_MAC_FILTER_OFF = 62414;
+// Passwords remembered in the desktop's keyring.
+inline constexpr unsigned IDS_KEYRING_NO_SESSION_BUS = 62600;
+inline constexpr unsigned IDS_KEYRING_NO_SERVICE = 62601;
+inline constexpr unsigned IDS_KEYRING_NOT_ANSWERING = 62602;
+inline constexpr unsigned IDS_KEYRING_FAILED = 62603;
+inline constexpr unsigned IDS_REMEMBERED_PASSWORD_REFUSED = 62604;
+inline constexpr unsigned IDS_STATUS_PASSWORD_REMEMBERED = 62605;
+inline constexpr unsigned IDS_STATUS_REMEMBER_FAILED = 62606;
+inline constexpr unsigned IDS_STATUS_PASSWORD_FORGOTTEN = 62607; // MAC address
+inline constexpr unsigned IDS_STATUS_FORGET_FAILED = 62608;      // MAC address
 
 } // namespace orvan

@@ -108,6 +108,8 @@ std::string FleetUpgradeQuestion(const std::string& strVersion, std::size_t nSen
 
 std::string FleetRowText(const CFleetResult& result) {
     const COutcome& outcome = result.m_outcome;
+    if (result.m_bRememberedPasswordRefused)
+        return LoadString(IDS_REMEMBERED_PASSWORD_REFUSED);
     std::string strText;
     switch (result.m_nStatus) {
     case FLEET_NOT_STARTED:

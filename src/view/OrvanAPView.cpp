@@ -66,6 +66,10 @@ bool IsSilentInRow(EFailure eFailure) {
     return eFailure == EFailure::NoAnswer || eFailure == EFailure::ConnectFailed;
 }
 
+std::string JoinStatus(const std::string& strFirst, const std::string& strThen) {
+    return strFirst + " " + strThen;
+}
+
 // A row of the list, sorted as its column reads: addresses by number, the firmware by its
 // version, the last answer by its time, MAC addresses as text, the rest in natural order
 // ("AP-2" before "AP-10"); rows that tie keep the order they were found in.
@@ -153,6 +157,12 @@ COrvanAPView::COrvanAPView(IFrontEnd& frontEnd, DialogRunner fnRunDialog, CSessi
     connect(this, &QTreeWidget::currentItemChanged, this, [this] { OnClick(); });
     // One selected row or several: the commands offered differ.
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { emit CommandStateChanged(); });
+    // The row's own commands at the pointer: the frame builds the menu from its actions.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (itemAt(pos))
+            emit RowMenuRequested(viewport()->mapToGlobal(pos));
+    });
 }
 
 void COrvanAPView::OnInitialUpdate() {
@@ -343,20 +353,37 @@ void COrvanAPView::OpenListedRow(int nSel) {
     const CAPEntry entry = m_apTable[static_cast<std::size_t>(nSlot)];
 
     SetSlotStatus(nSlot, STATE_CONNECTING);
-    CPromptPasswordSource passwords(DialogHost(), window(), entry.m_strName);
+    CRememberingPrompt prompt(DialogHost(), window(), entry.m_strName);
     COpenOutcome outcome;
+    CRememberNote note;
     {
         CScopedFlag busy(m_bOperationBusy);
-        outcome = orvan::OpenAccessPoint(
-            m_session, {entry.m_strIpAddress, EAccess::Write, entry.m_firmware, {}}, passwords);
+        outcome =
+            OpenRemembering(m_session, {entry.m_strIpAddress, EAccess::Write, entry.m_firmware, {}},
+                            entry.m_strMacAddress, *m_pPasswordStore, prompt, note);
     }
+    if (const std::optional<std::string> key = PasswordStoreKey(entry.m_strMacAddress)) {
+        if (note.m_bForgotten)
+            NoteRemembered(*key, false);
+        if (note.m_bRemembered || note.m_bUsedRemembered)
+            NoteRemembered(*key, true);
+    }
+    // When nothing opened it after the remembered password was refused, the status bar
+    // says that password is gone: the prompt that followed may have hidden why it came.
+    const std::string strForgotten = note.m_bForgotten && !note.m_bRemembered
+                                         ? LoadString(IDS_REMEMBERED_PASSWORD_REFUSED)
+                                         : std::string();
     if (outcome.m_bCancelled) {
         ShowNothingOpen(ROW_NONE, outcome.IsWaitCancelled());
+        if (!strForgotten.empty() && !outcome.IsWaitCancelled())
+            ShowStatus(JoinStatus(tr("No access point is open.").toStdString(), strForgotten));
         return;
     }
     if (!outcome.m_bOk) {
         ShowNothingOpen(ROW_FAILED);
         SetSlotStatus(nSlot, STATE_FAILED);
+        if (!strForgotten.empty())
+            ShowStatus(JoinStatus(tr("No access point is open.").toStdString(), strForgotten));
         if (!IsSilentInRow(outcome.m_eFailure))
             ShowFailure(outcome);
         return;
@@ -365,7 +392,12 @@ void COrvanAPView::OpenListedRow(int nSel) {
     m_nOpenedSlot = nSlot;
     SetSlotStatus(nSlot, STATE_CONNECTED);
     SetGroups(true, NewFirmwareAllowed());
-    ShowStatus(FormatString(IDS_STATUS_OPENED, {entry.m_strIpAddress}));
+    std::string strStatus = FormatString(IDS_STATUS_OPENED, {entry.m_strIpAddress});
+    if (note.m_bRemembered)
+        strStatus = JoinStatus(strStatus, LoadString(IDS_STATUS_PASSWORD_REMEMBERED));
+    else if (note.m_bRememberFailed)
+        strStatus = JoinStatus(strStatus, LoadString(IDS_STATUS_REMEMBER_FAILED));
+    ShowStatus(strStatus);
 }
 
 void COrvanAPView::OpenTypedAddress(int nSel) {
@@ -517,6 +549,7 @@ void COrvanAPView::OnClick() {
     QTreeWidgetItem* pFocus = currentItem();
     if (!pFocus)
         return;
+    LookUpFocusRowPassword();
     const int nSlot = SlotOfRow(indexOfTopLevelItem(pFocus));
     m_bEnableOpen = true;
     if (nSlot < 0 || nSlot != m_nOpenedSlot || !m_session.IsOpen())

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "operations/Fleet.h"
 #include "operations/FleetRun.h"
 #include "operations/Inventory.h"
+#include "operations/PasswordStore.h"
 #include "operations/Session.h"
 
 class QDate;
@@ -123,6 +126,15 @@ public:
     // the access point as it is now, and a restore of one through the review.
     void OnHistory();
     void OnHelp();
+    // Access Point > Forget Password: the focus row's remembered password is forgotten.
+    void OnForgetPassword();
+
+    // Where remembered passwords are kept (the program's keyring, a test's own store); set
+    // once, before the first open.
+    void SetPasswordStore(IPasswordStore& store) { m_pPasswordStore = &store; }
+    // Whether the focus row's access point has a password remembered, as far as this run
+    // knows (each one is looked up once, when its row first gets the focus).
+    bool FocusRowHasRememberedPassword() const;
 
     // The file dialogs of backup, restore, the image choice and the MAC import;
     // null (the start) gives the system's.
@@ -198,6 +210,8 @@ signals:
     void ColumnsChanged();
     // A fill of the optional columns ended (a cancelled one says nothing).
     void InventoryFinished();
+    // The row menu is asked for at a point on the screen.
+    void RowMenuRequested(const QPoint& globalPos);
 
 protected:
     void mousePressEvent(QMouseEvent* pEvent) override;
@@ -311,7 +325,7 @@ private:
         CJournalSettings m_journal;
         int m_nJobs = FLEET_DEFAULT_JOBS;
         std::string m_strMibPath;
-        const std::string* m_pPassword = nullptr;
+        const CFleetPasswords* m_pPasswords = nullptr;
     };
     CFleetContext FleetContext() const;
     static void RunFleetJobs(const CFleetContext& context, const std::vector<CFleetTarget>& targets,
@@ -328,6 +342,12 @@ private:
     // Draws a row of the run in the progress window.
     void ShowFleetRow(std::size_t nRow);
     void OnFleetEnded();
+    // The key of a row's MAC address in the password store; nullopt for none.
+    std::optional<std::string> StoreKeyOfRow(int nRow) const;
+    // Asks the store (once a run) whether the focus row's access point has a password.
+    void LookUpFocusRowPassword();
+    // What the store did in an open, kept for Forget Password's enable rule.
+    void NoteRemembered(const std::string& strKey, bool bRemembered);
     void JoinFleet();
     // Retry Failed: the last run's action again on its access points that failed or never
     // started, in a progress window of their own.
@@ -355,6 +375,10 @@ private:
     std::shared_ptr<IFileChooser> m_pFileChooser;
     // What the last write said, kept in front of the search that follows it.
     std::string m_strWriteNote;
+    IPasswordStore* m_pPasswordStore = nullptr;
+    // Keys looked up in the store this run, and those found to have a password.
+    std::set<std::string> m_lookedUpKeys;
+    std::set<std::string> m_rememberedKeys;
 
     // Enable flags.
     bool m_bEnableOpen = true;
@@ -373,7 +397,7 @@ private:
     bool m_bFleetEnded = true;
     bool m_bFleetRefreshAfter = false;
     std::shared_ptr<std::atomic<bool>> m_pFleetCancel;
-    std::string m_strFleetPassword;
+    CFleetPasswords m_fleetPasswords;
     std::unique_ptr<CFleetProgressDlg> m_pFleetDlg;
     CFleetRunModel m_fleetRun;
     // The last run as it was started, for Retry Failed: its members by row.

@@ -85,6 +85,8 @@ bool COrvanAPView::IsCommandEnabled(unsigned nId) const {
     switch (nId) {
     case ID_APPLY_TEMPLATE:
         return false;
+    case ID_FORGET_PASSWORD:
+        return !m_bOperationBusy && FocusRowHasRememberedPassword();
     case ID_OPEN_ACCESS_POINT:
         return m_bEnableOpen;
     case ID_SETTINGS:
@@ -170,6 +172,9 @@ bool COrvanAPView::OnCommand(unsigned nId) {
         return true;
     case ID_HELP:
         OnHelp();
+        return true;
+    case ID_FORGET_PASSWORD:
+        OnForgetPassword();
         return true;
     default:
         return false;
@@ -593,6 +598,69 @@ void COrvanAPView::ReopenAfterRestart(const std::string& strDone, const std::str
     SetSlotStatus(nSlot, STATE_CONNECTED);
     SetGroups(true, NewFirmwareAllowed());
     ShowStatus(strDone + " " + LoadString(IDS_STATUS_OPEN_AGAIN));
+}
+
+// --- remembered passwords --------------------------------------------------------------------
+
+std::optional<std::string> COrvanAPView::StoreKeyOfRow(int nRow) const {
+    const int nSlot = SlotOfRow(nRow);
+    if (nSlot < 0)
+        return std::nullopt;
+    return PasswordStoreKey(Entry(nSlot).m_strMacAddress);
+}
+
+bool COrvanAPView::FocusRowHasRememberedPassword() const {
+    QTreeWidgetItem* pFocus = currentItem();
+    if (!pFocus)
+        return false;
+    const std::optional<std::string> key = StoreKeyOfRow(indexOfTopLevelItem(pFocus));
+    return key && m_rememberedKeys.count(*key) != 0;
+}
+
+void COrvanAPView::LookUpFocusRowPassword() {
+    // While an open waits the store is asked by the open itself.
+    if (!m_pPasswordStore || m_bOperationBusy || !currentItem())
+        return;
+    const std::optional<std::string> key = StoreKeyOfRow(indexOfTopLevelItem(currentItem()));
+    if (!key || m_lookedUpKeys.count(*key) != 0 ||
+        m_pPasswordStore->State() != EStoreState::Available)
+        return;
+    m_lookedUpKeys.insert(*key);
+    bool bRemembered = false;
+    {
+        // The keyring's answer is waited for with the window painted; no command meanwhile.
+        CScopedFlag busy(m_bOperationBusy);
+        bRemembered = IsRemembered(*m_pPasswordStore, *key);
+    }
+    NoteRemembered(*key, bRemembered);
+}
+
+void COrvanAPView::NoteRemembered(const std::string& strKey, bool bRemembered) {
+    m_lookedUpKeys.insert(strKey);
+    if (bRemembered)
+        m_rememberedKeys.insert(strKey);
+    else
+        m_rememberedKeys.erase(strKey);
+    emit CommandStateChanged();
+}
+
+void COrvanAPView::OnForgetPassword() {
+    QTreeWidgetItem* pFocus = currentItem();
+    if (!pFocus || !m_pPasswordStore)
+        return;
+    const std::optional<std::string> key = StoreKeyOfRow(indexOfTopLevelItem(pFocus));
+    if (!key)
+        return;
+    bool bForgotten = false;
+    {
+        CScopedFlag busy(m_bOperationBusy);
+        bForgotten = m_pPasswordStore->Forget(*key);
+    }
+    if (bForgotten)
+        NoteRemembered(*key, false);
+    ShowStatus(FormatString(bForgotten ? IDS_STATUS_PASSWORD_FORGOTTEN : IDS_STATUS_FORGET_FAILED,
+                            {*key}));
+    emit CommandStateChanged();
 }
 
 } // namespace orvan

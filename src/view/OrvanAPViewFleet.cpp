@@ -28,6 +28,7 @@
 #include "operations/Fleet.h"
 #include "operations/FleetRun.h"
 #include "operations/OpenAccessPoint.h"
+#include "operations/PasswordStore.h"
 #include "operations/Session.h"
 #include "operations/Settings.h"
 #include "operations/Template.h"
@@ -36,6 +37,7 @@
 #include "rules/FirmwareRules.h"
 #include "view/FleetWording.h"
 #include "view/OrvanAPView.h"
+#include "view/ScopedFlag.h"
 #include "words/Words.h"
 
 namespace orvan {
@@ -45,33 +47,11 @@ namespace {
 constexpr const char* IMAGE_FILTER =
     QT_TRANSLATE_NOOP("orvan::COrvanAPView", "Firmware images (*.rom);;All files (*)");
 
-// The one password of the run for every access point that asks for one.
-class CFixedPasswordSource : public IPasswordSource {
-public:
-    explicit CFixedPasswordSource(const std::string& strPassword) : m_strPassword(strPassword) {}
-    std::optional<std::string> Password(const std::string&) override {
-        if (m_strPassword.empty())
-            return std::nullopt;
-        return m_strPassword;
-    }
-    bool CanGivePassword() const override { return !m_strPassword.empty(); }
-    // Asked once before the run.
-    bool KnowsPasswordWithoutAsking() const override { return !m_strPassword.empty(); }
-
-private:
-    const std::string& m_strPassword;
-};
-
 // The file of the access point in the folder: named by the MAC address it reported.
 std::string FleetFile(const std::string& strFolder, const std::string& strReportedMac) {
     return (std::filesystem::path(strFolder) /
             FleetBackupFileName(ParseReportedMac(strReportedMac).value_or(CMacAddress{})))
         .string();
-}
-
-void Wipe(std::string& strSecret) {
-    std::fill(strSecret.begin(), strSecret.end(), '\0');
-    strSecret.clear();
 }
 
 // The fleet questions name at most this many access points, then how many more.
@@ -82,7 +62,7 @@ COrvanAPView::~COrvanAPView() {
     if (m_pFleetCancel)
         m_pFleetCancel->store(true);
     JoinFleet();
-    Wipe(m_strFleetPassword);
+    m_fleetPasswords.Wipe();
 }
 
 bool COrvanAPView::IsFleetSelection() const {
@@ -116,17 +96,31 @@ std::vector<COrvanAPView::CFleetMember> COrvanAPView::SelectedMembers() const {
 }
 
 bool COrvanAPView::AskFleetPassword(const std::vector<CFleetMember>& members) {
-    Wipe(m_strFleetPassword);
-    const auto nWithPassword =
+    std::vector<CFleetPasswords::CMember> passwordMembers;
+    for (const CFleetMember& member : members)
+        passwordMembers.push_back({member.m_target.m_strMac, member.m_firmware});
+    {
+        // Each remembered password is used for its own access point; the prompt is for the rest.
+        CScopedFlag busy(m_bOperationBusy);
+        m_fleetPasswords.Load(*m_pPasswordStore, passwordMembers);
+    }
+    const std::size_t nToAsk = m_fleetPasswords.CountToAsk(passwordMembers);
+    if (nToAsk == 0)
+        return true;
+    const auto nWithPassword = static_cast<std::size_t>(
         std::count_if(members.begin(), members.end(), [](const CFleetMember& member) {
             return SupportsPassword(member.m_firmware);
-        });
-    if (nWithPassword == 0)
-        return true;
+        }));
     CPasswordPromptDlg dlg({}, window());
-    // How many the one password is for: older firmware among the selected asks for none.
+    // How many the one password is for: older firmware among the selected asks for none,
+    // and an access point whose password is remembered uses its own.
     dlg.SetPromptText(
-        static_cast<std::size_t>(nWithPassword) == members.size()
+        nToAsk < nWithPassword
+            ? tr("The password of %1 of the %2 selected access points (one for all of them; "
+                 "the others' passwords are remembered or not needed):")
+                  .arg(nToAsk)
+                  .arg(members.size())
+        : nToAsk == members.size()
             ? tr("The password of the %1 selected access points (one for all of them):")
                   .arg(nWithPassword)
             : tr("The password of %1 of the %2 selected access points (those whose firmware has "
@@ -135,7 +129,7 @@ bool COrvanAPView::AskFleetPassword(const std::vector<CFleetMember>& members) {
                   .arg(members.size()));
     if (DialogHost().RunDialog(dlg) != QDialog::Accepted)
         return false;
-    m_strFleetPassword = dlg.m_strPassword;
+    m_fleetPasswords.SetAsked(dlg.m_strPassword);
     return true;
 }
 
@@ -263,7 +257,7 @@ void COrvanAPView::OnFleetRestore() {
                      nWithFile > 0 ? FleetRestoreQuestion(nWithFile, members.size(),
                                                           members.size() - nWithFile, strFolder)
                                    : std::string())) {
-        Wipe(m_strFleetPassword);
+        m_fleetPasswords.Wipe();
         return;
     }
     StartFleet(strTitle, std::move(members), {}, fnRestore, true, true);
@@ -414,7 +408,7 @@ void COrvanAPView::OnFleetUpgrade() {
     if (!ReviewFleet(strTitle, members, fnUpgrade, false,
                      FleetUpgradeQuestion(strVersion, members.size() - nSame, members.size(), nSame,
                                           downgraded, bLosesProtection))) {
-        Wipe(m_strFleetPassword);
+        m_fleetPasswords.Wipe();
         return;
     }
     StartFleet(strTitle, std::move(members), {}, fnUpgrade, true);
@@ -459,7 +453,7 @@ void COrvanAPView::OnFleetApplyTemplate() {
     };
     const QString strTitle = tr("Apply Settings to Access Points");
     if (!ReviewFleet(strTitle, members, fnApply, false, {})) {
-        Wipe(m_strFleetPassword);
+        m_fleetPasswords.Wipe();
         return;
     }
     StartFleet(strTitle, std::move(members), {}, fnApply, true);
@@ -531,7 +525,7 @@ void COrvanAPView::StartFleet(const QString& strTitle, std::vector<CFleetMember>
 
 COrvanAPView::CFleetContext COrvanAPView::FleetContext() const {
     return {m_session.Settings(), m_session.Timings(), m_session.Journal(),
-            m_nFleetJobs,         m_strMibPath,        &m_strFleetPassword};
+            m_nFleetJobs,         m_strMibPath,        &m_fleetPasswords};
 }
 
 void COrvanAPView::RunFleetJobs(const CFleetContext& context,
@@ -547,7 +541,7 @@ void COrvanAPView::RunFleetJobs(const CFleetContext& context,
     const CJournalSettings& journal = context.m_journal;
     const int nJobs = context.m_nJobs;
     const std::string& strMibPath = context.m_strMibPath;
-    const std::string& strPassword = *context.m_pPassword;
+    const CFleetPasswords& passwords = *context.m_pPasswords;
     // Opens the access point for eAccess; on success runs fnOpened on the session.
     auto withOpened = [&](const CFleetTarget& target, EAccess eAccess, bool bEndsRow,
                           const FnFleetAction& fnOpened) {
@@ -566,18 +560,24 @@ void COrvanAPView::RunFleetJobs(const CFleetContext& context,
         CSession session(frontEnd, settings, timings, strMibPath);
         session.SetJournal(journal);
         session.SetPlanOnly(bPlanOnly);
-        CFixedPasswordSource passwords(strPassword);
         CFleetMember member = members[static_cast<std::size_t>(nIndex)];
+        // The list's MAC address names the remembered password, not what a run by MAC read.
+        const std::string& strListedMac = member.m_target.m_strMac;
+        const std::unique_ptr<IPasswordSource> pSource = passwords.SourceFor(strListedMac);
         member.m_target = target;
         // A plan sends only reads: it opens without the write check.
         const COpenOutcome opened = orvan::OpenAccessPoint(
             session,
             {target.m_strAddress, bPlanOnly ? EAccess::Read : eAccess, member.m_firmware, {}},
-            passwords);
+            *pSource);
         if (opened.m_bOk)
             result = fnOpened(session, member);
         else
             result.m_outcome = opened;
+        // Failed, not tried with the password asked for the others: Retry asks for it.
+        result.m_bRememberedPasswordRefused = !opened.m_bOk && opened.m_bPasswordEntered &&
+                                              IsPasswordRefusal(opened) &&
+                                              passwords.HasRemembered(strListedMac);
         result.m_strAddress = target.m_strAddress;
         result.m_nStatus = FleetJobStatus(result);
         if (bEndsRow || result.m_nStatus != FLEET_DONE)
@@ -680,6 +680,12 @@ void COrvanAPView::OnFleetJobProgress(int nIndex, int nPercent) {
 }
 
 void COrvanAPView::OnFleetJobEnded(int nIndex, const CFleetResult& result) {
+    if (result.m_bRememberedPasswordRefused && m_pPasswordStore &&
+        static_cast<std::size_t>(nIndex) < m_fleetLast.m_members.size())
+        if (const std::optional<std::string> key = PasswordStoreKey(
+                m_fleetLast.m_members[static_cast<std::size_t>(nIndex)].m_target.m_strMac))
+            if (m_pPasswordStore->Forget(*key))
+                NoteRemembered(*key, false);
     m_fleetRun.Ended(static_cast<std::size_t>(nIndex), result);
 }
 
@@ -711,7 +717,7 @@ void COrvanAPView::ShowFleetRow(std::size_t nRow) {
 
 void COrvanAPView::OnFleetEnded() {
     JoinFleet();
-    Wipe(m_strFleetPassword);
+    m_fleetPasswords.Wipe();
     m_bFleetEnded = true;
     if (m_pFleetDlg)
         m_pFleetDlg->Finish();

@@ -409,6 +409,22 @@ std::string SecurityText(ESecurity eSecurity) {
     return {};
 }
 
+std::string StoreStateText(EStoreState eState) {
+    switch (eState) {
+    case EStoreState::Available:
+        return {};
+    case EStoreState::NoSessionBus:
+        return LoadString(IDS_KEYRING_NO_SESSION_BUS);
+    case EStoreState::NoService:
+        return LoadString(IDS_KEYRING_NO_SERVICE);
+    case EStoreState::NotAnswering:
+        return LoadString(IDS_KEYRING_NOT_ANSWERING);
+    case EStoreState::Failed:
+        return LoadString(IDS_KEYRING_FAILED);
+    }
+    return {};
+}
+
 std::string MacFilterText(std::optional<bool> bOn) {
     if (!bOn)
         return {};

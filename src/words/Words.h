@@ -9,6 +9,7 @@
 #include "operations/Fleet.h"
 #include "operations/Inventory.h"
 #include "operations/Outcome.h"
+#include "operations/PasswordStore.h"
 #include "rules/RuleCheck.h"
 
 // The words both front ends give the core's typed facts: a failure kind, a question, a
@@ -70,5 +71,7 @@ std::string SecurityText(ESecurity eSecurity);
 std::string MacFilterText(std::optional<bool> bOn);
 std::string LastSeenText(std::optional<CInventoryClock::time_point> seen,
                          CInventoryClock::time_point now);
+// Why the keyring cannot keep a password; empty when it can.
+std::string StoreStateText(EStoreState eState);
 
 } // namespace orvan

@@ -60,7 +60,7 @@ void GuiTest::TearDown() {
 }
 
 void GuiTest::StartApp(const QStringList& extraArgs, const CTimings& timings) {
-    m_pApp = std::make_unique<COrvanAPApp>(m_frontEnd, timings, TestMibPath());
+    m_pApp = std::make_unique<COrvanAPApp>(m_frontEnd, timings, TestMibPath(), m_pPasswordStore);
     QStringList args{QStringLiteral("orvanap"),        QStringLiteral("--port"),
                      QString::number(m_nPort),         QStringLiteral("--tftp-port"),
                      QString::number(m_nTftpPort),     QStringLiteral("--discovery-address"),

@@ -18,6 +18,7 @@
 #include "dialogs/DialogHost.h"
 #include "operations/SessionAccess.h"
 #include "snmp/SnmpManager.h"
+#include "support/MemoryPasswordStore.h"
 #include "support/TestSupport.h"
 #include "support/qt/ScriptedFileChooser.h"
 #include "support/qt/ScriptedGuiFrontEnd.h"
@@ -88,6 +89,9 @@ protected:
     int m_nTftpPort = FreeUdpPort();
     CSimProcess m_sim;
     CScriptedGuiFrontEnd m_frontEnd;
+    // The program's remembered passwords (StartApp's default): never the user's keyring.
+    CMemoryPasswordStore m_passwordStore;
+    IPasswordStore* m_pPasswordStore = &m_passwordStore;
     std::unique_ptr<COrvanAPApp> m_pApp;
     // Discovery cycles ended since the program started, and those waited for.
     int m_nCyclesEnded = 0;

@@ -94,11 +94,14 @@ split() {
         fi
     done
     depends=$(dpkg-deb -f "$(deb orvanap)" Depends)
-    for needed in libqt6widgets6 "orvanap-data (= $version)"; do
+    # libqt6keychain1: remembered passwords (shlibs); libsecret, which it loads, is recommended
+    for needed in libqt6widgets6 libqt6keychain1 "orvanap-data (= $version)"; do
         grep -qF "$needed" <<<"$depends" || fail "orvanap does not depend on $needed: $depends"
     done
     grep -q qt6-translations-l10n <<<"$(dpkg-deb -f "$(deb orvanap)" Recommends)" ||
         fail "orvanap does not recommend Qt's translations"
+    grep -q libsecret-1-0 <<<"$(dpkg-deb -f "$(deb orvanap)" Recommends)" ||
+        fail "orvanap does not recommend libsecret, which keeps remembered passwords"
 
     # --- what each holds ------------------------------------------------------------------
     expect_in() {
