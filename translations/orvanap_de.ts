@@ -1129,6 +1129,51 @@ String 62414</extracomment>
         <extracomment>String 62413</extracomment>
         <translation>Ein</translation>
     </message>
+    <message>
+        <source>No desktop session is running, so the password cannot be remembered.</source>
+        <extracomment>String 62600</extracomment>
+        <translation>Es läuft keine Desktop-Sitzung, daher kann das Kennwort nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>No keyring is running, so the password cannot be remembered.</source>
+        <extracomment>String 62601</extracomment>
+        <translation>Es läuft kein Schlüsselbund, daher kann das Kennwort nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>The keyring does not answer, so the password cannot be remembered.</source>
+        <extracomment>String 62602</extracomment>
+        <translation>Der Schlüsselbund antwortet nicht, daher kann das Kennwort nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>The keyring reported an error, so the password cannot be remembered.</source>
+        <extracomment>String 62603</extracomment>
+        <translation>Der Schlüsselbund meldete einen Fehler, daher kann das Kennwort nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>The remembered password was refused; it is forgotten.</source>
+        <extracomment>String 62604</extracomment>
+        <translation>Das gespeicherte Kennwort wurde abgewiesen; es ist vergessen.</translation>
+    </message>
+    <message>
+        <source>Its password is remembered in the keyring.</source>
+        <extracomment>String 62605</extracomment>
+        <translation>Sein Kennwort ist im Schlüsselbund gespeichert.</translation>
+    </message>
+    <message>
+        <source>The keyring did not take its password.</source>
+        <extracomment>String 62606</extracomment>
+        <translation>Der Schlüsselbund hat sein Kennwort nicht übernommen.</translation>
+    </message>
+    <message>
+        <source>The password of {1} is forgotten.</source>
+        <extracomment>String 62607</extracomment>
+        <translation>Das Kennwort von {1} ist vergessen.</translation>
+    </message>
+    <message>
+        <source>The keyring did not forget the password of {1}.</source>
+        <extracomment>String 62608</extracomment>
+        <translation>Der Schlüsselbund hat das Kennwort von {1} nicht vergessen.</translation>
+    </message>
 </context>
 <context>
     <name>orvan::CAPSettingsDlg</name>
@@ -1985,6 +2030,18 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
         <source>Save what an access point held before each change, for its history</source>
         <translation>Vor jeder Änderung sichern, was ein Access Point hielt, für seinen Verlauf</translation>
     </message>
+    <message>
+        <source>For&amp;get Password</source>
+        <translation>Kennwort ver&amp;gessen</translation>
+    </message>
+    <message>
+        <source>Forget the remembered password</source>
+        <translation>Gespeichertes Kennwort vergessen</translation>
+    </message>
+    <message>
+        <source>Remove the access point&apos;s password from the keyring</source>
+        <translation>Das Kennwort des Access Points aus dem Schlüsselbund entfernen</translation>
+    </message>
 </context>
 <context>
     <name>orvan::COpenAddressDlg</name>
@@ -2214,6 +2271,10 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
         <source>Sending the image: %1%</source>
         <translation>Image wird gesendet: %1%</translation>
     </message>
+    <message>
+        <source>The password of %1 of the %2 selected access points (one for all of them; the others&apos; passwords are remembered or not needed):</source>
+        <translation>Das Kennwort von %1 der %2 ausgewählten Access Points (eines für alle; die Kennwörter der übrigen sind gespeichert oder nicht nötig):</translation>
+    </message>
 </context>
 <context>
     <name>orvan::CPasswordDlg</name>
@@ -2251,6 +2312,10 @@ Die gespeicherten Einstellungen (Abschnitt &quot;Network&quot;) geben die Standa
     <message>
         <source>&amp;Password:</source>
         <translation>&amp;Kennwort:</translation>
+    </message>
+    <message>
+        <source>&amp;Remember in the keyring</source>
+        <translation>Im Schlüsselbund &amp;speichern</translation>
     </message>
 </context>
 <context>
