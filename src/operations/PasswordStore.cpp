@@ -79,6 +79,14 @@ bool IsRemembered(IPasswordStore& store, const std::string& strKey) {
     return true;
 }
 
+bool ReplaceRememberedPassword(IPasswordStore& store, const std::string& strMac,
+                               const std::string& strNewPassword) {
+    const std::optional<std::string> key = PasswordStoreKey(strMac);
+    if (!key || store.State() != EStoreState::Available || !IsRemembered(store, *key))
+        return false;
+    return store.Remember(*key, strNewPassword);
+}
+
 bool IsPasswordRefusal(const COutcome& outcome) {
     return outcome.m_eFailure == EFailure::PasswordRefused ||
            outcome.m_eFailure == EFailure::WriteAccessRefused;

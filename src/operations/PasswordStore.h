@@ -46,6 +46,12 @@ std::optional<std::string> PasswordStoreKey(const std::string& strMac);
 // Whether a store holds a password for the key; the password itself is wiped at once.
 bool IsRemembered(IPasswordStore& store, const std::string& strKey);
 
+// After the access point took a new password: one remembered for strMac is replaced by it,
+// so that the next open needs no prompt and none is refused; nothing is remembered where
+// nothing was. True when the store now holds the new one.
+bool ReplaceRememberedPassword(IPasswordStore& store, const std::string& strMac,
+                               const std::string& strNewPassword);
+
 // What the prompt offers besides the password: a box to remember it, enabled or with
 // the reason why not.
 struct CRememberOffer {

@@ -365,7 +365,18 @@ void COrvanAPView::OnChangePassword() {
         return;
     }
     // The new password is the session's now: the access point stays open with it.
-    ShowStatus(WithVerify(FormatString(IDS_STATUS_PASSWORD_DONE, {m_session.Address()}), outcome));
+    std::string strDone =
+        WithVerify(FormatString(IDS_STATUS_PASSWORD_DONE, {m_session.Address()}), outcome);
+    // A remembered password would be refused at the next open: the keyring gets the new one.
+    if (m_pPasswordStore && m_nOpenedSlot >= 0 && m_nOpenedSlot < AccessPointCount()) {
+        const std::string& strMac = Entry(m_nOpenedSlot).m_strMacAddress;
+        if (ReplaceRememberedPassword(*m_pPasswordStore, strMac, dlg.ConfirmedPassword())) {
+            strDone += " " + LoadString(IDS_STATUS_PASSWORD_REMEMBERED);
+            if (const auto key = PasswordStoreKey(strMac))
+                NoteRemembered(*key, true);
+        }
+    }
+    ShowStatus(strDone);
 }
 
 void COrvanAPView::OnBackup() {

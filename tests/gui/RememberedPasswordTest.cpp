@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "GuiTestSupport.h"
 #include "app/KeychainPasswordStore.h"
 #include "dialogs/FleetProgressDlg.h"
+#include "dialogs/PasswordDlg.h"
 #include "dialogs/PasswordPromptDlg.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -139,6 +141,41 @@ TEST_F(RememberedPasswordTest, ARefusedPasswordIsForgottenAndAskedFor) {
     EXPECT_EQ(Status(), "No access point is open. The remembered password was refused; it is "
                         "forgotten.");
     EXPECT_EQ(m_passwordStore.m_passwords.count(strKey), 0u);
+}
+
+// A password changed from the program replaces the remembered one, so the next open is not
+// refused; an access point with none remembered gets none.
+TEST_F(RememberedPasswordTest, AChangedPasswordReplacesTheRememberedOne) {
+    const auto changePassword = [this](const char* szNew) {
+        m_frontEnd.m_dialogScripts.push_back([szNew](QDialog& dialog) {
+            auto& dlg = dynamic_cast<CPasswordDlg&>(dialog);
+            dlg.findChild<QLineEdit*>(QStringLiteral("newPassword"))->setText(szNew);
+            dlg.findChild<QLineEdit*>(QStringLiteral("confirmPassword"))->setText(szNew);
+            dlg.accept();
+        });
+        Frame().Action(ID_CHANGE_PASSWORD)->trigger();
+    };
+    const std::string strKey = KeyOf("127.0.0.4");
+    m_passwordStore.m_passwords[strKey] = "vindle";
+    DoubleClick(RowOf("127.0.0.4"));
+    ASSERT_EQ(View().OpenedAddress(), "127.0.0.4");
+    changePassword("s3cret");
+    EXPECT_EQ(m_passwordStore.m_passwords[strKey], "s3cret");
+    EXPECT_NE(Status().find("Its password is remembered in the keyring."), std::string::npos)
+        << Status();
+
+    AnswerPrompt("vindle", false);
+    DoubleClick(RowOf("127.0.0.3"));
+    ASSERT_EQ(View().OpenedAddress(), "127.0.0.3");
+    changePassword("other1");
+    EXPECT_EQ(m_passwordStore.m_passwords.count(KeyOf("127.0.0.3")), 0u);
+    EXPECT_EQ(Status().find("keyring"), std::string::npos) << Status();
+
+    RestartApp();
+    const std::size_t nPrompts = Prompts();
+    DoubleClick(RowOf("127.0.0.4"));
+    EXPECT_EQ(Prompts(), nPrompts);
+    EXPECT_EQ(View().OpenedAddress(), "127.0.0.4");
 }
 
 TEST_F(RememberedPasswordTest, ForgetPasswordOnTheRowMenu) {
