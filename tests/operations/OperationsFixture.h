@@ -3,6 +3,7 @@
 
 // The simulator with four access points and a session on it, shared by the operation tests.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -92,6 +93,31 @@ protected:
     std::unique_ptr<CSession> m_pSession;
     CTempFolder m_folder;
     std::string m_strDir;
+};
+
+// Agents as many real ones are set up: "public" removed, or a community they do not know
+// dropped without an answer.
+class StrictAgents : public ::testing::Test {
+protected:
+    void Begin(const std::vector<std::string>& flags) {
+        std::vector<std::string> args{"--duration", "120",
+                                      "--ap",       "127.0.0.2,firmware=2.0",
+                                      "--ap",       "127.0.0.3,firmware=1.3",
+                                      "--ap",       "127.0.0.4,firmware=1.3,password=secret"};
+        args.insert(args.end(), flags.begin(), flags.end());
+        ASSERT_TRUE(m_sim.Start(args, m_nPort, FreeUdpPort()));
+        CNetworkSettings settings;
+        settings.nAgentPort = m_nPort;
+        // The short timings: dropped requests cost a schedule each, and nothing here is timed.
+        m_pSession =
+            std::make_unique<CSession>(m_frontEnd, settings, ShortTimings(), TestMibPath());
+        ASSERT_TRUE(m_pSession->IsReady());
+    }
+
+    int m_nPort = FreeUdpPort();
+    CSimProcess m_sim;
+    CRecordingFrontEnd m_frontEnd;
+    std::unique_ptr<CSession> m_pSession;
 };
 
 } // namespace orvan::test

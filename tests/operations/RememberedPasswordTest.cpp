@@ -189,22 +189,9 @@ TEST_F(Operations, WithoutAUsableStoreThePromptSaysWhyAndNothingIsKept) {
 
 // An agent that drops a community it does not know: the remembered password goes
 // unanswered. It may be the access point that is away, so it stays until a typed one opens.
-class SilentOnWrongPassword : public ::testing::Test {
+class SilentOnWrongPassword : public StrictAgents {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_sim.Start(
-            {"--duration", "120", "--drop-bad-community", "--ap", "127.0.0.2,firmware=2.0"},
-            m_nPort, FreeUdpPort()));
-        CNetworkSettings settings;
-        settings.nAgentPort = m_nPort;
-        m_pSession =
-            std::make_unique<CSession>(m_frontEnd, settings, ShortTimings(), TestMibPath());
-        ASSERT_TRUE(m_pSession->IsReady());
-    }
-    int m_nPort = FreeUdpPort();
-    CSimProcess m_sim;
-    CRecordingFrontEnd m_frontEnd;
-    std::unique_ptr<CSession> m_pSession;
+    void SetUp() override { Begin({"--drop-bad-community"}); }
 };
 
 TEST_F(SilentOnWrongPassword, AnUnansweredRememberedPasswordIsKeptUntilATypedOneOpens) {
