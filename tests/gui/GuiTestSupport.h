@@ -98,4 +98,15 @@ protected:
     int m_nCyclesWaited = 0;
 };
 
+// The program started against the simulator, its three access points listed.
+class ListedGuiTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        StartSim();
+        StartApp();
+        ASSERT_TRUE(WaitForList(3));
+    }
+};
+
 } // namespace orvan::test

@@ -22,15 +22,8 @@ namespace {
 const std::string kPasswordInvalid = "Input password is not valid.";
 
 // The list with the simulator's three access points in it.
-class ListViewTest : public GuiTest {
+class ListViewTest : public ListedGuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        StartSim();
-        StartApp();
-        ASSERT_TRUE(WaitForList(3));
-    }
-
     std::string Status(int nRow) const {
         return Item(nRow)->text(COrvanAPView::COLUMN_STATUS).toStdString();
     }

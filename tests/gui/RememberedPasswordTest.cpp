@@ -35,15 +35,8 @@ struct CShownBox {
     std::string strWhy;
 };
 
-class RememberedPasswordTest : public GuiTest {
+class RememberedPasswordTest : public ListedGuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        StartSim();
-        StartApp();
-        ASSERT_TRUE(WaitForList(3));
-    }
-
     // The store's key of a listed access point.
     std::string KeyOf(const std::string& strIp) const {
         return PasswordStoreKey(Item(RowOf(strIp))->text(COrvanAPView::COLUMN_MAC).toStdString())
