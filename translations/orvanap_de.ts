@@ -25,16 +25,12 @@
     </message>
     <message>
         <source>128-bit WEP</source>
-        <extracomment>String 61455
-----------
-String 62412</extracomment>
+        <extracomment>String 61455</extracomment>
         <translation>128-Bit-WEP</translation>
     </message>
     <message>
         <source>64-bit WEP</source>
-        <extracomment>String 61456
-----------
-String 62411</extracomment>
+        <extracomment>String 61456</extracomment>
         <translation>64-Bit-WEP</translation>
     </message>
     <message>
@@ -1119,9 +1115,7 @@ String 62411</extracomment>
     </message>
     <message>
         <source>Off</source>
-        <extracomment>String 62410
-----------
-String 62414</extracomment>
+        <extracomment>String 62410</extracomment>
         <translation>Aus</translation>
     </message>
     <message>

@@ -17,20 +17,6 @@ namespace orvan {
 
 namespace {
 
-ESecurity SecurityOf(EWepMode eMode) {
-    switch (eMode) {
-    case EWepMode::Off:
-        return ESecurity::Off;
-    case EWepMode::Bits64:
-        return ESecurity::Wep64;
-    case EWepMode::Bits128:
-        return ESecurity::Wep128;
-    case EWepMode::Unknown:
-        break;
-    }
-    return ESecurity::Unknown;
-}
-
 // Nobody watches a background read: it shows nothing and asks nothing, and the run's
 // cancel ends a wait at once.
 class CInventoryFrontEnd : public CSilentFrontEnd {
@@ -67,7 +53,7 @@ std::optional<CInventoryFacts> ReadInventoryFacts(CSession& session, const std::
     if (const std::optional<CAPConfig> config = manager.GetConfigurationValues()) {
         facts.m_strSsid = config->m_strEssid;
         facts.m_nChannel = config->m_nChannel;
-        facts.m_eSecurity = SecurityOf(config->m_eWepMode);
+        facts.m_eWepMode = config->m_eWepMode;
         facts.m_lastSeen = CInventoryClock::now();
     }
     const CFirmwareVersion firmware = ParseFirmwareVersion(ExtractVersion(manager.GetSysDescr()));

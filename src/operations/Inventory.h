@@ -12,6 +12,7 @@
 
 #include "common/NetworkSettings.h"
 #include "common/Timings.h"
+#include "domain/WepMode.h"
 
 // What the list shows of each access point beyond what a search tells: its SSID, channel,
 // WEP security and MAC filter, read with the read community alone (no password, no secret,
@@ -23,14 +24,12 @@ class CSession;
 
 using CInventoryClock = std::chrono::system_clock;
 
-enum class ESecurity { Unknown, Off, Wep64, Wep128 };
-
 // Each fact is empty when it could not be read (old firmware lacks the MAC filter; the
 // filter's entries are read only through writes, which the read community may not make).
 struct CInventoryFacts {
     std::optional<std::string> m_strSsid; // device text, Latin-1
     std::optional<int> m_nChannel;
-    ESecurity m_eSecurity = ESecurity::Unknown;
+    EWepMode m_eWepMode = EWepMode::Unknown; // Unknown too when not read
     std::optional<bool> m_bMacFilterOn;
     // The last answer from the access point: a search's or this read's.
     std::optional<CInventoryClock::time_point> m_lastSeen;

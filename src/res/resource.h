@@ -341,11 +341,9 @@ inline constexpr unsigned IDS_COLUMN_CHANNEL = 62401;
 inline constexpr unsigned IDS_COLUMN_SECURITY = 62402;
 inline constexpr unsigned IDS_COLUMN_MAC_FILTER = 62403;
 inline constexpr unsigned IDS_COLUMN_LAST_SEEN = 62404;
-inline constexpr unsigned IDS_SECURITY_OFF = 62410;
-inline constexpr unsigned IDS_SECURITY_WEP64 = 62411;
-inline constexpr unsigned IDS_SECURITY_WEP128 = 62412;
-inline constexpr unsigned IDS_MAC_FILTER_ON = 62413;
-inline constexpr unsigned IDS_MAC_FILTER_OFF = 62414;
+// One word for every cell that is off or on (security, MAC filter).
+inline constexpr unsigned IDS_CELL_OFF = 62410;
+inline constexpr unsigned IDS_CELL_ON = 62413;
 // Passwords remembered in the desktop's keyring.
 inline constexpr unsigned IDS_KEYRING_NO_SESSION_BUS = 62600;
 inline constexpr unsigned IDS_KEYRING_NO_SERVICE = 62601;

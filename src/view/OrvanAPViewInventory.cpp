@@ -95,7 +95,7 @@ void COrvanAPView::ShowInventory(QTreeWidgetItem& item) const {
         m_inventory.Facts(m_apTable[static_cast<std::size_t>(nSlot)].m_strIpAddress);
     item.setText(COLUMN_SSID, facts.m_strSsid ? ShownDeviceText(*facts.m_strSsid) : QString());
     item.setText(COLUMN_CHANNEL, facts.m_nChannel ? QString::number(*facts.m_nChannel) : QString());
-    item.setText(COLUMN_SECURITY, QString::fromStdString(SecurityText(facts.m_eSecurity)));
+    item.setText(COLUMN_SECURITY, QString::fromStdString(SecurityText(facts.m_eWepMode)));
     item.setText(COLUMN_MAC_FILTER, QString::fromStdString(MacFilterText(facts.m_bMacFilterOn)));
     item.setText(COLUMN_LAST_SEEN,
                  QString::fromStdString(LastSeenText(facts.m_lastSeen, CInventoryClock::now())));

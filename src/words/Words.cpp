@@ -395,15 +395,15 @@ std::string FleetFileRefusalText(EFleetFileRefusal eRefusal) {
     return {};
 }
 
-std::string SecurityText(ESecurity eSecurity) {
-    switch (eSecurity) {
-    case ESecurity::Off:
-        return LoadString(IDS_SECURITY_OFF);
-    case ESecurity::Wep64:
-        return LoadString(IDS_SECURITY_WEP64);
-    case ESecurity::Wep128:
-        return LoadString(IDS_SECURITY_WEP128);
-    case ESecurity::Unknown:
+std::string SecurityText(EWepMode eMode) {
+    switch (eMode) {
+    case EWepMode::Off:
+        return LoadString(IDS_CELL_OFF);
+    case EWepMode::Bits64:
+        return LoadString(IDS_WEP_64BIT);
+    case EWepMode::Bits128:
+        return LoadString(IDS_WEP_128BIT);
+    case EWepMode::Unknown:
         break;
     }
     return {};
@@ -428,7 +428,7 @@ std::string StoreStateText(EStoreState eState) {
 std::string MacFilterText(std::optional<bool> bOn) {
     if (!bOn)
         return {};
-    return LoadString(*bOn ? IDS_MAC_FILTER_ON : IDS_MAC_FILTER_OFF);
+    return LoadString(*bOn ? IDS_CELL_ON : IDS_CELL_OFF);
 }
 
 std::string LastSeenText(std::optional<CInventoryClock::time_point> seen,

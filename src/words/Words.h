@@ -67,7 +67,7 @@ std::string FleetFileRefusalText(EFleetFileRefusal eRefusal);
 // The list's inventory cells; empty for what was not read. Security: "Off", "64-bit WEP",
 // "128-bit WEP". MAC filter: "On" or "Off". Last seen: the local time, with its date
 // when that is not today's (as now says).
-std::string SecurityText(ESecurity eSecurity);
+std::string SecurityText(EWepMode eMode);
 std::string MacFilterText(std::optional<bool> bOn);
 std::string LastSeenText(std::optional<CInventoryClock::time_point> seen,
                          CInventoryClock::time_point now);

@@ -77,17 +77,17 @@ TEST_F(Operations, InventoryReadsWhatTheReadCommunityMaySee) {
 
     struct CExpected {
         const char* szAddress;
-        ESecurity eSecurity;
+        EWepMode eWepMode;
         std::optional<bool> bMacFilterOn;
     };
-    for (const CExpected& expected : {CExpected{"127.0.0.2", ESecurity::Wep64, std::nullopt},
-                                      CExpected{"127.0.0.3", ESecurity::Off, true},
-                                      CExpected{"127.0.0.4", ESecurity::Wep128, false},
-                                      CExpected{"127.0.0.5", ESecurity::Off, std::nullopt}}) {
+    for (const CExpected& expected : {CExpected{"127.0.0.2", EWepMode::Bits64, std::nullopt},
+                                      CExpected{"127.0.0.3", EWepMode::Off, true},
+                                      CExpected{"127.0.0.4", EWepMode::Bits128, false},
+                                      CExpected{"127.0.0.5", EWepMode::Off, std::nullopt}}) {
         SCOPED_TRACE(expected.szAddress);
         const std::optional<CInventoryFacts>& facts = read[expected.szAddress];
         ASSERT_TRUE(facts.has_value());
-        EXPECT_EQ(facts->m_eSecurity, expected.eSecurity);
+        EXPECT_EQ(facts->m_eWepMode, expected.eWepMode);
         EXPECT_EQ(facts->m_bMacFilterOn, expected.bMacFilterOn);
         ASSERT_TRUE(facts->m_strSsid.has_value());
         EXPECT_FALSE(facts->m_strSsid->empty());
@@ -182,7 +182,7 @@ TEST(Inventory, BookKeepsTheLastAnswer) {
     CInventoryFacts facts;
     facts.m_strSsid = "hall";
     facts.m_nChannel = 6;
-    facts.m_eSecurity = ESecurity::Wep128;
+    facts.m_eWepMode = EWepMode::Bits128;
     facts.m_bMacFilterOn = true;
     facts.m_lastSeen = t1 + std::chrono::seconds(1);
     book.Read("127.0.0.2", facts);
@@ -193,7 +193,7 @@ TEST(Inventory, BookKeepsTheLastAnswer) {
     const CInventoryFacts after = book.Facts("127.0.0.2");
     EXPECT_FALSE(after.m_strSsid.has_value());
     EXPECT_FALSE(after.m_nChannel.has_value());
-    EXPECT_EQ(after.m_eSecurity, ESecurity::Unknown);
+    EXPECT_EQ(after.m_eWepMode, EWepMode::Unknown);
     EXPECT_FALSE(after.m_bMacFilterOn.has_value());
     EXPECT_EQ(after.m_lastSeen, facts.m_lastSeen);
     book.Clear();
@@ -201,10 +201,10 @@ TEST(Inventory, BookKeepsTheLastAnswer) {
 }
 
 TEST(Inventory, CellWords) {
-    EXPECT_EQ(SecurityText(ESecurity::Off), "Off");
-    EXPECT_EQ(SecurityText(ESecurity::Wep64), "64-bit WEP");
-    EXPECT_EQ(SecurityText(ESecurity::Wep128), "128-bit WEP");
-    EXPECT_EQ(SecurityText(ESecurity::Unknown), "");
+    EXPECT_EQ(SecurityText(EWepMode::Off), "Off");
+    EXPECT_EQ(SecurityText(EWepMode::Bits64), "64-bit WEP");
+    EXPECT_EQ(SecurityText(EWepMode::Bits128), "128-bit WEP");
+    EXPECT_EQ(SecurityText(EWepMode::Unknown), "");
     EXPECT_EQ(MacFilterText(true), "On");
     EXPECT_EQ(MacFilterText(false), "Off");
     EXPECT_EQ(MacFilterText(std::nullopt), "");
