@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/RegularFile.h"
 
+#include "common/PathWalk.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,11 +27,18 @@ std::error_code ReadRegularFile(const std::string& strPath, std::uintmax_t nMaxB
                                 std::string& strText) {
     strText.clear();
     // Read-only, so that a write-protected file can be read; non-blocking, so that opening
-    // a named pipe chosen by mistake does not wait for a writer.
-    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    // a named pipe chosen by mistake does not wait for a writer; links followed only as
+    // the protected-symlinks rule follows them, as for writing.
+    std::error_code openError;
+    const int fd = OpenForReading(strPath, openError);
     if (fd < 0)
-        return LastError();
+        return openError;
     const CFileCloser closer{fd};
+    return ReadOpenedFile(fd, nMaxBytes, strText);
+}
+
+std::error_code ReadOpenedFile(int fd, std::uintmax_t nMaxBytes, std::string& strText) {
+    strText.clear();
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return LastError();

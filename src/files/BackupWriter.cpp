@@ -8,6 +8,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -145,33 +146,6 @@ extern "C" void RemoveBackupFileAndEnd(int nSignal) {
     ::raise(nSignal);
 }
 
-// A descriptor that closes itself.
-class CFd {
-public:
-    CFd() = default;
-    explicit CFd(int fd) : m_fd(fd) {}
-    ~CFd() { Reset(); }
-    CFd(CFd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    CFd& operator=(CFd&& other) noexcept {
-        if (this != &other)
-            Reset(std::exchange(other.m_fd, -1));
-        return *this;
-    }
-    CFd(const CFd&) = delete;
-    CFd& operator=(const CFd&) = delete;
-
-    int Get() const { return m_fd; }
-    int Release() { return std::exchange(m_fd, -1); }
-    void Reset(int fd = -1) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd = -1;
-};
-
 // Where the walk of a backup's path ended.
 struct CWalkEnd {
     CFd folder;          // the folder that holds the target, opened with O_PATH
@@ -182,144 +156,25 @@ struct CWalkEnd {
     bool bRefused = false; // error says why the target is refused, not why it was not found
 };
 
-std::string JoinPath(const std::string& strFolder, const std::string& strName) {
-    if (strFolder.empty())
-        return strName;
-    return strFolder.back() == '/' ? strFolder + strName : strFolder + "/" + strName;
-}
-
-// The folder above one given as walked ("" is the current folder).
-std::string ParentPath(const std::string& strFolder) {
-    if (strFolder == "/")
-        return strFolder;
-    const std::size_t nSlash = strFolder.rfind('/');
-    const std::string strLast =
-        nSlash == std::string::npos ? strFolder : strFolder.substr(nSlash + 1);
-    if (strFolder.empty() || strLast == "..")
-        return JoinPath(strFolder, "..");
-    if (nSlash == std::string::npos)
-        return {};
-    return nSlash == 0 ? "/" : strFolder.substr(0, nSlash);
-}
-
-// Puts the names of a path on the stack, the first on top. A final slash asks for a folder:
-// the name "." stands for it.
-void PushNames(const std::string& strText, std::vector<std::string>& pending) {
-    std::vector<std::string> names;
-    for (std::size_t nStart = 0; nStart < strText.size();) {
-        std::size_t nEnd = strText.find('/', nStart);
-        if (nEnd == std::string::npos)
-            nEnd = strText.size();
-        if (nEnd > nStart)
-            names.push_back(strText.substr(nStart, nEnd - nStart));
-        nStart = nEnd + 1;
-    }
-    if (strText.empty() || strText.back() == '/')
-        names.push_back(".");
-    pending.insert(pending.end(), names.rbegin(), names.rend());
-}
-
-// Walks strPath one name at a time from opened folders, as the system would, following the
-// links eLinks allows: ends at the folder that holds the target and the target's name, or
-// says why not. A place that cannot be looked at is an error, not a refusal: creating the
-// file says the same.
+// Walks strPath one name at a time from opened folders, following the links eLinks allows:
+// ends at the folder that holds the target and the target's name, or says why not. A place
+// that cannot be looked at is an error, not a refusal: creating the file says the same.
 void WalkBackupPath(const std::string& strPath, EBackupLinks eLinks, CWalkEnd& end) {
-    auto refuse = [&end](std::error_code error, const std::string& strLink = {}) {
-        end.error = error;
-        end.strLink = strLink;
+    CPathWalk walk;
+    WalkPath(strPath, eLinks != EBackupLinks::NoneAtTheName, walk);
+    end.folder = std::move(walk.folder);
+    end.strName = walk.strName;
+    end.strPath = walk.strPath;
+    end.strLink = walk.strLink;
+    end.bRefused = walk.bRefused;
+    end.error = walk.error;
+    if (walk.error == MakePathError(EPathError::ForeignLink))
+        end.error = MakeBackupTargetError(EBackupTargetError::ForeignLink);
+    else if (walk.error == MakePathError(EPathError::Link))
+        end.error = MakeBackupTargetError(EBackupTargetError::Link);
+    if (!walk.error && walk.bExists && !S_ISREG(walk.info.st_mode)) {
+        end.error = MakeBackupTargetError(KindOf(walk.info.st_mode));
         end.bRefused = true;
-    };
-    constexpr int FOLDER_FLAGS = O_PATH | O_DIRECTORY | O_CLOEXEC;
-    const bool bAbsolute = !strPath.empty() && strPath.front() == '/';
-    std::string strFolder = bAbsolute ? "/" : "";
-    end.folder.Reset(::open(bAbsolute ? "/" : ".", FOLDER_FLAGS));
-    if (end.folder.Get() < 0) {
-        end.error = LastError();
-        return;
-    }
-    std::vector<std::string> pending;
-    PushNames(strPath, pending);
-    const uid_t nUser = ::geteuid();
-    int nLinks = 0;
-    while (!pending.empty()) {
-        const std::string strName = std::move(pending.back());
-        pending.pop_back();
-        const bool bLast = pending.empty();
-        end.strPath = JoinPath(strFolder, strName);
-        if (!bLast && strName == ".")
-            continue;
-        if (!bLast && strName == "..") {
-            CFd parent(::openat(end.folder.Get(), "..", FOLDER_FLAGS));
-            if (parent.Get() < 0) {
-                end.error = LastError();
-                return;
-            }
-            end.folder = std::move(parent);
-            strFolder = ParentPath(strFolder);
-            continue;
-        }
-        struct stat info {};
-        if (::fstatat(end.folder.Get(), strName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            // Nothing there yet: the file is created. A folder on the way fails as creating
-            // the file would.
-            if (!bLast || errno != ENOENT)
-                end.error = LastError();
-            end.strName = strName;
-            return;
-        }
-        if (S_ISLNK(info.st_mode)) {
-            if (bLast && eLinks == EBackupLinks::NoneAtTheName)
-                return refuse(MakeBackupTargetError(EBackupTargetError::Link), end.strPath);
-            struct stat folderInfo {};
-            if (::fstat(end.folder.Get(), &folderInfo) != 0) {
-                end.error = LastError();
-                return;
-            }
-            if (!MayFollowLink(info.st_uid, folderInfo.st_mode, folderInfo.st_uid, nUser))
-                return refuse(MakeBackupTargetError(EBackupTargetError::ForeignLink), end.strPath);
-            if (nLinks == BACKUP_MAX_LINKS)
-                return refuse(std::make_error_code(std::errc::too_many_symbolic_link_levels));
-            ++nLinks;
-            std::string strLinked(PATH_MAX, '\0');
-            const ssize_t nLength =
-                ::readlinkat(end.folder.Get(), strName.c_str(), strLinked.data(), strLinked.size());
-            if (nLength < 0)
-                return refuse(LastError());
-            if (static_cast<std::size_t>(nLength) >= strLinked.size())
-                return refuse(std::make_error_code(std::errc::filename_too_long));
-            strLinked.resize(static_cast<std::size_t>(nLength));
-            // A relative link names a place beside the link itself: the walk goes on from
-            // the link's folder.
-            if (strLinked.front() == '/') {
-                end.folder.Reset(::open("/", FOLDER_FLAGS));
-                if (end.folder.Get() < 0) {
-                    end.error = LastError();
-                    return;
-                }
-                // assign(1, c): GCC 12 at -O2 warns falsely (-Wrestrict) on assigning "/".
-                strFolder.assign(1, '/');
-            }
-            PushNames(strLinked, pending);
-            continue;
-        }
-        if (bLast) {
-            end.strName = strName;
-            if (!S_ISREG(info.st_mode))
-                refuse(MakeBackupTargetError(KindOf(info.st_mode)));
-            return;
-        }
-        if (!S_ISDIR(info.st_mode)) {
-            end.error = std::make_error_code(std::errc::not_a_directory);
-            return;
-        }
-        // O_NOFOLLOW: a link put in its place since it was looked at is not entered.
-        CFd inner(::openat(end.folder.Get(), strName.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
-        if (inner.Get() < 0) {
-            end.error = LastError();
-            return;
-        }
-        end.folder = std::move(inner);
-        strFolder = end.strPath;
     }
 }
 
@@ -360,11 +215,6 @@ bool IsLinkRefusal(const std::error_code& error) {
     return error.category() == BackupTargetCategory() &&
            (error.value() == static_cast<int>(EBackupTargetError::ForeignLink) ||
             error.value() == static_cast<int>(EBackupTargetError::Link));
-}
-
-bool MayFollowLink(uid_t nLinkOwner, mode_t nFolderMode, uid_t nFolderOwner, uid_t nUser) {
-    constexpr mode_t SHARED = S_ISVTX | S_IWOTH;
-    return nLinkOwner == nUser || (nFolderMode & SHARED) != SHARED || nLinkOwner == nFolderOwner;
 }
 
 CBackupTarget ResolveBackupTarget(const std::string& strPath, EBackupLinks eLinks) {
@@ -460,6 +310,7 @@ bool CBackupWriter::Create(const std::string& strPath, EBackupLinks eLinks) {
     m_bTargetRefused = false;
     m_strPath = strPath;
     m_eLinks = eLinks;
+    m_bNoReplace = false;
     if (strPath.empty()) {
         m_error = std::make_error_code(std::errc::no_such_file_or_directory);
         return false;
@@ -483,6 +334,33 @@ bool CBackupWriter::Create(const std::string& strPath, EBackupLinks eLinks) {
     m_bFolderSyncable = readable.Get() >= 0;
     m_fdFolder = m_bFolderSyncable ? readable.Release() : end.folder.Release();
 
+    return CreateTemporary();
+}
+
+bool CBackupWriter::CreateNew(int fdFolder, const std::string& strName) {
+    Discard();
+    m_error.clear();
+    m_strLink.clear();
+    m_bTargetRefused = false;
+    m_bNoReplace = true;
+    m_strName = strName;
+    m_strPath = strName;
+    m_fdFolder = ::fcntl(fdFolder, F_DUPFD_CLOEXEC, 0);
+    if (m_fdFolder < 0) {
+        m_error = LastError();
+        return false;
+    }
+    m_bFolderSyncable = true;
+    struct stat info {};
+    if (::fstatat(m_fdFolder, m_strName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        m_error = std::make_error_code(std::errc::file_exists);
+        Discard();
+        return false;
+    }
+    return CreateTemporary();
+}
+
+bool CBackupWriter::CreateTemporary() {
     // Keep a write-protected backup as it is, as opening it for writing would.
     struct stat info {};
     if (::fstatat(m_fdFolder, m_strName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -569,7 +447,13 @@ bool CBackupWriter::Commit() {
     }
     {
         const CSignalsHeld held;
-        if (::renameat(m_fdFolder, m_strTempName.c_str(), m_fdFolder, m_strName.c_str()) != 0) {
+        // A new file never takes a name another writer took meanwhile.
+        const int nRenamed =
+            m_bNoReplace
+                ? ::renameat2(m_fdFolder, m_strTempName.c_str(), m_fdFolder, m_strName.c_str(),
+                              RENAME_NOREPLACE)
+                : ::renameat(m_fdFolder, m_strTempName.c_str(), m_fdFolder, m_strName.c_str());
+        if (nRenamed != 0) {
             m_error = LastError();
         } else {
             UnregisterPendingFile(m_nPendingSlot);

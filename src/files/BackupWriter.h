@@ -5,6 +5,8 @@
 #include <sys/types.h>
 #include <system_error>
 
+#include "common/PathWalk.h"
+
 // Writes a backup configuration file so that a good file is never destroyed: the lines
 // are collected in memory, a temporary file is created beside the target when the
 // backup starts (so an unwritable place fails before any slow work), and only Commit
@@ -32,7 +34,7 @@ namespace orvan {
 
 // At most this many symbolic links are followed from the chosen path (the system's own
 // limit for one path); a longer chain, or a loop, is refused.
-inline constexpr int BACKUP_MAX_LINKS = 40;
+inline constexpr int BACKUP_MAX_LINKS = PATH_MAX_LINKS;
 
 // Why a backup target is refused, beside a loop of links (errc::too_many_symbolic_link_levels).
 enum class EBackupTargetError {
@@ -57,11 +59,6 @@ enum class EBackupLinks {
     // can predict, as those a fleet backup gives each access point by its MAC address.
     NoneAtTheName,
 };
-
-// The kernel's protected-symlinks rule: a link is followed when the user following it
-// owns it, when the folder that holds it is not both sticky and writable by everyone,
-// or when that folder's owner owns the link too.
-bool MayFollowLink(uid_t nLinkOwner, mode_t nFolderMode, uid_t nFolderOwner, uid_t nUser);
 
 struct CBackupTarget {
     std::string m_strPath;   // the file to create or replace, after the links
@@ -102,6 +99,10 @@ public:
     // or when the target is refused (IsTargetRefused).
     bool Create(const std::string& strPath, EBackupLinks eLinks = EBackupLinks::Protected);
 
+    // The same for a new file strName in an opened folder (the folder's descriptor is
+    // duplicated): Commit never replaces anything there (EEXIST when the name was taken).
+    bool CreateNew(int fdFolder, const std::string& strName);
+
     // The header line "[Brisca Backup Configuration]".
     void WriteHeader();
     // One key line. False, writing nothing, when the key or the value could not be read
@@ -124,6 +125,7 @@ public:
     const std::string& TargetPath() const { return m_strPath; }
 
 private:
+    bool CreateTemporary();
     void Discard();
     void Refuse(const std::error_code& error, const std::string& strLink = {});
 
@@ -139,6 +141,7 @@ private:
     int m_fd = -1;
     std::error_code m_error;
     bool m_bTargetRefused = false;
+    bool m_bNoReplace = false;
 };
 
 } // namespace orvan

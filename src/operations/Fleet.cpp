@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/HexText.h"
+#include "common/PathWalk.h"
 #include "operations/Session.h"
 #include "rules/MacList.h"
 
@@ -161,8 +162,8 @@ CFleetFolderIndex IndexFleetFolder(const std::string& strFolder) {
     std::error_code error;
     std::size_t nCount = 0;
     struct stat folderInfo {};
-    const bool bSharedFolder = ::stat(strFolder.c_str(), &folderInfo) == 0 &&
-                               (folderInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
+    const bool bFolderKnown = ::stat(strFolder.c_str(), &folderInfo) == 0;
+    const bool bSharedFolder = bFolderKnown && (folderInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
                                (folderInfo.st_mode & S_ISVTX) == 0;
     const uid_t nUser = ::geteuid();
     for (const auto& entry : std::filesystem::directory_iterator(strFolder, error)) {
@@ -178,8 +179,16 @@ CFleetFolderIndex IndexFleetFolder(const std::string& strFolder) {
                 index.m_withoutMac.push_back(strPath);
             continue;
         }
+        // Links are followed as the protected-symlinks rule follows them, reading as writing.
+        struct stat linkInfo {};
+        const bool bForeignLink =
+            ::lstat(strPath.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode) &&
+            (!bFolderKnown ||
+             !MayFollowLink(linkInfo.st_uid, folderInfo.st_mode, folderInfo.st_uid, nUser));
         std::optional<EFleetFileRefusal> eRefusal;
-        if (!bExists)
+        if (bForeignLink)
+            eRefusal = EFleetFileRefusal::ForeignLink;
+        else if (!bExists)
             eRefusal = EFleetFileRefusal::BrokenLink;
         else if (S_ISDIR(info.st_mode))
             eRefusal = EFleetFileRefusal::Folder;

@@ -144,6 +144,7 @@ enum class EFleetFileRefusal {
     OtherOwner,   // neither the user nor root owns it
     Writable,     // its group or others may write it
     SharedFolder, // others may write the folder it is in
+    ForeignLink,  // a link the protected-symlinks rule does not follow
 };
 
 struct CFleetRefusedFile {
