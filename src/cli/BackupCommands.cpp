@@ -166,12 +166,17 @@ int ReportRestore(CCliContext& context, CAccessPoint& accessPoint, const CRestor
             {"mac_entries_written", outcome.m_nMacEntriesWritten},
             {"password", PartText(PartOf(outcome, EStep::WritePassword))},
             {"restarted", outcome.WasConfirmed(EStep::Restart)}};
+        if (!outcome.m_notUndone.empty())
+            object["not_undone"] = outcome.m_notUndone;
         AddWriteReport(object, outcome);
         PrintJson(context, object);
     } else {
         context.Out() << "The settings of " << accessPoint.Address() << " were restored from "
                       << TerminalText(strFile) << "; the access point restarts.\n";
         PrintWriteReport(context, outcome);
+        // A partial undo: what it did not bring back, after what it did.
+        if (!outcome.m_notUndone.empty())
+            context.Out() << UndoPartialText(outcome.m_notUndone) << '\n';
     }
     return EXIT_DONE;
 }

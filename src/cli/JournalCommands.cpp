@@ -34,6 +34,27 @@ std::string JournalSentence(const std::string& strAddress, int nEntry) {
            strAddress + " (orvanap-cli history " + strAddress + " lists them).";
 }
 
+// The journal's folder, index or snapshot was refused or could not be read: where, and why.
+int JournalFailed(CCliContext& context, const COutcome& outcome) {
+    return context.Fail(EXIT_FAILED,
+                        "The journal could not be read (" +
+                            TerminalText(JournalFaultText(outcome.m_journalFault)) +
+                            "), so nothing was done.",
+                        outcome.m_eFailure);
+}
+
+// Entries of the same MAC address made elsewhere are not this access point's.
+void WarnOtherAddresses(CCliContext& context, const std::vector<std::string>& others) {
+    if (others.empty())
+        return;
+    std::string strOthers;
+    for (const std::string& strOther : others)
+        strOthers += (strOthers.empty() ? "" : ", ") + strOther;
+    context.Err() << PROGRAM_NAME << ": warning: the journal also has changes of this MAC "
+                  << "address made at " << strOthers
+                  << "; they are not shown, and undo writes nothing while it does.\n";
+}
+
 } // namespace
 
 CLI::App* CHistoryCommand::Register(CLI::App& app) {
@@ -53,17 +74,14 @@ int CHistoryCommand::Execute(CCliContext& context) {
     const CHistoryOutcome outcome = ReadHistory(accessPoint.Session());
     if (!outcome.m_bOk) {
         if (outcome.m_eFailure == EFailure::JournalFailed)
-            return context.Fail(EXIT_FAILED,
-                                "The journal's index in " +
-                                    accessPoint.Session().Journal().m_strFolder +
-                                    " could not be read.",
-                                outcome.m_eFailure);
+            return JournalFailed(context, outcome);
         return accessPoint.Fail(outcome);
     }
     context.ReportWarnings();
     if (outcome.m_nUnreadable > 0)
         context.Err() << PROGRAM_NAME << ": warning: " << outcome.m_nUnreadable
                       << " line(s) of the journal's index could not be read and are left out.\n";
+    WarnOtherAddresses(context, outcome.m_otherAddresses);
     if (context.Json()) {
         nlohmann::ordered_json array = nlohmann::ordered_json::array();
         for (std::size_t i = 0; i < outcome.m_entries.size(); ++i)
@@ -120,6 +138,8 @@ int CDiffCommand::Execute(CCliContext& context) {
         if (outcome.m_eFailure == EFailure::JournalEmpty)
             return context.Fail(EXIT_DIFF_TROUBLE, JournalSentence(accessPoint.Address(), m_nEntry),
                                 outcome.m_eFailure);
+        if (outcome.m_eFailure == EFailure::JournalFailed)
+            return JournalFailed(context, outcome);
         if (outcome.m_fileError)
             return context.Fail(EXIT_DIFF_TROUBLE,
                                 "The backup file " + TerminalText(m_strFile) +
@@ -128,6 +148,7 @@ int CDiffCommand::Execute(CCliContext& context) {
         return accessPoint.Fail(outcome);
     }
     context.ReportWarnings();
+    WarnOtherAddresses(context, outcome.m_otherAddresses);
     const bool bEqual = outcome.Equal();
     const std::string strOther = bFile ? m_strFile : outcome.m_strFile;
     if (context.Json()) {
@@ -184,6 +205,9 @@ CLI::App* CUndoCommand::Register(CLI::App& app) {
     pApp->add_flag("--yes,-y", m_bYes,
                    "Answer the restore's questions with yes (values missing from the snapshot, "
                    "MAC filtering on with an empty list)");
+    pApp->add_flag("--partial", m_bPartial,
+                   "When the change set what a snapshot cannot hold (WEP, firmware, the factory "
+                   "defaults), write back the rest and name what stays");
     return pApp;
 }
 
@@ -191,21 +215,37 @@ int CUndoCommand::Execute(CCliContext& context) {
     CAccessPoint accessPoint(context);
     if (const int nStatus = accessPoint.Open(m_strAddress, EAccess::Write); nStatus != EXIT_DONE)
         return nStatus;
-    // The entry's snapshot, named in what the command reports.
-    const CSettingsOutcome read = ReadSettings(accessPoint.Session());
-    if (!read.m_bOk)
-        return accessPoint.Fail(read);
-    const std::optional<CJournalEntry> entry =
-        JournalEntryOf(accessPoint.Session().Journal(), read.m_config.m_strMacAddress, m_nEntry);
-    if (!entry)
-        return context.Fail(EXIT_FAILED, JournalSentence(accessPoint.Address(), m_nEntry),
-                            EFailure::JournalEmpty);
     context.FrontEnd().SetAssumeYes(m_bYes);
-    const CRestoreOutcome outcome = UndoChange(accessPoint.Session(), m_nEntry);
-    if (outcome.m_eFailure == EFailure::JournalEmpty)
+    const CRestoreOutcome outcome = UndoChange(accessPoint.Session(), m_nEntry, m_bPartial);
+    switch (outcome.m_eFailure) {
+    case EFailure::JournalEmpty:
         return context.Fail(EXIT_FAILED, JournalSentence(accessPoint.Address(), m_nEntry),
                             outcome.m_eFailure);
-    return ReportRestore(context, accessPoint, outcome, entry->m_strSnapshot);
+    case EFailure::JournalFailed:
+        if (!outcome.WasDone(EStep::Snapshot))
+            return JournalFailed(context, outcome);
+        break;
+    case EFailure::SharedMac:
+        return context.Fail(EXIT_FAILED, SharedMacText(outcome.m_otherAddresses),
+                            outcome.m_eFailure, {{"same_mac_at", outcome.m_otherAddresses}});
+    case EFailure::MacChanged:
+        if (!outcome.m_strExpectedMac.empty())
+            return context.Fail(EXIT_FAILED,
+                                TerminalText(SnapshotOtherMacText(outcome.m_strExpectedMac,
+                                                                  outcome.m_strReportedMac)),
+                                outcome.m_eFailure,
+                                {{"snapshot_mac", JsonDeviceText(outcome.m_strExpectedMac)},
+                                 {"reported_mac", JsonDeviceText(outcome.m_strReportedMac)}});
+        break;
+    case EFailure::UndoNotKept:
+        return context.Fail(EXIT_FAILED,
+                            UndoNotHeldText(outcome.m_notUndone) +
+                                " Nothing was written: give --partial to write back the rest.",
+                            outcome.m_eFailure, {{"not_undone", outcome.m_notUndone}});
+    default:
+        break;
+    }
+    return ReportRestore(context, accessPoint, outcome, outcome.m_strUndoneSnapshot);
 }
 
 } // namespace orvan::cli

@@ -50,6 +50,7 @@ private:
     std::string m_strAddress;
     int m_nEntry = 1;
     bool m_bYes = false;
+    bool m_bPartial = false;
 };
 
 } // namespace orvan::cli

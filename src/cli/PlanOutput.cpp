@@ -96,6 +96,8 @@ nlohmann::ordered_json PlanJson(const CPlan& plan) {
 nlohmann::ordered_json VerifyJson(const CVerifyResult& verify) {
     nlohmann::ordered_json object = {{"result", VerifyCode(verify.m_eResult)},
                                      {"not_taken", PlanItemsJson(verify.m_notTaken)}};
+    if (!verify.m_unchecked.empty())
+        object["unchecked"] = verify.m_unchecked;
     if (verify.m_bAfterFailure) {
         object["after_failure"] = true;
         object["kept_old"] = verify.m_keptOld;
@@ -187,7 +189,7 @@ std::optional<int> PlannedOutcome(CCliContext& context, CAccessPoint& accessPoin
     if (outcome.m_eFailure == EFailure::JournalFailed || outcome.IsUnconfirmed(EStep::Snapshot) ||
         outcome.m_eFailure == EFailure::BackupValueNotStorable) {
         const std::string strWhy = outcome.m_eFailure == EFailure::JournalFailed
-                                       ? std::string()
+                                       ? " (" + JournalFaultText(outcome.m_journalFault) + ")"
                                        : " (" + OutcomeText(outcome) + ")";
         return context.Fail(ExitStatusOf(outcome),
                             "The settings of " + accessPoint.Address() +
@@ -203,6 +205,10 @@ std::optional<int> PlannedOutcome(CCliContext& context, CAccessPoint& accessPoin
                             DeviceSentence(JoinedLines(VerifyLines(outcome.m_verify))),
                             outcome.m_eFailure, report);
     case EFailure::VerifyNoAnswer:
+        if (!outcome.m_verify.m_unchecked.empty())
+            return context.Fail(ExitStatusOf(outcome),
+                                DeviceSentence(JoinedLines(VerifyLines(outcome.m_verify))),
+                                outcome.m_eFailure, report);
         return context.Fail(ExitStatusOf(outcome),
                             "The change was written to " + accessPoint.Address() +
                                 ", but the access point did not answer at " +
@@ -250,7 +256,8 @@ nlohmann::ordered_json JournalEntryJson(const CJournalEntry& entry, int nEntry) 
             {"operation", entry.m_strOperation},
             {"outcome", entry.m_strOutcome},
             {"verify", entry.m_strVerify},
-            {"snapshot", JsonOutsideText(entry.m_strSnapshot)},
+            {"snapshot", entry.m_strSnapshot.empty() ? nlohmann::ordered_json(nullptr)
+                                                     : JsonOutsideText(entry.m_strSnapshot)},
             {"items", PlanItemsJson(entry.m_items)}};
 }
 

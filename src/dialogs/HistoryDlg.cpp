@@ -44,7 +44,9 @@ QString OutcomeWords(const std::string& strCode) {
         return CHistoryDlg::tr("Done");
     if (strCode == "cancelled")
         return CHistoryDlg::tr("Cancelled");
-    for (int n = 1; n <= static_cast<int>(EFailure::JournalEmpty); ++n) {
+    if (strCode == JOURNAL_OUTCOME_UNKNOWN)
+        return QString::fromStdString(JournalOutcomeText(strCode));
+    for (int n = 1; n <= static_cast<int>(EFailure::SharedMac); ++n) {
         const auto eFailure = static_cast<EFailure>(n);
         if (strCode == FailureCode(eFailure))
             return QString::fromStdString(FailureText(eFailure));

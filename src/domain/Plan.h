@@ -131,6 +131,8 @@ struct CVerifyResult {
     int m_nItemsHeld = 0; // items read back as written
     // Keys of the items not taken that read back as they were before the write.
     std::vector<std::string> m_keptOld;
+    // Keys of items whose read-back got no answer (NoAnswer with the rest held): not checked.
+    std::vector<std::string> m_unchecked;
     // A MAC table written and read back: how many entries of the new table it holds at
     // their place, of how many; -1 when the table was not read back.
     int m_nMacEntriesHeld = -1;

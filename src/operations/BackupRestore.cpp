@@ -33,18 +33,29 @@ bool MacChanged(const std::string& strExpectedMac, const CAPConfig& config) {
 
 } // namespace
 
-static CBackupOutcome BackupConfigurationUnnoted(CSession& session, const std::string& strPath,
-                                                 EBackupLinks eLinks,
-                                                 const std::string& strExpectedMac) {
+// Where a backup goes: a path the user chose, or a new file in a folder already opened
+// (the journal's snapshot, which also names the MAC address it was taken of).
+struct CBackupPlace {
+    std::string strPath;
+    EBackupLinks eLinks = EBackupLinks::Protected;
+    int fdFolder = -1;
+    std::string strNewName;
+};
+
+static CBackupOutcome BackupUnnoted(CSession& session, const CBackupPlace& place,
+                                    const std::string& strExpectedMac) {
     CBackupOutcome outcome;
     if (!session.IsOpen()) {
         outcome.Fail(EFailure::NotOpen);
         return outcome;
     }
-    if (const CBackupTarget target = ResolveBackupTarget(strPath, eLinks); target.m_error) {
-        FailOnFile(outcome, target.m_error, true, target.m_strLink);
-        return outcome;
-    }
+    const bool bNewFile = place.fdFolder >= 0;
+    if (!bNewFile)
+        if (const CBackupTarget target = ResolveBackupTarget(place.strPath, place.eLinks);
+            target.m_error) {
+            FailOnFile(outcome, target.m_error, true, target.m_strLink);
+            return outcome;
+        }
     CSnmpManager& manager = CSessionAccess::Manager(session);
     const std::optional<CAPConfig> config = ReadForPlan(manager, outcome);
     if (!config)
@@ -67,7 +78,10 @@ static CBackupOutcome BackupConfigurationUnnoted(CSession& session, const std::s
         FailOnFile(outcome, writer.GetError(), writer.IsTargetRefused(), writer.RefusedLink());
         return outcome;
     };
-    if (!writer.Create(strPath, eLinks))
+    if (bNewFile)
+        writer.WriteKeyValue(KEY_SNAPSHOT_MAC, config->m_strMacAddress);
+    if (!(bNewFile ? writer.CreateNew(place.fdFolder, place.strNewName)
+                   : writer.Create(place.strPath, place.eLinks)))
         return fileFailed();
 
     // A switch that could not be read is left out rather than saved as a guess: a restore
@@ -242,16 +256,13 @@ CPlan RestoreItems(CSession& session, EPlanOperation eOperation, const CRestoreP
             plan.m_items.push_back(std::move(item));
         }
     }
-    // Old firmware has no DHCP: the address written is the one it takes.
-    const bool bDhcp =
-        restore.m_config.m_bDhcp && CanChangeSetting(ESettingField::Dhcp, session.Firmware());
-    AddRestart(plan, bDhcp ? session.Address() : restore.m_config.m_strIpAddress);
+    AddRestart(plan, AddressAfter(session, current, restore.m_config));
     return plan;
 }
 
 } // namespace
 
-static CRestoreOutcome RestoreFileUnnoted(CSession& session, const std::string& strPath,
+static CRestoreOutcome RestoreFileUnnoted(CSession& session, const CConfigFile& file,
                                           const std::string& strExpectedMac,
                                           EPlanOperation eOperation) {
     CRestoreOutcome outcome;
@@ -259,7 +270,6 @@ static CRestoreOutcome RestoreFileUnnoted(CSession& session, const std::string& 
         outcome.Fail(EFailure::NotOpen);
         return outcome;
     }
-    const CConfigFile file(strPath);
     outcome.m_fileError = file.GetError();
     if (!HoldsBackupKeys(file)) {
         outcome.Fail(EFailure::RestoreNotABackup);
@@ -328,34 +338,74 @@ static CRestoreOutcome RestoreFileUnnoted(CSession& session, const std::string& 
     return written;
 }
 
-static CRestoreOutcome UndoUnnoted(CSession& session, int nEntry) {
+static CRestoreOutcome UndoUnnoted(CSession& session, int nEntry, bool bPartial) {
     CRestoreOutcome outcome;
-    const std::optional<CJournalEntry> entry = OpenedJournalEntry(session, nEntry, outcome);
-    if (!entry)
+    std::optional<CJournalSnapshot> snapshot =
+        OpenedJournalEntry(session, nEntry, outcome, &outcome.m_otherAddresses);
+    // One MAC address at two addresses: whose snapshot is whose cannot be told.
+    if ((snapshot || outcome.m_eFailure == EFailure::JournalEmpty) &&
+        !outcome.m_otherAddresses.empty()) {
+        outcome.m_eFailure = EFailure::None;
+        outcome.Fail(EFailure::SharedMac);
         return outcome;
-    // A snapshot holds what a backup holds: no WEP keys (secrets), no firmware.
-    if (entry->m_strOperation == PlanOperationCode(EPlanOperation::Privacy) ||
-        entry->m_strOperation == PlanOperationCode(EPlanOperation::Upgrade)) {
+    }
+    if (!snapshot)
+        return outcome;
+    const CJournalEntry& entry = snapshot->m_entry;
+    const CConfigFile file = CConfigFile::FromText(std::move(snapshot->m_strText));
+    // A snapshot names the access point it was taken of (those of earlier versions do not).
+    if (const std::string strTaken = file.GetValue(KEY_SNAPSHOT_MAC, "");
+        !strTaken.empty() &&
+        ParseReportedMac(strTaken) != ParseReportedMac(snapshot->m_strMacAddress)) {
+        outcome.m_strExpectedMac = strTaken;
+        outcome.m_strReportedMac = snapshot->m_strMacAddress;
+        outcome.Fail(EFailure::MacChanged);
+        return outcome;
+    }
+    // What the write changed that a snapshot cannot hold is never written back: undo refuses
+    // it by name, or with bPartial writes the rest and names it.
+    std::vector<std::string> notHeld;
+    for (const CPlanItem& item : entry.m_items)
+        if (item.m_bChanged && !item.Refused() && !SnapshotHolds(item.m_strKey))
+            notHeld.push_back(item.m_strKey);
+    outcome.m_notUndone = notHeld;
+    if (!notHeld.empty() && !bPartial) {
         outcome.Fail(EFailure::UndoNotKept);
         return outcome;
     }
-    return RestoreFileUnnoted(session, entry->m_strSnapshot, entry->m_strMacAddress,
-                              EPlanOperation::Undo);
+    CRestoreOutcome undone =
+        RestoreFileUnnoted(session, file, entry.m_strMacAddress, EPlanOperation::Undo);
+    undone.m_done.insert(undone.m_done.begin(), outcome.m_done.begin(), outcome.m_done.end());
+    undone.m_confirmed.insert(undone.m_confirmed.begin(), outcome.m_confirmed.begin(),
+                              outcome.m_confirmed.end());
+    undone.m_notUndone = std::move(notHeld);
+    undone.m_strUndoneSnapshot = entry.m_strSnapshot;
+    return undone;
 }
 
 CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath,
                                    EBackupLinks eLinks, const std::string& strExpectedMac) {
-    return Noted(session, BackupConfigurationUnnoted(session, strPath, eLinks, strExpectedMac));
+    return Noted(session, BackupUnnoted(session, {strPath, eLinks, -1, {}}, strExpectedMac));
+}
+
+CBackupOutcome BackupIntoFolder(CSession& session, int fdFolder, const std::string& strName,
+                                const std::string& strExpectedMac) {
+    return Noted(session, BackupUnnoted(session, {{}, {}, fdFolder, strName}, strExpectedMac));
 }
 
 CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPath,
                                      const std::string& strExpectedMac) {
-    return Noted(session,
-                 RestoreFileUnnoted(session, strPath, strExpectedMac, EPlanOperation::Restore));
+    if (!session.IsOpen()) {
+        CRestoreOutcome outcome;
+        outcome.Fail(EFailure::NotOpen);
+        return Noted(session, std::move(outcome));
+    }
+    return Noted(session, RestoreFileUnnoted(session, CConfigFile(strPath), strExpectedMac,
+                                             EPlanOperation::Restore));
 }
 
-CRestoreOutcome UndoChange(CSession& session, int nEntry) {
-    return Noted(session, UndoUnnoted(session, nEntry));
+CRestoreOutcome UndoChange(CSession& session, int nEntry, bool bPartial) {
+    return Noted(session, UndoUnnoted(session, nEntry, bPartial));
 }
 
 } // namespace orvan

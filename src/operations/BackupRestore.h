@@ -42,6 +42,11 @@ CBackupOutcome BackupConfiguration(CSession& session, const std::string& strPath
                                    EBackupLinks eLinks = EBackupLinks::Protected,
                                    const std::string& strExpectedMac = {});
 
+// The same as a new file strName in an opened folder, never over another file (the
+// journal's snapshots), with one more line: the MAC address it was taken of.
+CBackupOutcome BackupIntoFolder(CSession& session, int fdFolder, const std::string& strName,
+                                const std::string& strExpectedMac);
+
 // The question a restore asks before its first write, when the answer was No.
 enum class ERestoreDeclined {
     None,
@@ -55,7 +60,13 @@ struct CRestoreOutcome : COutcome {
     int m_nMacEntriesWritten = 0;
     int m_nMacEntriesFailed = 0;
     std::string m_strReportedMac;                          // MacChanged: the MAC address it reports
+    std::string m_strExpectedMac;                          // MacChanged by undo: the snapshot's
     ERestoreDeclined m_eDeclined = ERestoreDeclined::None; // with m_bCancelled
+    // Undo: the items the entry changed that a snapshot cannot hold (UndoNotKept; with a
+    // partial undo, what stays as the change left it).
+    std::vector<std::string> m_notUndone;
+    std::vector<std::string> m_otherAddresses; // SharedMac: the MAC address's other entries
+    std::string m_strUndoneSnapshot;           // the snapshot written back
 };
 
 // Reads and checks the whole file (one that holds no key of a backup is refused before
@@ -71,8 +82,12 @@ CRestoreOutcome RestoreConfiguration(CSession& session, const std::string& strPa
                                      const std::string& strExpectedMac = {});
 
 // Writes back the journal's snapshot taken before the opened access point's nEntry-th latest
-// change (1: the last), as a restore of that file: planned, reviewed, snapshotted and read
-// back like one. JournalEmpty when the journal has no such entry with a snapshot.
-CRestoreOutcome UndoChange(CSession& session, int nEntry = 1);
+// change (1: the last; its own entries, History.h), as a restore of that file: planned,
+// reviewed, snapshotted and read back like one. JournalEmpty when the journal has no such
+// entry with a snapshot; SharedMac (nothing written) when its MAC address has entries at
+// other addresses too; MacChanged when the snapshot names another MAC address; UndoNotKept
+// when the entry changed items a snapshot cannot hold (WEP, firmware, the factory
+// defaults), unless bPartial: then the rest is written back and m_notUndone names them.
+CRestoreOutcome UndoChange(CSession& session, int nEntry = 1, bool bPartial = false);
 
 } // namespace orvan

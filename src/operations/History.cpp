@@ -22,25 +22,28 @@ static CHistoryOutcome ReadHistoryUnnoted(CSession& session) {
     if (!config)
         return outcome;
     outcome.m_strMacAddress = config->m_strMacAddress;
-    CJournalRead read = ReadJournal(JournalToRead(session.Journal()), config->m_strMacAddress);
+    CJournalHistory read = JournalHistoryOf(JournalToRead(session.Journal()),
+                                            config->m_strMacAddress, session.Address());
     if (read.m_error) {
+        outcome.m_journalFault = read.m_fault;
         outcome.Fail(EFailure::JournalFailed);
         return outcome;
     }
     outcome.m_entries = std::move(read.m_entries);
+    outcome.m_otherAddresses = std::move(read.m_otherAddresses);
     outcome.m_nUnreadable = read.m_nUnreadable;
     outcome.Succeed();
     return outcome;
 }
 
-static CDiffOutcome DiffWithFileUnnoted(CSession& session, const std::string& strPath) {
+static CDiffOutcome DiffWithConfig(CSession& session, const CConfigFile& file,
+                                   const std::string& strPath) {
     CDiffOutcome outcome;
     outcome.m_strFile = strPath;
     if (!session.IsOpen()) {
         outcome.Fail(EFailure::NotOpen);
         return outcome;
     }
-    const CConfigFile file(strPath);
     outcome.m_fileError = file.GetError();
     if (!HoldsBackupKeys(file)) {
         outcome.Fail(EFailure::RestoreNotABackup);
@@ -112,12 +115,28 @@ static CDiffOutcome DiffWithFileUnnoted(CSession& session, const std::string& st
     return outcome;
 }
 
+static CDiffOutcome DiffWithFileUnnoted(CSession& session, const std::string& strPath) {
+    if (!session.IsOpen()) {
+        CDiffOutcome outcome;
+        outcome.m_strFile = strPath;
+        outcome.Fail(EFailure::NotOpen);
+        return outcome;
+    }
+    return DiffWithConfig(session, CConfigFile(strPath), strPath);
+}
+
 static CDiffOutcome DiffWithJournalUnnoted(CSession& session, int nEntry) {
     CDiffOutcome outcome;
-    const std::optional<CJournalEntry> entry = OpenedJournalEntry(session, nEntry, outcome);
-    if (!entry)
+    std::vector<std::string> others;
+    std::optional<CJournalSnapshot> snapshot =
+        OpenedJournalEntry(session, nEntry, outcome, &others);
+    if (!snapshot)
         return outcome;
-    return DiffWithFileUnnoted(session, entry->m_strSnapshot);
+    CDiffOutcome diff =
+        DiffWithConfig(session, CConfigFile::FromText(std::move(snapshot->m_strText)),
+                       snapshot->m_entry.m_strSnapshot);
+    diff.m_otherAddresses = std::move(others);
+    return diff;
 }
 
 CHistoryOutcome ReadHistory(CSession& session) {

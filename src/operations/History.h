@@ -19,9 +19,12 @@ struct CHistoryOutcome : COutcome {
     std::string m_strMacAddress;          // as the access point reports it
     std::vector<CJournalEntry> m_entries; // newest first; entry N is m_entries[N - 1]
     int m_nUnreadable = 0;                // index lines that were no entry
+    // Other addresses the journal has entries of its MAC address at: not shown as its own.
+    std::vector<std::string> m_otherAddresses;
 };
-// Reads the settings (for the MAC address) and the journal's entries of that access point.
-// An index that cannot be read: JournalFailed.
+// Reads the settings (for the MAC address) and the journal's entries of that access point:
+// those made at its address (or before a write moved it there; JournalHistoryOf). An index
+// or a folder that cannot be read or is not trusted: JournalFailed (m_journalFault).
 CHistoryOutcome ReadHistory(CSession& session);
 
 struct CDiffLine {
@@ -37,6 +40,8 @@ struct CDiffOutcome : COutcome {
     std::vector<CDiffLine> m_lines; // in the file's key order
     std::string m_strFile;          // the file compared with
     std::error_code m_fileError;    // the file could not be read (RestoreNotABackup)
+    // A snapshot's: other addresses the journal has entries of the same MAC address at.
+    std::vector<std::string> m_otherAddresses;
     // Whether every key the file holds has the access point's value.
     bool Equal() const {
         for (const CDiffLine& line : m_lines)

@@ -107,6 +107,8 @@ const char* FailureCode(EFailure eFailure) {
         return "journal_empty";
     case EFailure::UndoNotKept:
         return "undo_not_kept";
+    case EFailure::SharedMac:
+        return "shared_mac";
     }
     return "failed";
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/FrontEnd.h"
@@ -102,6 +103,7 @@ enum class EFailure {
     VerifyNoAnswer, // written, but the access point did not answer after its restart
     JournalEmpty,   // no snapshot to go back to or compare with
     UndoNotKept,    // the journal keeps no copy of what that change replaced (WEP keys, firmware)
+    SharedMac,      // one MAC address at two addresses: whose it is cannot be told
 };
 
 // The stable snake_case code of a kind ("no_answer"): never reworded, scripts match it.
@@ -109,6 +111,15 @@ const char* FailureCode(EFailure eFailure);
 inline std::ostream& operator<<(std::ostream& out, EFailure eFailure) {
     return out << FailureCode(eFailure);
 }
+
+// Why the journal could not be used: the folder or file and what is wrong with it, or the
+// key of a value a snapshot cannot hold. No path and no key: there is no folder for it at
+// all (no home).
+struct CJournalFault {
+    std::string m_strPath;
+    std::error_code m_error; // the system's error, or an EPathError (common/PathWalk.h)
+    std::string m_strKey;
+};
 
 struct COutcome {
     bool m_bOk = false;
@@ -132,6 +143,7 @@ struct COutcome {
     bool m_bPlanOnly = false;       // stopped after the plan: only reads were sent
     CVerifyResult m_verify;         // what the read-back after the write found
     std::string m_strSnapshot;      // the journal's snapshot taken before the first write
+    CJournalFault m_journalFault;   // JournalFailed, or the diagnostic of an index line
     CMacTableDrops m_macDrops;      // what a MAC table read left out of the answer
     std::vector<EStep> m_done;      // begun, in order
     std::vector<EStep> m_confirmed; // confirmed, in order

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "common/SecretMemory.h"
 #include "files/BackupFormat.h"
@@ -32,7 +33,8 @@ bool SameWepKey(const std::string& strA, const std::string& strB) {
            });
 }
 
-std::optional<CJournalEntry> OpenedJournalEntry(CSession& session, int nEntry, COutcome& outcome) {
+std::optional<CJournalSnapshot> OpenedJournalEntry(CSession& session, int nEntry, COutcome& outcome,
+                                                   std::vector<std::string>* pOtherAddresses) {
     if (!session.IsOpen()) {
         outcome.Fail(EFailure::NotOpen);
         return std::nullopt;
@@ -40,11 +42,38 @@ std::optional<CJournalEntry> OpenedJournalEntry(CSession& session, int nEntry, C
     const std::optional<CAPConfig> current = ReadForPlan(CSessionAccess::Manager(session), outcome);
     if (!current)
         return std::nullopt;
-    std::optional<CJournalEntry> entry =
-        JournalEntryOf(JournalToRead(session.Journal()), current->m_strMacAddress, nEntry);
-    if (!entry)
+    const CJournalSettings journal = JournalToRead(session.Journal());
+    CJournalHistory history =
+        JournalHistoryOf(journal, current->m_strMacAddress, session.Address());
+    if (history.m_error) {
+        outcome.m_journalFault = history.m_fault;
+        outcome.Fail(EFailure::JournalFailed);
+        return std::nullopt;
+    }
+    if (pOtherAddresses)
+        *pOtherAddresses = history.m_otherAddresses;
+    if (nEntry < 1 || static_cast<std::size_t>(nEntry) > history.m_entries.size() ||
+        history.m_entries[static_cast<std::size_t>(nEntry) - 1].m_strSnapshot.empty()) {
         outcome.Fail(EFailure::JournalEmpty);
-    return entry;
+        return std::nullopt;
+    }
+    CJournalSnapshot snapshot;
+    snapshot.m_entry = std::move(history.m_entries[static_cast<std::size_t>(nEntry) - 1]);
+    snapshot.m_strMacAddress = current->m_strMacAddress;
+    CJournalFault fault;
+    std::optional<std::string> strText = ReadSnapshot(journal, snapshot.m_entry, fault);
+    if (!strText) {
+        // A snapshot pruned or removed is no snapshot; one refused is the journal's fault.
+        if (fault.m_error == std::errc::no_such_file_or_directory) {
+            outcome.Fail(EFailure::JournalEmpty);
+        } else {
+            outcome.m_journalFault = std::move(fault);
+            outcome.Fail(EFailure::JournalFailed);
+        }
+        return std::nullopt;
+    }
+    snapshot.m_strText = std::move(*strText);
+    return snapshot;
 }
 
 CPlanItem PlanItem(const std::string& strKey, const std::string& strCurrent,
@@ -117,6 +146,11 @@ bool IsWepKey(const std::string& strKey) {
 
 } // namespace
 
+bool SnapshotHolds(const std::string& strKey) {
+    return IsSettingsKey(strKey) || strKey == KEY_MAC_FILTER || strKey == ITEM_MAC_TABLE ||
+           strKey == ITEM_PASSWORD;
+}
+
 bool FirmwareHasKey(const std::string& strKey, const CFirmwareVersion& firmware) {
     if (const std::optional<ESettingField> eField = FieldOfKey(strKey))
         return CanChangeSetting(*eField, firmware);
@@ -141,6 +175,15 @@ void AddSettingsItems(CPlan& plan, const CAPConfig& current, const CAPConfig& wa
         }
         plan.m_items.push_back(std::move(item));
     }
+}
+
+std::string AddressAfter(const CSession& session, const CAPConfig& current,
+                         const CAPConfig& wanted) {
+    // Old firmware has no DHCP: the address written is the one it takes.
+    const bool bDhcp = wanted.m_bDhcp && CanChangeSetting(ESettingField::Dhcp, session.Firmware());
+    if (bDhcp || wanted.m_strIpAddress == current.m_strIpAddress)
+        return session.Address();
+    return wanted.m_strIpAddress;
 }
 
 void AddRestart(CPlan& plan, const std::string& strAddressAfter) {
@@ -189,7 +232,23 @@ bool CPlannedWrite::Begin(COutcome& outcome, EFailure eRefused) {
         outcome.m_diagnostics.insert(outcome.m_diagnostics.end(), snapshot.m_diagnostics.begin(),
                                      snapshot.m_diagnostics.end());
         if (!snapshot.m_bOk) {
+            outcome.m_journalFault = snapshot.m_journalFault;
             outcome.Fail(snapshot.m_eFailure, snapshot.m_nSnmpError);
+            return false;
+        }
+        // Written ahead: every write that sends anything has its entry before it does.
+        m_entry.m_strTime = JournalTime();
+        m_entry.m_strAddress = m_pPlan->m_strAddress;
+        m_entry.m_strMacAddress = m_pPlan->m_strMacAddress;
+        m_entry.m_strOperation = PlanOperationCode(m_pPlan->m_eOperation);
+        m_entry.m_strSnapshot = snapshot.m_strPath;
+        m_entry.m_items = m_pPlan->m_items;
+        CJournalFault fault;
+        if (!AppendJournal(m_session.Journal(), m_entry, &fault)) {
+            DiscardSnapshot(m_session.Journal(), snapshot.m_strPath);
+            outcome.m_journalFault = std::move(fault);
+            outcome.Record(EStep::Snapshot, false);
+            outcome.Fail(EFailure::JournalFailed);
             return false;
         }
         m_strSnapshot = snapshot.m_strPath;
@@ -260,17 +319,27 @@ void CPlannedWrite::ReadBack(COutcome& outcome, EReadBackWait eWait) {
         return std::ranges::any_of(written, [&](const CPlanItem* p) { return fnKey(p->m_strKey); });
     };
     std::map<std::string, std::string> found;
+    // Items whose read got no answer (the access point restarting, say): not checked,
+    // which is not the same as not held.
+    std::vector<std::function<bool(const std::string&)>> unread;
     if (has(IsSettingsKey)) {
         if (const std::optional<CAPConfig> config = manager.GetConfigurationValues())
             for (const auto& [pszKey, strValue] : SettingsLines(*config))
                 found[pszKey] = strValue;
+        else
+            unread.emplace_back(IsSettingsKey);
     }
-    if (has([](const std::string& k) { return k == KEY_MAC_FILTER; }))
+    if (has([](const std::string& k) { return k == KEY_MAC_FILTER; })) {
         if (const std::optional<int> nEnable = manager.GetMacTableEnable())
             found[KEY_MAC_FILTER] = MacFilterValue(*nEnable == SNMP_TRUE);
+        else
+            unread.emplace_back([](const std::string& k) { return k == KEY_MAC_FILTER; });
+    }
     if (has([](const std::string& k) { return k == ITEM_MAC_TABLE; })) {
         std::vector<CMacAddress> table;
-        if (ReadMacTable(manager, table)) {
+        if (!ReadMacTable(manager, table)) {
+            unread.emplace_back([](const std::string& k) { return k == ITEM_MAC_TABLE; });
+        } else {
             found[ITEM_MAC_TABLE] = MacTableValue(table);
             // Entry by entry: a write stopped part-way leaves the first entries.
             const std::vector<std::string> held = SplitWords(found[ITEM_MAC_TABLE]);
@@ -288,6 +357,8 @@ void CPlannedWrite::ReadBack(COutcome& outcome, EReadBackWait eWait) {
             found[ITEM_WEP_DEFAULT_KEY] = std::to_string(privacy->m_nDefaultKeyId);
             for (int n = 1; n <= 4; ++n)
                 found[WepKeyItem(n)] = privacy->m_strKey[n - 1];
+        } else {
+            unread.emplace_back(IsWepKey);
         }
     }
     if (has([](const std::string& k) { return k == ITEM_FIRMWARE; }))
@@ -316,7 +387,11 @@ void CPlannedWrite::ReadBack(COutcome& outcome, EReadBackWait eWait) {
             strWanted = secret->second;
         }
         if (it == found.end()) {
-            notTaken(item, {});
+            if (std::ranges::any_of(unread,
+                                    [&](const auto& fnKey) { return fnKey(item.m_strKey); }))
+                verify.m_unchecked.push_back(item.m_strKey);
+            else
+                notTaken(item, {});
             continue;
         }
         const bool bSame = item.m_strKey.starts_with("WEP_Key_") ? SameWepKey(strWanted, it->second)
@@ -326,11 +401,13 @@ void CPlannedWrite::ReadBack(COutcome& outcome, EReadBackWait eWait) {
         else
             ++verify.m_nItemsHeld;
     }
-    if (verify.m_notTaken.empty()) {
+    if (!verify.m_notTaken.empty()) {
+        verify.m_eResult = EVerify::NotTaken;
+    } else if (!verify.m_unchecked.empty()) {
+        verify.m_eResult = EVerify::NoAnswer;
+    } else {
         verify.m_eResult = EVerify::Verified;
         outcome.Record(EStep::Verify, true);
-    } else {
-        verify.m_eResult = EVerify::NotTaken;
     }
 }
 
@@ -377,20 +454,15 @@ void CPlannedWrite::Finish(COutcome& outcome, EReadBackWait eWait,
     }
     if (!m_bBegun || m_strSnapshot.empty())
         return;
-    CJournalEntry entry;
-    entry.m_strTime = JournalTime();
-    entry.m_strAddress = m_pPlan->m_strAddress;
-    entry.m_strMacAddress = m_pPlan->m_strMacAddress;
-    entry.m_strOperation = PlanOperationCode(m_pPlan->m_eOperation);
-    entry.m_strSnapshot = m_strSnapshot;
-    entry.m_items = m_pPlan->m_items;
-    entry.m_strOutcome = outcome.m_bOk          ? "ok"
-                         : outcome.m_bCancelled ? "cancelled"
-                                                : FailureCode(outcome.m_eFailure);
-    entry.m_strVerify = VerifyCode(outcome.m_verify.m_eResult);
-    if (!AppendJournal(m_session.Journal(), entry)) {
+    m_entry.m_strOutcome = outcome.m_bOk          ? "ok"
+                           : outcome.m_bCancelled ? "cancelled"
+                                                  : FailureCode(outcome.m_eFailure);
+    m_entry.m_strVerify = VerifyCode(outcome.m_verify.m_eResult);
+    CJournalFault fault;
+    if (!EndJournalEntry(m_session.Journal(), m_entry, &fault)) {
         const CDiagnostic diagnostic{EDiagnostic::JournalIndexFailed,
-                                     m_session.Journal().m_strFolder};
+                                     fault.m_strPath.empty() ? m_session.Journal().m_strFolder
+                                                             : fault.m_strPath};
         m_session.FrontEnd().Noticed(diagnostic);
         outcome.m_diagnostics.push_back(diagnostic);
     }

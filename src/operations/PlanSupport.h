@@ -37,10 +37,24 @@ std::optional<CAPConfig> ReadForPlan(CSnmpManager& manager, COutcome& outcome);
 // WEP keys are hexadecimal digits: their case is no difference.
 bool SameWepKey(const std::string& strA, const std::string& strB);
 
-// The opened access point's nEntry-th journal entry (from 1), found by the MAC address its
-// settings report; none, with the outcome failed (NotOpen, ReadSettingsFailed,
-// JournalEmpty), when there is no such entry with its snapshot.
-std::optional<CJournalEntry> OpenedJournalEntry(CSession& session, int nEntry, COutcome& outcome);
+// The opened access point's nEntry-th journal entry (from 1) among its own entries (by the
+// MAC address its settings report and its address: JournalHistoryOf), with the snapshot's
+// text; none, with the outcome failed (NotOpen, ReadSettingsFailed, JournalFailed with its
+// fault, JournalEmpty), when there is no such entry with its snapshot.
+// pOtherAddresses (when given) gets the other addresses its MAC address has entries at,
+// whether or not entry N is there.
+struct CJournalSnapshot {
+    CJournalEntry m_entry;
+    std::string m_strText;       // the snapshot's bytes
+    std::string m_strMacAddress; // what the access point reports now
+};
+std::optional<CJournalSnapshot> OpenedJournalEntry(CSession& session, int nEntry, COutcome& outcome,
+                                                   std::vector<std::string>* pOtherAddresses);
+
+// Whether a snapshot (a backup's lines) holds an item's value, so that undo can write it
+// back: the settings, the MAC filter and table, the password; not WEP, firmware or the
+// factory defaults.
+bool SnapshotHolds(const std::string& strKey);
 
 CPlanItem PlanItem(const std::string& strKey, const std::string& strCurrent,
                    const std::string& strNew);
@@ -58,6 +72,12 @@ bool FirmwareHasKey(const std::string& strKey, const CFirmwareVersion& firmware)
 // never written.
 void AddSettingsItems(CPlan& plan, const CAPConfig& current, const CAPConfig& wanted,
                       const CFirmwareVersion& firmware, bool bRefuseFixed);
+// Where the access point answers after a write of wanted: where it was reached, unless the
+// write gives it another address of its own (with DHCP, the server's to give: where it was
+// reached, too). An access point reached at another address than its own (a forwarded
+// port) is still reached there.
+std::string AddressAfter(const CSession& session, const CAPConfig& current,
+                         const CAPConfig& wanted);
 // The restart, and the address it answers at afterwards when that is another.
 void AddRestart(CPlan& plan, const std::string& strAddressAfter);
 
@@ -96,6 +116,7 @@ private:
     std::shared_ptr<CPlan> m_pPlan;
     std::map<std::string, std::string> m_secrets;
     std::string m_strSnapshot;
+    CJournalEntry m_entry; // the journal's line, written before the first set request
     bool m_bBegun = false;
 };
 

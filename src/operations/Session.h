@@ -22,6 +22,10 @@ struct CJournalSettings {
     bool m_bEnabled = false;
     std::string m_strFolder; // holds one folder per access point and the index
     int m_nKeep = 100;       // snapshots kept per access point
+    // Where trust begins: this folder and every one below it down to the journal must be
+    // owned by the user or root and writable by nobody else (the state home; empty: the
+    // journal's folder itself).
+    std::string m_strTrustRoot;
 };
 // On, in $XDG_STATE_HOME/orvanap/journal (or ~/.local/state/orvanap/journal), 100 kept.
 CJournalSettings DefaultJournalSettings();

@@ -116,13 +116,11 @@ static CApplySettingsOutcome ApplySettingsUnnoted(CSession& session, const CAPCo
         outcome.Fail(EFailure::SettingsInvalid);
         return outcome;
     }
-    // Old firmware has no DHCP: the address written is the one it takes.
-    const bool bDhcp = config.m_bDhcp && CanChangeSetting(ESettingField::Dhcp, session.Firmware());
-    const std::string strAddressAfter = bDhcp ? session.Address() : config.m_strIpAddress;
     CSnmpManager& manager = CSessionAccess::Manager(session);
     const std::optional<CAPConfig> current = ReadForPlan(manager, outcome);
     if (!current)
         return outcome;
+    const std::string strAddressAfter = AddressAfter(session, *current, config);
     CPlan plan = NewPlan(session, EPlanOperation::Settings, *current);
     AddSettingsItems(plan, *current, config, session.Firmware(), true);
     AddRestart(plan, strAddressAfter);

@@ -365,6 +365,30 @@ constexpr std::array kStrings{
     CStringEntry{IDS_UNDO_NOT_KEPT,
                  "The journal keeps neither WEP keys nor firmware images, so this change cannot "
                  "be undone: set WEP again with its keys, or upgrade with the earlier image."},
+    CStringEntry{IDS_UNDO_NOT_HELD,
+                 "This change set {1}, which the journal's snapshot does not hold, so undo cannot "
+                 "bring it back."},
+    CStringEntry{IDS_UNDO_PARTIAL_LEFT,
+                 "Not written back, since the snapshot does not hold it: {1}."},
+    CStringEntry{IDS_SHARED_MAC,
+                 "The journal has changes of this MAC address made at another address too: one "
+                 "MAC address at two addresses, so whose snapshot is whose cannot be told. Nothing "
+                 "was written."},
+    CStringEntry{IDS_SHARED_MAC_AT,
+                 "The journal has changes of this MAC address made at {1} too: one MAC address at "
+                 "two addresses, so whose snapshot is whose cannot be told. Nothing was written."},
+    CStringEntry{IDS_SNAPSHOT_OTHER_MAC, "The snapshot was taken of the access point with the "
+                                         "MAC address {1}, but this one reports {2}. Nothing "
+                                         "was written."},
+    CStringEntry{IDS_JOURNAL_NO_FOLDER,
+                 "there is no folder for it (neither XDG_STATE_HOME nor HOME is set)"},
+    CStringEntry{IDS_JOURNAL_VALUE_NOT_KEPT, "a snapshot cannot hold the value of {1}"},
+    CStringEntry{IDS_JOURNAL_OUTCOME_UNKNOWN, "Outcome unknown"},
+    CStringEntry{IDS_VERIFY_UNCHECKED_ITEMS,
+                 "The change was written, but the access point did not answer when {1} was read "
+                 "back, so it could not be checked."},
+    CStringEntry{IDS_UNDO_PARTIAL_QUESTION,
+                 "Write back the rest of the snapshot, and leave these as the change left them?"},
     CStringEntry{IDS_STATUS_MAC_ACCESS_DONE, "The MAC access control of {1} was written."},
     CStringEntry{IDS_STATUS_RESTORE_DONE, "The settings were restored to {1}."},
     CStringEntry{IDS_STATUS_UNDO_DONE, "{1} was given back what it held at {2}."},
@@ -407,6 +431,9 @@ constexpr std::array kStrings{
     CStringEntry{IDS_FLEET_FILE_WRITABLE, "its group or others may write it (chmod 600 it)"},
     CStringEntry{IDS_FLEET_FILE_SHARED_FOLDER,
                  "others may write the folder it is in, so it may not hold what you saved"},
+    CStringEntry{IDS_FLEET_FILE_FOREIGN_LINK,
+                 "it is a symbolic link another user owns in a shared folder that everyone may "
+                 "write to, so it may lead to a file you never saved"},
     CStringEntry{IDS_COLUMN_SSID, "SSID"},
     CStringEntry{IDS_COLUMN_CHANNEL, "Channel"},
     CStringEntry{IDS_COLUMN_SECURITY, "Security"},

@@ -298,6 +298,16 @@ inline constexpr unsigned IDS_VERIFY_UNCHECKED = 61827;
 inline constexpr unsigned IDS_PLAN_FACTORY_DEFAULTS = 61828;
 inline constexpr unsigned IDS_PLAN_EMPTY_VALUE = 61829;
 inline constexpr unsigned IDS_UNDO_NOT_KEPT = 61830;
+inline constexpr unsigned IDS_UNDO_NOT_HELD = 61831;     // item keys
+inline constexpr unsigned IDS_UNDO_PARTIAL_LEFT = 61832; // item keys
+inline constexpr unsigned IDS_SHARED_MAC = 61833;
+inline constexpr unsigned IDS_SHARED_MAC_AT = 61834;      // other addresses
+inline constexpr unsigned IDS_SNAPSHOT_OTHER_MAC = 61835; // snapshot's MAC, reported MAC
+inline constexpr unsigned IDS_JOURNAL_NO_FOLDER = 61836;
+inline constexpr unsigned IDS_JOURNAL_VALUE_NOT_KEPT = 61837; // key
+inline constexpr unsigned IDS_JOURNAL_OUTCOME_UNKNOWN = 61838;
+inline constexpr unsigned IDS_VERIFY_UNCHECKED_ITEMS = 61839; // item keys
+inline constexpr unsigned IDS_UNDO_PARTIAL_QUESTION = 61840;
 // The desktop program's words on writes, their read-back and the journal.
 inline constexpr unsigned IDS_STATUS_MAC_ACCESS_DONE = 61900; // address
 inline constexpr unsigned IDS_STATUS_RESTORE_DONE = 61901;    // address
@@ -334,6 +344,7 @@ inline constexpr unsigned IDS_FLEET_FILE_BROKEN_LINK = 62312;
 inline constexpr unsigned IDS_FLEET_FILE_OTHER_OWNER = 62313;
 inline constexpr unsigned IDS_FLEET_FILE_WRITABLE = 62314;
 inline constexpr unsigned IDS_FLEET_FILE_SHARED_FOLDER = 62315;
+inline constexpr unsigned IDS_FLEET_FILE_FOREIGN_LINK = 62316;
 
 // The list's optional columns and what their cells say.
 inline constexpr unsigned IDS_COLUMN_SSID = 62400;

@@ -470,6 +470,29 @@ void COrvanAPView::OnHistory() {
         CScopedFlag busy(m_bOperationBusy);
         outcome = UndoChange(m_session, nEntry);
     }
+    // What a snapshot cannot hold stays as the change left it: asked before the rest goes
+    // back, No by default.
+    if (outcome.m_eFailure == EFailure::UndoNotKept && !outcome.m_notUndone.empty() &&
+        m_frontEnd.MessageBox(
+            UndoNotHeldText(outcome.m_notUndone) + "\n\n" + LoadString(IDS_UNDO_PARTIAL_QUESTION),
+            LoadString(IDS_APP_TITLE), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
+        CScopedFlag busy(m_bOperationBusy);
+        outcome = UndoChange(m_session, nEntry, true);
+    } else if (outcome.m_eFailure == EFailure::UndoNotKept) {
+        ShowStatusOutcome(outcome);
+        return;
+    }
+    // Refused before anything was sent, with the facts that say whose snapshot it is.
+    std::string strRefused;
+    if (outcome.m_eFailure == EFailure::SharedMac)
+        strRefused = SharedMacText(outcome.m_otherAddresses);
+    else if (outcome.m_eFailure == EFailure::MacChanged && !outcome.m_strExpectedMac.empty())
+        strRefused = SnapshotOtherMacText(outcome.m_strExpectedMac, outcome.m_strReportedMac);
+    if (!strRefused.empty()) {
+        m_frontEnd.MessageBox(strRefused, LoadString(IDS_APP_TITLE), MB_OK | MB_ICONEXCLAMATION);
+        ShowStatusOutcome(outcome);
+        return;
+    }
     FinishRestore(outcome, FormatString(IDS_STATUS_UNDO_DONE, {strAddress, strTime}), {});
 }
 
@@ -492,8 +515,10 @@ void COrvanAPView::FinishRestore(const CRestoreOutcome& outcome, const std::stri
         ShowFailure(outcome);
     // Done, and what the read-back found.
     const std::string strVerify = VerifyStatusText(outcome);
+    const std::string strLeft = UndoPartialText(outcome.m_notUndone);
     m_frontEnd.MessageBox(LoadString(IDS_RESTORE_DONE) +
-                              (strVerify.empty() ? std::string() : "\n\n" + strVerify),
+                              (strVerify.empty() ? std::string() : "\n\n" + strVerify) +
+                              (strLeft.empty() ? std::string() : "\n\n" + strLeft),
                           LoadString(IDS_APP_TITLE), MB_OK | MB_ICONINFORMATION);
     // Something may have changed, and the access point may be restarting.
     RefreshList();

@@ -3,12 +3,24 @@
 
 #include <ctime>
 
+#include "operations/Journal.h"
 #include "rules/MacList.h"
 
 #include "res/StringTable.h"
 #include "res/resource.h"
 
 namespace orvan {
+
+namespace {
+
+std::string JoinedKeys(const std::vector<std::string>& keys) {
+    std::string strKeys;
+    for (const std::string& strKey : keys)
+        strKeys += (strKeys.empty() ? "" : ", ") + strKey;
+    return strKeys;
+}
+
+} // namespace
 
 unsigned FailureTextId(EFailure eFailure) {
     switch (eFailure) {
@@ -110,6 +122,8 @@ unsigned FailureTextId(EFailure eFailure) {
         return IDS_JOURNAL_EMPTY;
     case EFailure::UndoNotKept:
         return IDS_UNDO_NOT_KEPT;
+    case EFailure::SharedMac:
+        return IDS_SHARED_MAC;
     }
     return 0;
 }
@@ -122,6 +136,13 @@ std::string FailureText(EFailure eFailure) {
 std::string OutcomeText(const COutcome& outcome) {
     if (outcome.m_eFailure == EFailure::PasswordInvalid)
         return NewPasswordText(outcome.m_field.m_eCheck);
+    // The journal says where and why.
+    const CJournalFault& fault = outcome.m_journalFault;
+    if (outcome.m_eFailure == EFailure::JournalFailed &&
+        (fault.m_error || !fault.m_strKey.empty() || !fault.m_strPath.empty()))
+        return FailureText(outcome.m_eFailure) + " (" + JournalFaultText(fault) + ")";
+    if (outcome.m_eFailure == EFailure::VerifyNoAnswer && !outcome.m_verify.m_unchecked.empty())
+        return VerifyLines(outcome.m_verify).front();
     return FailureText(outcome.m_eFailure);
 }
 
@@ -270,7 +291,10 @@ std::vector<std::string> VerifyLines(const CVerifyResult& verify) {
                                                 PlanValueText(item, false)}));
         break;
     case EVerify::NoAnswer:
-        lines.push_back(LoadString(IDS_VERIFY_NO_ANSWER));
+        lines.push_back(
+            verify.m_unchecked.empty()
+                ? LoadString(IDS_VERIFY_NO_ANSWER)
+                : FormatString(IDS_VERIFY_UNCHECKED_ITEMS, {JoinedKeys(verify.m_unchecked)}));
         break;
     case EVerify::Unchecked:
         lines.push_back(LoadString(IDS_VERIFY_UNCHECKED));
@@ -351,10 +375,7 @@ std::vector<std::string> HeldLines(const COutcome& outcome) {
 std::string BackupLeftOutText(const std::vector<std::string>& keys) {
     if (keys.empty())
         return {};
-    std::string strKeys;
-    for (const std::string& strKey : keys)
-        strKeys += (strKeys.empty() ? "" : ", ") + strKey;
-    return FormatString(IDS_BACKUP_LEFT_OUT, {strKeys});
+    return FormatString(IDS_BACKUP_LEFT_OUT, {JoinedKeys(keys)});
 }
 
 std::string MacTableDropsText(const CMacTableDrops& drops) {
@@ -377,6 +398,39 @@ std::string MacTableDropsText(const CMacTableDrops& drops) {
     return FormatString(IDS_MAC_TABLE_DROPS, {strParts});
 }
 
+std::string JournalFaultText(const CJournalFault& fault) {
+    if (!fault.m_strKey.empty())
+        return FormatString(IDS_JOURNAL_VALUE_NOT_KEPT, {fault.m_strKey});
+    if (fault.m_strPath.empty())
+        return LoadString(IDS_JOURNAL_NO_FOLDER);
+    return fault.m_strPath + ": " + (fault.m_error ? fault.m_error.message() : std::string());
+}
+
+std::string UndoNotHeldText(const std::vector<std::string>& keys) {
+    return keys.empty() ? LoadString(IDS_UNDO_NOT_KEPT)
+                        : FormatString(IDS_UNDO_NOT_HELD, {JoinedKeys(keys)});
+}
+
+std::string UndoPartialText(const std::vector<std::string>& keys) {
+    return keys.empty() ? std::string() : FormatString(IDS_UNDO_PARTIAL_LEFT, {JoinedKeys(keys)});
+}
+
+std::string SharedMacText(const std::vector<std::string>& otherAddresses) {
+    return otherAddresses.empty() ? LoadString(IDS_SHARED_MAC)
+                                  : FormatString(IDS_SHARED_MAC_AT, {JoinedKeys(otherAddresses)});
+}
+
+std::string SnapshotOtherMacText(const std::string& strSnapshotMac,
+                                 const std::string& strReportedMac) {
+    return FormatString(IDS_SNAPSHOT_OTHER_MAC, {strSnapshotMac, strReportedMac});
+}
+
+std::string JournalOutcomeText(const std::string& strCode) {
+    if (strCode == JOURNAL_OUTCOME_UNKNOWN)
+        return LoadString(IDS_JOURNAL_OUTCOME_UNKNOWN);
+    return strCode;
+}
+
 std::string FleetFileRefusalText(EFleetFileRefusal eRefusal) {
     switch (eRefusal) {
     case EFleetFileRefusal::Folder:
@@ -391,6 +445,8 @@ std::string FleetFileRefusalText(EFleetFileRefusal eRefusal) {
         return LoadString(IDS_FLEET_FILE_WRITABLE);
     case EFleetFileRefusal::SharedFolder:
         return LoadString(IDS_FLEET_FILE_SHARED_FOLDER);
+    case EFleetFileRefusal::ForeignLink:
+        return LoadString(IDS_FLEET_FILE_FOREIGN_LINK);
     }
     return {};
 }

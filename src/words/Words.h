@@ -57,6 +57,20 @@ std::vector<std::string> VerifyLines(const CVerifyResult& verify);
 // image's bytes), and what to do. Empty when nothing was read back (it did not answer).
 std::vector<std::string> HeldLines(const COutcome& outcome);
 
+// Why the journal could not be used, as a clause: the folder or file and what is wrong
+// with it ("/x/orvanap: it is owned by another user").
+std::string JournalFaultText(const CJournalFault& fault);
+// Undo: the items a snapshot cannot bring back (UndoNotKept), and after a partial undo what
+// stays as the change left it; one MAC address with entries at other addresses (SharedMac);
+// a snapshot of another access point (MacChanged).
+std::string UndoNotHeldText(const std::vector<std::string>& keys);
+std::string UndoPartialText(const std::vector<std::string>& keys);
+std::string SharedMacText(const std::vector<std::string>& otherAddresses);
+std::string SnapshotOtherMacText(const std::string& strSnapshotMac,
+                                 const std::string& strReportedMac);
+// A journal entry's outcome code in words ("unknown": the write never said how it ended).
+std::string JournalOutcomeText(const std::string& strCode);
+
 // The keys a backup left out, as a sentence; empty when none was.
 std::string BackupLeftOutText(const std::vector<std::string>& keys);
 // What a MAC table read left out of the access point's answer; empty when nothing was.

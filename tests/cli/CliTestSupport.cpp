@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CliTestSupport.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -70,7 +72,10 @@ void CCliSimTest::StartSim(const std::vector<std::string>& extraArgs, bool bSetL
     m_sim.Stop();
     m_nPort = FreeUdpPort();
     m_nTftpPort = FreeUdpPort();
-    std::vector<std::string> args = {"--restart-ms", "100", "--duration", "240"};
+    std::vector<std::string> args = {"--duration", "240"};
+    // A test's own restart time takes the place of the short one.
+    if (std::ranges::find(extraArgs, "--restart-ms") == extraArgs.end())
+        args.insert(args.end(), {"--restart-ms", "100"});
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     ASSERT_TRUE(bSetLog ? m_sim.StartWithSetLog(args, m_nPort, m_nTftpPort)
                         : m_sim.Start(args, m_nPort, m_nTftpPort));

@@ -34,7 +34,7 @@ class Plans : public Operations {
 protected:
     void SetUp() override {
         Operations::SetUp();
-        m_journal = {true, m_strDir + "/state/orvanap/journal", 100};
+        m_journal = {true, m_strDir + "/state/orvanap/journal", 100, m_strDir + "/state"};
         Session().SetJournal(m_journal);
     }
 
@@ -351,7 +351,7 @@ TEST_F(Plans, UndoWritesTheSnapshotTakenBeforeTheLastChangeBack) {
 TEST_F(Plans, AJournalThatCannotBeWrittenStopsTheWriteBeforeItsFirstSet) {
     const std::string strBlocker = m_strDir + "/blocker";
     std::ofstream(strBlocker) << "a file where the journal's folder would be";
-    Session().SetJournal({true, strBlocker + "/journal", 100});
+    Session().SetJournal({true, strBlocker + "/journal", 100, {}});
     ASSERT_TRUE(Open("127.0.0.4").m_bOk);
     const std::string strBefore = State();
     const std::size_t nLogged = m_sim.LoggedSets().size();
@@ -499,7 +499,8 @@ TEST(TemplateFile, ATemplateHoldsOnlySharedSettingsWithValuesThatKeepTheirRules)
 // comes first, and no line is lost.
 TEST(JournalFile, WritesEndingSideBySideKeepEveryLine) {
     CTempFolder folder;
-    const CJournalSettings journal{true, folder.Folder().string() + "/state/orvanap/journal", 100};
+    const CJournalSettings journal{true, folder.Folder().string() + "/state/orvanap/journal", 100,
+                                   folder.Folder().string() + "/state"};
     constexpr int ENTRIES = 40;
     std::atomic<int> nFailed = 0;
     auto writer = [&](const std::string& strMac) {
