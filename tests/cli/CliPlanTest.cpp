@@ -195,10 +195,11 @@ TEST_F(CliPlan, RefusedPlanIsShownAndTheRealRunFails) {
     args.insert(args.end(), upgrade.begin(), upgrade.end());
     const CCliResult dry = Cli(args);
     ASSERT_EQ(dry.nStatus, 0) << dry.strErr;
+    // at(): a key missing fails the test, where [] on a const object would end the process.
     const nlohmann::json plan = nlohmann::json::parse(dry.strOut);
-    EXPECT_FALSE(plan["writable"].get<bool>());
-    EXPECT_EQ(plan["items"][0]["refused"], "downgrade_refused");
-    EXPECT_EQ(plan["removed"], nlohmann::json({"password", "mac_access_control"}));
+    EXPECT_FALSE(plan.at("writable").get<bool>());
+    EXPECT_EQ(plan.at("items").at(0).at("refused"), "downgrade_refused");
+    EXPECT_EQ(plan.at("removed"), nlohmann::json({"password", "mac_access_control"}));
 
     const CCliResult text = Cli({"--dry-run", "--tftp-port", std::to_string(m_nTftpPort), "upgrade",
                                  "127.0.0.4", strImage});
