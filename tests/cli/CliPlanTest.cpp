@@ -375,6 +375,44 @@ TEST_F(CliPlan, ValueNotTakenIsNamedAndFails) {
     EXPECT_EQ(failure["plan"]["operation"], "settings");
 }
 
+// The same for secrets, whose values are never shown: the key the access point did not
+// take is named, the run fails, and the journal records it so.
+TEST_F(CliPlan, ASecretNotTakenIsNamedAndFails) {
+    StartSim({"--ap", "127.0.0.4,firmware=2.0,name=AP-4,ignore=defaultWEPKey1"});
+    const std::string strKeys = m_files.Write("keys", "0123456789\n").string();
+    const struct {
+        std::vector<std::string> args;
+        const char* pszAddress;
+        const char* pszKey;
+    } cases[] = {
+        {{"wep", "127.0.0.4", "64", "--keys-file", strKeys, "--default-key", "1"},
+         "127.0.0.4",
+         "WEP_Key_1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszKey);
+        const CCliResult result = Cli(c.args);
+        EXPECT_EQ(result.nStatus, cli::EXIT_FAILED);
+        EXPECT_EQ(result.strErr, std::string("orvanap-cli: The access point confirmed the write "
+                                             "but does not hold every value written. ") +
+                                     c.pszKey + ": not taken\n");
+        EXPECT_EQ(result.strOut, "");
+        const CCliResult history = Cli({"--json", "history", c.pszAddress});
+        ASSERT_EQ(history.nStatus, 0) << history.All();
+        const nlohmann::json entries = nlohmann::json::parse(history.strOut);
+        ASSERT_EQ(entries.size(), 1u) << history.strOut;
+        EXPECT_EQ(entries.at(0).at("outcome").get<std::string>(), "not_taken");
+        EXPECT_EQ(entries.at(0).at("verify").get<std::string>(), "not_taken");
+    }
+    const CCliResult json =
+        Cli({"--json", "wep", "127.0.0.4", "64", "--keys-file", strKeys, "--default-key", "1"});
+    EXPECT_EQ(json.nStatus, cli::EXIT_FAILED);
+    EXPECT_EQ(nlohmann::json::parse(json.strOut).at("verify"), nlohmann::json::parse(R"(
+        {"result": "not_taken",
+         "not_taken": [{"key": "WEP_Key_1", "secret": true, "changed": true}]})"));
+    EXPECT_EQ(json.All().find("0123456789"), std::string::npos) << json.All();
+}
+
 TEST(CliExitStatus, JournalAndReadBackFailures) {
     const std::pair<EFailure, int> cases[] = {
         {EFailure::JournalFailed, cli::EXIT_FAILED},

@@ -290,6 +290,71 @@ TEST_F(PlansOnForgetfulFirmware, TheReadBackNamesWhatTheAccessPointDidNotTake) {
     EXPECT_EQ(Journal().front().m_strVerify, "not_taken");
 }
 
+// Firmware that answers a write of one privacy value as taken and keeps the old one: from
+// 127.0.0.6 on, each access point ignores one of them.
+struct CForgottenPrivacyValue {
+    const char* pszAddress;
+    const char* pszObject;
+    const char* pszKey; // the plan item the read-back names
+};
+constexpr CForgottenPrivacyValue FORGOTTEN_PRIVACY[] = {
+    {"127.0.0.6", "defaultWEPKey1", "WEP_Key_1"},
+    {"127.0.0.7", "defaultWEPKey2", "WEP_Key_2"},
+    {"127.0.0.8", "defaultWEPKey3", "WEP_Key_3"},
+    {"127.0.0.9", "defaultWEPKey4", "WEP_Key_4"},
+    {"127.0.0.10", "privacyDefaultWEPKeyID", "WEP_Default_Key"},
+    {"127.0.0.11", "privacyWEPEnable", "WEP"},
+};
+
+class PlansOnFirmwareForgettingSecrets : public Plans {
+protected:
+    void SetUp() override {
+        for (const CForgottenPrivacyValue& c : FORGOTTEN_PRIVACY)
+            m_simArgs.insert(m_simArgs.end(), {"--ap", std::string(c.pszAddress) +
+                                                           ",firmware=2.0,ignore=" + c.pszObject});
+        Plans::SetUp();
+    }
+};
+
+// Keys are secrets: the read-back compares them all the same, and names one the access point
+// did not take without showing its value (the default key and the mode with theirs); the
+// write fails and the journal says so.
+TEST_F(PlansOnFirmwareForgettingSecrets, TheReadBackNamesEachPrivacyValueNotTaken) {
+    for (const CForgottenPrivacyValue& c : FORGOTTEN_PRIVACY) {
+        SCOPED_TRACE(c.pszAddress);
+        ASSERT_TRUE(Open(c.pszAddress).m_bOk);
+        CPrivacyRequest request = Wep64FromPassPhrase();
+        request.m_nDefaultKeyId = 2;
+        const CPrivacyOutcome outcome = ApplyPrivacy(Session(), request);
+        EXPECT_FALSE(outcome.m_bOk);
+        EXPECT_EQ(outcome.m_eFailure, EFailure::NotTaken);
+        EXPECT_TRUE(outcome.WasConfirmed(EStep::WriteKeys));
+        EXPECT_STREQ(VerifyCode(outcome.m_verify.m_eResult), "not_taken");
+        EXPECT_EQ(outcome.m_verify.m_notTaken.size(), 1u);
+        if (outcome.m_verify.m_notTaken.size() != 1u)
+            continue; // the next access point's case still tells its own
+        const CPlanItem& missed = outcome.m_verify.m_notTaken.front();
+        EXPECT_EQ(missed.m_strKey, c.pszKey);
+        // WEP, WEP_Default_Key and the four keys were written; the others were held.
+        EXPECT_EQ(outcome.m_verify.m_nItemsHeld, 5);
+        if (missed.m_bSecret) {
+            EXPECT_EQ(missed.m_strCurrent, "");
+            EXPECT_EQ(missed.m_strNew, "");
+        } else if (missed.m_strKey == "WEP") {
+            EXPECT_EQ(missed.m_strCurrent, "off");
+            EXPECT_EQ(missed.m_strNew, "64");
+        } else {
+            EXPECT_EQ(missed.m_strCurrent, "1");
+            EXPECT_EQ(missed.m_strNew, "2");
+        }
+        const std::vector<CJournalEntry> entries = Journal();
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.front().m_strAddress, c.pszAddress);
+        EXPECT_EQ(entries.front().m_strOutcome, "not_taken");
+        EXPECT_EQ(entries.front().m_strVerify, "not_taken");
+    }
+}
+
 TEST_F(Plans, ADeclinedReviewWritesNothingAndKeepsNoSnapshot) {
     ASSERT_TRUE(Open("127.0.0.4").m_bOk);
     const std::string strBefore = State();
