@@ -375,11 +375,13 @@ TEST_F(CliPlan, ValueNotTakenIsNamedAndFails) {
     EXPECT_EQ(failure["plan"]["operation"], "settings");
 }
 
-// The same for secrets, whose values are never shown: the key the access point did not
-// take is named, the run fails, and the journal records it so.
+// The same for secrets, whose values are never shown: the key or the password the access
+// point did not take is named, the run fails, and the journal records it so.
 TEST_F(CliPlan, ASecretNotTakenIsNamedAndFails) {
-    StartSim({"--ap", "127.0.0.4,firmware=2.0,name=AP-4,ignore=defaultWEPKey1"});
+    StartSim({"--ap", "127.0.0.4,firmware=2.0,name=AP-4,ignore=defaultWEPKey1", "--ap",
+              "127.0.0.3,firmware=2.0,ignore=AuthorizedAdminPass"});
     const std::string strKeys = m_files.Write("keys", "0123456789\n").string();
+    const std::string strPassword = m_files.Write("new-pass", "n3w-pass\n").string();
     const struct {
         std::vector<std::string> args;
         const char* pszAddress;
@@ -388,6 +390,7 @@ TEST_F(CliPlan, ASecretNotTakenIsNamedAndFails) {
         {{"wep", "127.0.0.4", "64", "--keys-file", strKeys, "--default-key", "1"},
          "127.0.0.4",
          "WEP_Key_1"},
+        {{"passwd", "127.0.0.3", "--new-password-file", strPassword}, "127.0.0.3", "Password"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszKey);

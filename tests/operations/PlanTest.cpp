@@ -312,6 +312,8 @@ protected:
         for (const CForgottenPrivacyValue& c : FORGOTTEN_PRIVACY)
             m_simArgs.insert(m_simArgs.end(), {"--ap", std::string(c.pszAddress) +
                                                            ",firmware=2.0,ignore=" + c.pszObject});
+        m_simArgs.insert(m_simArgs.end(),
+                         {"--ap", "127.0.0.12,firmware=2.0,ignore=AuthorizedAdminPass"});
         Plans::SetUp();
     }
 };
@@ -353,6 +355,24 @@ TEST_F(PlansOnFirmwareForgettingSecrets, TheReadBackNamesEachPrivacyValueNotTake
         EXPECT_EQ(entries.front().m_strOutcome, "not_taken");
         EXPECT_EQ(entries.front().m_strVerify, "not_taken");
     }
+}
+
+// A password the access point did not take: it answers, refusing the new one. That is the
+// read-back's answer, not silence.
+TEST_F(PlansOnFirmwareForgettingSecrets, TheReadBackNamesAPasswordNotTaken) {
+    ASSERT_TRUE(Open("127.0.0.12").m_bOk);
+    const COutcome outcome = ChangePassword(Session(), "quince");
+    EXPECT_FALSE(outcome.m_bOk);
+    EXPECT_EQ(outcome.m_eFailure, EFailure::NotTaken);
+    EXPECT_TRUE(outcome.WasConfirmed(EStep::WritePassword));
+    EXPECT_STREQ(VerifyCode(outcome.m_verify.m_eResult), "not_taken");
+    ASSERT_EQ(outcome.m_verify.m_notTaken.size(), 1u);
+    EXPECT_EQ(outcome.m_verify.m_notTaken.front().m_strKey, "Password");
+    EXPECT_TRUE(outcome.m_verify.m_notTaken.front().m_bSecret);
+    EXPECT_EQ(outcome.m_verify.m_notTaken.front().m_strNew, "");
+    ASSERT_FALSE(Journal().empty());
+    EXPECT_EQ(Journal().front().m_strOutcome, "not_taken");
+    EXPECT_TRUE(Open("127.0.0.12", "vindle").m_bOk);
 }
 
 TEST_F(Plans, ADeclinedReviewWritesNothingAndKeepsNoSnapshot) {
