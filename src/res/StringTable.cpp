@@ -407,6 +407,8 @@ constexpr std::array kStrings{
     CStringEntry{IDS_FLEET_FILE_WRITABLE, "its group or others may write it (chmod 600 it)"},
     CStringEntry{IDS_FLEET_FILE_SHARED_FOLDER,
                  "others may write the folder it is in, so it may not hold what you saved"},
+    CStringEntry{IDS_FLEET_FILE_FOREIGN_LINK,
+                 "another user put a link on the way to it, so it may not be what you saved"},
     CStringEntry{IDS_COLUMN_SSID, "SSID"},
     CStringEntry{IDS_COLUMN_CHANNEL, "Channel"},
     CStringEntry{IDS_COLUMN_SECURITY, "Security"},

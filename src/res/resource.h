@@ -334,6 +334,7 @@ inline constexpr unsigned IDS_FLEET_FILE_BROKEN_LINK = 62312;
 inline constexpr unsigned IDS_FLEET_FILE_OTHER_OWNER = 62313;
 inline constexpr unsigned IDS_FLEET_FILE_WRITABLE = 62314;
 inline constexpr unsigned IDS_FLEET_FILE_SHARED_FOLDER = 62315;
+inline constexpr unsigned IDS_FLEET_FILE_FOREIGN_LINK = 62316;
 
 // The list's optional columns and what their cells say.
 inline constexpr unsigned IDS_COLUMN_SSID = 62400;

@@ -391,6 +391,8 @@ std::string FleetFileRefusalText(EFleetFileRefusal eRefusal) {
         return LoadString(IDS_FLEET_FILE_WRITABLE);
     case EFleetFileRefusal::SharedFolder:
         return LoadString(IDS_FLEET_FILE_SHARED_FOLDER);
+    case EFleetFileRefusal::ForeignLink:
+        return LoadString(IDS_FLEET_FILE_FOREIGN_LINK);
     }
     return {};
 }
