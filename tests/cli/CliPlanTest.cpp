@@ -349,13 +349,27 @@ TEST_F(CliPlan, ApplyWritesWhereTheTemplateDiffers) {
     EXPECT_EQ(Show("127.0.0.3").at("ssid"), "shared");
     EXPECT_EQ(Show("127.0.0.3").at("channel"), "11");
 
-    // A template that cannot be used: status 2 naming key and file, nothing asked.
-    const std::string strBad =
-        m_files.Write("bad.cfg", "Channel = \"11\"\r\nColour = \"red\"\r\n").string();
-    const CCliResult refused = Cli({"apply", strBad, "--all", "--discovery-address", "127.0.0.1"});
-    EXPECT_EQ(refused.nStatus, cli::EXIT_USAGE);
-    EXPECT_NE(refused.strErr.find("Colour"), std::string::npos) << refused.strErr;
-    EXPECT_NE(refused.strErr.find(strBad), std::string::npos) << refused.strErr;
+    // A template that cannot be used: status 2 naming key and file, nothing asked or sent.
+    // A key of what makes each access point itself is as foreign to a template as one of
+    // no access point at all.
+    const std::size_t nWrites = Writes().size();
+    for (const char* pszKey : {"Colour", "AP_Name", "IP_Address"}) {
+        const std::string strBad =
+            m_files.Write("bad.cfg", "Channel = \"11\"\r\n" + std::string(pszKey) + " = \"1\"\r\n")
+                .string();
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"apply", strBad, "--all", "--discovery-address",
+                                       "127.0.0.1"},
+              std::vector<std::string>{"apply", strBad, "127.0.0.3,127.0.0.4"}}) {
+            const CCliResult refused = Cli(args);
+            EXPECT_EQ(refused.nStatus, cli::EXIT_USAGE);
+            EXPECT_EQ(refused.strErr, "orvanap-cli: The template " + strBad + " holds the key " +
+                                          pszKey +
+                                          ", which a template cannot hold; nothing was "
+                                          "sent.\n");
+        }
+    }
+    EXPECT_EQ(Writes().size(), nWrites);
 }
 
 // An access point that answers a write as taken but keeps its value: the read-back names it.

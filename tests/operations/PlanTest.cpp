@@ -375,6 +375,37 @@ TEST_F(PlansOnFirmwareForgettingSecrets, TheReadBackNamesAPasswordNotTaken) {
     EXPECT_TRUE(Open("127.0.0.12", "vindle").m_bOk);
 }
 
+// Firmware that restarts after five blocks of an image and forgets what it was sent.
+class PlansOnFirmwareRestartingMidImage : public Plans {
+protected:
+    void SetUp() override {
+        m_simArgs = {"--reboot-after-blocks", "5", "--forget-unsaved"};
+        Plans::SetUp();
+    }
+};
+
+// An upgrade cut off part-way: the read-back finds the old firmware, which differs from the
+// image in its minor number only, and says so with how much of the image was taken.
+TEST_F(PlansOnFirmwareRestartingMidImage, TheReadBackFindsTheOldFirmware) {
+    ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    const std::string strImage = m_strDir + "/fw21.rom";
+    std::string strError;
+    ASSERT_TRUE(sim::WriteFirmwareImage("2.1", 6000, strImage, strError)) << strError;
+    const CImageOutcome image = LoadFirmwareImage(strImage, Session().FirmwareVersion());
+    ASSERT_TRUE(image.m_bOk);
+    const CUpgradeOutcome outcome = UpgradeFirmware(Session(), image, {});
+    EXPECT_FALSE(outcome.m_bOk);
+    EXPECT_TRUE(outcome.m_verify.m_bAfterFailure);
+    EXPECT_STREQ(VerifyCode(outcome.m_verify.m_eResult), "not_taken");
+    ASSERT_EQ(outcome.m_verify.m_notTaken.size(), 1u);
+    const CPlanItem& missed = outcome.m_verify.m_notTaken.front();
+    EXPECT_EQ(missed.m_strKey, "Firmware");
+    EXPECT_EQ(missed.m_strNew, "2.1");
+    EXPECT_EQ(missed.m_strCurrent, "2.0");
+    EXPECT_EQ(outcome.m_verify.m_nImageBytesAcknowledged, 2560);
+    EXPECT_EQ(outcome.m_verify.m_nImageBytes, 6000);
+}
+
 TEST_F(Plans, ADeclinedReviewWritesNothingAndKeepsNoSnapshot) {
     ASSERT_TRUE(Open("127.0.0.4").m_bOk);
     const std::string strBefore = State();
@@ -558,7 +589,13 @@ TEST(TemplateFile, ATemplateHoldsOnlySharedSettingsWithValuesThatKeepTheirRules)
              {"WEP = off\n", ETemplateError::None, ""},
              {"1 = 00-90-D1-0A-0B-0C\nMAC_Table_Number = 1\n", ETemplateError::None, ""},
              {"# nothing\n", ETemplateError::Empty, ""},
+             // What makes each access point itself is never shared.
              {"IP_Address = 127.0.0.9\n", ETemplateError::UnknownKey, "IP_Address"},
+             {"SSID = lab\nAP_Name = LAB\n", ETemplateError::UnknownKey, "AP_Name"},
+             {"Subnet_Mask = 255.0.0.0\n", ETemplateError::UnknownKey, "Subnet_Mask"},
+             {"Default_Gateway = 127.0.0.1\n", ETemplateError::UnknownKey, "Default_Gateway"},
+             {"DHCP = Enable\n", ETemplateError::UnknownKey, "DHCP"},
+             {"Community_String = secret\n", ETemplateError::UnknownKey, "Community_String"},
              {"Channel = 1e1\n", ETemplateError::InvalidValue, "Channel"},
              {"RTS_Threshold = 5000\n", ETemplateError::InvalidValue, "RTS_Threshold"},
              {"Accept_SSID_Broadcast = maybe\n", ETemplateError::InvalidValue,
