@@ -999,6 +999,11 @@
         <translation>andere dürfen in ihren Ordner schreiben, sie enthält also vielleicht nicht, was Sie gesichert haben</translation>
     </message>
     <message>
+        <source>another user put a link on the way to it, so it may not be what you saved</source>
+        <extracomment>String 62316</extracomment>
+        <translation>ein anderer Benutzer hat einen Verweis auf dem Weg dorthin angelegt, sie ist also vielleicht nicht, was Sie gesichert haben</translation>
+    </message>
+    <message>
         <source>Read back afterwards, {1} holds every value that was to be written.</source>
         <extracomment>String 62100</extracomment>
         <translation>Danach zurückgelesen, hält {1} jeden Wert, der geschrieben werden sollte.</translation>

@@ -261,6 +261,9 @@ std::optional<std::string> PositionalText(const CLI::App& command, const std::st
 struct CBackupFolder {
     std::map<std::string, std::string> byMac;                   // shown MAC -> path
     std::vector<std::pair<std::string, std::string>> unmatched; // path, why
+    // shown MAC -> the first file named by it that was refused, and why, when no other
+    // file names it
+    std::map<std::string, std::pair<std::string, std::string>> refusedByMac;
 };
 
 CBackupFolder IndexBackupFolder(const std::string& strFolder) {
@@ -276,8 +279,14 @@ CBackupFolder IndexBackupFolder(const std::string& strFolder) {
     }
     for (const std::string& strPath : index.m_withoutMac)
         folder.unmatched.emplace_back(strPath, "its name holds no MAC address");
-    for (const CFleetRefusedFile& refused : index.m_refused)
-        folder.unmatched.emplace_back(refused.m_strPath, FleetFileRefusalText(refused.m_eRefusal));
+    for (const CFleetRefusedFile& refused : index.m_refused) {
+        const std::string strWhy = FleetFileRefusalText(refused.m_eRefusal);
+        folder.unmatched.emplace_back(refused.m_strPath, strWhy);
+        // Beside other files named by it, the refusal is not the whole reason.
+        if (!index.m_byMac.contains(refused.m_mac))
+            folder.refusedByMac.emplace(ReportedMacText(refused.m_mac),
+                                        std::make_pair(refused.m_strPath, strWhy));
+    }
     std::sort(folder.unmatched.begin(), folder.unmatched.end());
     return folder;
 }
@@ -472,6 +481,8 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
     // restore --all: access points that reported a MAC address the folder has no file for.
     std::mutex withoutFileMutex;
     std::set<std::string> withoutFile;
+    // restore by address: the refused file each row names, by address (withoutFileMutex).
+    std::map<std::string, std::string> refusedFileOf;
     if (!bFiles) {
         results = RunFleet(
             targets, options.nJobs,
@@ -548,6 +559,14 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
                     return result;
                 }
                 result.m_nStatus = EXIT_FAILED;
+                // The file is there but refused: the row says which and why, as --all's does.
+                if (const auto refused = folder.refusedByMac.find(target.m_strMac);
+                    refused != folder.refusedByMac.end()) {
+                    result.m_strText = "nothing restored: " + refused->second.second;
+                    const std::lock_guard lock(withoutFileMutex);
+                    refusedFileOf[target.m_strAddress] = refused->second.first;
+                    return result;
+                }
                 result.m_strText = "nothing restored: the folder holds no single backup file "
                                    "named by its MAC address";
                 return result;
@@ -572,6 +591,9 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
             continue;
         CFleetRow row;
         row.result = result;
+        if (const auto refused = refusedFileOf.find(result.m_strAddress);
+            refused != refusedFileOf.end())
+            row.strFile = refused->second;
         if (result.m_bNotStarted) {
             row.result.m_nStatus = 128 + nSignal;
             row.result.m_strText = "not started: the run was interrupted first; nothing was sent";

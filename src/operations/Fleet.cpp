@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "common/HexText.h"
-#include "common/PathWalk.h"
+#include "files/BackupWriter.h"
 #include "operations/Session.h"
 #include "rules/MacList.h"
 
@@ -161,11 +161,16 @@ CFleetFolderIndex IndexFleetFolder(const std::string& strFolder) {
     CFleetFolderIndex index;
     std::error_code error;
     std::size_t nCount = 0;
-    struct stat folderInfo {};
-    const bool bFolderKnown = ::stat(strFolder.c_str(), &folderInfo) == 0;
-    const bool bSharedFolder = bFolderKnown && (folderInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
-                               (folderInfo.st_mode & S_ISVTX) == 0;
     const uid_t nUser = ::geteuid();
+    struct stat folderInfo {};
+    // Its owner may rename what is in it; others it lets write may too, unless the sticky
+    // bit keeps them to their own files.
+    const bool bSharedFolder =
+        ::stat(strFolder.c_str(), &folderInfo) == 0 &&
+        ((folderInfo.st_uid != nUser && folderInfo.st_uid != 0) ||
+         ((folderInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (folderInfo.st_mode & S_ISVTX) == 0));
+    // A link that another user put on the way chooses which of our files is read.
+    const bool bForeignWay = IsLinkRefusal(ResolveBackupTarget(strFolder).m_error);
     for (const auto& entry : std::filesystem::directory_iterator(strFolder, error)) {
         if (++nCount > FLEET_FOLDER_MAX_ENTRIES)
             break;
@@ -174,19 +179,15 @@ CFleetFolderIndex IndexFleetFolder(const std::string& strFolder) {
         const std::optional<CMacAddress> mac = FleetFileMac(path.filename().string());
         struct stat info {};
         const bool bExists = ::stat(strPath.c_str(), &info) == 0;
+        struct stat link {};
+        const bool bLink = ::lstat(strPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
         if (!mac) {
             if (bExists && S_ISREG(info.st_mode))
                 index.m_withoutMac.push_back(strPath);
             continue;
         }
-        // Links are followed as the protected-symlinks rule follows them, reading as writing.
-        struct stat linkInfo {};
-        const bool bForeignLink =
-            ::lstat(strPath.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode) &&
-            (!bFolderKnown ||
-             !MayFollowLink(linkInfo.st_uid, folderInfo.st_mode, folderInfo.st_uid, nUser));
         std::optional<EFleetFileRefusal> eRefusal;
-        if (bForeignLink)
+        if (bForeignWay || (bLink && IsLinkRefusal(ResolveBackupTarget(strPath).m_error)))
             eRefusal = EFleetFileRefusal::ForeignLink;
         else if (!bExists)
             eRefusal = EFleetFileRefusal::BrokenLink;

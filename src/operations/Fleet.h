@@ -143,8 +143,8 @@ enum class EFleetFileRefusal {
     BrokenLink,   // a link to nothing
     OtherOwner,   // neither the user nor root owns it
     Writable,     // its group or others may write it
-    SharedFolder, // others may write the folder it is in
-    ForeignLink,  // a link the protected-symlinks rule does not follow
+    SharedFolder, // others may write the folder it is in (its owner, when not the user)
+    ForeignLink,  // a link on the way that the protected-symlinks rule does not follow
 };
 
 struct CFleetRefusedFile {
@@ -172,9 +172,10 @@ std::optional<CMacAddress> FleetFileMac(const std::string& strFileName);
 
 // The regular files of the folder, links to them included, by the MAC address each name
 // holds; empty when the folder cannot be read. A file another user could have written (owned
-// by neither the user nor root, writable by its group or others, or in a folder others may
-// write without the sticky bit) is refused, as are folders, pipes and broken links named by
-// a MAC address.
+// by neither the user nor root, writable by its group or others, in a folder owned by
+// another user or one others may write without the sticky bit, or reached through a link
+// another user planted in a shared sticky folder) is refused, as are folders, pipes and
+// broken links named by a MAC address.
 CFleetFolderIndex IndexFleetFolder(const std::string& strFolder);
 
 struct CFleetByMacJobs {

@@ -302,6 +302,14 @@ void CPlannedWrite::ReadBack(COutcome& outcome, EReadBackWait eWait) {
             break;
     }
     if (!bAnswered) {
+        // Refused with the password just written: the access point answers, and kept another.
+        const auto password = std::ranges::find_if(
+            written, [](const CPlanItem* p) { return p->m_strKey == ITEM_PASSWORD; });
+        if (password != written.end() && manager.GetLastError() == SNMP_RESULT_REFUSED) {
+            verify.m_notTaken.push_back(**password);
+            verify.m_eResult = EVerify::NotTaken;
+            return;
+        }
         verify.m_eResult = EVerify::NoAnswer;
         return;
     }

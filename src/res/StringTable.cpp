@@ -432,8 +432,7 @@ constexpr std::array kStrings{
     CStringEntry{IDS_FLEET_FILE_SHARED_FOLDER,
                  "others may write the folder it is in, so it may not hold what you saved"},
     CStringEntry{IDS_FLEET_FILE_FOREIGN_LINK,
-                 "it is a symbolic link another user owns in a shared folder that everyone may "
-                 "write to, so it may lead to a file you never saved"},
+                 "another user put a link on the way to it, so it may not be what you saved"},
     CStringEntry{IDS_COLUMN_SSID, "SSID"},
     CStringEntry{IDS_COLUMN_CHANNEL, "Channel"},
     CStringEntry{IDS_COLUMN_SECURITY, "Security"},

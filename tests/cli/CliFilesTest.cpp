@@ -141,8 +141,9 @@ TEST_F(CliFiles, BackupWritesThroughALinkAndRefusesWhatIsNoFile) {
 }
 
 // User nobody plants a link in a shared sticky folder (as /tmp is) to a file only root may
-// write: root's backup through it is refused as a usage error naming the link, before
-// the access point is asked, and the file keeps its bytes.
+// write, or to a folder of root's on the way to one: root's backup through it is refused as
+// a usage error naming the link, before the access point is asked, and the file keeps its
+// bytes.
 TEST_F(CliFiles, BackupRefusesALinkAnotherUserPlantedInASharedFolder) {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can give a link to another user (lchown)";
@@ -155,16 +156,26 @@ TEST_F(CliFiles, BackupRefusesALinkAnotherUserPlantedInASharedFolder) {
     const std::string strLink = strShared + "/ap4.cfg";
     std::filesystem::create_symlink(strImportant, strLink);
     ASSERT_EQ(lchown(strLink.c_str(), 65534, 65534), 0);
+    const std::string strFolderLink = strShared + "/backups";
+    std::filesystem::create_symlink(folder.Folder(), strFolderLink);
+    ASSERT_EQ(lchown(strFolderLink.c_str(), 65534, 65534), 0);
 
-    const CCliResult result = Cli({"backup", "127.0.0.4", strLink});
-    EXPECT_EQ(result.nStatus, cli::EXIT_USAGE) << result.All();
-    EXPECT_EQ(result.strErr, "orvanap-cli: The backup file given cannot be written (" + strLink +
-                                 ": it is a symbolic link another user owns in a shared folder "
-                                 "that everyone may write to); nothing was written.\n");
-    EXPECT_EQ(result.strOut, "");
-    EXPECT_EQ(ReadWholeFile(strImportant), "root's own\n");
+    const struct {
+        std::string strPath;
+        std::string strLink; // the link named
+    } cases[] = {{strLink, strLink}, {strFolderLink + "/important", strFolderLink}};
+    for (const auto& c : cases) {
+        const CCliResult result = Cli({"backup", "127.0.0.4", c.strPath});
+        EXPECT_EQ(result.nStatus, cli::EXIT_USAGE) << result.All();
+        EXPECT_EQ(result.strErr, "orvanap-cli: The backup file given cannot be written (" +
+                                     c.strLink +
+                                     ": it is a symbolic link another user owns in a shared "
+                                     "folder that everyone may write to); nothing was written.\n");
+        EXPECT_EQ(result.strOut, "");
+        EXPECT_EQ(ReadWholeFile(strImportant), "root's own\n");
+    }
     EXPECT_TRUE(std::filesystem::is_symlink(strLink));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(strShared), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(strShared), {}), 2);
 
     // Once the link is root's own, it is followed as before.
     ASSERT_EQ(lchown(strLink.c_str(), 0, 0), 0);

@@ -116,7 +116,7 @@ TEST_F(CliJournal, RestoreAllTakesNoFileThroughAnotherUsersLink) {
     const CCliResult result = Cli({"--json", "--discovery-address", "127.255.255.255", "restore",
                                    "--all", strFolder, "--yes"});
     EXPECT_NE(result.nStatus, 0);
-    EXPECT_TRUE(Contains(result.strOut + result.strErr, "symbolic link another user owns"))
+    EXPECT_TRUE(Contains(result.strOut + result.strErr, "another user put a link on the way to it"))
         << result.strOut << result.strErr;
     EXPECT_EQ(Show("127.0.0.3"), before);
     EXPECT_EQ(Writes(), 0u);

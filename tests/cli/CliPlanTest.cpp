@@ -195,10 +195,11 @@ TEST_F(CliPlan, RefusedPlanIsShownAndTheRealRunFails) {
     args.insert(args.end(), upgrade.begin(), upgrade.end());
     const CCliResult dry = Cli(args);
     ASSERT_EQ(dry.nStatus, 0) << dry.strErr;
+    // at(): a key missing fails the test, where [] on a const object would end the process.
     const nlohmann::json plan = nlohmann::json::parse(dry.strOut);
-    EXPECT_FALSE(plan["writable"].get<bool>());
-    EXPECT_EQ(plan["items"][0]["refused"], "downgrade_refused");
-    EXPECT_EQ(plan["removed"], nlohmann::json({"password", "mac_access_control"}));
+    EXPECT_FALSE(plan.at("writable").get<bool>());
+    EXPECT_EQ(plan.at("items").at(0).at("refused"), "downgrade_refused");
+    EXPECT_EQ(plan.at("removed"), nlohmann::json({"password", "mac_access_control"}));
 
     const CCliResult text = Cli({"--dry-run", "--tftp-port", std::to_string(m_nTftpPort), "upgrade",
                                  "127.0.0.4", strImage});
@@ -348,13 +349,27 @@ TEST_F(CliPlan, ApplyWritesWhereTheTemplateDiffers) {
     EXPECT_EQ(Show("127.0.0.3").at("ssid"), "shared");
     EXPECT_EQ(Show("127.0.0.3").at("channel"), "11");
 
-    // A template that cannot be used: status 2 naming key and file, nothing asked.
-    const std::string strBad =
-        m_files.Write("bad.cfg", "Channel = \"11\"\r\nColour = \"red\"\r\n").string();
-    const CCliResult refused = Cli({"apply", strBad, "--all", "--discovery-address", "127.0.0.1"});
-    EXPECT_EQ(refused.nStatus, cli::EXIT_USAGE);
-    EXPECT_NE(refused.strErr.find("Colour"), std::string::npos) << refused.strErr;
-    EXPECT_NE(refused.strErr.find(strBad), std::string::npos) << refused.strErr;
+    // A template that cannot be used: status 2 naming key and file, nothing asked or sent.
+    // A key of what makes each access point itself is as foreign to a template as one of
+    // no access point at all.
+    const std::size_t nWrites = Writes().size();
+    for (const char* pszKey : {"Colour", "AP_Name", "IP_Address"}) {
+        const std::string strBad =
+            m_files.Write("bad.cfg", "Channel = \"11\"\r\n" + std::string(pszKey) + " = \"1\"\r\n")
+                .string();
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"apply", strBad, "--all", "--discovery-address",
+                                       "127.0.0.1"},
+              std::vector<std::string>{"apply", strBad, "127.0.0.3,127.0.0.4"}}) {
+            const CCliResult refused = Cli(args);
+            EXPECT_EQ(refused.nStatus, cli::EXIT_USAGE);
+            EXPECT_EQ(refused.strErr, "orvanap-cli: The template " + strBad + " holds the key " +
+                                          pszKey +
+                                          ", which a template cannot hold; nothing was "
+                                          "sent.\n");
+        }
+    }
+    EXPECT_EQ(Writes().size(), nWrites);
 }
 
 // An access point that answers a write as taken but keeps its value: the read-back names it.
@@ -372,6 +387,47 @@ TEST_F(CliPlan, ValueNotTakenIsNamedAndFails) {
     ASSERT_EQ(failure["verify"]["not_taken"].size(), 1u);
     EXPECT_EQ(failure["verify"]["not_taken"][0]["key"], "Channel");
     EXPECT_EQ(failure["plan"]["operation"], "settings");
+}
+
+// The same for secrets, whose values are never shown: the key or the password the access
+// point did not take is named, the run fails, and the journal records it so.
+TEST_F(CliPlan, ASecretNotTakenIsNamedAndFails) {
+    StartSim({"--ap", "127.0.0.4,firmware=2.0,name=AP-4,ignore=defaultWEPKey1", "--ap",
+              "127.0.0.3,firmware=2.0,ignore=AuthorizedAdminPass"});
+    const std::string strKeys = m_files.Write("keys", "0123456789\n").string();
+    const std::string strPassword = m_files.Write("new-pass", "n3w-pass\n").string();
+    const struct {
+        std::vector<std::string> args;
+        const char* pszAddress;
+        const char* pszKey;
+    } cases[] = {
+        {{"wep", "127.0.0.4", "64", "--keys-file", strKeys, "--default-key", "1"},
+         "127.0.0.4",
+         "WEP_Key_1"},
+        {{"passwd", "127.0.0.3", "--new-password-file", strPassword}, "127.0.0.3", "Password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszKey);
+        const CCliResult result = Cli(c.args);
+        EXPECT_EQ(result.nStatus, cli::EXIT_FAILED);
+        EXPECT_EQ(result.strErr, std::string("orvanap-cli: The access point confirmed the write "
+                                             "but does not hold every value written. ") +
+                                     c.pszKey + ": not taken\n");
+        EXPECT_EQ(result.strOut, "");
+        const CCliResult history = Cli({"--json", "history", c.pszAddress});
+        ASSERT_EQ(history.nStatus, 0) << history.All();
+        const nlohmann::json entries = nlohmann::json::parse(history.strOut);
+        ASSERT_EQ(entries.size(), 1u) << history.strOut;
+        EXPECT_EQ(entries.at(0).at("outcome").get<std::string>(), "not_taken");
+        EXPECT_EQ(entries.at(0).at("verify").get<std::string>(), "not_taken");
+    }
+    const CCliResult json =
+        Cli({"--json", "wep", "127.0.0.4", "64", "--keys-file", strKeys, "--default-key", "1"});
+    EXPECT_EQ(json.nStatus, cli::EXIT_FAILED);
+    EXPECT_EQ(nlohmann::json::parse(json.strOut).at("verify"), nlohmann::json::parse(R"(
+        {"result": "not_taken",
+         "not_taken": [{"key": "WEP_Key_1", "secret": true, "changed": true}]})"));
+    EXPECT_EQ(json.All().find("0123456789"), std::string::npos) << json.All();
 }
 
 TEST(CliExitStatus, JournalAndReadBackFailures) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -493,6 +494,62 @@ TEST_F(FleetCli, RestoreAllGivesEveryEntryItsRowAndRefusesFilesOthersCouldHaveWr
     ::chmod(strDir.c_str(), 01777);
     result = Cli(Discovery({"--json", "restore", "--all", strDir, "--yes"}));
     EXPECT_EQ(ByAddress(result)["127.0.0.3"]["status"], 0) << result.All();
+}
+
+// Restore by address: an access point whose file is there but refused gets a row that
+// names the file and why, as restore --all's rows do; nothing is restored from it.
+TEST_F(FleetCli, RestoreByAddressNamesTheRefusedFileAndWhy) {
+    const std::string strDir = m_folder.Path("backups");
+    std::filesystem::create_directory(strDir);
+    ::chmod(strDir.c_str(), 0700);
+    ASSERT_EQ(Cli({"backup", "127.0.0.4,127.0.0.3", strDir}).nStatus, 0);
+    const std::string strFile = strDir + "/0090D1000003.cfg";
+    const std::string strSaved = CTempFolder::ReadBytes(strFile);
+    const std::string strShared =
+        "nothing restored: others may write the folder it is in, so it may not hold what you "
+        "saved";
+    const struct {
+        const char* pszCase;
+        mode_t nFolderMode;
+        std::function<void()> fnMake; // what becomes of 127.0.0.3's file
+        std::string strOutcome;       // 127.0.0.3's row
+        bool bOtherRestored;          // 127.0.0.4's file is restored from
+    } cases[] = {
+        {"a folder its group may write", 0770, [] {}, strShared, false},
+        {"a folder others may write", 0703, [] {}, strShared, false},
+        {"a file its group may write", 0700, [&] { ::chmod(strFile.c_str(), 0660); },
+         "nothing restored: its group or others may write it (chmod 600 it)", true},
+        {"a folder in the file's place", 0700,
+         [&] {
+             std::filesystem::remove(strFile);
+             std::filesystem::create_directory(strFile);
+         },
+         "nothing restored: it is a folder, not a backup file", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszCase);
+        for (const char* pszAddress : {"127.0.0.3", "127.0.0.4"})
+            ASSERT_EQ(Cli({"set", pszAddress, "--ssid", "changed"}).nStatus, 0);
+        std::filesystem::remove_all(strFile);
+        CTempFolder::WriteBytes(strFile, strSaved);
+        ::chmod(strFile.c_str(), 0600);
+        c.fnMake();
+        ::chmod(strDir.c_str(), c.nFolderMode);
+        const CCliResult result =
+            Cli({"--json", "restore", "127.0.0.3,127.0.0.4", strDir, "--yes"});
+        EXPECT_EQ(result.nStatus, 1) << result.All();
+        std::map<std::string, nlohmann::json> rows = ByAddress(result);
+        EXPECT_EQ(rows["127.0.0.3"]["status"], 1) << result.All();
+        EXPECT_EQ(rows["127.0.0.3"]["outcome"], c.strOutcome) << result.All();
+        EXPECT_EQ(rows["127.0.0.3"]["file"], strFile) << result.All();
+        EXPECT_EQ(rows["127.0.0.4"]["status"], c.bOtherRestored ? 0 : 1) << result.All();
+        EXPECT_EQ(Show("127.0.0.3")["ssid"], "changed");
+    }
+    // The table puts the file before the outcome, as for restore --all.
+    const CCliResult table = Cli({"restore", "127.0.0.3,127.0.0.4", strDir, "--yes"});
+    EXPECT_NE(table.strOut.find(strFile + ": nothing restored: it is a folder, not a backup file"),
+              std::string::npos)
+        << table.All();
 }
 
 // An inventory whose address and MAC pairs went stale (two access points swapped their

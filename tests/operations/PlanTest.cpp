@@ -290,6 +290,122 @@ TEST_F(PlansOnForgetfulFirmware, TheReadBackNamesWhatTheAccessPointDidNotTake) {
     EXPECT_EQ(Journal().front().m_strVerify, "not_taken");
 }
 
+// Firmware that answers a write of one privacy value as taken and keeps the old one: from
+// 127.0.0.6 on, each access point ignores one of them.
+struct CForgottenPrivacyValue {
+    const char* pszAddress;
+    const char* pszObject;
+    const char* pszKey; // the plan item the read-back names
+};
+constexpr CForgottenPrivacyValue FORGOTTEN_PRIVACY[] = {
+    {"127.0.0.6", "defaultWEPKey1", "WEP_Key_1"},
+    {"127.0.0.7", "defaultWEPKey2", "WEP_Key_2"},
+    {"127.0.0.8", "defaultWEPKey3", "WEP_Key_3"},
+    {"127.0.0.9", "defaultWEPKey4", "WEP_Key_4"},
+    {"127.0.0.10", "privacyDefaultWEPKeyID", "WEP_Default_Key"},
+    {"127.0.0.11", "privacyWEPEnable", "WEP"},
+};
+
+class PlansOnFirmwareForgettingSecrets : public Plans {
+protected:
+    void SetUp() override {
+        for (const CForgottenPrivacyValue& c : FORGOTTEN_PRIVACY)
+            m_simArgs.insert(m_simArgs.end(), {"--ap", std::string(c.pszAddress) +
+                                                           ",firmware=2.0,ignore=" + c.pszObject});
+        m_simArgs.insert(m_simArgs.end(),
+                         {"--ap", "127.0.0.12,firmware=2.0,ignore=AuthorizedAdminPass"});
+        Plans::SetUp();
+    }
+};
+
+// Keys are secrets: the read-back compares them all the same, and names one the access point
+// did not take without showing its value (the default key and the mode with theirs); the
+// write fails and the journal says so.
+TEST_F(PlansOnFirmwareForgettingSecrets, TheReadBackNamesEachPrivacyValueNotTaken) {
+    for (const CForgottenPrivacyValue& c : FORGOTTEN_PRIVACY) {
+        SCOPED_TRACE(c.pszAddress);
+        ASSERT_TRUE(Open(c.pszAddress).m_bOk);
+        CPrivacyRequest request = Wep64FromPassPhrase();
+        request.m_nDefaultKeyId = 2;
+        const CPrivacyOutcome outcome = ApplyPrivacy(Session(), request);
+        EXPECT_FALSE(outcome.m_bOk);
+        EXPECT_EQ(outcome.m_eFailure, EFailure::NotTaken);
+        EXPECT_TRUE(outcome.WasConfirmed(EStep::WriteKeys));
+        EXPECT_STREQ(VerifyCode(outcome.m_verify.m_eResult), "not_taken");
+        EXPECT_EQ(outcome.m_verify.m_notTaken.size(), 1u);
+        if (outcome.m_verify.m_notTaken.size() != 1u)
+            continue; // the next access point's case still tells its own
+        const CPlanItem& missed = outcome.m_verify.m_notTaken.front();
+        EXPECT_EQ(missed.m_strKey, c.pszKey);
+        // WEP, WEP_Default_Key and the four keys were written; the others were held.
+        EXPECT_EQ(outcome.m_verify.m_nItemsHeld, 5);
+        if (missed.m_bSecret) {
+            EXPECT_EQ(missed.m_strCurrent, "");
+            EXPECT_EQ(missed.m_strNew, "");
+        } else if (missed.m_strKey == "WEP") {
+            EXPECT_EQ(missed.m_strCurrent, "off");
+            EXPECT_EQ(missed.m_strNew, "64");
+        } else {
+            EXPECT_EQ(missed.m_strCurrent, "1");
+            EXPECT_EQ(missed.m_strNew, "2");
+        }
+        const std::vector<CJournalEntry> entries = Journal();
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.front().m_strAddress, c.pszAddress);
+        EXPECT_EQ(entries.front().m_strOutcome, "not_taken");
+        EXPECT_EQ(entries.front().m_strVerify, "not_taken");
+    }
+}
+
+// A password the access point did not take: it answers, refusing the new one. That is the
+// read-back's answer, not silence.
+TEST_F(PlansOnFirmwareForgettingSecrets, TheReadBackNamesAPasswordNotTaken) {
+    ASSERT_TRUE(Open("127.0.0.12").m_bOk);
+    const COutcome outcome = ChangePassword(Session(), "quince");
+    EXPECT_FALSE(outcome.m_bOk);
+    EXPECT_EQ(outcome.m_eFailure, EFailure::NotTaken);
+    EXPECT_TRUE(outcome.WasConfirmed(EStep::WritePassword));
+    EXPECT_STREQ(VerifyCode(outcome.m_verify.m_eResult), "not_taken");
+    ASSERT_EQ(outcome.m_verify.m_notTaken.size(), 1u);
+    EXPECT_EQ(outcome.m_verify.m_notTaken.front().m_strKey, "Password");
+    EXPECT_TRUE(outcome.m_verify.m_notTaken.front().m_bSecret);
+    EXPECT_EQ(outcome.m_verify.m_notTaken.front().m_strNew, "");
+    ASSERT_FALSE(Journal().empty());
+    EXPECT_EQ(Journal().front().m_strOutcome, "not_taken");
+    EXPECT_TRUE(Open("127.0.0.12", "vindle").m_bOk);
+}
+
+// Firmware that restarts after five blocks of an image and forgets what it was sent.
+class PlansOnFirmwareRestartingMidImage : public Plans {
+protected:
+    void SetUp() override {
+        m_simArgs = {"--reboot-after-blocks", "5", "--forget-unsaved"};
+        Plans::SetUp();
+    }
+};
+
+// An upgrade cut off part-way: the read-back finds the old firmware, which differs from the
+// image in its minor number only, and says so with how much of the image was taken.
+TEST_F(PlansOnFirmwareRestartingMidImage, TheReadBackFindsTheOldFirmware) {
+    ASSERT_TRUE(Open("127.0.0.4").m_bOk);
+    const std::string strImage = m_strDir + "/fw21.rom";
+    std::string strError;
+    ASSERT_TRUE(sim::WriteFirmwareImage("2.1", 6000, strImage, strError)) << strError;
+    const CImageOutcome image = LoadFirmwareImage(strImage, Session().FirmwareVersion());
+    ASSERT_TRUE(image.m_bOk);
+    const CUpgradeOutcome outcome = UpgradeFirmware(Session(), image, {});
+    EXPECT_FALSE(outcome.m_bOk);
+    EXPECT_TRUE(outcome.m_verify.m_bAfterFailure);
+    EXPECT_STREQ(VerifyCode(outcome.m_verify.m_eResult), "not_taken");
+    ASSERT_EQ(outcome.m_verify.m_notTaken.size(), 1u);
+    const CPlanItem& missed = outcome.m_verify.m_notTaken.front();
+    EXPECT_EQ(missed.m_strKey, "Firmware");
+    EXPECT_EQ(missed.m_strNew, "2.1");
+    EXPECT_EQ(missed.m_strCurrent, "2.0");
+    EXPECT_EQ(outcome.m_verify.m_nImageBytesAcknowledged, 2560);
+    EXPECT_EQ(outcome.m_verify.m_nImageBytes, 6000);
+}
+
 TEST_F(Plans, ADeclinedReviewWritesNothingAndKeepsNoSnapshot) {
     ASSERT_TRUE(Open("127.0.0.4").m_bOk);
     const std::string strBefore = State();
@@ -473,7 +589,13 @@ TEST(TemplateFile, ATemplateHoldsOnlySharedSettingsWithValuesThatKeepTheirRules)
              {"WEP = off\n", ETemplateError::None, ""},
              {"1 = 00-90-D1-0A-0B-0C\nMAC_Table_Number = 1\n", ETemplateError::None, ""},
              {"# nothing\n", ETemplateError::Empty, ""},
+             // What makes each access point itself is never shared.
              {"IP_Address = 127.0.0.9\n", ETemplateError::UnknownKey, "IP_Address"},
+             {"SSID = lab\nAP_Name = LAB\n", ETemplateError::UnknownKey, "AP_Name"},
+             {"Subnet_Mask = 255.0.0.0\n", ETemplateError::UnknownKey, "Subnet_Mask"},
+             {"Default_Gateway = 127.0.0.1\n", ETemplateError::UnknownKey, "Default_Gateway"},
+             {"DHCP = Enable\n", ETemplateError::UnknownKey, "DHCP"},
+             {"Community_String = secret\n", ETemplateError::UnknownKey, "Community_String"},
              {"Channel = 1e1\n", ETemplateError::InvalidValue, "Channel"},
              {"RTS_Threshold = 5000\n", ETemplateError::InvalidValue, "RTS_Threshold"},
              {"Accept_SSID_Broadcast = maybe\n", ETemplateError::InvalidValue,

@@ -4,8 +4,17 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
 #include <optional>
+#include <poll.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +264,52 @@ struct SimProcessTest : ::testing::Test {
         return strAddress + ":" + std::to_string(m_nPort);
     }
 };
+
+// Whether the process has ended: gone, or only waiting for its parent to collect it.
+bool HasEnded(pid_t nPid) {
+    std::ifstream stat("/proc/" + std::to_string(nPid) + "/stat");
+    std::string strStat;
+    if (!std::getline(stat, strStat))
+        return true;
+    const std::size_t nEnd = strStat.rfind(')');
+    return nEnd == std::string::npos || nEnd + 2 >= strStat.size() || strStat[nEnd + 2] == 'Z' ||
+           strStat[nEnd + 2] == 'X';
+}
+
+// A test that aborts (a library's assertion, say) takes its simulator along: left behind,
+// it would hold the runner's output open until its --duration ended.
+TEST(SimProcess, EndsWithATestThatAborts) {
+    int told[2];
+    ASSERT_EQ(::pipe2(told, O_CLOEXEC), 0);
+    const pid_t nTest = ::fork();
+    ASSERT_GE(nTest, 0);
+    if (nTest == 0) {
+        ::close(told[0]);
+        CSimProcess sim;
+        const pid_t nSim = sim.Start({"--duration", "240"}, FreeUdpPort()) ? sim.Pid() : -1;
+        if (::write(told[1], &nSim, sizeof nSim) != static_cast<ssize_t>(sizeof nSim))
+            ::_exit(3);
+        std::abort();
+    }
+    ::close(told[1]);
+    pid_t nSim = -1;
+    pollfd fd{told[0], POLLIN, 0};
+    const bool bTold = ::poll(&fd, 1, 30000) == 1 &&
+                       ::read(told[0], &nSim, sizeof nSim) == static_cast<ssize_t>(sizeof nSim);
+    ::close(told[0]);
+    const std::optional<int> status = WaitForEnd(nTest, 30000);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGABRT) << *status;
+    ASSERT_TRUE(bTold && nSim > 0) << "the simulator did not start";
+    bool bEnded = HasEnded(nSim);
+    for (int i = 0; i < 100 && !bEnded; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bEnded = HasEnded(nSim);
+    }
+    EXPECT_TRUE(bEnded) << "the simulator outlived its test by 5 s";
+    if (!bEnded)
+        ::kill(nSim, SIGKILL);
+}
 
 TEST_F(SimProcessTest, AnswersNetSnmpCommandLineTools) {
     const std::string strDescr = "1.3.6.1.4.1.32473.1.1.0";

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -26,8 +27,14 @@ std::vector<char*> PointersOf(std::vector<std::string>& texts) {
 }
 
 // In the child after fork: only async-signal-safe calls until exec.
-[[noreturn]] void Exec(char* const* argv, char* const* envp, const char* pszWorkFolder, int nIn,
-                       int nOut, int nErr) {
+[[noreturn]] void Exec(pid_t nTest, char* const* argv, char* const* envp, const char* pszWorkFolder,
+                       int nIn, int nOut, int nErr) {
+    // The child ends with the test however the test ends (an abort, a kill, a timeout): a
+    // simulator left behind would hold the runner's output open until its --duration. The
+    // signal comes when the forking thread ends, so children are started from the thread
+    // that runs the test. A parent other than the test: it ended before the signal was set.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != nTest)
+        _exit(125);
     dup2(nIn, STDIN_FILENO);
     dup2(nOut, STDOUT_FILENO);
     dup2(nErr, STDERR_FILENO);
@@ -123,9 +130,10 @@ CProgramRun RunProgram(const CProgramCall& call, int nTimeoutMs) {
     const std::vector<char*> argv = PointersOf(argvText);
     const std::vector<char*> envp = PointersOf(envText);
     const int nNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t nTest = getpid();
     const pid_t nPid = fork();
     if (nPid == 0)
-        Exec(argv.data(), call.oEnvironment ? envp.data() : nullptr,
+        Exec(nTest, argv.data(), call.oEnvironment ? envp.data() : nullptr,
              call.strWorkFolder.empty() ? nullptr : call.strWorkFolder.c_str(), nNull, outPipe[1],
              call.bMergeErr ? outPipe[1] : errPipe[1]);
     close(nNull);
@@ -206,9 +214,10 @@ pid_t StartProgram(const CProgramCall& call, const std::string& strOut, const st
     const int nOut = pStdout ? outPipe[1] : outputTo(strOut);
     const int nErr = strErr.empty() && call.bInheritErr ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)
                                                         : outputTo(strErr);
+    const pid_t nTest = getpid();
     const pid_t nPid = fork();
     if (nPid == 0)
-        Exec(argv.data(), call.oEnvironment ? envp.data() : nullptr,
+        Exec(nTest, argv.data(), call.oEnvironment ? envp.data() : nullptr,
              call.strWorkFolder.empty() ? nullptr : call.strWorkFolder.c_str(), nNull, nOut, nErr);
     for (const int nFd : {nNull, nOut, nErr})
         if (nFd >= 0)

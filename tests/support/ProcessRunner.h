@@ -11,7 +11,9 @@
 
 // The one way tests run a program (orvanap-cli, orvanap-sim, the desktop program or a tool)
 // in a child process: standard input from /dev/null, the outputs captured or sent to files,
-// and always a time bound, after which the child is killed.
+// and always a time bound, after which the child is killed. The child is killed too when
+// the thread that started it ends, the test process with it (an abort, a signal), so that
+// nothing a test started outlives it.
 
 namespace orvan::test {
 
