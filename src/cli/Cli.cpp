@@ -18,6 +18,7 @@
 #include "cli/Fleet.h"
 #include "cli/JournalCommands.h"
 #include "cli/MacCommand.h"
+#include "cli/NumberOption.h"
 #include "cli/PasswdCommand.h"
 #include "cli/SetCommand.h"
 #include "cli/ShowCommand.h"
@@ -38,6 +39,8 @@ const char* const FOOTER =
     "3 the access point refused the password; 4 the access point did not answer (some\n"
     "access points do not answer a wrong password at all: then 4 may mean a wrong password).\n"
     "diff: 0 equal, 1 different, 2 or more trouble.\n"
+    "\n"
+    "Numbers are whole numbers in decimal digits: 010, 0x8 and +8 are refused.\n"
     "\n"
     "Every write is planned first: --dry-run prints the plan (what changes, what cannot be\n"
     "written and why) and sends only reads. Before the first write the access point's\n"
@@ -126,7 +129,7 @@ std::string ExpectedValue(const CLI::Option& option) {
             strChoices.replace(nComma, 1, ", ");
         return "one of " + strChoices;
     }
-    if (strBase == "INT")
+    if (strBase == "INT" || strBase == "N")
         return "a whole number";
     if (strBase == "TEXT")
         return "a text";
@@ -189,6 +192,19 @@ std::string UsageErrorSentence(const CLI::App& app, const CLI::ParseError& e) {
     const std::string strName = pOption->get_name();
     if (pOption->get_items_expected_max() == 0)
         return strName + " takes no value.";
+    // A number in another form than decimal digits: named when it is written as a number.
+    if (strError == strName + ": " + NOT_A_DECIMAL_NUMBER) {
+        // Several commands have an option of that name: the value is the one refused.
+        std::string strShown;
+        for (const CLI::Option* pNamed : options)
+            if (pNamed->get_name() == strName)
+                for (const std::string& strResult : pNamed->results())
+                    if (strShown.empty() && !IsDecimalNumber(strResult))
+                        strShown = ShownNumberText(strResult);
+        return "The value of " + strName + (strShown.empty() ? "" : ", " + strShown + ",") +
+               " is not valid: expected " + ExpectedValue(*pOption) +
+               " in decimal digits, without a leading zero, sign, space or prefix such as 0x.";
+    }
     const bool bValues = pOption->get_expected_max() > 1;
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
         return strName + (bValues ? " takes " : " takes one value, ") + ExpectedValue(*pOption) +
@@ -210,11 +226,11 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     app.set_version_flag("--version", std::string(PROGRAM_NAME) + " " + ORVANAP_VERSION,
                          "Show the version and exit");
     CGlobalOptions& options = context.Options();
-    app.add_option("--port", options.nPort, "UDP port of the access points' SNMP agents")
+    AddNumberOption(app, "--port", options.nPort, "UDP port of the access points' SNMP agents")
         ->check(CLI::Range(1, 65535))
         ->capture_default_str();
-    app.add_option("--tftp-port", options.nTftpPort,
-                   "UDP port the access points take firmware images on")
+    AddNumberOption(app, "--tftp-port", options.nTftpPort,
+                    "UDP port the access points take firmware images on")
         ->check(CLI::Range(1, 65535))
         ->capture_default_str();
     app.add_option("--discovery-address", options.strDiscoveryAddress,
@@ -234,8 +250,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                  "Writing commands: print the plan and send only reads");
     app.add_flag("--no-journal", options.bNoJournal,
                  "Write without saving the access point's settings in the journal first");
-    app.add_option("--journal-keep", options.nJournalKeep,
-                   "Snapshots the journal keeps per access point")
+    AddNumberOption(app, "--journal-keep", options.nJournalKeep,
+                    "Snapshots the journal keeps per access point")
         ->type_name("N")
         ->check(CLI::Range(1, 100000))
         ->capture_default_str();

@@ -12,6 +12,7 @@
 #include "cli/AccessPoint.h"
 #include "cli/CliContext.h"
 #include "cli/ExitStatus.h"
+#include "cli/NumberOption.h"
 #include "cli/TextOutput.h"
 #include "operations/Settings.h"
 #include "rules/FirmwareRules.h"
@@ -81,8 +82,8 @@ int CheckInterfaces(CCliContext& context) {
 CLI::App* CDiscoverCommand::Register(CLI::App& app) {
     CLI::App* pApp = app.add_subcommand(
         "discover", "Find the access points that answer a broadcast on the discovery address");
-    pApp->add_option("--polls", m_nPolls,
-                     "Number of broadcasts, 700 ms apart (default 10, as in the list view)")
+    AddNumberOption(*pApp, "--polls", m_nPolls,
+                    "Number of broadcasts, 700 ms apart (default 10, as in the list view)")
         ->check(CLI::Range(1, MAX_POLLS));
     return pApp;
 }

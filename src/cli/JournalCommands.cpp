@@ -7,6 +7,7 @@
 #include "cli/AccessPoint.h"
 #include "cli/BackupCommands.h"
 #include "cli/ExitStatus.h"
+#include "cli/NumberOption.h"
 #include "cli/PlanOutput.h"
 #include "cli/TextOutput.h"
 #include "operations/BackupRestore.h"
@@ -99,9 +100,9 @@ CLI::App* CDiffCommand::Register(CLI::App& app) {
     m_pFile =
         pApp->add_option("FILE", m_strFile, "The backup file to compare with")->type_name("FILE");
     CLI::Option* pJournal =
-        pApp->add_option("--journal", m_nEntry,
-                         "Compare with the snapshot taken before journal entry N (1: the last "
-                         "change; the default without FILE)")
+        AddNumberOption(*pApp, "--journal", m_nEntry,
+                        "Compare with the snapshot taken before journal entry N (1: the last "
+                        "change; the default without FILE)")
             ->type_name("N")
             ->check(CLI::Range(1, 1000000));
     m_pFile->excludes(pJournal);
@@ -177,8 +178,8 @@ CLI::App* CUndoCommand::Register(CLI::App& app) {
     pApp->add_option("ADDR", m_strAddress, "The access point's IP address")
         ->type_name("ADDR")
         ->required();
-    pApp->add_option("--journal", m_nEntry,
-                     "Undo journal entry N (1: the last change, the default; see history)")
+    AddNumberOption(*pApp, "--journal", m_nEntry,
+                    "Undo journal entry N (1: the last change, the default; see history)")
         ->type_name("N")
         ->check(CLI::Range(1, 1000000));
     pApp->add_flag("--yes,-y", m_bYes,

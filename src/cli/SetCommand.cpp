@@ -8,6 +8,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "cli/NumberOption.h"
 #include "cli/PlanOutput.h"
 #include "operations/Settings.h"
 #include "res/StringTable.h"
@@ -82,9 +83,9 @@ CLI::App* CSetCommand::Register(CLI::App& app) {
     m_pSsid = pApp->add_option("--ssid", m_strSsid,
                                "Network name (SSID), 1 to " + std::to_string(SSID_MAX_CHARS) +
                                    " printable Latin-1 characters");
-    m_pChannel = pApp->add_option("--channel", m_nChannel,
-                                  "Radio channel, within the access point's regulatory domain");
-    m_pRts = pApp->add_option("--rts", m_nRtsThreshold, "RTS threshold, 0 to 2346");
+    m_pChannel = AddNumberOption(*pApp, "--channel", m_nChannel,
+                                 "Radio channel, within the access point's regulatory domain");
+    m_pRts = AddNumberOption(*pApp, "--rts", m_nRtsThreshold, "RTS threshold, 0 to 2346");
     m_pIpAddress = pApp->add_option("--ip", m_strIpAddress, "IP address");
     m_pIpMask = pApp->add_option("--mask", m_strIpMask, "Subnet mask");
     m_pGateway =

@@ -8,6 +8,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "cli/NumberOption.h"
 #include "cli/PlanOutput.h"
 #include "cli/TextOutput.h"
 #include "common/RegularFile.h"
@@ -68,8 +69,8 @@ CLI::App* CUpgradeCommand::Register(CLI::App& app) {
     pApp->add_option("IMAGE", m_strImage, "The firmware image file (image and checksum)")
         ->type_name("FILE")
         ->required();
-    pApp->add_option("--tftp-port", m_nTftpPort,
-                     "UDP port the access point takes firmware images on")
+    AddNumberOption(*pApp, "--tftp-port", m_nTftpPort,
+                    "UDP port the access point takes firmware images on")
         ->check(CLI::Range(1, 65535))
         ->capture_default_str();
     pApp->add_flag("--allow-downgrade", m_bAllowDowngrade,

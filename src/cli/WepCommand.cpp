@@ -7,6 +7,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "cli/NumberOption.h"
 #include "cli/PlanOutput.h"
 #include "cli/SecretInput.h"
 #include "common/SecretMemory.h"
@@ -125,9 +126,9 @@ CLI::App* CWepCommand::Register(CLI::App& app) {
                                    "four keys of 10 digits; for 128, one key of 26 digits");
     m_pPassPhraseFile->type_name("FILE")->excludes(m_pKeysFile);
     m_pKeysFile->type_name("FILE");
-    m_pDefaultKey = pApp->add_option("--default-key", m_nDefaultKey,
-                                     "The key used to send (64-bit only; 1 to 4, default: "
-                                     "the access point's current one)")
+    m_pDefaultKey = AddNumberOption(*pApp, "--default-key", m_nDefaultKey,
+                                    "The key used to send (64-bit only; 1 to 4, default: "
+                                    "the access point's current one)")
                         ->check(CLI::Range(1, 4));
     return pApp;
 }
