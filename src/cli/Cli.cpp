@@ -38,7 +38,9 @@ const char* const FOOTER =
     "Exit status: 0 done; 1 the operation failed; 2 usage error (nothing was changed);\n"
     "3 the access point refused the password; 4 the access point did not answer (some\n"
     "access points do not answer a wrong password at all: then 4 may mean a wrong password).\n"
-    "diff: 0 equal, 1 different, 2 or more trouble.\n"
+    "diff: 0 equal, 1 different, 2 or more trouble. A dry run whose plan would be refused: 2.\n"
+    "With --json a failure prints an object whose \"error\" is a stable code; orvanap-cli(1)\n"
+    "lists every code with its exit status.\n"
     "\n"
     "Numbers are whole numbers in decimal digits: 010, 0x8 and +8 are refused.\n"
     "\n"
@@ -73,6 +75,14 @@ std::vector<std::unique_ptr<CCommand>> AllCommands(CCliContext& context) {
     commands.push_back(std::make_unique<CDiffCommand>());
     commands.push_back(std::make_unique<CUndoCommand>());
     return commands;
+}
+
+// Whether --json is among the words, before a "--" that ends the options.
+bool AsksForJson(const std::vector<std::string>& args) {
+    for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i)
+        if (args[i] == "--json")
+            return true;
+    return false;
 }
 
 // The commands that write to an access point, and so take --dry-run.
@@ -282,19 +292,19 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         // Help and the version are a success; every other parse error is a usage error.
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
             return app.exit(e, out, err) == 0 ? EXIT_DONE : EXIT_USAGE;
-        err << "orvanap-cli: " << UsageErrorSentence(app, e) << "\n"
-            << "Run orvanap-cli --help (or COMMAND --help) for the options.\n";
-        return EXIT_USAGE;
+        // The parser stopped where it found the fault: --json after it counts as well.
+        options.bJson = options.bJson || AsksForJson(args);
+        const int nStatus = context.Fail(ECliFailure::Usage, UsageErrorSentence(app, e));
+        err << "Run orvanap-cli --help (or COMMAND --help) for the options.\n";
+        return nStatus;
     }
     for (const auto& [pApp, pCommand] : registered) {
         if (!pApp->parsed())
             continue;
         // A restart has no plan to show: a dry run of it would restart the access point.
-        if (options.bDryRun && pApp->get_name() == "reset") {
-            err << "orvanap-cli: reset has no plan to show, so it takes no --dry-run; nothing "
-                   "was sent.\n";
-            return EXIT_USAGE;
-        }
+        if (options.bDryRun && pApp->get_name() == "reset")
+            return context.Fail(ECliFailure::Usage, "reset has no plan to show, so it takes no "
+                                                    "--dry-run; nothing was sent.");
         if (const int nPrepared = pCommand->Prepare(context); nPrepared != EXIT_DONE)
             return nPrepared;
         if (IsFleetCommand(pApp->get_name()))
@@ -303,7 +313,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                 return *nFleetStatus;
         return pCommand->Execute(context);
     }
-    return EXIT_USAGE;
+    return context.Fail(ECliFailure::Usage, "The command line is not valid.");
 }
 
 } // namespace orvan::cli

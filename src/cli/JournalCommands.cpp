@@ -54,11 +54,9 @@ int CHistoryCommand::Execute(CCliContext& context) {
     const CHistoryOutcome outcome = ReadHistory(accessPoint.Session());
     if (!outcome.m_bOk) {
         if (outcome.m_eFailure == EFailure::JournalFailed)
-            return context.Fail(EXIT_FAILED,
-                                "The journal's index in " +
-                                    accessPoint.Session().Journal().m_strFolder +
-                                    " could not be read.",
-                                outcome.m_eFailure);
+            return context.Fail(outcome, "The journal's index in " +
+                                             accessPoint.Session().Journal().m_strFolder +
+                                             " could not be read.");
         return accessPoint.Fail(outcome);
     }
     context.ReportWarnings();
@@ -119,13 +117,11 @@ int CDiffCommand::Execute(CCliContext& context) {
                                        : DiffWithJournal(accessPoint.Session(), m_nEntry);
     if (!outcome.m_bOk) {
         if (outcome.m_eFailure == EFailure::JournalEmpty)
-            return context.Fail(EXIT_DIFF_TROUBLE, JournalSentence(accessPoint.Address(), m_nEntry),
-                                outcome.m_eFailure);
+            return context.Fail(outcome, JournalSentence(accessPoint.Address(), m_nEntry));
         if (outcome.m_fileError)
-            return context.Fail(EXIT_DIFF_TROUBLE,
-                                "The backup file " + TerminalText(m_strFile) +
-                                    " could not be read (" + outcome.m_fileError.message() + ").",
-                                outcome.m_eFailure);
+            return context.Fail(outcome, "The backup file " + TerminalText(m_strFile) +
+                                             " could not be read (" +
+                                             outcome.m_fileError.message() + ").");
         return accessPoint.Fail(outcome);
     }
     context.ReportWarnings();
@@ -199,13 +195,12 @@ int CUndoCommand::Execute(CCliContext& context) {
     const std::optional<CJournalEntry> entry =
         JournalEntryOf(accessPoint.Session().Journal(), read.m_config.m_strMacAddress, m_nEntry);
     if (!entry)
-        return context.Fail(EXIT_FAILED, JournalSentence(accessPoint.Address(), m_nEntry),
-                            EFailure::JournalEmpty);
+        return context.Fail(EFailure::JournalEmpty,
+                            JournalSentence(accessPoint.Address(), m_nEntry));
     context.FrontEnd().SetAssumeYes(m_bYes);
     const CRestoreOutcome outcome = UndoChange(accessPoint.Session(), m_nEntry);
     if (outcome.m_eFailure == EFailure::JournalEmpty)
-        return context.Fail(EXIT_FAILED, JournalSentence(accessPoint.Address(), m_nEntry),
-                            outcome.m_eFailure);
+        return context.Fail(outcome, JournalSentence(accessPoint.Address(), m_nEntry));
     return ReportRestore(context, accessPoint, outcome, entry->m_strSnapshot);
 }
 

@@ -4,6 +4,7 @@
 // is sent.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -74,6 +75,15 @@ TEST_F(CliNumber, NumbersInAnyOtherFormAreRefusedBeforeAnythingIsSent) {
     }
     EXPECT_EQ(m_sim.LoggedSets().size(), nSetsBefore);
     EXPECT_EQ(Show("127.0.0.4").at("rts_threshold"), "2346");
+
+    // With --json the refusal is the usage failure's object.
+    const CCliResult json = Cli({"--json", "set", "127.0.0.4", "--rts", "0100"});
+    EXPECT_EQ(json.nStatus, cli::EXIT_USAGE);
+    const nlohmann::json failure = nlohmann::json::parse(json.strOut, nullptr, false);
+    ASSERT_TRUE(failure.is_object()) << json.All();
+    EXPECT_EQ(failure["error"], "usage");
+    EXPECT_EQ(failure["status"], cli::EXIT_USAGE);
+    EXPECT_NE(failure["message"].get<std::string>().find("--rts, \"0100\""), std::string::npos);
 }
 
 // Plain decimal digits are taken as written, 0 too, and so are the options' own checks.
