@@ -179,9 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     // An error message that quotes device text and outside text.
     const CTextCell& first = table.front().front();
     const std::string strQuoted = first.bDevice ? TerminalDeviceText(first.strText) : first.strText;
-    const int nStatus =
-        context.Fail(EXIT_FAILED, "The access point at 127.0.0.2 calls itself " + strQuoted +
-                                      "; see " + table.back().back().strText + ".");
+    const int nStatus = context.Fail(EFailure::ReadSettingsFailed,
+                                     "The access point at 127.0.0.2 calls itself " + strQuoted +
+                                         "; see " + table.back().back().strText + ".");
     FUZZ_CHECK(nStatus == EXIT_FAILED);
     const std::string strError = err.str();
     FUZZ_CHECK(strError.rfind("orvanap-cli: ", 0) == 0);

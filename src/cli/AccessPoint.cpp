@@ -20,8 +20,8 @@ std::unique_ptr<CSession> CreateSession(CCliContext& context, int& nStatus) {
     pSession->SetJournal(context.JournalSettings());
     if (!pSession->IsReady()) {
         // The manager's own message, in the detail, says what failed and where it looked.
-        nStatus =
-            context.Fail(EXIT_FAILED, "The SNMP library or the MIB file could not be loaded.");
+        nStatus = context.Fail(EFailure::NotReady,
+                               "The SNMP library or the MIB file could not be loaded.");
         return nullptr;
     }
     return pSession;
@@ -30,8 +30,9 @@ std::unique_ptr<CSession> CreateSession(CCliContext& context, int& nStatus) {
 int CheckAccessPointAddress(CCliContext& context, const std::string& strAddress) {
     // The open-by-address prompt's ranges: no network, broadcast or multicast address.
     if (CheckAddress(strAddress, EAddressField::OpenAddress) != ERuleCheck::Ok)
-        return context.Fail(EXIT_USAGE, "ADDR is not an access point address: expected a dotted "
-                                        "IPv4 address such as 192.0.2.20.");
+        return context.Fail(EFailure::InvalidAddress,
+                            "ADDR is not an access point address: expected a dotted IPv4 address "
+                            "such as 192.0.2.20.");
     return EXIT_DONE;
 }
 
@@ -60,31 +61,27 @@ std::optional<std::string> CAccessPoint::Password(const std::string& strAddress)
 }
 
 int CAccessPoint::Fail(const COutcome& outcome, const std::string& strSentence) {
-    const int nStatus = ExitStatusOf(outcome);
     // A write that failed part-way says what the access point holds now, when it was read.
     const nlohmann::ordered_json held = HeldReport(outcome);
-    switch (nStatus) {
+    switch (ExitStatusOf(outcome)) {
     case EXIT_PASSWORD_REFUSED:
-        return m_context.Fail(EXIT_PASSWORD_REFUSED,
-                              WithHeld(FailureText(EFailure::PasswordRefused), outcome),
-                              outcome.m_eFailure, held);
+        return m_context.Fail(outcome, WithHeld(FailureText(EFailure::PasswordRefused), outcome),
+                              held);
     case EXIT_NO_ANSWER:
         // Most agents drop a request whose community they do not know: a wrong password
         // looks like a silent access point.
         if (outcome.m_eFailure == EFailure::NoAnswerWithPassword)
-            return m_context.Fail(EXIT_NO_ANSWER,
-                                  "The access point at " + m_strAddress +
-                                      " did not answer. Some access points do not answer a "
-                                      "wrong password at all: check the password too.",
-                                  outcome.m_eFailure);
+            return m_context.Fail(outcome, "The access point at " + m_strAddress +
+                                               " did not answer. Some access points do not "
+                                               "answer a wrong password at all: check the "
+                                               "password too.");
         return m_context.Fail(
-            EXIT_NO_ANSWER,
-            WithHeld("The access point at " + m_strAddress + " did not answer.", outcome),
-            outcome.m_eFailure, held);
+            outcome, WithHeld("The access point at " + m_strAddress + " did not answer.", outcome),
+            held);
     default:
         return m_context.Fail(
-            nStatus, WithHeld(strSentence.empty() ? OutcomeText(outcome) : strSentence, outcome),
-            outcome.m_eFailure, held);
+            outcome, WithHeld(strSentence.empty() ? OutcomeText(outcome) : strSentence, outcome),
+            held);
     }
 }
 
@@ -115,18 +112,15 @@ int CAccessPoint::Open(const std::string& strAddress, EAccess eAccess,
     if (outcome.m_bOk)
         return EXIT_DONE;
     // No password: the source said why.
-    if (outcome.m_bCancelled)
-        return m_nPasswordStatus != EXIT_DONE ? m_nPasswordStatus : EXIT_USAGE;
+    if (outcome.m_bCancelled && m_nPasswordStatus != EXIT_DONE)
+        return m_nPasswordStatus;
     if (outcome.m_eFailure == EFailure::NeedsOtherFirmware)
-        return m_context.Fail(EXIT_USAGE,
-                              FirmwareSentence(strAddress, outcome.m_strFirmwareVersion, strCannot),
-                              outcome.m_eFailure);
+        return m_context.Fail(
+            outcome, FirmwareSentence(strAddress, outcome.m_strFirmwareVersion, strCannot));
     if (outcome.IsUnconfirmed(EStep::WriteCheck) && ExitStatusOf(outcome) == EXIT_FAILED)
-        return m_context.Fail(EXIT_FAILED,
-                              "The access point at " + strAddress +
-                                  " did not confirm that the password may change "
-                                  "its settings.",
-                              outcome.m_eFailure);
+        return m_context.Fail(outcome, "The access point at " + strAddress +
+                                           " did not confirm that the password may change "
+                                           "its settings.");
     return Fail(outcome);
 }
 

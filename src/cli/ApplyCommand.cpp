@@ -69,7 +69,7 @@ int CApplyCommand::Prepare(CCliContext& context) {
         return EXIT_DONE;
     CTemplateRead read = ReadSettingsTemplate(m_strTemplate);
     if (!read.Ok())
-        return context.Fail(EXIT_USAGE, TemplateSentence(read, m_strTemplate));
+        return context.Fail(ECliFailure::TemplateInvalid, TemplateSentence(read, m_strTemplate));
     m_pTemplate = std::make_shared<const CSettingsTemplate>(std::move(read.m_template));
     return EXIT_DONE;
 }
@@ -86,7 +86,7 @@ int CApplyCommand::Execute(CCliContext& context) {
         return *nPlanned;
     const std::string& strAddress = accessPoint.Address();
     if (outcome.m_bCancelled)
-        return context.Fail(EXIT_FAILED,
+        return context.Fail(ECliFailure::Declined,
                             std::string("Nothing was written: MAC filtering on with an empty list "
                                         "was not confirmed") +
                                 (context.FrontEnd().QuestionDeclinedByDefault()
@@ -96,12 +96,10 @@ int CApplyCommand::Execute(CCliContext& context) {
         // What the access point cannot take is named, item by item as the plan has it.
         if (outcome.m_pPlan)
             if (const CPlanItem* pRefused = outcome.m_pPlan->FirstRefused())
-                return context.Fail(ExitStatusOf(outcome),
-                                    "Nothing was written to " + strAddress + ": " +
-                                        pRefused->m_strKey + " " +
-                                        TerminalDeviceText(PlanValueText(*pRefused, true)) + " (" +
-                                        PlanRefusalText(*pRefused) + ").",
-                                    outcome.m_eFailure);
+                return context.Fail(
+                    outcome, "Nothing was written to " + strAddress + ": " + pRefused->m_strKey +
+                                 " " + TerminalDeviceText(PlanValueText(*pRefused, true)) + " (" +
+                                 PlanRefusalText(*pRefused) + ").");
         return accessPoint.Fail(outcome);
     }
     context.ReportWarnings();

@@ -13,6 +13,7 @@
 #include "cli/TextOutput.h"
 #include "common/RegularFile.h"
 #include "files/BackupFormat.h"
+#include "files/BackupWriter.h"
 #include "operations/BackupRestore.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -106,11 +107,11 @@ std::string MacChangedSentence(const std::string& strAddress, const std::string&
 
 // A usage error: the path is not shown, as a word in its place may be anything; a link
 // that is not followed is named, since it may lie anywhere on the way.
-int RefuseTarget(CCliContext& context, const std::error_code& error,
-                 const std::string& strLink = {}) {
-    return context.Fail(EXIT_USAGE, "The backup file given cannot be written (" +
-                                        (strLink.empty() ? "" : strLink + ": ") + error.message() +
-                                        "); nothing was written.");
+int RefuseTarget(CCliContext& context, const std::error_code& error, const std::string& strLink) {
+    return context.Fail(
+        IsLinkRefusal(error) ? EFailure::BackupLinkRefused : EFailure::BackupTargetRefused,
+        "The backup file given cannot be written (" + (strLink.empty() ? "" : strLink + ": ") +
+            error.message() + "); nothing was written.");
 }
 
 } // namespace
@@ -124,29 +125,31 @@ int ReportRestore(CCliContext& context, CAccessPoint& accessPoint, const CRestor
     const bool bByDefault = context.FrontEnd().QuestionDeclinedByDefault();
     if (outcome.m_eDeclined == ERestoreDeclined::EmptyMacTable)
         return context.Fail(
-            EXIT_FAILED, "Nothing was restored: afterwards MAC filtering would be on with an "
-                         "empty MAC address list, and no station could connect" +
-                             std::string(bByDefault ? " (give --yes to restore it anyway)." : "."));
+            ECliFailure::Declined,
+            "Nothing was restored: afterwards MAC filtering would be on with an "
+            "empty MAC address list, and no station could connect" +
+                std::string(bByDefault ? " (give --yes to restore it anyway)." : "."));
     if (outcome.m_bCancelled)
         return context.Fail(
-            EXIT_FAILED, "Nothing was restored: the file lacks valid values for " + strInvalid +
-                             (bByDefault ? " (give --yes to restore the other settings)." : "."));
+            ECliFailure::Declined,
+            "Nothing was restored: the file lacks valid values for " + strInvalid +
+                (bByDefault ? " (give --yes to restore the other settings)." : "."));
     switch (outcome.m_eFailure) {
     case EFailure::None:
         break;
     case EFailure::MacChanged:
-        return context.Fail(EXIT_FAILED,
+        return context.Fail(outcome,
                             MacChangedSentence(accessPoint.Address(), outcome.m_strReportedMac,
                                                context.Environment().strExpectedMac));
     case EFailure::RestoreNotABackup:
         // The file changed since it was checked above.
-        return context.Fail(EXIT_USAGE, FailureText(EFailure::RestoreNotABackup));
+        return context.Fail(outcome, FailureText(EFailure::RestoreNotABackup));
     case EFailure::WriteSettingsFailed:
     case EFailure::RestartFailed:
     case EFailure::RestorePartial:
-        return context.Fail(ExitStatusOf(outcome),
+        return context.Fail(outcome,
                             WithHeld(RestoreReport(accessPoint.Address(), outcome), outcome),
-                            outcome.m_eFailure, HeldReport(outcome));
+                            HeldReport(outcome));
     default:
         return accessPoint.Fail(outcome);
     }
@@ -215,21 +218,20 @@ int CBackupCommand::Execute(CCliContext& context) {
     case EFailure::None:
         break;
     case EFailure::MacChanged:
-        return context.Fail(EXIT_FAILED,
+        return context.Fail(outcome,
                             MacChangedSentence(accessPoint.Address(), outcome.m_strReportedMac,
                                                context.Environment().strExpectedMac));
     case EFailure::BackupTargetRefused:
     case EFailure::BackupLinkRefused:
         return RefuseTarget(context, outcome.m_fileError, outcome.m_strRefusedLink);
     case EFailure::BackupFileFailed:
-        return context.Fail(EXIT_FAILED, "The backup file " + m_strFile +
-                                             " could not be written (" +
-                                             outcome.m_fileError.message() +
-                                             "); an existing file was left as it was.");
+        return context.Fail(outcome, "The backup file " + m_strFile + " could not be written (" +
+                                         outcome.m_fileError.message() +
+                                         "); an existing file was left as it was.");
     case EFailure::BackupValueNotStorable:
-        return context.Fail(EXIT_FAILED, "The value of " + outcome.m_strBadKey +
-                                             " cannot be stored in a backup file; nothing "
-                                             "was written.");
+        return context.Fail(outcome, "The value of " + outcome.m_strBadKey +
+                                         " cannot be stored in a backup file; nothing was "
+                                         "written.");
     default:
         return accessPoint.Fail(outcome);
     }
@@ -291,10 +293,11 @@ int CRestoreCommand::Execute(CCliContext& context) {
     // A file that cannot be read, or is no backup, is refused before the access point is
     // touched.
     if (const CConfigFile file(m_strFile); !file.IsLoaded())
-        return context.Fail(EXIT_USAGE, "The backup file given could not be read (" +
-                                            RegularFileErrorText(file.GetError()) + ").");
+        return context.Fail(EFailure::RestoreNotABackup,
+                            "The backup file given could not be read (" +
+                                RegularFileErrorText(file.GetError()) + ").");
     else if (!HoldsBackupKeys(file))
-        return context.Fail(EXIT_USAGE, FailureText(EFailure::RestoreNotABackup));
+        return context.Fail(EFailure::RestoreNotABackup, FailureText(EFailure::RestoreNotABackup));
     CAccessPoint accessPoint(context);
     const int nStatus = accessPoint.Open(m_strAddress, EAccess::Write);
     if (nStatus != EXIT_DONE)

@@ -18,6 +18,7 @@
 #include "cli/Fleet.h"
 #include "cli/JournalCommands.h"
 #include "cli/MacCommand.h"
+#include "cli/NumberOption.h"
 #include "cli/PasswdCommand.h"
 #include "cli/SetCommand.h"
 #include "cli/ShowCommand.h"
@@ -37,7 +38,11 @@ const char* const FOOTER =
     "Exit status: 0 done; 1 the operation failed; 2 usage error (nothing was changed);\n"
     "3 the access point refused the password; 4 the access point did not answer (some\n"
     "access points do not answer a wrong password at all: then 4 may mean a wrong password).\n"
-    "diff: 0 equal, 1 different, 2 or more trouble.\n"
+    "diff: 0 equal, 1 different, 2 or more trouble. A dry run whose plan would be refused: 2.\n"
+    "With --json a failure prints an object whose \"error\" is a stable code; orvanap-cli(1)\n"
+    "lists every code with its exit status.\n"
+    "\n"
+    "Numbers are whole numbers in decimal digits: 010, 0x8 and +8 are refused.\n"
     "\n"
     "Every write is planned first: --dry-run prints the plan (what changes, what cannot be\n"
     "written and why) and sends only reads. Before the first write the access point's\n"
@@ -70,6 +75,14 @@ std::vector<std::unique_ptr<CCommand>> AllCommands(CCliContext& context) {
     commands.push_back(std::make_unique<CDiffCommand>());
     commands.push_back(std::make_unique<CUndoCommand>());
     return commands;
+}
+
+// Whether --json is among the words, before a "--" that ends the options.
+bool AsksForJson(const std::vector<std::string>& args) {
+    for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i)
+        if (args[i] == "--json")
+            return true;
+    return false;
 }
 
 // The commands that write to an access point, and so take --dry-run.
@@ -126,7 +139,7 @@ std::string ExpectedValue(const CLI::Option& option) {
             strChoices.replace(nComma, 1, ", ");
         return "one of " + strChoices;
     }
-    if (strBase == "INT")
+    if (strBase == "INT" || strBase == "N")
         return "a whole number";
     if (strBase == "TEXT")
         return "a text";
@@ -189,6 +202,19 @@ std::string UsageErrorSentence(const CLI::App& app, const CLI::ParseError& e) {
     const std::string strName = pOption->get_name();
     if (pOption->get_items_expected_max() == 0)
         return strName + " takes no value.";
+    // A number in another form than decimal digits: named when it is written as a number.
+    if (strError == strName + ": " + NOT_A_DECIMAL_NUMBER) {
+        // Several commands have an option of that name: the value is the one refused.
+        std::string strShown;
+        for (const CLI::Option* pNamed : options)
+            if (pNamed->get_name() == strName)
+                for (const std::string& strResult : pNamed->results())
+                    if (strShown.empty() && !IsDecimalNumber(strResult))
+                        strShown = ShownNumberText(strResult);
+        return "The value of " + strName + (strShown.empty() ? "" : ", " + strShown + ",") +
+               " is not valid: expected " + ExpectedValue(*pOption) +
+               " in decimal digits, without a leading zero, sign, space or prefix such as 0x.";
+    }
     const bool bValues = pOption->get_expected_max() > 1;
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
         return strName + (bValues ? " takes " : " takes one value, ") + ExpectedValue(*pOption) +
@@ -210,11 +236,11 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     app.set_version_flag("--version", std::string(PROGRAM_NAME) + " " + ORVANAP_VERSION,
                          "Show the version and exit");
     CGlobalOptions& options = context.Options();
-    app.add_option("--port", options.nPort, "UDP port of the access points' SNMP agents")
+    AddNumberOption(app, "--port", options.nPort, "UDP port of the access points' SNMP agents")
         ->check(CLI::Range(1, 65535))
         ->capture_default_str();
-    app.add_option("--tftp-port", options.nTftpPort,
-                   "UDP port the access points take firmware images on")
+    AddNumberOption(app, "--tftp-port", options.nTftpPort,
+                    "UDP port the access points take firmware images on")
         ->check(CLI::Range(1, 65535))
         ->capture_default_str();
     app.add_option("--discovery-address", options.strDiscoveryAddress,
@@ -234,8 +260,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                  "Writing commands: print the plan and send only reads");
     app.add_flag("--no-journal", options.bNoJournal,
                  "Write without saving the access point's settings in the journal first");
-    app.add_option("--journal-keep", options.nJournalKeep,
-                   "Snapshots the journal keeps per access point")
+    AddNumberOption(app, "--journal-keep", options.nJournalKeep,
+                    "Snapshots the journal keeps per access point")
         ->type_name("N")
         ->check(CLI::Range(1, 100000))
         ->capture_default_str();
@@ -266,19 +292,19 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         // Help and the version are a success; every other parse error is a usage error.
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
             return app.exit(e, out, err) == 0 ? EXIT_DONE : EXIT_USAGE;
-        err << "orvanap-cli: " << UsageErrorSentence(app, e) << "\n"
-            << "Run orvanap-cli --help (or COMMAND --help) for the options.\n";
-        return EXIT_USAGE;
+        // The parser stopped where it found the fault: --json after it counts as well.
+        options.bJson = options.bJson || AsksForJson(args);
+        const int nStatus = context.Fail(ECliFailure::Usage, UsageErrorSentence(app, e));
+        err << "Run orvanap-cli --help (or COMMAND --help) for the options.\n";
+        return nStatus;
     }
     for (const auto& [pApp, pCommand] : registered) {
         if (!pApp->parsed())
             continue;
         // A restart has no plan to show: a dry run of it would restart the access point.
-        if (options.bDryRun && pApp->get_name() == "reset") {
-            err << "orvanap-cli: reset has no plan to show, so it takes no --dry-run; nothing "
-                   "was sent.\n";
-            return EXIT_USAGE;
-        }
+        if (options.bDryRun && pApp->get_name() == "reset")
+            return context.Fail(ECliFailure::Usage, "reset has no plan to show, so it takes no "
+                                                    "--dry-run; nothing was sent.");
         if (const int nPrepared = pCommand->Prepare(context); nPrepared != EXIT_DONE)
             return nPrepared;
         if (IsFleetCommand(pApp->get_name()))
@@ -287,7 +313,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                 return *nFleetStatus;
         return pCommand->Execute(context);
     }
-    return EXIT_USAGE;
+    return context.Fail(ECliFailure::Usage, "The command line is not valid.");
 }
 
 } // namespace orvan::cli

@@ -13,48 +13,6 @@
 
 namespace orvan::cli {
 
-int ExitStatusOf(const COutcome& outcome) {
-    switch (outcome.m_eFailure) {
-    // What was given cannot be used: nothing was changed.
-    case EFailure::InvalidAddress:
-    case EFailure::NeedsOtherFirmware:
-    case EFailure::SettingsInvalid:
-    case EFailure::PasswordInvalid:
-    case EFailure::WepKeyMissing:
-    case EFailure::BackupTargetRefused:
-    case EFailure::BackupLinkRefused:
-    case EFailure::RestoreNotABackup:
-    case EFailure::ImageUnreadable:
-    case EFailure::ImageBadSize:
-    case EFailure::ImageNoVersion:
-    case EFailure::ImageVersionRefused:
-    case EFailure::ImageBadChecksum:
-    case EFailure::ImageIsConfiguration:
-    case EFailure::ImageOlderFirmware:
-        return EXIT_USAGE;
-    case EFailure::PasswordRefused:
-    case EFailure::WriteAccessRefused:
-        return EXIT_PASSWORD_REFUSED;
-    case EFailure::NoAnswer:
-    case EFailure::NoAnswerWithPassword:
-    case EFailure::VerifyNoAnswer:
-        return EXIT_NO_ANSWER;
-    // Nothing was sent (the journal), or the write went through but did not hold.
-    case EFailure::JournalFailed:
-    case EFailure::NotTaken:
-    case EFailure::JournalEmpty:
-        return EXIT_FAILED;
-    default:
-        break;
-    }
-    // Any other step the access point refused or did not answer.
-    if (outcome.IsRefused())
-        return EXIT_PASSWORD_REFUSED;
-    if (outcome.IsNoAnswer())
-        return EXIT_NO_ANSWER;
-    return EXIT_FAILED;
-}
-
 namespace {
 
 std::string WithoutFinalPeriod(std::string strText) {
@@ -115,34 +73,21 @@ CJournalSettings CCliContext::JournalSettings() const {
     return journal;
 }
 
-namespace {
-
-// The code of a failure that no operation's kind names: what the exit status says.
-const char* StatusCode(int nStatus) {
-    switch (nStatus) {
-    case EXIT_USAGE:
-        return "usage";
-    case EXIT_PASSWORD_REFUSED:
-        return "password_refused";
-    case EXIT_NO_ANSWER:
-        return "no_answer";
-    default:
-        return "failed";
-    }
-}
-
-} // namespace
-
-int CCliContext::Fail(int nStatus, const std::string& strSentence) {
-    return Fail(nStatus, strSentence, EFailure::None);
-}
-
-int CCliContext::Fail(int nStatus, const std::string& strSentence, EFailure eFailure) {
-    return Fail(nStatus, strSentence, eFailure, nlohmann::ordered_json::object());
-}
-
-int CCliContext::Fail(int nStatus, const std::string& strSentence, EFailure eFailure,
+int CCliContext::Fail(CFailureKind kind, const std::string& strSentence,
                       const nlohmann::ordered_json& extra) {
+    return Report(kind.ExitStatus(), kind.Code(), strSentence, extra);
+}
+
+int CCliContext::Fail(const COutcome& outcome, const std::string& strSentence,
+                      const nlohmann::ordered_json& extra) {
+    const CFailureKind kind = outcome.m_eFailure == EFailure::None && outcome.m_bCancelled
+                                  ? CFailureKind(ECliFailure::Declined)
+                                  : CFailureKind(outcome.m_eFailure);
+    return Report(ExitStatusOf(outcome), kind.Code(), strSentence, extra);
+}
+
+int CCliContext::Report(int nStatus, const char* pszCode, const std::string& strSentence,
+                        const nlohmann::ordered_json& extra) {
     if (nStatus != 0)
         nStatus = std::max(nStatus, m_nMinimumFailStatus);
     EndProgress();
@@ -157,14 +102,14 @@ int CCliContext::Fail(int nStatus, const std::string& strSentence, EFailure eFai
     // A message may quote a path, an argument or what an access point sent: escaped.
     const std::string strText = m_frontEnd.Redact(WithDetail(strSentence, strDetail));
     m_err << PROGRAM_NAME << ": " << TerminalText(strText) << std::endl;
-    m_lastFailure = CCliFailure{nStatus, eFailure, strText};
+    m_lastFailure = CCliFailure{nStatus, pszCode, strText};
     if (Json() && !m_bJsonPrinted) {
-        nlohmann::ordered_json failure = {
-            {"error", eFailure != EFailure::None ? FailureCode(eFailure) : StatusCode(nStatus)},
-            {"address", m_strAddress.empty() ? nlohmann::ordered_json(nullptr)
-                                             : nlohmann::ordered_json(m_strAddress)},
-            {"status", nStatus},
-            {"message", JsonOutsideText(strText)}};
+        nlohmann::ordered_json failure = {{"error", pszCode},
+                                          {"address", m_strAddress.empty()
+                                                          ? nlohmann::ordered_json(nullptr)
+                                                          : nlohmann::ordered_json(m_strAddress)},
+                                          {"status", nStatus},
+                                          {"message", JsonOutsideText(strText)}};
         for (const auto& [strKey, value] : extra.items())
             if (!failure.contains(strKey))
                 failure[strKey] = value;
@@ -208,10 +153,11 @@ void CCliContext::EndProgress() {
 }
 
 std::optional<std::string> CCliContext::Latin1Input(std::string_view strInput,
-                                                    const std::string& strSubject, int& nStatus) {
+                                                    const std::string& strSubject,
+                                                    CFailureKind kind, int& nStatus) {
     CLatin1Text text = Latin1FromUtf8(strInput);
     if (text.m_eResult != ETextConversion::Ok) {
-        nStatus = Fail(EXIT_USAGE, strSubject + " " + RefusalClause(text) + ".");
+        nStatus = Fail(kind, strSubject + " " + RefusalClause(text) + ".");
         return std::nullopt;
     }
     return std::move(text.m_strText);
@@ -220,13 +166,13 @@ std::optional<std::string> CCliContext::Latin1Input(std::string_view strInput,
 std::optional<std::string> CCliContext::DeviceTextInput(EDeviceTextField eField,
                                                         std::string_view strInput,
                                                         const std::string& strSubject,
-                                                        int& nStatus) {
-    std::optional<std::string> text = Latin1Input(strInput, strSubject, nStatus);
+                                                        CFailureKind kind, int& nStatus) {
+    std::optional<std::string> text = Latin1Input(strInput, strSubject, kind, nStatus);
     if (!text)
         return std::nullopt;
     const ERuleCheck eCheck = CheckDeviceText(eField, *text);
     if (eCheck != ERuleCheck::Ok) {
-        nStatus = Fail(EXIT_USAGE, DeviceTextSentence(eField, eCheck, strSubject));
+        nStatus = Fail(kind, DeviceTextSentence(eField, eCheck, strSubject));
         return std::nullopt;
     }
     return text;
@@ -248,7 +194,7 @@ std::optional<std::string> CCliContext::ReadPassword(const std::string& strAddre
         std::string strMessage;
         password = ReadSecretLine("--password-file", m_options.strPasswordFile, strMessage);
         if (!password) {
-            nStatus = Fail(EXIT_USAGE, strMessage);
+            nStatus = Fail(ECliFailure::SecretFileRefused, strMessage);
             return std::nullopt;
         }
         strSubject = "The password in " + m_options.strPasswordFile;
@@ -261,20 +207,21 @@ std::optional<std::string> CCliContext::ReadPassword(const std::string& strAddre
         EndProgress();
         password = m_environment.fnReadSecret("Password for " + strAddress + ": ");
         if (!password) {
-            nStatus = Fail(EXIT_USAGE, "No password was typed.");
+            nStatus = Fail(ECliFailure::PasswordMissing, "No password was typed.");
             return std::nullopt;
         }
         strSubject = "The password typed";
     } else {
-        nStatus = Fail(EXIT_USAGE, "The access point at " + strAddress +
-                                       " needs its password: give --password-file FILE, set "
-                                       "ORVANAP_PASSWORD, or run on a terminal.");
+        nStatus = Fail(ECliFailure::PasswordMissing,
+                       "The access point at " + strAddress +
+                           " needs its password: give --password-file FILE, set "
+                           "ORVANAP_PASSWORD, or run on a terminal.");
         return std::nullopt;
     }
     m_frontEnd.AddSecret(*password);
     // The rule of the open prompt: what the change password dialog or passwd sets.
-    std::optional<std::string> latin1 =
-        DeviceTextInput(EDeviceTextField::Password, *password, strSubject, nStatus);
+    std::optional<std::string> latin1 = DeviceTextInput(
+        EDeviceTextField::Password, *password, strSubject, EFailure::PasswordInvalid, nStatus);
     if (latin1)
         m_frontEnd.AddSecret(*latin1);
     return latin1;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CliEnvironment.h"
+#include "cli/ExitStatus.h"
 #include "cli/TerminalFrontEnd.h"
 #include "common/NetworkSettings.h"
 #include "common/Timings.h"
@@ -28,8 +29,8 @@ inline constexpr const char* PROGRAM_NAME = "orvanap-cli";
 // How a command failed, as Fail reported it: what a fleet's row shows of the access point.
 struct CCliFailure {
     int m_nStatus = 0;
-    EFailure m_eFailure = EFailure::None; // None: a failure no operation's kind names
-    std::string m_strText;                // the sentence with its detail, as written
+    std::string m_strCode; // the kind's stable code, as --json prints it
+    std::string m_strText; // the sentence with its detail, as written
 };
 
 // The options every command takes.
@@ -65,15 +66,16 @@ public:
     const CTimings& Timings() const { return m_timings; }
 
     // Writes one sentence to standard error, with the diagnostics the core showed since
-    // the last report as its detail, and returns nStatus. With --json, standard output
-    // gets the failure as an object too: its stable "error" code (the failure kind's, or
-    // one that follows from the exit status), the address it concerns and the sentence.
-    int Fail(int nStatus, const std::string& strSentence);
-    int Fail(int nStatus, const std::string& strSentence, EFailure eFailure);
-    // The same, with members of the command's own added to the failure's JSON object (the
-    // plan and the read-back of a write that was not taken).
-    int Fail(int nStatus, const std::string& strSentence, EFailure eFailure,
-             const nlohmann::ordered_json& extra);
+    // the last report as its detail, and returns the kind's exit status. With --json,
+    // standard output gets the failure as an object too: its kind's stable "error" code, the
+    // address it concerns, the status and the sentence, with the members of extra (the plan
+    // and the read-back of a write that was not taken).
+    int Fail(CFailureKind kind, const std::string& strSentence,
+             const nlohmann::ordered_json& extra = nlohmann::ordered_json::object());
+    // The same for an operation that failed: its kind, and the status its kind and the
+    // exchange that failed give (ExitStatusOf); a question answered No is Declined.
+    int Fail(const COutcome& outcome, const std::string& strSentence,
+             const nlohmann::ordered_json& extra = nlohmann::ordered_json::object());
     // Every failure reported from here on has at least this status (diff: 2, so that a
     // failure is never taken for "different").
     void SetMinimumFailStatus(int nStatus) { m_nMinimumFailStatus = nStatus; }
@@ -108,15 +110,19 @@ public:
     bool HasPasswordWithoutPrompt() const;
 
     // Text typed for an access point (UTF-8, the terminal's encoding) as the Latin-1 it
-    // keeps. Nothing, after a usage error that names strSubject ("The SSID", "The
-    // password in FILE"), when it is not UTF-8 or holds a character beyond Latin-1.
+    // keeps. Nothing, after a failure of the given kind that names strSubject ("The SSID",
+    // "The password in FILE"), when it is not UTF-8 or holds a character beyond Latin-1.
     std::optional<std::string> Latin1Input(std::string_view strInput, const std::string& strSubject,
-                                           int& nStatus);
+                                           CFailureKind kind, int& nStatus);
     // The same, then the field's rule (length, characters, empty).
     std::optional<std::string> DeviceTextInput(EDeviceTextField eField, std::string_view strInput,
-                                               const std::string& strSubject, int& nStatus);
+                                               const std::string& strSubject, CFailureKind kind,
+                                               int& nStatus);
 
 private:
+    int Report(int nStatus, const char* pszCode, const std::string& strSentence,
+               const nlohmann::ordered_json& extra);
+
     std::ostream& m_out;
     std::ostream& m_err;
     const CCliEnvironment& m_environment;

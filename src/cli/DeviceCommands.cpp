@@ -59,7 +59,7 @@ int CDefaultsCommand::Execute(CCliContext& context) {
     if (!context.Options().bDryRun &&
         !frontEnd.Confirm({EQuestion::LoadDefaults, m_strAddress, {}, {}}))
         return context.Fail(
-            EXIT_FAILED,
+            ECliFailure::Declined,
             std::string("Nothing was changed: loading the factory "
                         "defaults was not confirmed") +
                 (frontEnd.QuestionDeclinedByDefault() ? " (give --yes to confirm it)." : "."));

@@ -12,6 +12,7 @@
 #include "cli/AccessPoint.h"
 #include "cli/CliContext.h"
 #include "cli/ExitStatus.h"
+#include "cli/NumberOption.h"
 #include "cli/TextOutput.h"
 #include "operations/Settings.h"
 #include "rules/FirmwareRules.h"
@@ -58,21 +59,24 @@ int CheckInterfaces(CCliContext& context) {
     if (options.interfaces.empty())
         return EXIT_DONE;
     if (options.strDiscoveryAddress != LIMITED_BROADCAST_ADDRESS)
-        return context.Fail(EXIT_USAGE, std::string("--interface chooses the interfaces of the "
-                                                    "default discovery address ") +
-                                            LIMITED_BROADCAST_ADDRESS +
-                                            " only; another address goes where the routes "
-                                            "send it.");
+        return context.Fail(ECliFailure::Usage,
+                            std::string("--interface chooses the interfaces of the "
+                                        "default discovery address ") +
+                                LIMITED_BROADCAST_ADDRESS +
+                                " only; another address goes where the routes "
+                                "send it.");
     for (const std::string& strName : options.interfaces)
         if (!IsInterfaceName(strName))
-            return context.Fail(EXIT_USAGE, "The value of --interface is not valid: expected "
-                                            "an interface name such as eth0.");
+            return context.Fail(ECliFailure::Usage,
+                                "The value of --interface is not valid: expected an interface "
+                                "name such as eth0.");
     const std::vector<std::string> unusable =
         UnusableDiscoveryInterfaces(context.NetworkSettings());
     if (!unusable.empty())
-        return context.Fail(EXIT_USAGE, "These interfaces cannot carry the search (not there, "
-                                        "down, or without broadcast or an IPv4 address): " +
-                                            JoinedNames(unusable) + ".");
+        return context.Fail(ECliFailure::Usage,
+                            "These interfaces cannot carry the search (not there, down, or "
+                            "without broadcast or an IPv4 address): " +
+                                JoinedNames(unusable) + ".");
     return EXIT_DONE;
 }
 
@@ -81,8 +85,8 @@ int CheckInterfaces(CCliContext& context) {
 CLI::App* CDiscoverCommand::Register(CLI::App& app) {
     CLI::App* pApp = app.add_subcommand(
         "discover", "Find the access points that answer a broadcast on the discovery address");
-    pApp->add_option("--polls", m_nPolls,
-                     "Number of broadcasts, 700 ms apart (default 10, as in the list view)")
+    AddNumberOption(*pApp, "--polls", m_nPolls,
+                    "Number of broadcasts, 700 ms apart (default 10, as in the list view)")
         ->check(CLI::Range(1, MAX_POLLS));
     return pApp;
 }
@@ -96,8 +100,8 @@ int FindAccessPoints(CCliContext& context, int nPolls, std::vector<CAPEntry>& en
     bLimitMet = false;
     const std::string& strAddress = context.Options().strDiscoveryAddress;
     if (!ParseDottedAddress(strAddress))
-        return context.Fail(EXIT_USAGE, "The value of --discovery-address is not valid: expected "
-                                        "a dotted IPv4 address.");
+        return context.Fail(ECliFailure::Usage, "The value of --discovery-address is not valid: "
+                                                "expected a dotted IPv4 address.");
     if (const int nInterfaces = CheckInterfaces(context); nInterfaces != EXIT_DONE)
         return nInterfaces;
     int nStatus = EXIT_DONE;
@@ -119,7 +123,7 @@ int FindAccessPoints(CCliContext& context, int nPolls, std::vector<CAPEntry>& en
                          " found");
         const CDiscoveryOutcome outcome = DiscoverOnce(*pSession, entries, nLimit);
         if (!outcome.m_bSent)
-            return context.Fail(EXIT_FAILED,
+            return context.Fail(ECliFailure::DiscoveryNotSent,
                                 "The discovery broadcast to " + strAddress + " could not be sent.");
         bLimitMet = bLimitMet || outcome.m_bLimitMet;
     }
@@ -151,11 +155,12 @@ int CDiscoverCommand::Execute(CCliContext& context) {
     }
     // The list is printed whole as far as it goes; the status tells a script it is not all.
     if (bLimitMet)
-        return context.Fail(EXIT_FAILED, "More access points answered than one search keeps (" +
-                                             std::to_string(DiscoveryLimit(context)) +
-                                             "): the list holds the first to answer only. "
-                                             "Search smaller parts of the network with "
-                                             "--discovery-address or --interface.");
+        return context.Fail(ECliFailure::DiscoveryLimit,
+                            "More access points answered than one search keeps (" +
+                                std::to_string(DiscoveryLimit(context)) +
+                                "): the list holds the first to answer only. "
+                                "Search smaller parts of the network with "
+                                "--discovery-address or --interface.");
     return EXIT_DONE;
 }
 

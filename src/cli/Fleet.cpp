@@ -139,6 +139,18 @@ std::string FailureText(const CJobRun& run) {
                        : "failed (exit status " + std::to_string(run.nStatus) + ")";
 }
 
+// The code of a failed job: the one it reported.
+std::string FailureCodeOf(const CJobRun& run) {
+    if (run.failure)
+        return run.failure->m_strCode;
+    return CFailureKind(ECliFailure::Failed).Code();
+}
+
+// A row's fields, as they go back through the result's output, for a failure of the run's own.
+std::string ErrorFields(CFailureKind kind) {
+    return nlohmann::ordered_json{{"error", kind.Code()}}.dump();
+}
+
 // What a successful run said first (its sentence; the plan's items and the read-back
 // follow it); "done" when it said nothing.
 std::string SuccessText(const std::string& strCommand, const CJobRun& run, bool bJson) {
@@ -206,8 +218,9 @@ void PrintPlans(CCliContext& context, const std::vector<CFleetRow>& rows,
     for (const CFleetRow& row : rows) {
         const CFleetResult& result = row.result;
         const std::string strAddress = result.m_strAddress.empty() ? "-" : result.m_strAddress;
+        // A refused plan is shown with its refusals; its note says nothing would be written.
         const auto it = plans.find(result.m_strAddress);
-        if (result.m_nStatus != EXIT_DONE || it == plans.end()) {
+        if (it == plans.end()) {
             table.push_back({CCell::Own(strAddress), CCell::Own("-"), CCell::Own(""),
                              CCell::Own(""),
                              CCell::Own(result.m_nStatus != EXIT_DONE
@@ -256,11 +269,19 @@ std::optional<std::string> PositionalText(const CLI::App& command, const std::st
     return pOption->results().front();
 }
 
+// A file of restore's folder that restores nothing, why, and the kind of that failure.
+struct CUnmatchedFile {
+    std::string strPath;
+    std::string strWhy;
+    ECliFailure eKind = ECliFailure::FileUnmatched;
+    bool operator<(const CUnmatchedFile& other) const { return strPath < other.strPath; }
+};
+
 // restore's folder: the backup files by the MAC address their names hold, and those
 // that cannot be matched with why.
 struct CBackupFolder {
-    std::map<std::string, std::string> byMac;                   // shown MAC -> path
-    std::vector<std::pair<std::string, std::string>> unmatched; // path, why
+    std::map<std::string, std::string> byMac; // shown MAC -> path
+    std::vector<CUnmatchedFile> unmatched;
     // shown MAC -> the first file named by it that was refused, and why, when no other
     // file names it
     std::map<std::string, std::pair<std::string, std::string>> refusedByMac;
@@ -275,19 +296,19 @@ CBackupFolder IndexBackupFolder(const std::string& strFolder) {
             continue;
         }
         for (const std::string& strPath : paths)
-            folder.unmatched.emplace_back(strPath, "another file names the same MAC address");
+            folder.unmatched.push_back({strPath, "another file names the same MAC address"});
     }
     for (const std::string& strPath : index.m_withoutMac)
-        folder.unmatched.emplace_back(strPath, "its name holds no MAC address");
+        folder.unmatched.push_back({strPath, "its name holds no MAC address"});
     for (const CFleetRefusedFile& refused : index.m_refused) {
         const std::string strWhy = FleetFileRefusalText(refused.m_eRefusal);
-        folder.unmatched.emplace_back(refused.m_strPath, strWhy);
+        folder.unmatched.push_back({refused.m_strPath, strWhy, ECliFailure::FileUntrusted});
         // Beside other files named by it, the refusal is not the whole reason.
         if (!index.m_byMac.contains(refused.m_mac))
             folder.refusedByMac.emplace(ReportedMacText(refused.m_mac),
                                         std::make_pair(refused.m_strPath, strWhy));
     }
-    std::sort(folder.unmatched.begin(), folder.unmatched.end());
+    std::stable_sort(folder.unmatched.begin(), folder.unmatched.end());
     return folder;
 }
 
@@ -309,14 +330,15 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
     if (!bFleet && options.strPasswordMap.empty())
         return std::nullopt;
     if (!bListed && *addressText == FLEET_STAND_IN)
-        return context.Fail(EXIT_USAGE, "ADDR is not an access point address: expected a dotted "
-                                        "IPv4 address such as 192.0.2.20.");
+        return context.Fail(EFailure::InvalidAddress,
+                            "ADDR is not an access point address: expected a dotted IPv4 address "
+                            "such as 192.0.2.20.");
 
     const bool bFiles = strCommand == "backup" || strCommand == "restore";
     const std::optional<std::string> fileText =
         bFiles ? PositionalText(command, "FILE") : std::nullopt;
     if (bFiles && !fileText)
-        return context.Fail(EXIT_USAGE, "The command line is not valid.");
+        return context.Fail(ECliFailure::Usage, "The command line is not valid.");
     CJobPlan plan;
     plan.pCommand = &body;
     plan.options = context.Options();
@@ -350,29 +372,34 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
         return pOption != nullptr && pOption->count() > 0;
     };
     if (strCommand == "set" && given("--ip"))
-        return context.Fail(EXIT_USAGE, "--ip cannot be given for several access points: they "
-                                        "would all take the same address.");
+        return context.Fail(ECliFailure::Usage,
+                            "--ip cannot be given for several access points: they "
+                            "would all take the same address.");
     if (strCommand == "passwd" && !given("--new-password-file"))
-        return context.Fail(EXIT_USAGE, "passwd for several access points takes the new "
-                                        "password from --new-password-file.");
+        return context.Fail(ECliFailure::Usage, "passwd for several access points takes the new "
+                                                "password from --new-password-file.");
     if (strCommand == "backup") {
         // A folder not made yet is made, for its owner only, when the one it goes in is there.
         bool bCreated = false;
         const std::error_code error = MakeBackupFolder(*fileText, bCreated);
         if (error == std::errc::no_such_file_or_directory)
-            return context.Fail(EXIT_USAGE, "backup for several access points takes a folder in "
-                                            "place of FILE: " +
-                                                *fileText +
-                                                " does not exist, nor does the folder it would "
-                                                "be made in.");
+            return context.Fail(EFailure::BackupTargetRefused,
+                                "backup for several access points takes a folder in "
+                                "place of FILE: " +
+                                    *fileText +
+                                    " does not exist, nor does the folder it would "
+                                    "be made in.");
         if (error && error != std::errc::not_a_directory)
-            return context.Fail(EXIT_FAILED, "The folder " + *fileText + " could not be made (" +
-                                                 error.message() + "); nothing was written.");
+            return context.Fail(EFailure::BackupFileFailed,
+                                "The folder " + *fileText + " could not be made (" +
+                                    error.message() + "); nothing was written.");
     }
     if (bFiles && !IsFolder(*fileText))
-        return context.Fail(EXIT_USAGE, strCommand + " for several access points takes a folder "
-                                                     "in place of FILE, and the one given is "
-                                                     "none.");
+        return context.Fail(strCommand == "backup" ? EFailure::BackupTargetRefused
+                                                   : EFailure::RestoreNotABackup,
+                            strCommand + " for several access points takes a folder "
+                                         "in place of FILE, and the one given is "
+                                         "none.");
 
     std::vector<CFleetTarget> targets;
     if (!CollectTargets(context, *addressText, options, targets, nStatus))
@@ -413,9 +440,10 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
     const auto lacksPassword = [&](const CFleetTarget& target, CFleetResult& result) {
         if (passwords.at(target.m_strAddress) || options.strPasswordMap.empty())
             return false;
-        result.m_nStatus = EXIT_USAGE;
+        result.m_nStatus = ExitStatusOf(ECliFailure::PasswordMissing);
         result.m_strText = "no password for it in the password map, and no other password "
                            "was given";
+        result.m_strOutput = ErrorFields(ECliFailure::PasswordMissing);
         return true;
     };
 
@@ -432,13 +460,19 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
         const CJobRun run = RunCommand(plan, bWorkerJson, target.m_strAddress, strFile,
                                        passwords.at(target.m_strAddress), strExpectedMac);
         result.m_nStatus = run.nStatus;
+        const nlohmann::ordered_json own = run.json.value_or(nlohmann::ordered_json());
+        // A dry run's plan, written or refused.
+        if (bDryRun && run.pPlan) {
+            result.m_strMac =
+                run.pPlan->m_strMacAddress.empty() ? result.m_strMac : run.pPlan->m_strMacAddress;
+            if (bJson)
+                row.fields["plan"] = own;
+            const std::lock_guard lock(plansMutex);
+            plans[target.m_strAddress] = run.pPlan;
+        }
         if (run.nStatus != EXIT_DONE) {
             result.m_strText = FailureText(run);
-            // The kind's code, else the one the job's failure object carried.
-            if (run.failure && run.failure->m_eFailure != EFailure::None)
-                row.fields["error"] = FailureCode(run.failure->m_eFailure);
-            else if (run.json && run.json->contains("error"))
-                row.fields["error"] = run.json->at("error");
+            row.fields["error"] = FailureCodeOf(run);
             // A write that went out but did not hold: its plan and read-back.
             if (bJson && run.json && run.json->is_object())
                 for (const char* pszKey : {"plan", "verify", "snapshot"})
@@ -448,15 +482,8 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
             return result;
         }
         result.m_strText = SuccessText(strCommand, run, bWorkerJson);
-        const nlohmann::ordered_json own = run.json.value_or(nlohmann::ordered_json());
         if (bDryRun && run.pPlan) {
             result.m_strText = PlanHeading(*run.pPlan);
-            result.m_strMac =
-                run.pPlan->m_strMacAddress.empty() ? result.m_strMac : run.pPlan->m_strMacAddress;
-            if (bJson)
-                row.fields["plan"] = own;
-            const std::lock_guard lock(plansMutex);
-            plans[target.m_strAddress] = run.pPlan;
         } else if (own.is_object()) {
             if (own.contains("mac") && own["mac"].is_string())
                 if (const std::optional<std::string> mac = FleetMac(own["mac"].get<std::string>()))
@@ -512,13 +539,15 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
                     return static_cast<int>(EXIT_DONE);
                 });
             result.m_nStatus = run.nStatus;
-            if (run.nStatus != EXIT_DONE)
+            if (run.nStatus != EXIT_DONE) {
                 result.m_strText = FailureText(run);
+                result.m_strOutput = nlohmann::ordered_json{{"error", FailureCodeOf(run)}}.dump();
+            }
             return result;
         };
         jobs.fnRefuse = [&](const CFleetTarget&, const CFleetIdentity& identity) {
             CFleetResult result;
-            result.m_nStatus = EXIT_FAILED;
+            CFailureKind kind = ECliFailure::MacUnread;
             switch (identity.m_eKind) {
             case EFleetIdentity::SharedMac: {
                 std::string strOthers;
@@ -526,6 +555,7 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
                     strOthers += (strOthers.empty() ? "" : ", ") + strOther;
                 result.m_strText = strNothing + "its MAC address " + identity.m_strReportedMac +
                                    " answers at " + strOthers + " too";
+                kind = ECliFailure::SameMac;
                 break;
             }
             case EFleetIdentity::MacMismatch:
@@ -533,11 +563,14 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
                     strNothing + "it reports the MAC address " + identity.m_strReportedMac +
                     ", but " + (options.bAll ? "discovery found " : "the inventory names ") +
                     identity.m_strExpectedMac + (options.bAll ? " at its address" : " for it");
+                kind = EFailure::MacChanged;
                 break;
             default:
                 result.m_strText = strNothing + "its MAC address could not be read";
                 break;
             }
+            result.m_nStatus = kind.ExitStatus();
+            result.m_strOutput = ErrorFields(kind);
             return result;
         };
         jobs.fnJob = [&](const CFleetTarget& target) {
@@ -558,17 +591,20 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
                     withoutFile.insert(target.m_strAddress);
                     return result;
                 }
-                result.m_nStatus = EXIT_FAILED;
                 // The file is there but refused: the row says which and why, as --all's does.
                 if (const auto refused = folder.refusedByMac.find(target.m_strMac);
                     refused != folder.refusedByMac.end()) {
+                    result.m_nStatus = ExitStatusOf(ECliFailure::FileUntrusted);
                     result.m_strText = "nothing restored: " + refused->second.second;
+                    result.m_strOutput = ErrorFields(ECliFailure::FileUntrusted);
                     const std::lock_guard lock(withoutFileMutex);
                     refusedFileOf[target.m_strAddress] = refused->second.first;
                     return result;
                 }
+                result.m_nStatus = ExitStatusOf(ECliFailure::FileUnmatched);
                 result.m_strText = "nothing restored: the folder holds no single backup file "
                                    "named by its MAC address";
+                result.m_strOutput = ErrorFields(ECliFailure::FileUnmatched);
                 return result;
             }
             return runCommand(target, strFile, target.m_strMac);
@@ -595,8 +631,9 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
             refused != refusedFileOf.end())
             row.strFile = refused->second;
         if (result.m_bNotStarted) {
-            row.result.m_nStatus = 128 + nSignal;
+            row.result.m_nStatus = EXIT_SIGNAL_BASE + nSignal;
             row.result.m_strText = "not started: the run was interrupted first; nothing was sent";
+            row.fields["error"] = FailureCode(ECliFailure::Interrupted);
             rows.push_back(std::move(row));
             continue;
         }
@@ -616,16 +653,17 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
     if (bRestoreAll) {
         for (const auto& [strMac, strPath] : folder.byMac)
             if (!reportedMacs.contains(strMac))
-                folder.unmatched.emplace_back(strPath,
-                                              "no access point with its MAC address answered");
-        std::sort(folder.unmatched.begin(), folder.unmatched.end());
-        for (const auto& [strPath, strWhy] : folder.unmatched) {
+                folder.unmatched.push_back(
+                    {strPath, "no access point with its MAC address answered"});
+        std::stable_sort(folder.unmatched.begin(), folder.unmatched.end());
+        for (const CUnmatchedFile& file : folder.unmatched) {
             CFleetRow row;
-            row.result.m_nStatus = EXIT_FAILED;
-            row.result.m_strText = "nothing restored: " + strWhy;
+            row.result.m_nStatus = ExitStatusOf(file.eKind);
+            row.result.m_strText = "nothing restored: " + file.strWhy;
             row.result.m_strMac =
-                FleetMac(std::filesystem::path(strPath).stem().string()).value_or("");
-            row.strFile = strPath;
+                FleetMac(std::filesystem::path(file.strPath).stem().string()).value_or("");
+            row.strFile = file.strPath;
+            row.fields["error"] = FailureCode(file.eKind);
             rows.push_back(std::move(row));
         }
     }
@@ -636,7 +674,7 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
     int nFleetStatus = 0;
     for (const CFleetRow& row : rows)
         nFleetStatus = std::max(nFleetStatus, row.result.m_nStatus);
-    return nSignal != 0 ? 128 + nSignal : nFleetStatus;
+    return nSignal != 0 ? EXIT_SIGNAL_BASE + nSignal : nFleetStatus;
 }
 
 } // namespace orvan::cli

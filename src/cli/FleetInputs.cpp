@@ -26,8 +26,9 @@ bool ReadListFile(CCliContext& context, const std::string& strPath, const std::s
                   std::vector<std::string>& lines, int& nStatus) {
     std::string strError;
     if (!ReadSmallFileLines(strPath, MAX_LIST_BYTES, lines, strError)) {
-        nStatus = context.Fail(EXIT_USAGE, "The file given to " + strOption +
-                                               " could not be read: " + strError + ".");
+        nStatus = context.Fail(ECliFailure::InventoryInvalid,
+                               "The file given to " + strOption +
+                                   " could not be read: " + strError + ".");
         return false;
     }
     return true;
@@ -76,8 +77,9 @@ bool Discover(CCliContext& context, std::vector<CFleetTarget>& targets, int& nSt
     if (nStatus != EXIT_DONE)
         return false;
     if (bLimitMet) {
-        nStatus = context.Fail(
-            EXIT_FAILED, "More access points answered than one search keeps (" +
+        nStatus =
+            context.Fail(ECliFailure::DiscoveryLimit,
+                         "More access points answered than one search keeps (" +
                              std::to_string(DiscoveryLimit(context)) +
                              "), so --all would leave some of them out: nothing was sent. Name "
                              "them with --inventory, or search smaller parts of the network "
@@ -88,7 +90,7 @@ bool Discover(CCliContext& context, std::vector<CFleetTarget>& targets, int& nSt
         if (const std::optional<std::string> address = FleetAddress(entry.m_strIpAddress))
             targets.push_back({*address, FleetMac(entry.m_strMacAddress).value_or(std::string())});
     if (targets.empty()) {
-        nStatus = context.Fail(EXIT_NO_ANSWER, "Discovery found no access point.");
+        nStatus = context.Fail(EFailure::NoAnswer, "Discovery found no access point.");
         return false;
     }
     return true;
@@ -101,7 +103,7 @@ bool ReadPrivateLines(CCliContext& context, const std::string& strPath,
     std::optional<std::vector<std::string>> read =
         ReadSecretFile("--password-map", strPath, MAX_LIST_BYTES, false, strMessage);
     if (!read) {
-        nStatus = context.Fail(EXIT_USAGE, strMessage);
+        nStatus = context.Fail(ECliFailure::SecretFileRefused, strMessage);
         return false;
     }
     lines = std::move(*read);
@@ -116,7 +118,7 @@ bool CPasswordMap::Read(CCliContext& context, const std::string& strPath, int& n
         return false;
     // The lines are never quoted: they hold passwords.
     if (const CFleetInput parsed = m_map.Parse(lines); !parsed.IsOk()) {
-        nStatus = context.Fail(EXIT_USAGE, FleetInputSentence(parsed));
+        nStatus = context.Fail(ECliFailure::PasswordMapInvalid, FleetInputSentence(parsed));
         return false;
     }
     // A password the access point could never take is refused with the rest of the
@@ -129,9 +131,9 @@ bool CPasswordMap::Read(CCliContext& context, const std::string& strPath, int& n
     for (CFleetPasswordMap::CEntry* pEntry : entries) {
         const std::string strOrigin =
             "on line " + std::to_string(pEntry->m_nLine) + " of the password map " + strPath;
-        std::optional<std::string> password =
-            context.DeviceTextInput(EDeviceTextField::Password, pEntry->m_strPassword,
-                                    "The password " + strOrigin, nStatus);
+        std::optional<std::string> password = context.DeviceTextInput(
+            EDeviceTextField::Password, pEntry->m_strPassword, "The password " + strOrigin,
+            EFailure::PasswordInvalid, nStatus);
         if (!password)
             return false;
         pEntry->m_strPassword = std::move(*password);
@@ -164,7 +166,7 @@ bool CollectTargets(CCliContext& context, const std::string& strAddresses,
             return false;
         }
         if (!inventory.IsOk()) {
-            nStatus = context.Fail(EXIT_USAGE, FleetInputSentence(inventory));
+            nStatus = context.Fail(ECliFailure::InventoryInvalid, FleetInputSentence(inventory));
             return false;
         }
         targets = inventory.m_targets;
@@ -172,10 +174,11 @@ bool CollectTargets(CCliContext& context, const std::string& strAddresses,
         const CFleetInput list = ParseAddressList(strAddresses);
         // Not quoted: a word in its place may be anything.
         if (!list.IsOk()) {
-            nStatus = context.Fail(EXIT_USAGE, "Address " + std::to_string(list.m_nWhere) +
-                                                   " of ADDR is not an access point address: "
-                                                   "expected dotted IPv4 addresses joined by "
-                                                   "commas.");
+            nStatus = context.Fail(EFailure::InvalidAddress,
+                                   "Address " + std::to_string(list.m_nWhere) +
+                                       " of ADDR is not an access point address: "
+                                       "expected dotted IPv4 addresses joined by "
+                                       "commas.");
             return false;
         }
         targets = list.m_targets;
@@ -192,7 +195,7 @@ bool ReadCommonPassword(CCliContext& context, std::optional<CFleetPassword>& com
         std::optional<std::string> line =
             ReadSecretLine("--password-file", global.strPasswordFile, strMessage);
         if (!line) {
-            nStatus = context.Fail(EXIT_USAGE, strMessage);
+            nStatus = context.Fail(ECliFailure::SecretFileRefused, strMessage);
             return false;
         }
         common = CFleetPassword{std::move(*line), "in " + global.strPasswordFile};
@@ -203,7 +206,7 @@ bool ReadCommonPassword(CCliContext& context, std::optional<CFleetPassword>& com
         std::optional<std::string> typed =
             environment.fnReadSecret("Password for the access points: ");
         if (!typed) {
-            nStatus = context.Fail(EXIT_USAGE, "No password was typed.");
+            nStatus = context.Fail(ECliFailure::PasswordMissing, "No password was typed.");
             return false;
         }
         common = CFleetPassword{std::move(*typed), "typed"};

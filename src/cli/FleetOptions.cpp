@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/Fleet.h"
+#include "cli/NumberOption.h"
 
 // The fleet's side of the parser: which commands take several access points, their
 // options, and ADDR's stand-in when --all or --inventory names them.
@@ -68,8 +69,7 @@ void RegisterFleetOptions(CLI::App& command, CFleetOptions& options) {
                   "Of the --inventory a fleet run printed with --json, only the access points "
                   "that did not succeed (failed or not started)")
         ->needs(pInventory);
-    command
-        .add_option("--jobs", options.nJobs,
+    AddNumberOption(command, "--jobs", options.nJobs,
                     "At most N access points at once (default " +
                         std::to_string(FLEET_DEFAULT_JOBS) + ")")
         ->type_name("N")

@@ -7,6 +7,7 @@
 #include "cli/AccessPoint.h"
 #include "cli/BackupCommands.h"
 #include "cli/ExitStatus.h"
+#include "cli/NumberOption.h"
 #include "cli/PlanOutput.h"
 #include "cli/TextOutput.h"
 #include "operations/BackupRestore.h"
@@ -36,11 +37,9 @@ std::string JournalSentence(const std::string& strAddress, int nEntry) {
 
 // The journal's folder, index or snapshot was refused or could not be read: where, and why.
 int JournalFailed(CCliContext& context, const COutcome& outcome) {
-    return context.Fail(EXIT_FAILED,
-                        "The journal could not be read (" +
-                            TerminalText(JournalFaultText(outcome.m_journalFault)) +
-                            "), so nothing was done.",
-                        outcome.m_eFailure);
+    return context.Fail(outcome, "The journal could not be read (" +
+                                     TerminalText(JournalFaultText(outcome.m_journalFault)) +
+                                     "), so nothing was done.");
 }
 
 // Entries of the same MAC address made elsewhere are not this access point's.
@@ -117,9 +116,9 @@ CLI::App* CDiffCommand::Register(CLI::App& app) {
     m_pFile =
         pApp->add_option("FILE", m_strFile, "The backup file to compare with")->type_name("FILE");
     CLI::Option* pJournal =
-        pApp->add_option("--journal", m_nEntry,
-                         "Compare with the snapshot taken before journal entry N (1: the last "
-                         "change; the default without FILE)")
+        AddNumberOption(*pApp, "--journal", m_nEntry,
+                        "Compare with the snapshot taken before journal entry N (1: the last "
+                        "change; the default without FILE)")
             ->type_name("N")
             ->check(CLI::Range(1, 1000000));
     m_pFile->excludes(pJournal);
@@ -136,15 +135,13 @@ int CDiffCommand::Execute(CCliContext& context) {
                                        : DiffWithJournal(accessPoint.Session(), m_nEntry);
     if (!outcome.m_bOk) {
         if (outcome.m_eFailure == EFailure::JournalEmpty)
-            return context.Fail(EXIT_DIFF_TROUBLE, JournalSentence(accessPoint.Address(), m_nEntry),
-                                outcome.m_eFailure);
+            return context.Fail(outcome, JournalSentence(accessPoint.Address(), m_nEntry));
         if (outcome.m_eFailure == EFailure::JournalFailed)
             return JournalFailed(context, outcome);
         if (outcome.m_fileError)
-            return context.Fail(EXIT_DIFF_TROUBLE,
-                                "The backup file " + TerminalText(m_strFile) +
-                                    " could not be read (" + outcome.m_fileError.message() + ").",
-                                outcome.m_eFailure);
+            return context.Fail(outcome, "The backup file " + TerminalText(m_strFile) +
+                                             " could not be read (" +
+                                             outcome.m_fileError.message() + ").");
         return accessPoint.Fail(outcome);
     }
     context.ReportWarnings();
@@ -198,8 +195,8 @@ CLI::App* CUndoCommand::Register(CLI::App& app) {
     pApp->add_option("ADDR", m_strAddress, "The access point's IP address")
         ->type_name("ADDR")
         ->required();
-    pApp->add_option("--journal", m_nEntry,
-                     "Undo journal entry N (1: the last change, the default; see history)")
+    AddNumberOption(*pApp, "--journal", m_nEntry,
+                    "Undo journal entry N (1: the last change, the default; see history)")
         ->type_name("N")
         ->check(CLI::Range(1, 1000000));
     pApp->add_flag("--yes,-y", m_bYes,
@@ -219,29 +216,27 @@ int CUndoCommand::Execute(CCliContext& context) {
     const CRestoreOutcome outcome = UndoChange(accessPoint.Session(), m_nEntry, m_bPartial);
     switch (outcome.m_eFailure) {
     case EFailure::JournalEmpty:
-        return context.Fail(EXIT_FAILED, JournalSentence(accessPoint.Address(), m_nEntry),
-                            outcome.m_eFailure);
+        return context.Fail(outcome, JournalSentence(accessPoint.Address(), m_nEntry));
     case EFailure::JournalFailed:
         if (!outcome.WasDone(EStep::Snapshot))
             return JournalFailed(context, outcome);
         break;
     case EFailure::SharedMac:
-        return context.Fail(EXIT_FAILED, SharedMacText(outcome.m_otherAddresses),
-                            outcome.m_eFailure, {{"same_mac_at", outcome.m_otherAddresses}});
+        return context.Fail(outcome, SharedMacText(outcome.m_otherAddresses),
+                            {{"same_mac_at", outcome.m_otherAddresses}});
     case EFailure::MacChanged:
         if (!outcome.m_strExpectedMac.empty())
-            return context.Fail(EXIT_FAILED,
+            return context.Fail(outcome,
                                 TerminalText(SnapshotOtherMacText(outcome.m_strExpectedMac,
                                                                   outcome.m_strReportedMac)),
-                                outcome.m_eFailure,
                                 {{"snapshot_mac", JsonDeviceText(outcome.m_strExpectedMac)},
                                  {"reported_mac", JsonDeviceText(outcome.m_strReportedMac)}});
         break;
     case EFailure::UndoNotKept:
-        return context.Fail(EXIT_FAILED,
+        return context.Fail(outcome,
                             UndoNotHeldText(outcome.m_notUndone) +
                                 " Nothing was written: give --partial to write back the rest.",
-                            outcome.m_eFailure, {{"not_undone", outcome.m_notUndone}});
+                            {{"not_undone", outcome.m_notUndone}});
     default:
         break;
     }

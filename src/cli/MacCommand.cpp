@@ -103,22 +103,21 @@ int CMacCommand::CheckArguments(CCliContext& context) {
     if ((bNoValues && nValues != 0) ||
         ((strAction == "filter" || strAction == "import") && nValues != 1) ||
         ((strAction == "add" || strAction == "remove") && nValues == 0))
-        return context.Fail(EXIT_USAGE, "Usage: mac ADDR list | filter on|off | add MAC... | "
-                                        "remove MAC... | import FILE | clear.");
+        return context.Fail(ECliFailure::Usage, "Usage: mac ADDR list | filter on|off | add MAC... "
+                                                "| remove MAC... | import FILE | clear.");
     if (strAction == "filter") {
         if (m_values[0] != "on" && m_values[0] != "off")
-            return context.Fail(EXIT_USAGE, "mac filter takes on or off.");
+            return context.Fail(ECliFailure::Usage, "mac filter takes on or off.");
         m_obNewFilterOn = m_values[0] == "on";
     }
     if (strAction == "add" || strAction == "remove") {
         for (std::size_t i = 0; i < m_values.size(); ++i) {
             const std::optional<CMacAddress> address = ParseMacArgument(m_values[i]);
             if (!address)
-                return context.Fail(EXIT_USAGE, "Word " + std::to_string(i + 1) + " after " +
-                                                    strAction +
-                                                    " is not a MAC address: expected 12 "
-                                                    "hexadecimal digits (0090D1000102) or the "
-                                                    "listed form (00-90-D1-00-01-02).");
+                return context.Fail(ECliFailure::Usage,
+                                    "Word " + std::to_string(i + 1) + " after " + strAction +
+                                        " is not a MAC address: expected 12 hexadecimal digits "
+                                        "(0090D1000102) or the listed form (00-90-D1-00-01-02).");
             m_addresses.push_back(*address);
         }
     }
@@ -128,14 +127,16 @@ int CMacCommand::CheckArguments(CCliContext& context) {
         case ERuleCheck::Ok:
             break;
         case ERuleCheck::MacFileOpenFailed:
-            return context.Fail(EXIT_USAGE, LoadString(IDS_MAC_FILE_OPEN_FAILED) +
-                                                RegularFileErrorText(file.m_error) + ".");
+            return context.Fail(ECliFailure::MacFileInvalid,
+                                LoadString(IDS_MAC_FILE_OPEN_FAILED) +
+                                    RegularFileErrorText(file.m_error) + ".");
         case ERuleCheck::MacFileBadWord:
-            return context.Fail(EXIT_USAGE, LoadString(IDS_MAC_FILE_BAD_WORD) + " Line " +
-                                                std::to_string(file.m_nBadLine) + ": \"" +
-                                                file.m_strBadWord + "\".");
+            return context.Fail(ECliFailure::MacFileInvalid,
+                                LoadString(IDS_MAC_FILE_BAD_WORD) + " Line " +
+                                    std::to_string(file.m_nBadLine) + ": \"" + file.m_strBadWord +
+                                    "\".");
         default:
-            return context.Fail(EXIT_USAGE,
+            return context.Fail(ECliFailure::MacFileInvalid,
                                 "The MAC address file is too large to be an address list.");
         }
         m_addresses = file.m_entries;
@@ -149,7 +150,7 @@ int CMacCommand::EditList(CCliContext& context, const std::string& strAddress, C
         for (const CMacAddress& address : m_addresses) {
             if (list.Add(FormatHexBytes(address.data(), address.size(), false)) ==
                 ERuleCheck::MacListFull)
-                return context.Fail(EXIT_USAGE, LoadString(IDS_MAC_LIST_FULL));
+                return context.Fail(ECliFailure::MacListFull, LoadString(IDS_MAC_LIST_FULL));
         }
     } else if (m_strAction == "remove") {
         std::vector<std::size_t> rows;
@@ -160,17 +161,16 @@ int CMacCommand::EditList(CCliContext& context, const std::string& strAddress, C
                 return SameMacText(s, strText);
             });
             if (it == listed.end())
-                return context.Fail(EXIT_USAGE, strText +
-                                                    " is not in the MAC access control "
-                                                    "table of " +
-                                                    strAddress + ".");
+                return context.Fail(ECliFailure::MacNotListed,
+                                    strText + " is not in the MAC access control table of " +
+                                        strAddress + ".");
             rows.push_back(static_cast<std::size_t>(it - listed.begin()));
         }
         list.RemoveRows(rows);
     } else if (m_strAction == "import") {
         const CMacImportResult imported = list.AddImported(m_addresses);
         if (imported.m_eCheck == ERuleCheck::MacListFull)
-            return context.Fail(EXIT_USAGE, LoadString(IDS_MAC_LIST_FULL));
+            return context.Fail(ECliFailure::MacListFull, LoadString(IDS_MAC_LIST_FULL));
         for (const CMacAddress& address : imported.m_leftOutEntries)
             leftOut.push_back(FormatMacListText(address));
     } else if (m_strAction == "clear") {
@@ -183,17 +183,17 @@ int CMacCommand::ReportWriteFailure(CCliContext& context, CAccessPoint& accessPo
                                     const CMacWriteOutcome& outcome, bool bWriteTable) const {
     const std::string& strAddress = accessPoint.Address();
     if (outcome.m_bCancelled)
-        return context.Fail(EXIT_FAILED, std::string("Nothing was changed: the empty table was not "
-                                                     "confirmed") +
-                                             (context.FrontEnd().QuestionDeclinedByDefault()
-                                                  ? " (give --yes to confirm it)."
-                                                  : "."));
+        return context.Fail(ECliFailure::Declined,
+                            std::string("Nothing was changed: the empty table was not confirmed") +
+                                (context.FrontEnd().QuestionDeclinedByDefault()
+                                     ? " (give --yes to confirm it)."
+                                     : "."));
     // The switch's exchange cannot tell silence from a wrong answer: status 1.
     if (outcome.IsUnconfirmed(EStep::WriteMacSwitch))
-        return context.Fail(EXIT_FAILED, "The access point at " + strAddress +
-                                             " did not confirm the MAC filter switch; nothing "
-                                             "else was written and the access point was not "
-                                             "restarted.");
+        return context.Fail(EFailure::WriteMacFilterFailed,
+                            "The access point at " + strAddress +
+                                " did not confirm the MAC filter switch; nothing else was written "
+                                "and the access point was not restarted.");
     const bool bRestarted = outcome.WasConfirmed(EStep::Restart);
     // Only a failed restart leaves its outcome code in the outcome.
     const std::string strRestart = std::string("the access point did not ") +
@@ -215,26 +215,28 @@ int CMacCommand::ReportWriteFailure(CCliContext& context, CAccessPoint& accessPo
                 EntriesText(failed) + (failed.size() == 1 ? " was" : " were") + " not confirmed";
         }
         strDone += strDone == "the filter switch" ? " was written" : " were written";
-        return context.Fail(
-            bRestarted ? EXIT_FAILED : ExitStatusOf(outcome),
+        const std::string strSentence =
             WithHeld("The MAC access control table of " + strAddress +
                          " was written only in part: " + strDone + "; " + strNotDone + "; " +
                          (bRestarted ? "the access point restarts" : strRestart) + ".",
-                     outcome),
-            outcome.m_eFailure, HeldReport(outcome));
+                     outcome);
+        // Once it restarted, the access point answered: status 1 whatever the entries got.
+        if (bRestarted)
+            return context.Fail(outcome.m_eFailure, strSentence, HeldReport(outcome));
+        return context.Fail(outcome, strSentence, HeldReport(outcome));
     }
     if (outcome.IsUnconfirmed(EStep::Restart)) {
         const std::string strWritten =
             std::string("The MAC filter switch") + (bWriteTable ? " and table of " : " of ") +
             strAddress + (bWriteTable ? " were" : " was") + " written, but " + strRestart + ".";
         // Read back without them, restarting by hand would not bring them.
-        return context.Fail(ExitStatusOf(outcome),
+        return context.Fail(outcome,
                             WithHeld(HeldEverything(outcome)
                                          ? strWritten + " Restart it by hand for " +
                                                (bWriteTable ? "them" : "it") + " to take effect."
                                          : strWritten,
                                      outcome),
-                            outcome.m_eFailure, HeldReport(outcome));
+                            HeldReport(outcome));
     }
     return accessPoint.Fail(outcome);
 }
@@ -284,8 +286,8 @@ int CMacCommand::Execute(CCliContext& context) {
                                 "The MAC filter switch of " + strAddress + " could not be read.");
     // The table's exchanges are too short to tell silence from a late answer: status 1.
     if (read.IsUnconfirmed(EStep::ReadMacTable))
-        return context.Fail(EXIT_FAILED, "The MAC access control table of " + strAddress +
-                                             " could not be read.");
+        return context.Fail(EFailure::ReadMacTableFailed, "The MAC access control table of " +
+                                                              strAddress + " could not be read.");
     if (!read.m_bOk)
         return accessPoint.Fail(read);
     if (const std::string strDrops = MacTableDropsText(read.m_macDrops); !strDrops.empty())
@@ -313,7 +315,7 @@ int CMacCommand::Execute(CCliContext& context) {
         if (leftOut.size() > NAMED)
             strNamed += " and " + std::to_string(leftOut.size() - NAMED) + " more";
         return context.Fail(
-            EXIT_FAILED,
+            ECliFailure::MacEntriesLeftOut,
             std::to_string(leftOut.size()) +
                 (leftOut.size() == 1 ? " address of the file was" : " addresses of the file were") +
                 " left out: the table holds at most " + std::to_string(MAC_LIST_MAX_ROWS) + " (" +

@@ -41,12 +41,13 @@ std::optional<std::string> ReadNewPasswordFile(CCliContext& context, const std::
         ReadSecretLine("--new-password-file", strPath, strMessage).value_or(std::string());
     const CSecretWiper wiper(strLine);
     if (!strMessage.empty()) {
-        nStatus = context.Fail(EXIT_USAGE, strMessage);
+        nStatus = context.Fail(ECliFailure::SecretFileRefused, strMessage);
         return std::nullopt;
     }
     context.FrontEnd().AddSecret(strLine);
-    std::optional<std::string> latin1 = context.Latin1Input(
-        strLine, "The new password in the file given to --new-password-file", nStatus);
+    std::optional<std::string> latin1 =
+        context.Latin1Input(strLine, "The new password in the file given to --new-password-file",
+                            EFailure::PasswordInvalid, nStatus);
     if (!latin1)
         return std::nullopt;
     context.FrontEnd().AddSecret(*latin1);
@@ -58,19 +59,19 @@ std::optional<std::string> CheckTypedNewPassword(CCliContext& context, const std
     context.FrontEnd().AddSecret(strEntry);
     context.FrontEnd().AddSecret(strConfirm);
     std::optional<std::string> latin1Entry =
-        context.Latin1Input(strEntry, "The new password", nStatus);
+        context.Latin1Input(strEntry, "The new password", EFailure::PasswordInvalid, nStatus);
     if (!latin1Entry)
         return std::nullopt;
     const CSecretWiper entryWiper(*latin1Entry);
     context.FrontEnd().AddSecret(*latin1Entry);
     std::optional<std::string> latin1Confirm =
-        context.Latin1Input(strConfirm, "The new password", nStatus);
+        context.Latin1Input(strConfirm, "The new password", EFailure::PasswordInvalid, nStatus);
     if (!latin1Confirm)
         return std::nullopt;
     context.FrontEnd().AddSecret(*latin1Confirm);
     // The rule is the change's to check: here only the two copies must match.
     if (*latin1Entry != *latin1Confirm) {
-        nStatus = context.Fail(EXIT_USAGE, LoadString(IDS_PASSWORDS_DIFFER));
+        nStatus = context.Fail(ECliFailure::PasswordsDiffer, LoadString(IDS_PASSWORDS_DIFFER));
         return std::nullopt;
     }
     return latin1Confirm;
@@ -107,7 +108,7 @@ int CPasswdCommand::PromptNewPassword(CCliContext& context, std::string& strNewP
     std::optional<std::string> confirm =
         entry ? environment.fnReadSecret("New password again: ") : std::nullopt;
     if (!entry || !confirm)
-        return context.Fail(EXIT_USAGE, "No new password was typed.");
+        return context.Fail(ECliFailure::PasswordMissing, "No new password was typed.");
     const CSecretWiper entryWiper(*entry);
     const CSecretWiper confirmWiper(*confirm);
     int nStatus = EXIT_DONE;
@@ -123,8 +124,9 @@ int CPasswdCommand::Execute(CCliContext& context) {
     const bool bFromFile = !m_strNewPasswordFile.empty();
     const bool bCanPrompt = environment.bTerminalInput && environment.fnReadSecret;
     if (!bFromFile && !bCanPrompt)
-        return context.Fail(EXIT_USAGE, "The new password is typed at a terminal or given with "
-                                        "--new-password-file FILE.");
+        return context.Fail(ECliFailure::PasswordMissing,
+                            "The new password is typed at a terminal or given with "
+                            "--new-password-file FILE.");
     // Typed in UTF-8, kept by the access point in Latin-1: the bytes sent are Latin-1. A
     // file is read before anything is sent; a prompt comes after the access point's own.
     // The password's rule is ChangePassword's, checked before it writes.
@@ -153,18 +155,16 @@ int CPasswdCommand::Execute(CCliContext& context) {
         return *nPlanned;
     // A password the rule refuses was never sent: the usage error says which rule.
     if (outcome.m_field.Broken())
-        return context.Fail(EXIT_USAGE, NewPasswordSentence(outcome.m_field.m_eCheck));
+        return context.Fail(outcome, NewPasswordSentence(outcome.m_field.m_eCheck));
     // An unconfirmed change may still have been made: the answer to an attempt can be
     // lost or late, and the retry, sent with the old password, is then refused.
     if (outcome.IsUnconfirmed(EStep::WritePassword))
-        return context.Fail(ExitStatusOf(outcome),
-                            "The access point at " + accessPoint.Address() +
-                                (outcome.IsNoAnswer()
-                                     ? " did not answer while the password was changed"
-                                     : " did not confirm the new password") +
-                                ": it may have taken it all the same. If the old password is "
-                                "refused, use the new one.",
-                            outcome.m_eFailure);
+        return context.Fail(outcome, "The access point at " + accessPoint.Address() +
+                                         (outcome.IsNoAnswer()
+                                              ? " did not answer while the password was changed"
+                                              : " did not confirm the new password") +
+                                         ": it may have taken it all the same. If the old "
+                                         "password is refused, use the new one.");
     if (!outcome.m_bOk)
         return accessPoint.Fail(outcome);
     context.ReportWarnings();

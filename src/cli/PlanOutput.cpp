@@ -171,6 +171,28 @@ void PrintPlan(CCliContext& context, const CPlan& plan) {
         context.Out() << strLine << '\n';
 }
 
+namespace {
+
+// The kind a write fails with when its plan holds this refusal.
+EFailure RefusalFailure(EPlanRefusal eRefusal) {
+    switch (eRefusal) {
+    case EPlanRefusal::NeedsOtherFirmware:
+        return EFailure::NeedsOtherFirmware;
+    case EPlanRefusal::WepKeyMissing:
+        return EFailure::WepKeyMissing;
+    case EPlanRefusal::DowngradeRefused:
+        return EFailure::ImageOlderFirmware;
+    case EPlanRefusal::InvalidValue:
+    case EPlanRefusal::ChannelOutsideDomain:
+    case EPlanRefusal::None:
+    case EPlanRefusal::KeptAsIs:
+        break;
+    }
+    return EFailure::SettingsInvalid;
+}
+
+} // namespace
+
 std::optional<int> PlannedOutcome(CCliContext& context, CAccessPoint& accessPoint,
                                   const COutcome& outcome) {
     if (outcome.m_bPlanOnly && outcome.m_pPlan) {
@@ -180,6 +202,12 @@ std::optional<int> PlannedOutcome(CCliContext& context, CAccessPoint& accessPoin
             PrintJson(context, PlanJson(*outcome.m_pPlan));
         else
             PrintPlan(context, *outcome.m_pPlan);
+        // The plan says what blocks it; the status tells a script the write would be refused.
+        if (const CPlanItem* pRefused = outcome.m_pPlan->FirstRefused())
+            return context.Fail(RefusalFailure(pRefused->m_eRefusal),
+                                "The plan for " + accessPoint.Address() +
+                                    " would be refused: nothing would be written (" +
+                                    pRefused->m_strKey + ": " + PlanRefusalText(*pRefused) + ").");
         return EXIT_DONE;
     }
     nlohmann::ordered_json report = nlohmann::ordered_json::object();
@@ -191,30 +219,28 @@ std::optional<int> PlannedOutcome(CCliContext& context, CAccessPoint& accessPoin
         const std::string strWhy = outcome.m_eFailure == EFailure::JournalFailed
                                        ? " (" + JournalFaultText(outcome.m_journalFault) + ")"
                                        : " (" + OutcomeText(outcome) + ")";
-        return context.Fail(ExitStatusOf(outcome),
+        return context.Fail(outcome,
                             "The settings of " + accessPoint.Address() +
                                 " could not be saved in the journal " +
                                 JournalPlace(accessPoint.Session().Journal()) + strWhy +
                                 " before the write, so nothing was written: use --no-journal to "
                                 "write without a snapshot.",
-                            outcome.m_eFailure, report);
+                            report);
     }
     switch (outcome.m_eFailure) {
     case EFailure::NotTaken:
-        return context.Fail(ExitStatusOf(outcome),
-                            DeviceSentence(JoinedLines(VerifyLines(outcome.m_verify))),
-                            outcome.m_eFailure, report);
+        return context.Fail(outcome, DeviceSentence(JoinedLines(VerifyLines(outcome.m_verify))),
+                            report);
     case EFailure::VerifyNoAnswer:
         if (!outcome.m_verify.m_unchecked.empty())
-            return context.Fail(ExitStatusOf(outcome),
-                                DeviceSentence(JoinedLines(VerifyLines(outcome.m_verify))),
-                                outcome.m_eFailure, report);
-        return context.Fail(ExitStatusOf(outcome),
+            return context.Fail(outcome, DeviceSentence(JoinedLines(VerifyLines(outcome.m_verify))),
+                                report);
+        return context.Fail(outcome,
                             "The change was written to " + accessPoint.Address() +
                                 ", but the access point did not answer at " +
                                 outcome.m_verify.m_strAddress +
                                 " after its restart, so it could not be checked.",
-                            outcome.m_eFailure, report);
+                            report);
     default:
         return std::nullopt;
     }

@@ -8,6 +8,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "cli/NumberOption.h"
 #include "cli/PlanOutput.h"
 #include "operations/Settings.h"
 #include "res/StringTable.h"
@@ -82,9 +83,9 @@ CLI::App* CSetCommand::Register(CLI::App& app) {
     m_pSsid = pApp->add_option("--ssid", m_strSsid,
                                "Network name (SSID), 1 to " + std::to_string(SSID_MAX_CHARS) +
                                    " printable Latin-1 characters");
-    m_pChannel = pApp->add_option("--channel", m_nChannel,
-                                  "Radio channel, within the access point's regulatory domain");
-    m_pRts = pApp->add_option("--rts", m_nRtsThreshold, "RTS threshold, 0 to 2346");
+    m_pChannel = AddNumberOption(*pApp, "--channel", m_nChannel,
+                                 "Radio channel, within the access point's regulatory domain");
+    m_pRts = AddNumberOption(*pApp, "--rts", m_nRtsThreshold, "RTS threshold, 0 to 2346");
     m_pIpAddress = pApp->add_option("--ip", m_strIpAddress, "IP address");
     m_pIpMask = pApp->add_option("--mask", m_strIpMask, "Subnet mask");
     m_pGateway =
@@ -117,10 +118,12 @@ std::vector<CSetCommand::CFieldOption> CSetCommand::Fields() const {
 int CSetCommand::CheckTypedValues(CCliContext& context) {
     // Typed in UTF-8, kept by the access point in Latin-1.
     int nStatus = EXIT_DONE;
-    if (Given(m_pSsid) && !(m_oSsidLatin1 = context.Latin1Input(m_strSsid, "The SSID", nStatus)))
+    if (Given(m_pSsid) && !(m_oSsidLatin1 = context.Latin1Input(
+                                m_strSsid, "The SSID", EFailure::SettingsInvalid, nStatus)))
         return nStatus;
     if (Given(m_pName) &&
-        !(m_oNameLatin1 = context.Latin1Input(m_strName, "The access point name", nStatus)))
+        !(m_oNameLatin1 = context.Latin1Input(m_strName, "The access point name",
+                                              EFailure::SettingsInvalid, nStatus)))
         return nStatus;
     // The settings' own check, on the values given; the channel waits for the access
     // point's domain (ApplySettings checks it).
@@ -132,7 +135,7 @@ int CSetCommand::CheckTypedValues(CCliContext& context) {
     PutGiven(typed);
     const CFieldFact fact = CheckSettingsFields(typed, fields);
     if (fact.Broken())
-        return context.Fail(EXIT_USAGE, FieldSentence(fact, typed));
+        return context.Fail(EFailure::SettingsInvalid, FieldSentence(fact, typed));
     return EXIT_DONE;
 }
 
@@ -189,8 +192,8 @@ int CSetCommand::Execute(CCliContext& context) {
         if (Given(field.pOption))
             given.push_back(&field);
     if (given.empty())
-        return context.Fail(EXIT_USAGE, "Nothing to change: give at least one setting "
-                                        "(see orvanap-cli set --help).");
+        return context.Fail(ECliFailure::Usage, "Nothing to change: give at least one setting "
+                                                "(see orvanap-cli set --help).");
     // Everything that can be checked without the access point is checked first.
     if (const int nStatus = CheckTypedValues(context); nStatus != EXIT_DONE)
         return nStatus;
@@ -223,22 +226,21 @@ int CSetCommand::Execute(CCliContext& context) {
         // A value given is named as typed (the channel is checked here, against the
         // access point's domain).
         if (field == fields.end() || Given(field->pOption))
-            return context.Fail(EXIT_USAGE, FieldSentence(fact, read.m_config));
+            return context.Fail(outcome, FieldSentence(fact, read.m_config));
         // A value read from the access point, which the settings dialog would not write
         // back either.
         if (fact.m_eCheck == ERuleCheck::SsidEmpty)
-            return context.Fail(EXIT_USAGE, LoadString(IDS_SSID_EMPTY));
-        return context.Fail(EXIT_USAGE, "The " + std::string(field->pszLabel) + " that " +
-                                            strAddress + " holds now cannot be written back (" +
-                                            std::string(RuleCheckCode(fact.m_eCheck)) + "): give " +
-                                            field->pOption->get_name() +
-                                            " with a new value. Nothing was changed.");
+            return context.Fail(outcome, LoadString(IDS_SSID_EMPTY));
+        return context.Fail(outcome, "The " + std::string(field->pszLabel) + " that " + strAddress +
+                                         " holds now cannot be written back (" +
+                                         std::string(RuleCheckCode(fact.m_eCheck)) + "): give " +
+                                         field->pOption->get_name() +
+                                         " with a new value. Nothing was changed.");
     }
     if (outcome.IsUnconfirmed(EStep::WriteSettings))
         return accessPoint.Fail(outcome);
     if (outcome.IsUnconfirmed(EStep::Restart))
-        return context.Fail(ExitStatusOf(outcome), RestartSentence(strAddress, outcome),
-                            outcome.m_eFailure, HeldReport(outcome));
+        return context.Fail(outcome, RestartSentence(strAddress, outcome), HeldReport(outcome));
     if (!outcome.m_bOk)
         return accessPoint.Fail(outcome);
     context.ReportWarnings();

@@ -8,6 +8,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "cli/NumberOption.h"
 #include "cli/PlanOutput.h"
 #include "cli/TextOutput.h"
 #include "common/RegularFile.h"
@@ -53,9 +54,9 @@ std::string NotSentSentence(const CUpgradeDecision& decision) {
 
 int RefuseImage(CCliContext& context, const CImageOutcome& image) {
     if (image.m_eFailure == EFailure::ImageUnreadable)
-        return context.Fail(EXIT_USAGE, "The image file given cannot be sent (" +
-                                            RegularFileErrorText(image.m_fileError) + ").");
-    return context.Fail(ExitStatusOf(image), OutcomeText(image), image.m_eFailure);
+        return context.Fail(image, "The image file given cannot be sent (" +
+                                       RegularFileErrorText(image.m_fileError) + ").");
+    return context.Fail(image, OutcomeText(image));
 }
 
 CLI::App* CUpgradeCommand::Register(CLI::App& app) {
@@ -68,8 +69,8 @@ CLI::App* CUpgradeCommand::Register(CLI::App& app) {
     pApp->add_option("IMAGE", m_strImage, "The firmware image file (image and checksum)")
         ->type_name("FILE")
         ->required();
-    pApp->add_option("--tftp-port", m_nTftpPort,
-                     "UDP port the access point takes firmware images on")
+    AddNumberOption(*pApp, "--tftp-port", m_nTftpPort,
+                    "UDP port the access point takes firmware images on")
         ->check(CLI::Range(1, 65535))
         ->capture_default_str();
     pApp->add_flag("--allow-downgrade", m_bAllowDowngrade,
@@ -109,7 +110,7 @@ int CUpgradeCommand::Execute(CCliContext& context) {
         return *nPlanned;
     const CUpgradeDecision& decision = outcome.m_decision;
     if (decision.m_eAction == EUpgradeAction::RefuseDowngrade)
-        return context.Fail(EXIT_USAGE, NotSentSentence(decision));
+        return context.Fail(EFailure::ImageOlderFirmware, NotSentSentence(decision));
     if (!outcome.m_bOk) {
         // Silent at the reads or the snapshot before the transfer: nothing was sent, and it
         // fails as any command on a silent access point.
@@ -119,27 +120,26 @@ int CUpgradeCommand::Execute(CCliContext& context) {
         const nlohmann::ordered_json held = HeldReport(outcome);
         if (outcome.IsNoAnswer())
             return context.Fail(
-                EXIT_NO_ANSWER,
+                outcome,
                 WithHeld(LoadString(outcome.m_eTransfer == ETftpOutcome::RequestUnanswered
                                         ? IDS_TFTP_NO_ANSWER
                                         : IDS_TFTP_TRANSFER_FAILED),
                          outcome),
-                EFailure::None, held);
+                held);
         // The access point (or a plain TFTP server at its address) said why.
         if (outcome.m_eTransfer == ETftpOutcome::PeerError && !outcome.m_strPeerText.empty())
-            return context.Fail(EXIT_FAILED,
+            return context.Fail(outcome.m_eFailure,
                                 WithHeld("The access point at " + accessPoint.Address() +
                                              " refused the firmware transfer: \"" +
                                              TerminalDeviceText(outcome.m_strPeerText) + "\".",
                                          outcome),
-                                EFailure::None, held);
+                                held);
         // A run that ended without the engine's end ran out of time.
         const std::string strDetail = outcome.m_strDetail.empty() && !outcome.m_eTransfer
                                           ? std::string("the transfer took too long")
                                           : outcome.m_strDetail;
-        return context.Fail(EXIT_FAILED,
-                            WithHeld(WithDetail(OutcomeText(outcome), strDetail), outcome),
-                            EFailure::None, held);
+        return context.Fail(outcome.m_eFailure,
+                            WithHeld(WithDetail(OutcomeText(outcome), strDetail), outcome), held);
     }
 
     const bool bInstalled = decision.m_eAction == EUpgradeAction::SkipInstalled;

@@ -7,6 +7,7 @@
 
 #include "cli/AccessPoint.h"
 #include "cli/ExitStatus.h"
+#include "cli/NumberOption.h"
 #include "cli/PlanOutput.h"
 #include "cli/SecretInput.h"
 #include "common/SecretMemory.h"
@@ -49,14 +50,15 @@ std::optional<std::string> ReadPassPhraseFile(CCliContext& context, const std::s
         ReadSecretLine("--passphrase-file", strPath, strMessage).value_or(std::string());
     const CSecretWiper wiper(strLine);
     if (!strMessage.empty()) {
-        nStatus = context.Fail(EXIT_USAGE, strMessage);
+        nStatus = context.Fail(ECliFailure::SecretFileRefused, strMessage);
         return std::nullopt;
     }
     CTerminalFrontEnd& frontEnd = context.FrontEnd();
     frontEnd.AddSecret(strLine);
     std::optional<std::string> latin1 =
         context.DeviceTextInput(EDeviceTextField::PassPhrase, strLine,
-                                "The pass phrase in the file given to --passphrase-file", nStatus);
+                                "The pass phrase in the file given to --passphrase-file",
+                                ECliFailure::PrivacyInvalid, nStatus);
     if (latin1)
         frontEnd.AddSecret(*latin1);
     return latin1;
@@ -68,7 +70,7 @@ ReadKeysFile(CCliContext& context, const std::string& strPath, EWepMode eWepMode
     std::optional<std::vector<std::string>> read =
         ReadSecretFile("--keys-file", strPath, MAX_KEYS_FILE_BYTES, false, strMessage);
     if (!read) {
-        nStatus = context.Fail(EXIT_USAGE, strMessage);
+        nStatus = context.Fail(ECliFailure::SecretFileRefused, strMessage);
         return std::nullopt;
     }
     std::vector<std::string> lines = std::move(*read);
@@ -83,21 +85,22 @@ ReadKeysFile(CCliContext& context, const std::string& strPath, EWepMode eWepMode
     }
     const std::size_t nMaxKeys = eWepMode == EWepMode::Bits128 ? 1 : WEP_KEY_COUNT;
     if (keys.empty() || keys.size() > nMaxKeys) {
-        nStatus = context.Fail(EXIT_USAGE, "The file given to --keys-file must hold " +
-                                               (eWepMode == EWepMode::Bits128
-                                                    ? std::string("one key")
-                                                    : std::string("one to four keys")) +
-                                               ", one a line.");
+        nStatus =
+            context.Fail(ECliFailure::PrivacyInvalid,
+                         "The file given to --keys-file must hold " +
+                             (eWepMode == EWepMode::Bits128 ? std::string("one key")
+                                                            : std::string("one to four keys")) +
+                             ", one a line.");
         return std::nullopt;
     }
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (CheckTypedWepKey(keys[i], eWepMode) != ERuleCheck::Ok) {
-            nStatus = context.Fail(EXIT_USAGE, "Key " + std::to_string(i + 1) +
-                                                   " in the file given to --keys-file is not " +
-                                                   std::to_string(eWepMode == EWepMode::Bits128
-                                                                      ? WEP128_KEY_DIGITS
-                                                                      : WEP64_KEY_DIGITS) +
-                                                   " hexadecimal digits.");
+            nStatus = context.Fail(
+                ECliFailure::PrivacyInvalid,
+                "Key " + std::to_string(i + 1) + " in the file given to --keys-file is not " +
+                    std::to_string(eWepMode == EWepMode::Bits128 ? WEP128_KEY_DIGITS
+                                                                 : WEP64_KEY_DIGITS) +
+                    " hexadecimal digits.");
             return std::nullopt;
         }
     }
@@ -125,9 +128,9 @@ CLI::App* CWepCommand::Register(CLI::App& app) {
                                    "four keys of 10 digits; for 128, one key of 26 digits");
     m_pPassPhraseFile->type_name("FILE")->excludes(m_pKeysFile);
     m_pKeysFile->type_name("FILE");
-    m_pDefaultKey = pApp->add_option("--default-key", m_nDefaultKey,
-                                     "The key used to send (64-bit only; 1 to 4, default: "
-                                     "the access point's current one)")
+    m_pDefaultKey = AddNumberOption(*pApp, "--default-key", m_nDefaultKey,
+                                    "The key used to send (64-bit only; 1 to 4, default: "
+                                    "the access point's current one)")
                         ->check(CLI::Range(1, 4));
     return pApp;
 }
@@ -136,12 +139,14 @@ int CWepCommand::CheckOptions(CCliContext& context) const {
     const bool bPassPhrase = Given(m_pPassPhraseFile);
     const bool bKeys = Given(m_pKeysFile);
     if (m_eWepMode == EWepMode::Off && (bPassPhrase || bKeys || Given(m_pDefaultKey)))
-        return context.Fail(EXIT_USAGE, "wep off takes no keys, pass phrase or default key.");
+        return context.Fail(ECliFailure::Usage,
+                            "wep off takes no keys, pass phrase or default key.");
     if (m_eWepMode != EWepMode::Off && !bPassPhrase && !bKeys)
-        return context.Fail(EXIT_USAGE, "wep " + m_strMode +
-                                            " needs --passphrase-file FILE or --keys-file FILE.");
+        return context.Fail(ECliFailure::Usage,
+                            "wep " + m_strMode +
+                                " needs --passphrase-file FILE or --keys-file FILE.");
     if (m_eWepMode == EWepMode::Bits128 && Given(m_pDefaultKey))
-        return context.Fail(EXIT_USAGE,
+        return context.Fail(ECliFailure::Usage,
                             "128-bit WEP always sends with key 1: --default-key is for 64-bit.");
     return EXIT_DONE;
 }
@@ -211,7 +216,7 @@ int CWepCommand::CheckKeysGiven(CCliContext& context, int nDefaultKey) const {
                                     ? std::string("key 1")
                                     : "keys 1 to " + std::to_string(m_typedKeys.size());
     return context.Fail(
-        EXIT_USAGE,
+        EFailure::WepKeyMissing,
         "wep " + m_strMode + " would send with key " + strKey +
             (Given(m_pDefaultKey) ? std::string(" (--default-key)")
                                   : std::string(" (the access point's default key now)")) +
@@ -226,11 +231,12 @@ int CWepCommand::ReportFailure(CCliContext& context, CAccessPoint& accessPoint,
     if (!outcome.WasDone(EStep::WriteKeys)) {
         // Checked before the access point was opened or written to; kept as a last guard.
         if (outcome.m_eRuleCheck == ERuleCheck::WepKeyNotGiven)
-            return context.Fail(EXIT_USAGE, "wep " + m_strMode +
-                                                " has no key to send with that was given: "
-                                                "nothing was changed.");
+            return context.Fail(EFailure::WepKeyMissing,
+                                "wep " + m_strMode +
+                                    " has no key to send with that was given: nothing was "
+                                    "changed.");
         if (outcome.m_eFailure == EFailure::WritePrivacyFailed)
-            return context.Fail(EXIT_FAILED,
+            return context.Fail(outcome,
                                 "The keys could not be generated: MD5 is not available here.");
         return accessPoint.Fail(outcome);
     }
@@ -239,25 +245,23 @@ int CWepCommand::ReportFailure(CCliContext& context, CAccessPoint& accessPoint,
     if (outcome.IsUnconfirmed(EStep::WriteKeys)) {
         if (outcome.IsRefused())
             return accessPoint.Fail(outcome);
-        return context.Fail(ExitStatusOf(outcome),
+        return context.Fail(outcome,
                             "The access point at " + strAddress +
                                 (outcome.IsNoAnswer()
                                      ? " did not answer while the privacy settings were written"
                                      : " did not accept the privacy settings") +
                                 ": keys 1 to 3, or key 4 with the default key and the WEP mode, "
                                 "may have been written without the other, and the access point "
-                                "was not restarted. Run the command again.",
-                            outcome.m_eFailure);
+                                "was not restarted. Run the command again.");
     }
     if (outcome.IsUnconfirmed(EStep::Restart))
-        return context.Fail(ExitStatusOf(outcome),
-                            "The privacy settings of " + strAddress +
-                                " were written, but the access point did not " +
-                                (outcome.IsNoAnswer() ? "answer" : "accept") +
-                                " the restart. Restart it by hand for them to take effect.",
-                            outcome.m_eFailure);
+        return context.Fail(outcome, "The privacy settings of " + strAddress +
+                                         " were written, but the access point did not " +
+                                         (outcome.IsNoAnswer() ? "answer" : "accept") +
+                                         " the restart. Restart it by hand for them to take "
+                                         "effect.");
     if (outcome.IsUnconfirmed(EStep::WaitRestart))
-        return context.Fail(EXIT_NO_ANSWER,
+        return context.Fail(outcome,
                             WithDetail(LoadString(IDS_PRIVACY_WRITE_FAILED),
                                        "no answer from " + strAddress + " after its restart"));
     return accessPoint.Fail(outcome);

@@ -107,6 +107,7 @@ enum class EFailure {
 };
 
 // The stable snake_case code of a kind ("no_answer"): never reworded, scripts match it.
+// orvanap-cli's manual lists each code with its exit status (a test finds a kind left out).
 const char* FailureCode(EFailure eFailure);
 inline std::ostream& operator<<(std::ostream& out, EFailure eFailure) {
     return out << FailureCode(eFailure);

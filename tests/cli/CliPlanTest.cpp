@@ -184,9 +184,10 @@ TEST_F(CliPlan, DryRunTextShowsChangesFirstAndTheFlagsInWords) {
     EXPECT_EQ(nothing.strOut, "Nothing will change on AP-4 (127.0.0.4).\n");
 }
 
-// A plan that would fail is still the prediction: status 0 with writable false; the real
-// run fails as before, with nothing sent.
-TEST_F(CliPlan, RefusedPlanIsShownAndTheRealRunFails) {
+// A plan that would fail is shown whole with its refusals, and the dry run then fails as the
+// real run does (it exited 0, so that a script took the prediction for a go): status 2, the
+// refusal's code on standard error and the plan as the one JSON value.
+TEST_F(CliPlan, RefusedPlanIsShownAndFailsAsTheRealRunDoes) {
     const std::string strImage = m_files.Path("old.rom");
     ASSERT_TRUE(MakeImageFile("1.3", 1000, strImage));
     const std::vector<std::string> upgrade = {"--tftp-port", std::to_string(m_nTftpPort), "upgrade",
@@ -194,20 +195,57 @@ TEST_F(CliPlan, RefusedPlanIsShownAndTheRealRunFails) {
     std::vector<std::string> args = {"--json", "--dry-run"};
     args.insert(args.end(), upgrade.begin(), upgrade.end());
     const CCliResult dry = Cli(args);
-    ASSERT_EQ(dry.nStatus, 0) << dry.strErr;
+    EXPECT_EQ(dry.nStatus, cli::EXIT_USAGE) << dry.strErr;
     // at(): a key missing fails the test, where [] on a const object would end the process.
     const nlohmann::json plan = nlohmann::json::parse(dry.strOut);
     EXPECT_FALSE(plan.at("writable").get<bool>());
     EXPECT_EQ(plan.at("items").at(0).at("refused"), "downgrade_refused");
     EXPECT_EQ(plan.at("removed"), nlohmann::json({"password", "mac_access_control"}));
+    EXPECT_TRUE(StartsWith(dry.strErr, "orvanap-cli: The plan for 127.0.0.4 would be refused: "
+                                       "nothing would be written (Firmware: not sent: "))
+        << dry.strErr;
 
     const CCliResult text = Cli({"--dry-run", "--tftp-port", std::to_string(m_nTftpPort), "upgrade",
                                  "127.0.0.4", strImage});
-    EXPECT_EQ(text.nStatus, 0);
+    EXPECT_EQ(text.nStatus, cli::EXIT_USAGE);
     EXPECT_NE(text.strOut.find("Nothing would be written (Firmware: not sent: "), std::string::npos)
         << text.strOut;
-    EXPECT_EQ(Cli(upgrade).nStatus, cli::EXIT_USAGE);
+    const CCliResult real = Cli(upgrade);
+    EXPECT_EQ(real.nStatus, cli::EXIT_USAGE);
+    args.erase(args.begin() + 1);
+    EXPECT_EQ(nlohmann::json::parse(Cli(args).strOut)["error"], "image_older_firmware");
     EXPECT_EQ(Show("127.0.0.4").at("firmware"), "2.0");
+}
+
+// Several access points: each plan is shown, the refused one with its refusal; that row fails
+// with status 2 and the code the real run gives it, the others stand.
+TEST_F(CliPlan, ADryRunOnSeveralFailsTheRowWhosePlanWouldBeRefused) {
+    const std::string strTemplate = m_files.Write("ch13.tpl", "Channel = 13\n").string();
+    const CCliResult json =
+        Cli({"--json", "--dry-run", "apply", strTemplate, "127.0.0.2,127.0.0.4"});
+    EXPECT_EQ(json.nStatus, cli::EXIT_USAGE) << json.All();
+    const nlohmann::json rows = nlohmann::json::parse(json.strOut, nullptr, false);
+    ASSERT_TRUE(rows.is_array() && rows.size() == 2u) << json.All();
+    EXPECT_EQ(rows[0]["address"], "127.0.0.2");
+    EXPECT_EQ(rows[0]["status"], cli::EXIT_USAGE);
+    EXPECT_EQ(rows[0]["error"], "settings_invalid");
+    EXPECT_EQ(rows[0]["plan"]["items"][0]["refused"], "channel_outside_domain");
+    EXPECT_EQ(rows[1]["status"], 0);
+    EXPECT_TRUE(rows[1]["plan"]["writable"].get<bool>());
+
+    const CCliResult text = Cli({"--dry-run", "apply", strTemplate, "127.0.0.2,127.0.0.4"});
+    EXPECT_EQ(text.nStatus, cli::EXIT_USAGE);
+    EXPECT_NE(text.strOut.find("127.0.0.2  Channel  1        13   not written: the access "
+                               "point's domain allows channels 1 to 11"),
+              std::string::npos)
+        << text.strOut;
+    EXPECT_NE(text.strOut.find("127.0.0.2: nothing would be written (Channel)."), std::string::npos)
+        << text.strOut;
+    const CCliResult real = Cli({"--json", "apply", strTemplate, "127.0.0.2"});
+    EXPECT_EQ(real.nStatus, cli::EXIT_USAGE);
+    EXPECT_EQ(nlohmann::json::parse(real.strOut)["error"], "settings_invalid");
+    EXPECT_EQ(Show("127.0.0.2").at("channel"), "1");
+    EXPECT_EQ(Show("127.0.0.4").at("channel"), "11");
 }
 
 TEST_F(CliPlan, HistoryListsTheWritesNewestFirst) {

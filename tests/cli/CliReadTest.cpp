@@ -188,7 +188,11 @@ TEST_F(CliRead, WithJsonAFailureIsAnObjectWithAStableErrorCode) {
          cli::EXIT_PASSWORD_REFUSED,
          "password_refused",
          "127.0.0.4"},
-        {{"--json", "show", "127.0.0.255"}, "vindle", cli::EXIT_USAGE, "usage", "127.0.0.255"},
+        {{"--json", "show", "127.0.0.255"},
+         "vindle",
+         cli::EXIT_USAGE,
+         "invalid_address",
+         "127.0.0.255"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[2]);

@@ -265,8 +265,9 @@ TEST(CliFrontEnd, FailureIsOneSentenceWithTheCoreDiagnosticsAndNoSecret) {
     context.FrontEnd().AddSecret("0123456789");
     context.FrontEnd().MessageBox("\"0123456789\" is not a hexadecimal value.", "", MB_OK);
     context.FrontEnd().MessageBox("Saved.", "", MB_OK | MB_ICONINFORMATION);
-    EXPECT_EQ(context.Fail(cli::EXIT_FAILED, "The privacy settings could not be applied."),
-              cli::EXIT_FAILED);
+    EXPECT_EQ(
+        context.Fail(EFailure::WritePrivacyFailed, "The privacy settings could not be applied."),
+        cli::EXIT_FAILED);
     EXPECT_EQ(err.str(), "orvanap-cli: The privacy settings could not be applied (\"***\" is not "
                          "a hexadecimal value).\n");
 
@@ -275,9 +276,9 @@ TEST(CliFrontEnd, FailureIsOneSentenceWithTheCoreDiagnosticsAndNoSecret) {
     context.FrontEnd().MessageBox("Unexpected Error on GetPrivacySettingsValues", "",
                                   MB_OK | MB_ICONERROR);
     context.FrontEnd().MessageBox("Unexpected Error on setting privacy values.", "", MB_OK);
-    EXPECT_EQ(context.Fail(cli::EXIT_NO_ANSWER, "The access point at 127.0.0.4 did not answer."),
+    EXPECT_EQ(context.Fail(EFailure::NoAnswer, "The access point at 127.0.0.4 did not answer."),
               cli::EXIT_NO_ANSWER);
-    context.Fail(cli::EXIT_FAILED, "Then nothing more.");
+    context.Fail(EFailure::WritePrivacyFailed, "Then nothing more.");
     EXPECT_EQ(err.str(), "orvanap-cli: The access point at 127.0.0.4 did not answer (Unexpected "
                          "Error on GetPrivacySettingsValues; Unexpected Error on setting privacy "
                          "values).\norvanap-cli: Then nothing more.\n");

@@ -205,7 +205,9 @@ TEST_F(FleetCli, PasswordMapGivesEachAccessPointItsOwnPassword) {
     EXPECT_EQ(rows["127.0.0.3"]["status"], 0) << result.All();
     // By MAC address only when the MAC is known beforehand: from discovery here.
     EXPECT_EQ(rows["127.0.0.4"]["status"], 2) << result.All();
+    EXPECT_EQ(rows["127.0.0.4"]["error"], "password_missing");
     EXPECT_EQ(rows["127.0.0.5"]["status"], 3);
+    EXPECT_EQ(rows["127.0.0.5"]["error"], "password_refused");
     EXPECT_EQ(result.nStatus, 3);
 
     // Discovery knows the MAC addresses; the common password serves whoever the map lacks.
@@ -363,6 +365,7 @@ TEST_F(FleetCli, OneMacAddressAtTwoAddressesIsBackedUpAndRestoredNowhere) {
                   std::string("nothing backed up: its MAC address 00:90:D1:00:00:09 answers at ") +
                       row.pszOther + " too");
         EXPECT_EQ(rows[row.pszAddress]["same_mac_at"], nlohmann::json::array({row.pszOther}));
+        EXPECT_EQ(rows[row.pszAddress]["error"], "same_mac");
     }
     EXPECT_EQ(rows["127.0.0.4"]["status"], 0) << result.All();
     std::vector<std::string> names;
@@ -421,6 +424,7 @@ TEST_F(FleetCli, TwoFilesNamingOneMacAddressRestoreNeither) {
     EXPECT_EQ(rows["127.0.0.4"]["status"], 1) << result.All();
     EXPECT_EQ(rows["127.0.0.4"]["outcome"],
               "nothing restored: the folder holds no single backup file named by its MAC address");
+    EXPECT_EQ(rows["127.0.0.4"]["error"], "file_unmatched");
 
     result = Cli(Discovery({"--json", "restore", "--all", strDir, "--yes"}));
     EXPECT_EQ(result.nStatus, 1) << result.All();
@@ -433,6 +437,7 @@ TEST_F(FleetCli, TwoFilesNamingOneMacAddressRestoreNeither) {
         EXPECT_EQ(row["mac"], "00:90:D1:00:00:04") << row;
         EXPECT_EQ(row["outcome"], "nothing restored: another file names the same MAC address")
             << row;
+        EXPECT_EQ(row["error"], "file_unmatched") << row;
         refused.push_back(row["file"].get<std::string>());
     }
     EXPECT_EQ(refused, (std::vector<std::string>{strCopy, strOwn}));
@@ -474,6 +479,7 @@ TEST_F(FleetCli, RestoreAllGivesEveryEntryItsRowAndRefusesFilesOthersCouldHaveWr
     for (const auto& e : expected) {
         EXPECT_EQ(byFile[e.strFile]["status"], 1) << e.strFile << "\n" << result.strOut;
         EXPECT_EQ(byFile[e.strFile]["outcome"], "nothing restored: " + e.strWhy) << e.strFile;
+        EXPECT_EQ(byFile[e.strFile]["error"], "file_untrusted") << e.strFile;
     }
     EXPECT_EQ(Show("127.0.0.3")["ssid"], "changed");
 
@@ -579,6 +585,7 @@ TEST_F(FleetCli, AStaleInventoryCrossWritesNothing) {
                       ": it reports the MAC address 00:90:D1:00:00:03, but "
                       "the inventory names 00:90:D1:00:00:04 for it");
         EXPECT_EQ(rows["127.0.0.3"]["expected_mac"], "00:90:D1:00:00:04");
+        EXPECT_EQ(rows["127.0.0.3"]["error"], "mac_changed");
         EXPECT_EQ(rows["127.0.0.3"]["mac"], "00:90:D1:00:00:03");
         EXPECT_EQ(rows["127.0.0.4"]["status"], 1);
         EXPECT_NE(rows["127.0.0.4"]["outcome"].get<std::string>().find(

@@ -164,6 +164,7 @@ TEST_F(InterruptedFleet, AFirstSignalLetsTheRunningFinishAndPrintsEveryRow) {
             EXPECT_EQ(rows[i]["status"], 0) << rows[i];
         EXPECT_EQ(rows[2]["address"], "127.0.0.4");
         EXPECT_EQ(rows[2]["status"], 128 + SIGINT);
+        EXPECT_EQ(rows[2]["error"], "interrupted");
         EXPECT_NE(rows[2]["outcome"].get<std::string>().find("not started"), std::string::npos);
     }
 
