@@ -35,8 +35,6 @@ const char* FailureCode(ECliFailure eFailure) {
         return "discovery_not_sent";
     case ECliFailure::DiscoveryLimit:
         return "discovery_limit";
-    case ECliFailure::SameMac:
-        return "same_mac";
     case ECliFailure::MacUnread:
         return "mac_unread";
     case ECliFailure::FileUnmatched:
@@ -69,7 +67,6 @@ int ExitStatusOf(ECliFailure eFailure) {
     case ECliFailure::Declined:
     case ECliFailure::DiscoveryNotSent:
     case ECliFailure::DiscoveryLimit:
-    case ECliFailure::SameMac:
     case ECliFailure::MacUnread:
     case ECliFailure::FileUnmatched:
     case ECliFailure::FileUntrusted:
@@ -111,6 +108,8 @@ std::optional<int> FixedExitStatus(EFailure eFailure) {
     case EFailure::JournalFailed:
     case EFailure::NotTaken:
     case EFailure::JournalEmpty:
+    case EFailure::UndoNotKept:
+    case EFailure::SharedMac:
         return EXIT_FAILED;
     default:
         break;

@@ -40,7 +40,6 @@ enum class ECliFailure {
     Declined,           // a question was answered No (or could not be asked): nothing written
     DiscoveryNotSent,   // the discovery broadcast could not be sent
     DiscoveryLimit,     // more access points answered than one search keeps
-    SameMac,            // several access points: one MAC address answered at several addresses
     MacUnread,          // several access points: one reported no MAC address to go by
     FileUnmatched,      // backup files and access points by MAC address: no single match
     FileUntrusted,      // restore DIR: a file that is a link, a folder, or others may write

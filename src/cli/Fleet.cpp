@@ -555,7 +555,7 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
                     strOthers += (strOthers.empty() ? "" : ", ") + strOther;
                 result.m_strText = strNothing + "its MAC address " + identity.m_strReportedMac +
                                    " answers at " + strOthers + " too";
-                kind = ECliFailure::SameMac;
+                kind = EFailure::SharedMac;
                 break;
             }
             case EFleetIdentity::MacMismatch:

@@ -365,7 +365,7 @@ TEST_F(FleetCli, OneMacAddressAtTwoAddressesIsBackedUpAndRestoredNowhere) {
                   std::string("nothing backed up: its MAC address 00:90:D1:00:00:09 answers at ") +
                       row.pszOther + " too");
         EXPECT_EQ(rows[row.pszAddress]["same_mac_at"], nlohmann::json::array({row.pszOther}));
-        EXPECT_EQ(rows[row.pszAddress]["error"], "same_mac");
+        EXPECT_EQ(rows[row.pszAddress]["error"], "shared_mac");
     }
     EXPECT_EQ(rows["127.0.0.4"]["status"], 0) << result.All();
     std::vector<std::string> names;
