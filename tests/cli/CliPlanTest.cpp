@@ -374,6 +374,31 @@ TEST_F(CliPlan, ValueNotTakenIsNamedAndFails) {
     EXPECT_EQ(failure["plan"]["operation"], "settings");
 }
 
+// Opening for writing checks the password with a set of the preamble type: the value the
+// access point holds is written back, so a backup or a write leaves it as it was (the check
+// wrote 2 into each), and a password that may only read is still refused.
+TEST_F(CliPlan, TheWriteCheckLeavesThePreambleTypeAsItWas) {
+    StartSim({"--ap", "127.0.0.3,firmware=2.0", "--ap", "127.0.0.4,firmware=2.0,preamble=2"}, true);
+    ASSERT_EQ(Cli({"backup", "127.0.0.3", m_files.Path("ap3.cfg")}).nStatus, 0);
+    ASSERT_EQ(Cli({"set", "127.0.0.4", "--channel", "3"}).nStatus, 0);
+    const CCliResult readOnly =
+        Cli({"backup", "127.0.0.3", m_files.Path("public.cfg")}, std::string("public"));
+    EXPECT_EQ(readOnly.nStatus, cli::EXIT_PASSWORD_REFUSED) << readOnly.All();
+    EXPECT_FALSE(std::filesystem::exists(m_files.Path("public.cfg")));
+
+    const std::vector<CLoggedSet> sets = m_sim.LoggedSets();
+    const std::vector<CLoggedSet> ap3 = LoggedSetsOf(sets, "operPreambleType", "127.0.0.3");
+    const std::vector<CLoggedSet> ap4 = LoggedSetsOf(sets, "operPreambleType", "127.0.0.4");
+    ASSERT_EQ(ap3.size(), 2u);
+    EXPECT_EQ(ap3[0].nStatus, 0);
+    EXPECT_EQ(ap3[1].nStatus, SNMP_AUTHORIZATION_ERROR);
+    ASSERT_EQ(ap4.size(), 1u);
+    EXPECT_EQ(ap4[0].nStatus, 0);
+    for (const CLoggedSet& set : ap3)
+        EXPECT_EQ(set.strValue, "1");
+    EXPECT_EQ(ap4[0].strValue, "2");
+}
+
 TEST(CliExitStatus, JournalAndReadBackFailures) {
     const std::pair<EFailure, int> cases[] = {
         {EFailure::JournalFailed, cli::EXIT_FAILED},
