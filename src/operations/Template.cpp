@@ -168,9 +168,11 @@ CTemplateRead ReadSettingsTemplate(const std::string& strPath) {
         else if (table.m_eAction == EMacTableAction::Empty ||
                  table.m_eAction == EMacTableAction::Keep)
             t.m_macTable = std::vector<CMacAddress>{};
-        else
+        else {
+            read.m_eValueCheck = table.m_eBadEntry;
             return fail(ETemplateError::InvalidValue,
                         table.m_strBadKey.empty() ? MAC_TABLE_NUMBER_KEY : table.m_strBadKey);
+        }
     }
 
     const std::string* pWep = value(TEMPLATE_KEY_WEP);

@@ -285,6 +285,95 @@ TEST_F(CliHostile, AValueTheFileCannotHoldIsLeftOutOfTheBackupAndNamed) {
     }
 }
 
+// FF-FF-FF-FF-FF-FF and 00-00-00-00-00-00 are no station: mac import took both and wrote
+// them, the table's read left them out, and mac clear then said "Nothing to change" while
+// the access point kept them. Every way into the table refuses them now, saying why, and
+// clear empties a table that holds only such entries.
+TEST_F(CliHostile, AddressesOfNoStationAreRefusedAndClearEmptiesATableHoldingThem) {
+    const std::string strRestoreBase = m_files.Path("ap4.cfg");
+    ASSERT_EQ(Cli({"backup", "127.0.0.4", strRestoreBase}).nStatus, 0);
+    std::string strBackup = CTempFolder::ReadBytes(strRestoreBase);
+    const std::size_t nAt = strBackup.find("MAC_Table_Number = ");
+    ASSERT_NE(nAt, std::string::npos);
+    strBackup.replace(nAt, strBackup.find("\r\n", nAt) + 2 - nAt,
+                      "1 = \"00-90-D1-00-20-01\"\r\n2 = \"FF-FF-FF-FF-FF-FF\"\r\n"
+                      "MAC_Table_Number = \"2\"\r\n");
+    const std::string strRestore = Write("restore.cfg", strBackup, 0600);
+    const std::string strTemplate =
+        Write("template.txt", "MAC_Filter = Disable\n1 = 00-00-00-00-00-00\nMAC_Table_Number = 1\n",
+              0600);
+    const std::string strWhy = "FF-FF-FF-FF-FF-FF (broadcast) and 00-00-00-00-00-00 name no "
+                               "station: the MAC table takes neither.";
+    const struct {
+        std::vector<std::string> args;
+        int nStatus;
+        std::string strSaid;
+    } refused[] = {
+        {{"mac", "127.0.0.4", "add", "0090D1002001", "ffffffffffff"},
+         cli::EXIT_USAGE,
+         "Word 2 after add: " + strWhy},
+        {{"mac", "127.0.0.4", "import",
+          Write("import.txt", "0090D1002001\n00:00:00:00:00:00\n", 0600)},
+         cli::EXIT_USAGE,
+         strWhy + " No addresses were added. Line 2: \"00:00:00:00:00:00\"."},
+        {{"apply", strTemplate, "127.0.0.4"},
+         cli::EXIT_USAGE,
+         "The value of 1 in the template " + strTemplate +
+             " (a MAC table line) is not valid: " + strWhy},
+        {{"restore", "127.0.0.4", strRestore},
+         cli::EXIT_FAILED,
+         "the file lacks valid values for 2 (a MAC table line: " + strWhy + ")"},
+    };
+    for (const auto& c : refused) {
+        const CCliResult result = Cli(c.args);
+        EXPECT_EQ(result.nStatus, c.nStatus) << result.All();
+        EXPECT_NE(result.strErr.find(c.strSaid), std::string::npos) << result.strErr;
+    }
+    EXPECT_EQ(nlohmann::json::parse(Cli({"--json", "mac", "127.0.0.4", "list"}).strOut)["entries"],
+              nlohmann::json::array());
+
+    // A table such entries got into before: both are left out of what is listed, and clear
+    // writes the empty table rather than finding nothing to change.
+    CSimProxy proxy("127.0.0.4", m_nPort);
+    const std::array<std::array<uint8_t, 6>, 2> planted = {
+        std::array<uint8_t, 6>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, std::array<uint8_t, 6>{}};
+    for (uint16_t wIndex = 1; wIndex <= planted.size(); ++wIndex) {
+        CSnmpPdu request;
+        request.nType = PDU_SET;
+        request.strCommunity = "vindle";
+        request.nRequestId = 900 + wIndex;
+        request.vars = {
+            BytesVar(ObjectOid("AuthorizedMac"),
+                     Block(1, static_cast<uint16_t>(planted.size()), wIndex, planted[wIndex - 1]))};
+        const std::optional<CSnmpPdu> answer = proxy.Ask(request);
+        ASSERT_TRUE(answer && answer->nErrorStatus == 0) << wIndex;
+    }
+    CCliResult result = Cli({"mac", "127.0.0.4", "list"});
+    EXPECT_EQ(result.strOut, "MAC filter: off\nNo MAC addresses in the table.\n");
+    EXPECT_NE(result.strErr.find("broadcast addresses: 1"), std::string::npos) << result.strErr;
+    result = Cli({"--json", "mac", "127.0.0.4", "clear"});
+    ASSERT_EQ(result.nStatus, 0) << result.All();
+    const nlohmann::json cleared = nlohmann::json::parse(result.strOut);
+    EXPECT_EQ(cleared["restarted"], true) << cleared;
+    EXPECT_EQ(cleared["verify"]["result"], "verified") << cleared;
+    // The table's count is 0 now: nothing hidden is left.
+    CSnmpPdu read;
+    read.nType = PDU_SET;
+    read.strCommunity = "vindle";
+    read.nRequestId = 910;
+    read.vars = {BytesVar(ObjectOid("AuthorizedMac"), Block(2, 0, 1, {}))};
+    std::optional<CSnmpPdu> answer;
+    for (int i = 0; i < 50 && !answer; ++i)
+        answer = proxy.Ask(read);
+    ASSERT_TRUE(answer && !answer->vars.empty() && answer->vars[0].bytes.size() >= 4);
+    const uint16_t wCount =
+        static_cast<uint16_t>(answer->vars[0].bytes[2] | (answer->vars[0].bytes[3] << 8));
+    EXPECT_TRUE(wCount == 0 || wCount == 0xFFFF) << wCount;
+    result = Cli({"mac", "127.0.0.4", "clear"});
+    EXPECT_EQ(result.nStatus, 0) << result.All();
+    EXPECT_NE(result.strOut.find("Nothing to change"), std::string::npos) << result.strOut;
+}
+
 // show never shows the keys: a key answer of 1400 bytes does not stop it.
 TEST_F(CliHostile, ShowIgnoresWhatItDoesNotShow) {
     static const std::vector<uint32_t> key = ObjectOid("defaultWEPKey1");
