@@ -9,6 +9,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/PlanOutput.h"
 #include "cli/TextOutput.h"
+#include "common/RegularFile.h"
 #include "operations/BackupRestore.h"
 #include "operations/History.h"
 #include "operations/Settings.h"
@@ -120,11 +121,18 @@ int CDiffCommand::Execute(CCliContext& context) {
         if (outcome.m_eFailure == EFailure::JournalEmpty)
             return context.Fail(EXIT_DIFF_TROUBLE, JournalSentence(accessPoint.Address(), m_nEntry),
                                 outcome.m_eFailure);
-        if (outcome.m_fileError)
+        if (outcome.m_fileError) {
+            // The file compared with is named: the one given, or the entry's snapshot.
+            const std::string strWhich =
+                bFile ? "The backup file " + TerminalText(outcome.m_strFile)
+                : outcome.m_strFile.empty()
+                    ? "The snapshot of journal entry " + std::to_string(m_nEntry)
+                    : "The snapshot " + TerminalText(outcome.m_strFile);
             return context.Fail(EXIT_DIFF_TROUBLE,
-                                "The backup file " + TerminalText(m_strFile) +
-                                    " could not be read (" + outcome.m_fileError.message() + ").",
+                                strWhich + " could not be read (" + outcome.m_fileError.message() +
+                                    ").",
                                 outcome.m_eFailure);
+        }
         return accessPoint.Fail(outcome);
     }
     context.ReportWarnings();
@@ -204,6 +212,13 @@ int CUndoCommand::Execute(CCliContext& context) {
     const CRestoreOutcome outcome = UndoChange(accessPoint.Session(), m_nEntry);
     if (outcome.m_eFailure == EFailure::JournalEmpty)
         return context.Fail(EXIT_FAILED, JournalSentence(accessPoint.Address(), m_nEntry),
+                            outcome.m_eFailure);
+    // The journal's own file, named when it cannot be read (no word typed is shown back).
+    if (outcome.m_eFailure == EFailure::RestoreNotABackup && outcome.m_fileError)
+        return context.Fail(EXIT_USAGE,
+                            "The snapshot " + TerminalText(entry->m_strSnapshot) +
+                                " could not be read (" + RegularFileErrorText(outcome.m_fileError) +
+                                "); nothing was written.",
                             outcome.m_eFailure);
     return ReportRestore(context, accessPoint, outcome, entry->m_strSnapshot);
 }

@@ -461,16 +461,19 @@ void COrvanAPView::OnHistory() {
     if (nEntry < 1 || nEntry > static_cast<int>(history.m_entries.size()))
         return;
     const std::string strAddress = m_session.Address();
-    const std::string strTime =
-        CHistoryDlg::TimeText(history.m_entries[static_cast<std::size_t>(nEntry - 1)].m_strTime)
-            .toStdString();
+    const CJournalEntry& entry = history.m_entries[static_cast<std::size_t>(nEntry - 1)];
+    const std::string strTime = CHistoryDlg::TimeText(entry.m_strTime).toStdString();
     // The snapshot becomes a plan like a restore's, with its questions and its review.
     CRestoreOutcome outcome;
     {
         CScopedFlag busy(m_bOperationBusy);
         outcome = UndoChange(m_session, nEntry);
     }
-    FinishRestore(outcome, FormatString(IDS_STATUS_UNDO_DONE, {strAddress, strTime}), {});
+    // A snapshot that cannot be read is named, as a backup file is.
+    FinishRestore(outcome, FormatString(IDS_STATUS_UNDO_DONE, {strAddress, strTime}),
+                  outcome.m_eFailure == EFailure::RestoreNotABackup && !entry.m_strSnapshot.empty()
+                      ? FileDetail(entry.m_strSnapshot, outcome.m_fileError)
+                      : std::string());
 }
 
 void COrvanAPView::FinishRestore(const CRestoreOutcome& outcome, const std::string& strDone,

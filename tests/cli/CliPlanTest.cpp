@@ -374,6 +374,28 @@ TEST_F(CliPlan, ValueNotTakenIsNamedAndFails) {
     EXPECT_EQ(failure["plan"]["operation"], "settings");
 }
 
+// A journal entry whose snapshot cannot be read (grown past what a backup file may be): diff
+// and undo name the snapshot (diff once said "The backup file  could not be read", its name
+// left out).
+TEST_F(CliPlan, DiffAndUndoNameTheSnapshotTheyCannotRead) {
+    ASSERT_EQ(Cli({"set", "127.0.0.4", "--channel", "3"}).nStatus, 0);
+    const std::vector<std::string> snapshots = Snapshots();
+    ASSERT_EQ(snapshots.size(), 1u);
+    std::filesystem::resize_file(snapshots[0], 2 * 1024 * 1024);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"diff", "127.0.0.4"},
+          std::vector<std::string>{"undo", "127.0.0.4", "--yes"}}) {
+        const CCliResult result = Cli(args);
+        EXPECT_NE(result.nStatus, 0) << result.All();
+        EXPECT_NE(result.strErr.find("The snapshot " + snapshots[0] + " could not be read ("),
+                  std::string::npos)
+            << result.strErr;
+        EXPECT_EQ(result.strErr.find("  "), std::string::npos) << result.strErr;
+    }
+    // Only the set wrote the channel: the undo wrote nothing.
+    EXPECT_EQ(LoggedSetsOf(m_sim.LoggedSets(), "operChannelID").size(), 1u);
+}
+
 // Opening for writing checks the password with a set of the preamble type: the value the
 // access point holds is written back, so a backup or a write leaves it as it was (the check
 // wrote 2 into each), and a password that may only read is still refused.
