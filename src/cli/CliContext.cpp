@@ -143,6 +143,12 @@ int CCliContext::Fail(int nStatus, const std::string& strSentence, EFailure eFai
 
 int CCliContext::Fail(int nStatus, const std::string& strSentence, EFailure eFailure,
                       const nlohmann::ordered_json& extra) {
+    return Fail(nStatus, strSentence, {}, eFailure, extra);
+}
+
+int CCliContext::Fail(int nStatus, const std::string& strSentence,
+                      const std::vector<std::string>& lines, EFailure eFailure,
+                      const nlohmann::ordered_json& extra) {
     if (nStatus != 0)
         nStatus = std::max(nStatus, m_nMinimumFailStatus);
     EndProgress();
@@ -155,8 +161,15 @@ int CCliContext::Fail(int nStatus, const std::string& strSentence, EFailure eFai
         strDetail += (strDetail.empty() ? "" : "; ") + WithoutFinalPeriod(message.strText);
     }
     // A message may quote a path, an argument or what an access point sent: escaped.
-    const std::string strText = m_frontEnd.Redact(WithDetail(strSentence, strDetail));
-    m_err << PROGRAM_NAME << ": " << TerminalText(strText) << std::endl;
+    std::string strText = m_frontEnd.Redact(WithDetail(strSentence, strDetail));
+    m_err << PROGRAM_NAME << ": " << TerminalText(strText) << '\n';
+    // Each escaped on its own: a line break inside one is never taken for the next.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string strLine = m_frontEnd.Redact(lines[i]);
+        m_err << "  " << TerminalText(strLine) << '\n';
+        strText += (i == 0 ? " " : "; ") + strLine;
+    }
+    m_err.flush();
     m_lastFailure = CCliFailure{nStatus, eFailure, strText};
     if (Json() && !m_bJsonPrinted) {
         nlohmann::ordered_json failure = {

@@ -74,6 +74,11 @@ public:
     // plan and the read-back of a write that was not taken).
     int Fail(int nStatus, const std::string& strSentence, EFailure eFailure,
              const nlohmann::ordered_json& extra);
+    // The same with a list after the sentence (the items a write did not take): each on a
+    // line of its own on standard error, indented; "; " between them where the failure is
+    // one line (the JSON object, a fleet's row).
+    int Fail(int nStatus, const std::string& strSentence, const std::vector<std::string>& lines,
+             EFailure eFailure, const nlohmann::ordered_json& extra);
     // Every failure reported from here on has at least this status (diff: 2, so that a
     // failure is never taken for "different").
     void SetMinimumFailStatus(int nStatus) { m_nMinimumFailStatus = nStatus; }

@@ -198,10 +198,16 @@ std::optional<int> PlannedOutcome(CCliContext& context, CAccessPoint& accessPoin
                             outcome.m_eFailure, report);
     }
     switch (outcome.m_eFailure) {
-    case EFailure::NotTaken:
+    case EFailure::NotTaken: {
+        // The verdict, then each item not taken on a line of its own.
+        const std::vector<std::string> verify = VerifyLines(outcome.m_verify);
+        std::vector<std::string> items;
+        for (std::size_t i = 1; i < verify.size(); ++i)
+            items.push_back(DeviceSentence(verify[i]));
         return context.Fail(ExitStatusOf(outcome),
-                            DeviceSentence(JoinedLines(VerifyLines(outcome.m_verify))),
-                            outcome.m_eFailure, report);
+                            verify.empty() ? OutcomeText(outcome) : DeviceSentence(verify.front()),
+                            items, outcome.m_eFailure, report);
+    }
     case EFailure::VerifyNoAnswer:
         return context.Fail(ExitStatusOf(outcome),
                             "The change was written to " + accessPoint.Address() +

@@ -494,7 +494,10 @@ void COrvanAPView::FinishRestore(const CRestoreOutcome& outcome, const std::stri
     if (outcome.m_eFailure != EFailure::RestorePartial || outcome.m_nMacEntriesFailed == 0)
         ShowFailure(outcome);
     // Done, and what the read-back found.
-    const std::string strVerify = VerifyStatusText(outcome);
+    // A box has room for the items not taken one per line.
+    std::string strVerify;
+    for (const std::string& strLine : VerifyLines(outcome.m_verify))
+        strVerify += (strVerify.empty() ? "" : "\n") + strLine;
     m_frontEnd.MessageBox(LoadString(IDS_RESTORE_DONE) +
                               (strVerify.empty() ? std::string() : "\n\n" + strVerify),
                           LoadString(IDS_APP_TITLE), MB_OK | MB_ICONINFORMATION);

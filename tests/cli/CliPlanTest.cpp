@@ -357,13 +357,18 @@ TEST_F(CliPlan, ApplyWritesWhereTheTemplateDiffers) {
     EXPECT_NE(refused.strErr.find(strBad), std::string::npos) << refused.strErr;
 }
 
-// An access point that answers a write as taken but keeps its value: the read-back names it.
-TEST_F(CliPlan, ValueNotTakenIsNamedAndFails) {
-    StartSim({"--ap", "127.0.0.4,firmware=2.0,name=AP-4,ignore=operChannelID"});
-    CCliResult result = Cli({"set", "127.0.0.4", "--channel", "6", "--ssid", "taken"});
+// An access point that answers a write as taken but keeps its values: the read-back names
+// each, one per line (they once ran together on one).
+TEST_F(CliPlan, ValuesNotTakenAreNamedOnePerLineAndFail) {
+    StartSim(
+        {"--ap", "127.0.0.4,firmware=2.0,name=AP-4,ignore=operChannelID,ignore=operRTSThreshold"});
+    CCliResult result =
+        Cli({"set", "127.0.0.4", "--channel", "6", "--rts", "100", "--ssid", "taken"});
     EXPECT_EQ(result.nStatus, cli::EXIT_FAILED);
-    EXPECT_NE(result.strErr.find("Channel: written 6, reads 1"), std::string::npos)
-        << result.strErr;
+    EXPECT_EQ(result.strErr, "orvanap-cli: The access point confirmed the write but does not "
+                             "hold every value written.\n"
+                             "  Channel: written 6, reads 1\n"
+                             "  RTS_Threshold: written 100, reads 2346\n");
     result = Cli({"--json", "set", "127.0.0.4", "--channel", "6"});
     EXPECT_EQ(result.nStatus, cli::EXIT_FAILED);
     const nlohmann::json failure = nlohmann::json::parse(result.strOut);
