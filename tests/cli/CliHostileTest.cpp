@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -150,6 +151,58 @@ TEST_F(CliHostile, EverySecretFileIsRefusedWhenItsGroupOrOthersMayUseIt) {
         Cli({"show", "127.0.0.4", "--password-file", Write("ok", "vindle\n", 0600)}, std::nullopt)
             .nStatus,
         0);
+}
+
+// A secret file another user owns could decide what root sends (a password, the keys):
+// refused whatever its mode, as one its group or others may use, and so is a keys file a
+// template names.
+TEST_F(CliHostile, EverySecretFileIsRefusedWhenAnotherUserOwnsIt) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user (chown)";
+    const auto foreign = [&](const std::string& strName, const std::string& strText) {
+        const std::string strPath = Write(strName, strText, 0600);
+        EXPECT_EQ(::chown(strPath.c_str(), 65534, 65534), 0) << strPath;
+        return strPath;
+    };
+    const std::string strPassword = foreign("password", "vindle\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string strOption;
+    } cases[] = {
+        {{"show", "127.0.0.4", "--password-file", strPassword}, "--password-file"},
+        {{"show", "127.0.0.4,127.0.0.3", "--password-file", strPassword}, "--password-file"},
+        {{"show", "127.0.0.4,127.0.0.3", "--password-map", foreign("map", "127.0.0.4 vindle\n")},
+         "--password-map"},
+        {{"passwd", "127.0.0.4", "--new-password-file", foreign("new", "Changed1\n")},
+         "--new-password-file"},
+        {{"wep", "127.0.0.4", "64", "--passphrase-file", foreign("phrase", "a pass phrase\n")},
+         "--passphrase-file"},
+        {{"wep", "127.0.0.4", "64", "--keys-file", foreign("keys", "0102030405\n")}, "--keys-file"},
+    };
+    for (const auto& c : cases) {
+        const CCliResult result = Cli(c.args, std::nullopt);
+        EXPECT_EQ(result.nStatus, cli::EXIT_USAGE) << result.All();
+        EXPECT_NE(result.strErr.find("The file given to " + c.strOption +
+                                     " is refused: it belongs to another user (uid 65534), not "
+                                     "to you or root; nothing was sent."),
+                  std::string::npos)
+            << result.strErr;
+    }
+    const std::string strKeys = foreign("template-keys", "0102030405\n");
+    const std::string strTemplate =
+        Write("template.txt", "WEP = 64\nWEP_Keys_File = " + strKeys + "\n", 0600);
+    const CCliResult applied = Cli({"apply", strTemplate, "127.0.0.4"});
+    EXPECT_EQ(applied.nStatus, cli::EXIT_USAGE) << applied.All();
+    EXPECT_NE(applied.strErr.find("The file " + strKeys +
+                                  " (named by WEP_Keys_File) could not be read (it belongs to "
+                                  "another user, neither you nor root); nothing was sent."),
+              std::string::npos)
+        << applied.strErr;
+    EXPECT_EQ(Show("127.0.0.4")["wep"], "off");
+
+    // The user's own file (root's, here) is taken as before.
+    ASSERT_EQ(::chown(strPassword.c_str(), 0, 0), 0);
+    EXPECT_EQ(Cli({"show", "127.0.0.4", "--password-file", strPassword}, std::nullopt).nStatus, 0);
 }
 
 // An import file in the forms the list shows, and one with more addresses than the table
