@@ -366,8 +366,15 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
                                                      "none.");
 
     std::vector<CFleetTarget> targets;
-    if (!CollectTargets(context, *addressText, options, targets, nStatus))
-        return nStatus;
+    {
+        // Nothing has been sent to an access point while discovery runs: a signal then ends
+        // the program at once, saying so.
+        std::optional<CDiscoveryInterrupts> interrupts;
+        if (options.bAll)
+            interrupts.emplace(context.Err(), context.Environment().bTerminalOutput);
+        if (!CollectTargets(context, *addressText, options, targets, nStatus))
+            return nStatus;
+    }
 
     std::optional<CFleetPassword> common;
     if (std::any_of(targets.begin(), targets.end(),
