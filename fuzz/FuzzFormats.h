@@ -72,7 +72,7 @@ inline std::size_t TftpImageSize(std::uint16_t nChoice, std::size_t nLargest) {
 
 // --- a manager continuation and its response ---------------------------------------------
 
-inline constexpr std::size_t MANAGER_CONTINUATIONS = 16;
+inline constexpr std::size_t MANAGER_CONTINUATIONS = 17;
 
 enum EManagerContinuation : std::size_t {
     MC_CONNECT,
@@ -93,6 +93,8 @@ enum EManagerContinuation : std::size_t {
     // The probe and the password's connect sent together: bOldFirmware says the answer is
     // the probe's, bNoSsidBroadcast that its description settles the open.
     MC_PROBE_AND_CONNECT,
+    // The read of the preamble type that the write-access check writes back.
+    MC_PREAMBLE_GET,
 };
 
 struct CManagerCase {

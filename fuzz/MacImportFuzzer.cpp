@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         FUZZ_CHECK(read.m_entries.empty());
     }
     for (const CMacAddress& address : read.m_entries) {
+        // The broadcast address and zeros would stay on the access point unseen.
+        FUZZ_CHECK(IsStationMac(address));
         const std::string strText = FormatMacListText(address);
         FUZZ_CHECK(strText.size() == 17);
         FUZZ_CHECK(ParseMacListText(strText) == address);

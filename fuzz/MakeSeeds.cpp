@@ -363,6 +363,7 @@ void SnmpSeeds() {
          false,
          "vindle",
          {{"sysDescr", Get()}, {"operChannelID", Get()}}},
+        {"preamble-get", MC_PREAMBLE_GET, false, "vindle", {{"operPreambleType", Get()}}},
     };
 
     long nRequestId = 40;

@@ -37,6 +37,7 @@ public:
         &CSnmpManager::ValidateAuthorizedMacBlockSetValues,
         &CSnmpManager::GetAuthorizedMacBlockValues,
         &CSnmpManager::OnProbeAndConnectResponse,
+        &CSnmpManager::GetPreambleValue,
     };
     static constexpr std::size_t kCount = std::size(kContinuations);
 
@@ -69,6 +70,7 @@ public:
         manager.m_nMacTableEnable = request.nMacTableEnable;
         manager.m_macBlock = request.macBlock;
         manager.m_nCheckResult = 0;
+        manager.m_onPreambleType.reset();
         manager.m_strNewCommunity = request.strNewCommunity;
         manager.m_strAgent = request.strAgent;
         manager.m_strSysDescr.clear();
@@ -109,6 +111,9 @@ public:
     static int CheckResult(const CSnmpManager& manager) { return manager.m_nCheckResult; }
     static const CMacBlock& Block(const CSnmpManager& manager) { return manager.m_macBlock; }
     static int MacTableEnable(const CSnmpManager& manager) { return manager.m_nMacTableEnable; }
+    static std::optional<int> PreambleType(const CSnmpManager& manager) {
+        return manager.m_onPreambleType;
+    }
     static const std::string& Agent(const CSnmpManager& manager) { return manager.m_strAgent; }
     static const std::string& SysDescr(const CSnmpManager& manager) {
         return manager.m_strSysDescr;
@@ -211,6 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const std::string strSysDescr = Probe::SysDescr(manager);
     const CMacBlock blockAfter = Probe::Block(manager);
     const int nEnableAfter = Probe::MacTableEnable(manager);
+    const std::optional<int> onPreamble = Probe::PreambleType(manager);
     Probe::Finish(manager);
     const int nEntries = static_cast<int>(entries.size());
 
@@ -335,7 +341,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         }
         break;
     }
+    case MC_PREAMBLE_GET:
+        // Only an integer of an answer without error is written back; the read fails nothing.
+        FUZZ_CHECK(nLastError == SNMP_RESULT_OK);
+        if (onPreamble)
+            FUZZ_CHECK(nStatus == SNMP_NO_ERROR && bHasVar1 &&
+                       response.vars[0].nType == ASN_TYPE_INTEGER &&
+                       *onPreamble == response.vars[0].nInteger);
+        break;
     default:
+        FUZZ_CHECK(!onPreamble);
         break;
     }
     return 0;

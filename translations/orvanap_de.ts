@@ -1173,6 +1173,11 @@
         <extracomment>String 62608</extracomment>
         <translation>Der Schlüsselbund hat das Kennwort von {1} nicht vergessen.</translation>
     </message>
+    <message>
+        <source>FF-FF-FF-FF-FF-FF (broadcast) and 00-00-00-00-00-00 name no station: the MAC table takes neither.</source>
+        <extracomment>String 61708</extracomment>
+        <translation>FF-FF-FF-FF-FF-FF (Broadcast) und 00-00-00-00-00-00 bezeichnen keine Station: Die MAC-Tabelle nimmt keine von beiden auf.</translation>
+    </message>
 </context>
 <context>
     <name>orvan::CAPSettingsDlg</name>
@@ -1409,6 +1414,10 @@
     <message>
         <source>Check at least one setting.</source>
         <translation>Kreuzen Sie mindestens eine Einstellung an.</translation>
+    </message>
+    <message>
+        <source>Line %1 of the MAC table: %2</source>
+        <translation>Zeile %1 der MAC-Tabelle: %2</translation>
     </message>
 </context>
 <context>

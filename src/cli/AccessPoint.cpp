@@ -28,8 +28,9 @@ std::unique_ptr<CSession> CreateSession(CCliContext& context, int& nStatus) {
 }
 
 int CheckAccessPointAddress(CCliContext& context, const std::string& strAddress) {
-    // The open-by-address prompt's ranges: no network, broadcast or multicast address.
-    if (CheckAddress(strAddress, EAddressField::OpenAddress) != ERuleCheck::Ok)
+    // The open-by-address prompt's ranges: no network, broadcast or multicast address. A
+    // fleet's worker judges it by the mask the access point was found with.
+    if (CheckAddressInSubnet(strAddress, context.Environment().strSubnetMask) != ERuleCheck::Ok)
         return context.Fail(EFailure::InvalidAddress,
                             "ADDR is not an access point address: expected a dotted IPv4 address "
                             "such as 192.0.2.20.");
@@ -98,6 +99,7 @@ int CAccessPoint::Open(const std::string& strAddress, EAccess eAccess,
 
     COpenRequest request;
     request.m_strAddress = strAddress;
+    request.m_strSubnetMask = m_context.Environment().strSubnetMask;
     // A dry run sends only reads: the write check is a set request.
     request.m_eAccess = m_context.Options().bDryRun ? EAccess::Read : eAccess;
     std::string strCannot;

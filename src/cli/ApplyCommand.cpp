@@ -8,6 +8,8 @@
 #include "cli/ExitStatus.h"
 #include "cli/PlanOutput.h"
 #include "cli/TextOutput.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
 #include "words/Words.h"
 
 namespace orvan::cli {
@@ -33,6 +35,10 @@ std::string TemplateSentence(const CTemplateRead& read, const std::string& strTe
         return "The template " + strFile + " holds the key " + strKey +
                ", which a template cannot hold; nothing was sent.";
     case ETemplateError::InvalidValue:
+        if (read.m_eValueCheck == ERuleCheck::MacNotStation)
+            return "The value of " + strKey + " in the template " + strFile +
+                   " (a MAC table line) is not valid: " + LoadString(IDS_MAC_NOT_STATION) +
+                   " Nothing was sent.";
         return "The value of " + strKey + " in the template " + strFile +
                " is not valid; nothing was sent.";
     case ETemplateError::WepWithoutKeys:

@@ -122,6 +122,10 @@ int ReportRestore(CCliContext& context, CAccessPoint& accessPoint, const CRestor
     if (const std::optional<int> nPlanned = PlannedOutcome(context, accessPoint, outcome))
         return *nPlanned;
     const std::string strInvalid = JoinTexts(outcome.m_invalidKeys);
+    // A MAC table line that names no station says so: it looks like an address.
+    const std::string strWhy = outcome.m_eMacTableFault == ERuleCheck::MacNotStation
+                                   ? " (a MAC table line: " + LoadString(IDS_MAC_NOT_STATION) + ")"
+                                   : std::string();
     const bool bByDefault = context.FrontEnd().QuestionDeclinedByDefault();
     if (outcome.m_eDeclined == ERestoreDeclined::EmptyMacTable)
         return context.Fail(
@@ -132,7 +136,7 @@ int ReportRestore(CCliContext& context, CAccessPoint& accessPoint, const CRestor
     if (outcome.m_bCancelled)
         return context.Fail(
             ECliFailure::Declined,
-            "Nothing was restored: the file lacks valid values for " + strInvalid +
+            "Nothing was restored: the file lacks valid values for " + strInvalid + strWhy +
                 (bByDefault ? " (give --yes to restore the other settings)." : "."));
     switch (outcome.m_eFailure) {
     case EFailure::None:
@@ -156,7 +160,7 @@ int ReportRestore(CCliContext& context, CAccessPoint& accessPoint, const CRestor
     context.ReportWarnings();
     if (!strInvalid.empty())
         context.Err() << PROGRAM_NAME << ": warning: kept the current values of " << strInvalid
-                      << ", which the file lacks.\n";
+                      << strWhy << ", which the file lacks.\n";
 
     if (context.Json()) {
         nlohmann::ordered_json object = {

@@ -75,18 +75,24 @@ CJournalSettings CCliContext::JournalSettings() const {
 
 int CCliContext::Fail(CFailureKind kind, const std::string& strSentence,
                       const nlohmann::ordered_json& extra) {
-    return Report(kind.ExitStatus(), kind.Code(), strSentence, extra);
+    return Report(kind.ExitStatus(), kind.Code(), strSentence, {}, extra);
 }
 
 int CCliContext::Fail(const COutcome& outcome, const std::string& strSentence,
                       const nlohmann::ordered_json& extra) {
+    return Fail(outcome, strSentence, {}, extra);
+}
+
+int CCliContext::Fail(const COutcome& outcome, const std::string& strSentence,
+                      const std::vector<std::string>& lines, const nlohmann::ordered_json& extra) {
     const CFailureKind kind = outcome.m_eFailure == EFailure::None && outcome.m_bCancelled
                                   ? CFailureKind(ECliFailure::Declined)
                                   : CFailureKind(outcome.m_eFailure);
-    return Report(ExitStatusOf(outcome), kind.Code(), strSentence, extra);
+    return Report(ExitStatusOf(outcome), kind.Code(), strSentence, lines, extra);
 }
 
 int CCliContext::Report(int nStatus, const char* pszCode, const std::string& strSentence,
+                        const std::vector<std::string>& lines,
                         const nlohmann::ordered_json& extra) {
     if (nStatus != 0)
         nStatus = std::max(nStatus, m_nMinimumFailStatus);
@@ -100,8 +106,15 @@ int CCliContext::Report(int nStatus, const char* pszCode, const std::string& str
         strDetail += (strDetail.empty() ? "" : "; ") + WithoutFinalPeriod(message.strText);
     }
     // A message may quote a path, an argument or what an access point sent: escaped.
-    const std::string strText = m_frontEnd.Redact(WithDetail(strSentence, strDetail));
-    m_err << PROGRAM_NAME << ": " << TerminalText(strText) << std::endl;
+    std::string strText = m_frontEnd.Redact(WithDetail(strSentence, strDetail));
+    m_err << PROGRAM_NAME << ": " << TerminalText(strText) << '\n';
+    // Each escaped on its own: a line break inside one is never taken for the next.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string strLine = m_frontEnd.Redact(lines[i]);
+        m_err << "  " << TerminalText(strLine) << '\n';
+        strText += (i == 0 ? " " : "; ") + strLine;
+    }
+    m_err.flush();
     m_lastFailure = CCliFailure{nStatus, pszCode, strText};
     if (Json() && !m_bJsonPrinted) {
         nlohmann::ordered_json failure = {{"error", pszCode},

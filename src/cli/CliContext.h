@@ -76,6 +76,11 @@ public:
     // exchange that failed give (ExitStatusOf); a question answered No is Declined.
     int Fail(const COutcome& outcome, const std::string& strSentence,
              const nlohmann::ordered_json& extra = nlohmann::ordered_json::object());
+    // The same with a list after the sentence (the items a write did not take): each on a
+    // line of its own on standard error, indented; "; " between them where the failure is
+    // one line (the JSON object, a fleet's row).
+    int Fail(const COutcome& outcome, const std::string& strSentence,
+             const std::vector<std::string>& lines, const nlohmann::ordered_json& extra);
     // Every failure reported from here on has at least this status (diff: 2, so that a
     // failure is never taken for "different").
     void SetMinimumFailStatus(int nStatus) { m_nMinimumFailStatus = nStatus; }
@@ -121,7 +126,7 @@ public:
 
 private:
     int Report(int nStatus, const char* pszCode, const std::string& strSentence,
-               const nlohmann::ordered_json& extra);
+               const std::vector<std::string>& lines, const nlohmann::ordered_json& extra);
 
     std::ostream& m_out;
     std::ostream& m_err;

@@ -53,6 +53,10 @@ struct CCliEnvironment {
     // writes nothing when the access point now reports another.
     std::string strExpectedMac;
 
+    // Set for the workers of a fleet run: the subnet mask discovery heard the access point
+    // report (or discover's output gave), by which its address is judged; empty otherwise.
+    std::string strSubnetMask;
+
     // The running process's environment and terminal.
     static CCliEnvironment FromProcess();
 };

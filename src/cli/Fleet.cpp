@@ -101,13 +101,14 @@ struct CJobRun {
 
 template <typename Fn>
 CJobRun RunInJob(const CJobPlan& plan, bool bJson, const std::optional<CFleetPassword>& password,
-                 const std::string& strExpectedMac, Fn fnBody) {
+                 const std::string& strExpectedMac, const std::string& strMask, Fn fnBody) {
     CCliEnvironment environment = plan.environment;
     if (password) {
         environment.oPassword = password->strPassword;
         environment.strPasswordOrigin = password->strOrigin;
     }
     environment.strExpectedMac = strExpectedMac;
+    environment.strSubnetMask = strMask;
     std::ostringstream out;
     std::ostringstream err;
     CCliContext job(out, err, environment);
@@ -123,12 +124,12 @@ CJobRun RunInJob(const CJobPlan& plan, bool bJson, const std::optional<CFleetPas
 }
 
 // The command's body on one access point, as it runs for one address.
-CJobRun RunCommand(const CJobPlan& plan, bool bJson, const std::string& strAddress,
+CJobRun RunCommand(const CJobPlan& plan, bool bJson, const CFleetTarget& target,
                    const std::string& strFile, const std::optional<CFleetPassword>& password,
                    const std::string& strExpectedMac = {}) {
-    return RunInJob(plan, bJson, password, strExpectedMac, [&](CCliContext& job) {
+    return RunInJob(plan, bJson, password, strExpectedMac, target.m_strMask, [&](CCliContext& job) {
         const std::unique_ptr<CCommand> pCommand = plan.pCommand->Clone();
-        pCommand->SetTarget(strAddress, strFile);
+        pCommand->SetTarget(target.m_strAddress, strFile);
         return pCommand->Execute(job);
     });
 }
@@ -402,8 +403,15 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
                                          "none.");
 
     std::vector<CFleetTarget> targets;
-    if (!CollectTargets(context, *addressText, options, targets, nStatus))
-        return nStatus;
+    {
+        // Nothing has been sent to an access point while discovery runs: a signal then ends
+        // the program at once, saying so.
+        std::optional<CDiscoveryInterrupts> interrupts;
+        if (options.bAll)
+            interrupts.emplace(context.Err(), context.Environment().bTerminalOutput);
+        if (!CollectTargets(context, *addressText, options, targets, nStatus))
+            return nStatus;
+    }
 
     std::optional<CFleetPassword> common;
     if (std::any_of(targets.begin(), targets.end(),
@@ -457,7 +465,7 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
         if (lacksPassword(target, result))
             return result;
         const bool bWorkerJson = bJson || strCommand == "show" || bDryRun;
-        const CJobRun run = RunCommand(plan, bWorkerJson, target.m_strAddress, strFile,
+        const CJobRun run = RunCommand(plan, bWorkerJson, target, strFile,
                                        passwords.at(target.m_strAddress), strExpectedMac);
         result.m_nStatus = run.nStatus;
         const nlohmann::ordered_json own = run.json.value_or(nlohmann::ordered_json());
@@ -526,18 +534,20 @@ std::optional<int> RunFleetCommand(CCliContext& context, const CLI::App& command
                 return result;
             // The access point is asked its settings: they hold its MAC address.
             const CJobRun run =
-                RunInJob(plan, false, passwords.at(target.m_strAddress), {}, [&](CCliContext& job) {
-                    CAccessPoint accessPoint(job);
-                    const int nOpened = accessPoint.Open(target.m_strAddress, EAccess::Read);
-                    if (nOpened != EXIT_DONE)
-                        return nOpened;
-                    const CSettingsOutcome read = ReadSettings(accessPoint.Session());
-                    if (!read.m_bOk)
-                        return accessPoint.Fail(read);
-                    // An answer without a MAC address is the rule's to refuse.
-                    result.m_strMac = read.m_config.m_strMacAddress;
-                    return static_cast<int>(EXIT_DONE);
-                });
+                RunInJob(plan, false, passwords.at(target.m_strAddress), {}, target.m_strMask,
+                         [&](CCliContext& job) {
+                             CAccessPoint accessPoint(job);
+                             const int nOpened =
+                                 accessPoint.Open(target.m_strAddress, EAccess::Read);
+                             if (nOpened != EXIT_DONE)
+                                 return nOpened;
+                             const CSettingsOutcome read = ReadSettings(accessPoint.Session());
+                             if (!read.m_bOk)
+                                 return accessPoint.Fail(read);
+                             // An answer without a MAC address is the rule's to refuse.
+                             result.m_strMac = read.m_config.m_strMacAddress;
+                             return static_cast<int>(EXIT_DONE);
+                         });
             result.m_nStatus = run.nStatus;
             if (run.nStatus != EXIT_DONE) {
                 result.m_strText = FailureText(run);

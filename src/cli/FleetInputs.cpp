@@ -86,9 +86,12 @@ bool Discover(CCliContext& context, std::vector<CFleetTarget>& targets, int& nSt
                              "with --discovery-address or --interface.");
         return false;
     }
+    // Each judged by the mask it reported, as discover lists it (127.0.0.255 in a /8 is a host).
     for (const CAPEntry& entry : entries)
-        if (const std::optional<std::string> address = FleetAddress(entry.m_strIpAddress))
-            targets.push_back({*address, FleetMac(entry.m_strMacAddress).value_or(std::string())});
+        if (const std::optional<std::string> address =
+                FleetAddress(entry.m_strIpAddress, entry.m_strSubnetMask))
+            targets.push_back({*address, FleetMac(entry.m_strMacAddress).value_or(std::string()),
+                               entry.m_strSubnetMask});
     if (targets.empty()) {
         nStatus = context.Fail(EFailure::NoAnswer, "Discovery found no access point.");
         return false;

@@ -96,6 +96,42 @@ void CFleetInterrupts::Watch() {
     }
 }
 
+CDiscoveryInterrupts::CDiscoveryInterrupts(std::ostream& err, bool bTerminal)
+    : m_err(err), m_bTerminal(bTerminal) {
+    bool bIdle = false;
+    if (!g_bWatching.compare_exchange_strong(bIdle, true))
+        return;
+    m_bWatching = true;
+    const sigset_t signals = WatchedSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, &m_previousMask);
+    m_watcher = std::thread([this] {
+        const sigset_t watched = WatchedSignals();
+        const timespec slice{0, WATCH_SLICE_NS};
+        while (!m_bDone) {
+            const int nSignal = sigtimedwait(&watched, nullptr, &slice);
+            if (nSignal <= 0)
+                continue;
+            if (m_bTerminal)
+                m_err << "\r\x1b[K";
+            m_err << PROGRAM_NAME
+                  << ": interrupted while searching for access points: nothing was sent to any, "
+                     "nothing was written."
+                  << std::endl;
+            EndBySignal(nSignal);
+        }
+    });
+}
+
+CDiscoveryInterrupts::~CDiscoveryInterrupts() {
+    if (!m_bWatching)
+        return;
+    m_bDone = true;
+    m_watcher.join();
+    // A signal that came after the watcher stopped is delivered now, as usual.
+    pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
+    g_bWatching = false;
+}
+
 int TakeExitSignal() {
     return g_nExitSignal.exchange(0);
 }

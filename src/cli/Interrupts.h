@@ -42,6 +42,26 @@ private:
     std::thread m_watcher;
 };
 
+// While --all's discovery finds the access points of a run, nothing has been sent to any of
+// them: a signal (the same four) ends the program at once, by that signal, saying that nothing
+// was written. Watches as CFleetInterrupts does, and not while another watcher is alive.
+class CDiscoveryInterrupts {
+public:
+    // bTerminal: err is a terminal, whose progress line the message replaces.
+    CDiscoveryInterrupts(std::ostream& err, bool bTerminal);
+    ~CDiscoveryInterrupts();
+    CDiscoveryInterrupts(const CDiscoveryInterrupts&) = delete;
+    CDiscoveryInterrupts& operator=(const CDiscoveryInterrupts&) = delete;
+
+private:
+    std::ostream& m_err;
+    bool m_bTerminal = false;
+    bool m_bWatching = false;
+    sigset_t m_previousMask{};
+    std::atomic<bool> m_bDone{false};
+    std::thread m_watcher;
+};
+
 // The signal a command's run was interrupted by and that should end the program once what
 // it has to say is printed (and forgets it); 0 when there is none.
 int TakeExitSignal();

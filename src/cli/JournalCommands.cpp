@@ -10,6 +10,7 @@
 #include "cli/NumberOption.h"
 #include "cli/PlanOutput.h"
 #include "cli/TextOutput.h"
+#include "common/RegularFile.h"
 #include "operations/BackupRestore.h"
 #include "operations/History.h"
 #include "operations/Settings.h"
@@ -138,10 +139,16 @@ int CDiffCommand::Execute(CCliContext& context) {
             return context.Fail(outcome, JournalSentence(accessPoint.Address(), m_nEntry));
         if (outcome.m_eFailure == EFailure::JournalFailed)
             return JournalFailed(context, outcome);
-        if (outcome.m_fileError)
-            return context.Fail(outcome, "The backup file " + TerminalText(m_strFile) +
-                                             " could not be read (" +
+        if (outcome.m_fileError) {
+            // The file compared with is named: the one given, or the entry's snapshot.
+            const std::string strWhich =
+                bFile ? "The backup file " + TerminalText(outcome.m_strFile)
+                : outcome.m_strFile.empty()
+                    ? "The snapshot of journal entry " + std::to_string(m_nEntry)
+                    : "The snapshot " + TerminalText(outcome.m_strFile);
+            return context.Fail(outcome, strWhich + " could not be read (" +
                                              outcome.m_fileError.message() + ").");
+        }
         return accessPoint.Fail(outcome);
     }
     context.ReportWarnings();

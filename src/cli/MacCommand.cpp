@@ -118,6 +118,11 @@ int CMacCommand::CheckArguments(CCliContext& context) {
                                     "Word " + std::to_string(i + 1) + " after " + strAction +
                                         " is not a MAC address: expected 12 hexadecimal digits "
                                         "(0090D1000102) or the listed form (00-90-D1-00-01-02).");
+            // Refused before the access point is asked: no station has it.
+            if (strAction == "add" && !IsStationMac(*address))
+                return context.Fail(ECliFailure::Usage, "Word " + std::to_string(i + 1) +
+                                                            " after add: " +
+                                                            LoadString(IDS_MAC_NOT_STATION));
             m_addresses.push_back(*address);
         }
     }
@@ -131,10 +136,14 @@ int CMacCommand::CheckArguments(CCliContext& context) {
                                 LoadString(IDS_MAC_FILE_OPEN_FAILED) +
                                     RegularFileErrorText(file.m_error) + ".");
         case ERuleCheck::MacFileBadWord:
+        case ERuleCheck::MacNotStation:
             return context.Fail(ECliFailure::MacFileInvalid,
-                                LoadString(IDS_MAC_FILE_BAD_WORD) + " Line " +
-                                    std::to_string(file.m_nBadLine) + ": \"" + file.m_strBadWord +
-                                    "\".");
+                                LoadString(RuleMessageId(file.m_eCheck)) +
+                                    (file.m_eCheck == ERuleCheck::MacNotStation
+                                         ? " No addresses were added."
+                                         : "") +
+                                    " Line " + std::to_string(file.m_nBadLine) + ": \"" +
+                                    file.m_strBadWord + "\".");
         default:
             return context.Fail(ECliFailure::MacFileInvalid,
                                 "The MAC address file is too large to be an address list.");
@@ -324,8 +333,12 @@ int CMacCommand::Execute(CCliContext& context) {
     // A switch read as neither on nor off is written as off, as the dialog shows it.
     const bool bWriteOn = m_obNewFilterOn.value_or(read.m_obFilterOn.value_or(false));
     const bool bSwitchChanges = m_obNewFilterOn && m_obNewFilterOn != read.m_obFilterOn;
+    // Emptying a table that holds entries the list leaves out (no station's, past its room)
+    // changes it, though nothing was listed.
+    const bool bClearsHidden = m_strAction == "clear" && read.m_macDrops.HidesEntries();
     // A dry run shows the plan even when it changes nothing.
-    if (!bSwitchChanges && list.Rows() == rowsBefore && !context.Options().bDryRun) {
+    if (!bSwitchChanges && list.Rows() == rowsBefore && !bClearsHidden &&
+        !context.Options().bDryRun) {
         context.ReportWarnings();
         if (!context.Json())
             context.Out() << "Nothing to change on " << strAddress << ".\n";

@@ -228,9 +228,16 @@ std::optional<int> PlannedOutcome(CCliContext& context, CAccessPoint& accessPoin
                             report);
     }
     switch (outcome.m_eFailure) {
-    case EFailure::NotTaken:
-        return context.Fail(outcome, DeviceSentence(JoinedLines(VerifyLines(outcome.m_verify))),
-                            report);
+    case EFailure::NotTaken: {
+        // The verdict, then each item not taken on a line of its own.
+        const std::vector<std::string> verify = VerifyLines(outcome.m_verify);
+        std::vector<std::string> items;
+        for (std::size_t i = 1; i < verify.size(); ++i)
+            items.push_back(DeviceSentence(verify[i]));
+        return context.Fail(outcome,
+                            verify.empty() ? OutcomeText(outcome) : DeviceSentence(verify.front()),
+                            items, report);
+    }
     case EFailure::VerifyNoAnswer:
         if (!outcome.m_verify.m_unchecked.empty())
             return context.Fail(outcome, DeviceSentence(JoinedLines(VerifyLines(outcome.m_verify))),

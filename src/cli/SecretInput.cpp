@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/SecretInput.h"
 
+#include "common/RegularFile.h"
 #include "common/SecretMemory.h"
 
 #include <cerrno>
@@ -97,16 +98,20 @@ std::optional<std::vector<std::string>> ReadSecretFile(const std::string& strOpt
     struct stat info {};
     std::string strWhy;
     bool bShared = false;
+    // Another user could decide what is sent (a password, the keys), root's runs included.
+    bool bForeign = false;
     if (fd < 0)
         strWhy = ErrnoText(errno);
     else if (::fstat(fd, &info) != 0)
         strWhy = ErrnoText(errno);
     else if (!S_ISREG(info.st_mode))
         strWhy = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+    else if (!IsOwnedByUserOrRoot(info.st_uid))
+        bForeign = true;
     else if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         bShared = true;
     std::string strText;
-    if (strWhy.empty() && !bShared) {
+    if (strWhy.empty() && !bShared && !bForeign) {
         char buffer[4096];
         for (;;) {
             const ssize_t nRead = ::read(fd, buffer, sizeof buffer);
@@ -128,7 +133,7 @@ std::optional<std::vector<std::string>> ReadSecretFile(const std::string& strOpt
     if (fd >= 0)
         ::close(fd);
     std::vector<std::string> lines;
-    if (strWhy.empty() && !bShared) {
+    if (strWhy.empty() && !bShared && !bForeign) {
         std::size_t nStart = 0;
         while (nStart < strText.size()) {
             std::size_t nEnd = strText.find('\n', nStart);
@@ -149,6 +154,12 @@ std::optional<std::vector<std::string>> ReadSecretFile(const std::string& strOpt
             strWhy = "it is larger than " + std::to_string(nMaxBytes) + " bytes";
     }
     WipeSecret(strText);
+    if (bForeign) {
+        strMessage = "The file given to " + strOption +
+                     " is refused: it belongs to another user (uid " + std::to_string(info.st_uid) +
+                     "), not to you or root; nothing was sent.";
+        return std::nullopt;
+    }
     if (bShared) {
         strMessage = "The file given to " + strOption +
                      " is refused: its group or others may use it (chmod 600 it); nothing was "

@@ -15,8 +15,9 @@ namespace orvan::cli {
 bool CheckRegularFile(const std::string& strPath, std::string& strError);
 
 // Every file that holds a secret (a password, a pass phrase, keys, a password map) is read
-// by one rule: a regular file nobody but its owner may use (no permission for its group or
-// others), at most nMaxBytes (the first line at most 1024 bytes when only it is read). The
+// by one rule: a regular file owned by the user or root (another user could decide what is
+// sent) that nobody but its owner may use (no permission for its group or others), at most
+// nMaxBytes (the first line at most 1024 bytes when only it is read). The
 // lines without line ends (LF or CR LF); nothing, and in strMessage one sentence naming the
 // option and never quoting the content, when the file is refused or cannot be read.
 std::optional<std::vector<std::string>> ReadSecretFile(const std::string& strOption,

@@ -21,10 +21,27 @@ struct CFileCloser {
     ~CFileCloser() { ::close(fd); }
 };
 
+class CFileOwnerCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "orvan.file_owner"; }
+    std::string message(int) const override {
+        return "it belongs to another user, neither you nor root";
+    }
+};
+
 } // namespace
 
+bool IsOwnedByUserOrRoot(unsigned nUid) {
+    return nUid == ::geteuid() || nUid == 0;
+}
+
+std::error_code ForeignOwnerError() {
+    static const CFileOwnerCategory category;
+    return {1, category};
+}
+
 std::error_code ReadRegularFile(const std::string& strPath, std::uintmax_t nMaxBytes,
-                                std::string& strText) {
+                                std::string& strText, EFileOwner eOwner) {
     strText.clear();
     // Read-only, so that a write-protected file can be read; non-blocking, so that opening
     // a named pipe chosen by mistake does not wait for a writer; links followed only as
@@ -46,6 +63,8 @@ std::error_code ReadOpenedFile(int fd, std::uintmax_t nMaxBytes, std::string& st
         return std::make_error_code(std::errc::is_a_directory);
     if (!S_ISREG(info.st_mode))
         return std::make_error_code(std::errc::invalid_argument);
+    if (eOwner == EFileOwner::UserOrRoot && !IsOwnedByUserOrRoot(info.st_uid))
+        return ForeignOwnerError();
     if (static_cast<std::uintmax_t>(info.st_size) > nMaxBytes)
         return std::make_error_code(std::errc::file_too_large);
     // The size may change while we read: never take in more than the bound allows.

@@ -19,8 +19,10 @@
 #include "common/SecretMemory.h"
 #include "dialogs/DeviceTextEdit.h"
 #include "dialogs/DialogSupport.h"
+#include "res/StringTable.h"
 #include "res/resource.h"
 #include "rules/DeviceText.h"
+#include "rules/MacList.h"
 #include "rules/PrivacyRules.h"
 #include "rules/SettingsRules.h"
 #include "wep/WepKeys.h"
@@ -248,6 +250,12 @@ bool CApplyTemplateDlg::Build(CSettingsTemplate& settings, QString& strProblem) 
             if (!mac) {
                 strProblem = tr("Line %1 of the MAC table is no MAC address (00-90-D1-00-00-01).")
                                  .arg(i + 1);
+                return false;
+            }
+            if (!IsStationMac(*mac)) {
+                strProblem = tr("Line %1 of the MAC table: %2")
+                                 .arg(i + 1)
+                                 .arg(QString::fromStdString(LoadString(IDS_MAC_NOT_STATION)));
                 return false;
             }
             if (std::find(table.begin(), table.end(), *mac) != table.end()) {

@@ -70,9 +70,11 @@ void ShowFailure(IFrontEnd& frontEnd, const COutcome& outcome, unsigned nCaption
 }
 
 std::string VerifyStatusText(const COutcome& outcome) {
+    // One line: the verdict, then the items not taken with "; " between them.
+    const std::vector<std::string> lines = VerifyLines(outcome.m_verify);
     std::string strText;
-    for (const std::string& strLine : VerifyLines(outcome.m_verify))
-        strText += (strText.empty() ? "" : " ") + strLine;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        strText += (i == 0 ? "" : i == 1 ? " " : "; ") + lines[i];
     return strText;
 }
 

@@ -250,6 +250,12 @@ void CMacAccessDlg::OnAdd() {
                                         MB_OK | MB_ICONEXCLAMATION);
         FocusAndSelect(m_pMacEdit);
         return;
+    case ERuleCheck::MacNotStation:
+        m_session.FrontEnd().MessageBox(LoadString(IDS_MAC_NOT_STATION),
+                                        LoadString(IDS_CAPTION_MAC_NOT_ADDED),
+                                        MB_OK | MB_ICONEXCLAMATION);
+        FocusAndSelect(m_pMacEdit);
+        return;
     default:
         // Added, or already listed (dropped without a word).
         m_pMacEdit->clear();
@@ -302,10 +308,11 @@ void CMacAccessDlg::OnImport() {
                     LoadString(IDS_CAPTION_MAC_IMPORT_CUT), MB_OK | MB_ICONEXCLAMATION);
             break;
         case ERuleCheck::MacFileBadWord:
+        case ERuleCheck::MacNotStation:
             // The line and the word, so that the file can be mended where it is wrong.
             ShowImportProblem(
                 m_session.FrontEnd(),
-                LoadString(IDS_MAC_FILE_BAD_WORD) + "\n\n" +
+                LoadString(RuleMessageId(result.m_eCheck)) + "\n\n" +
                     tr("Line %1: \"%2\"")
                         .arg(result.m_nBadLine)
                         .arg(QString::fromStdString(DisplayOutsideText(result.m_strBadWord)))

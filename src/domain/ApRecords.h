@@ -31,7 +31,12 @@ struct CMacTableDrops {
     int m_nOtherIndex = 0;   // answers for another entry than the one asked for
     int m_nRepeated = 0;     // an address already read
     int m_nBroadcast = 0;    // FF-FF-FF-FF-FF-FF, which is no station
+    // Entries of zeros: empty slots, which a write stopped part-way leaves; not worth a word.
+    int m_nEmptySlots = 0;
     bool Any() const { return m_nPastCapacity + m_nOtherIndex + m_nRepeated + m_nBroadcast > 0; }
+    // Whether the access point holds entries the read left out: emptying the table changes
+    // it even when nothing was listed.
+    bool HidesEntries() const { return Any() || m_nEmptySlots > 0; }
 };
 
 // The settings of one access point.

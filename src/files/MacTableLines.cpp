@@ -2,6 +2,7 @@
 #include "files/MacTableLines.h"
 
 #include "common/TextScan.h"
+#include "rules/MacList.h"
 
 #include <algorithm>
 
@@ -40,10 +41,12 @@ CMacTablePlan ParseMacTable(const CConfigFile& file) {
     for (int nIndex = 1; nIndex <= *nSize; ++nIndex) {
         const std::string strKey = std::to_string(nIndex);
         const std::optional<CMacAddress> mac = ParseMacListText(file.GetValue(strKey, ""));
-        if (!mac) {
-            // A made-up address in the access control table would be worse than none.
+        // A made-up address in the access control table would be worse than none, and one
+        // no station has would stay there unseen.
+        if (!mac || !IsStationMac(*mac)) {
             plan.m_eAction = EMacTableAction::Invalid;
             plan.m_strBadKey = strKey;
+            plan.m_eBadEntry = mac ? ERuleCheck::MacNotStation : ERuleCheck::MacAddressInvalid;
             plan.m_entries.clear();
             return plan;
         }

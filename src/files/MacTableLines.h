@@ -9,6 +9,7 @@
 #include "common/MacAddress.h"
 #include "files/BackupWriter.h"
 #include "files/ConfigFile.h"
+#include "rules/RuleCheck.h"
 
 // The MAC access-control table inside the backup file: one line per entry, keys "1",
 // "2", ... in order, each value the address as "00-90-D1-0A-0B-0C" (FormatMacListText
@@ -35,11 +36,15 @@ struct CMacTablePlan {
     EMacTableAction m_eAction = EMacTableAction::Missing;
     std::vector<CMacAddress> m_entries; // for Write, in entry order
     std::string m_strBadKey;            // for Missing and Invalid: the key at fault
+    // For Invalid because of an entry line: MacAddressInvalid (missing or unreadable) or
+    // MacNotStation (IsStationMac); Ok otherwise.
+    ERuleCheck m_eBadEntry = ERuleCheck::Ok;
 };
 
 // Reads the table lines of a backup file. The size is its leading decimal number, which
 // must lie in the int range; sizes below 0 or above MAX_MAC_TABLE_ENTRIES and any missing
-// or unreadable entry line make the table invalid.
+// or unreadable entry line make the table invalid, and so does an entry that is no
+// station's address.
 CMacTablePlan ParseMacTable(const CConfigFile& file);
 
 } // namespace orvan

@@ -302,6 +302,10 @@ static CRestoreOutcome RestoreFileUnnoted(CSession& session, const CConfigFile& 
     if (eOperation == EPlanOperation::Undo && plan.m_macTable.m_eAction == EMacTableAction::Keep)
         plan.m_macTable.m_eAction = EMacTableAction::Empty;
     outcome.m_invalidKeys = plan.m_invalidKeys;
+    if (plan.m_macTable.m_eAction == EMacTableAction::Invalid &&
+        std::ranges::find(plan.m_invalidKeys, plan.m_macTable.m_strBadKey) !=
+            plan.m_invalidKeys.end())
+        outcome.m_eMacTableFault = plan.m_macTable.m_eBadEntry;
     CPlannedWrite write(session, RestoreItems(session, eOperation, plan, *current, outcome));
     if (plan.m_strPassword)
         write.ExpectSecret(ITEM_PASSWORD, *plan.m_strPassword);
@@ -332,6 +336,7 @@ static CRestoreOutcome RestoreFileUnnoted(CSession& session, const CConfigFile& 
     written.m_confirmed.insert(written.m_confirmed.begin(), outcome.m_confirmed.begin(),
                                outcome.m_confirmed.end());
     written.m_fileError = outcome.m_fileError;
+    written.m_eMacTableFault = outcome.m_eMacTableFault;
     written.m_diagnostics.insert(written.m_diagnostics.begin(), outcome.m_diagnostics.begin(),
                                  outcome.m_diagnostics.end());
     write.Finish(written, EReadBackWait::AfterRestart);

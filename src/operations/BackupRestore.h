@@ -57,6 +57,8 @@ enum class ERestoreDeclined {
 struct CRestoreOutcome : COutcome {
     std::error_code m_fileError;            // the file could not be read
     std::vector<std::string> m_invalidKeys; // missing or invalid: their values were kept
+    // Why a MAC table line among them is invalid (CMacTablePlan::m_eBadEntry); Ok otherwise.
+    ERuleCheck m_eMacTableFault = ERuleCheck::Ok;
     int m_nMacEntriesWritten = 0;
     int m_nMacEntriesFailed = 0;
     std::string m_strReportedMac;                          // MacChanged: the MAC address it reports

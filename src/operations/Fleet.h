@@ -22,6 +22,9 @@ namespace orvan {
 struct CFleetTarget {
     std::string m_strAddress;
     std::string m_strMac; // as discovery or a backup file told it; empty when not known
+    // The subnet mask discovery (or discover's output in an inventory) heard with it: the
+    // address is judged by it (CheckAddressInSubnet); empty when not known.
+    std::string m_strMask{}; // initialized: a target written {address, mac} stays whole
 };
 
 // Whether a target may have a file named or matched by the MAC address it reported.

@@ -34,9 +34,9 @@ std::string KeyOf(const std::string& strText) {
 
 } // namespace
 
-std::optional<std::string> FleetAddress(const std::string& strText) {
+std::optional<std::string> FleetAddress(const std::string& strText, const std::string& strMask) {
     const std::optional<CIpOctets> octets = ParseDottedAddress(strText);
-    if (!octets || CheckAddress(strText, EAddressField::OpenAddress) != ERuleCheck::Ok)
+    if (!octets || CheckAddressInSubnet(strText, strMask) != ERuleCheck::Ok)
         return std::nullopt;
     return FormatDottedAddress(*octets);
 }
@@ -87,9 +87,14 @@ CFleetInput ParseInventory(const std::vector<std::string>& lines, bool bFailedOn
             // A run's row for a file no access point was found for names none to retry.
             if (bRunRow && entry.contains("address") && entry["address"].is_null())
                 continue;
+            // The mask discover printed beside the address decides what is a host in its
+            // subnet; a run's row carries none.
+            std::string strMask;
+            if (bObject && entry.contains("mask") && entry["mask"].is_string())
+                strMask = entry["mask"].get<std::string>();
             std::optional<std::string> address;
             if (bObject && entry.contains(pszKey) && entry[pszKey].is_string())
-                address = FleetAddress(entry[pszKey].get<std::string>());
+                address = FleetAddress(entry[pszKey].get<std::string>(), strMask);
             if (!address)
                 return Refused(EFleetInputError::EntryWithoutAddress, i + 1);
             if (bFailedOnly && entry["status"].get<long long>() == 0) {
@@ -99,7 +104,7 @@ CFleetInput ParseInventory(const std::vector<std::string>& lines, bool bFailedOn
             std::string strMac;
             if (entry.contains("mac") && entry["mac"].is_string())
                 strMac = FleetMac(entry["mac"].get<std::string>()).value_or(std::string());
-            input.m_targets.push_back({*address, strMac});
+            input.m_targets.push_back({*address, strMac, strMask});
         }
         if (input.m_targets.empty() && bAnySucceeded)
             return Refused(EFleetInputError::NothingFailed, 0);

@@ -37,14 +37,17 @@ struct CFleetInput {
     bool IsOk() const { return m_eError == EFleetInputError::None; }
 };
 
-// The dotted form of an address an access point can have; nothing otherwise.
-std::optional<std::string> FleetAddress(const std::string& strText);
+// The dotted form of an address an access point can have, judged by the subnet mask it came
+// with when one did (CheckAddressInSubnet); nothing otherwise.
+std::optional<std::string> FleetAddress(const std::string& strText,
+                                        const std::string& strMask = {});
 // A MAC address in any form the program reads, as discovery shows it (00:90:D1:00:00:02).
 std::optional<std::string> FleetMac(const std::string& strText);
 
 // Addresses joined by commas.
 CFleetInput ParseAddressList(const std::string& strText);
-// An inventory file's text. bFailedOnly keeps, of what a fleet run printed with --json,
+// An inventory file's text. An entry of discover's output is judged by its "mask", and
+// keeps it. bFailedOnly keeps, of what a fleet run printed with --json,
 // the access points that did not succeed (failed, or not started).
 CFleetInput ParseInventory(const std::vector<std::string>& lines, bool bFailedOnly = false);
 // In address order, each address once (the first of each keeps its MAC address).

@@ -73,8 +73,12 @@ static CMacWriteOutcome ApplyMacAccessUnnoted(CSession& session, bool bFilterOn,
     // What is written: a table holds at most so many entries.
     std::vector<CMacAddress> sent;
     if (table) {
+        // What the table holds now, entries the list leaves out (no station's) included:
+        // the plan shows them replaced.
+        std::vector<CMacAddress> listed;
         std::vector<CMacAddress> current;
-        if (!outcome.Record(EStep::ReadMacTable, ReadMacTable(manager, current))) {
+        if (!outcome.Record(EStep::ReadMacTable,
+                            ReadMacTable(manager, listed, nullptr, &current))) {
             outcome.Fail(EFailure::ReadMacTableFailed, manager.GetLastError());
             return outcome;
         }

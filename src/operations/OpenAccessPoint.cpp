@@ -40,7 +40,7 @@ static COpenOutcome OpenAccessPointUnnoted(CSession& session, const COpenRequest
         return outcome;
     }
     const std::string& strAddress = request.m_strAddress;
-    if (CheckAddress(strAddress, EAddressField::OpenAddress) != ERuleCheck::Ok) {
+    if (CheckAddressInSubnet(strAddress, request.m_strSubnetMask) != ERuleCheck::Ok) {
         outcome.Fail(EFailure::InvalidAddress);
         return outcome;
     }
@@ -198,6 +198,7 @@ static COpenOutcome OpenAccessPointUnnoted(CSession& session, const COpenRequest
         }
     }
     CSessionAccess::SetOpened(session, strAddress, strVersion, outcome.m_bPasswordEntered);
+    CSessionAccess::SetSubnetMask(session, request.m_strSubnetMask);
     outcome.m_strFirmwareVersion = strVersion;
     outcome.m_firmware = ParseFirmwareVersion(strVersion);
     outcome.Succeed();
@@ -222,7 +223,10 @@ static COpenOutcome ReopenAccessPointUnnoted(CSession& session, const std::strin
         outcome.Fail(eFailure, nSnmpError);
         return outcome;
     };
-    if (CheckAddress(strTarget, EAddressField::OpenAddress) != ERuleCheck::Ok)
+    // The address it was opened at keeps the mask it was judged by; another is judged anew.
+    const std::string strMask =
+        strTarget == session.Address() ? session.SubnetMask() : std::string();
+    if (CheckAddressInSubnet(strTarget, strMask) != ERuleCheck::Ok)
         return fail(EFailure::InvalidAddress, 0);
 
     std::string strCommunity = manager.GetCommunity();
@@ -250,6 +254,7 @@ static COpenOutcome ReopenAccessPointUnnoted(CSession& session, const std::strin
     }
     const std::string strVersion = ExtractVersion(manager.GetSysDescr());
     CSessionAccess::SetOpened(session, strTarget, strVersion, bPasswordEntered);
+    CSessionAccess::SetSubnetMask(session, strMask);
     outcome.m_strFirmwareVersion = strVersion;
     outcome.m_firmware = ParseFirmwareVersion(strVersion);
     outcome.m_bPasswordEntered = bPasswordEntered;

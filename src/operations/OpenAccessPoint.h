@@ -41,6 +41,9 @@ struct COpenRequest {
     // What the caller's command needs of the firmware, asked before any password: false
     // ends the open with NeedsOtherFirmware.
     std::function<bool(const CFirmwareVersion&)> m_fnFirmwareAllows;
+    // The subnet mask the access point reported when discovery found it: the address is
+    // judged by it (CheckAddressInSubnet); empty: by the open prompt's ranges.
+    std::string m_strSubnetMask{}; // initialized: requests written without it stay whole
 };
 
 struct COpenOutcome : COutcome {

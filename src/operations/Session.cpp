@@ -46,15 +46,23 @@ IFrontEnd& CSession::FrontEnd() const {
 void CSessionAccess::SetOpened(CSession& session, const std::string& strAddress,
                                const std::string& strFirmwareVersion, bool bPasswordEntered) {
     session.m_bOpen = true;
+    // The mask belongs to the address it came with.
+    if (session.m_strAddress != strAddress)
+        session.m_strSubnetMask.clear();
     session.m_strAddress = strAddress;
     session.m_strFirmwareVersion = strFirmwareVersion;
     session.m_firmware = ParseFirmwareVersion(strFirmwareVersion);
     session.m_bPasswordEntered = bPasswordEntered;
 }
 
+void CSessionAccess::SetSubnetMask(CSession& session, const std::string& strMask) {
+    session.m_strSubnetMask = strMask;
+}
+
 void CSessionAccess::SetClosed(CSession& session) {
     session.m_bOpen = false;
     session.m_strAddress.clear();
+    session.m_strSubnetMask.clear();
     session.m_strFirmwareVersion.clear();
     session.m_firmware = CFirmwareVersion{};
     session.m_bPasswordEntered = false;

@@ -47,6 +47,7 @@ public:
     // the user typed its password (not the default community of old firmware).
     bool IsOpen() const;
     const std::string& Address() const { return m_strAddress; }
+    const std::string& SubnetMask() const { return m_strSubnetMask; }
     const std::string& FirmwareVersion() const { return m_strFirmwareVersion; }
     const CFirmwareVersion& Firmware() const { return m_firmware; }
     bool PasswordEntered() const { return m_bPasswordEntered; }
@@ -73,6 +74,9 @@ private:
     std::unique_ptr<CSnmpManager> m_pManager;
     bool m_bOpen = false;
     std::string m_strAddress;
+    // The subnet mask the address was judged by when it was opened (a fleet's discovery
+    // heard it); empty when none, and once the session moves to another address.
+    std::string m_strSubnetMask;
     std::string m_strFirmwareVersion;
     CFirmwareVersion m_firmware;
     bool m_bPasswordEntered = false;

@@ -25,6 +25,8 @@ public:
     // Records the access point the manager opened.
     static void SetOpened(CSession& session, const std::string& strAddress,
                           const std::string& strFirmwareVersion, bool bPasswordEntered);
+    // The mask its address was judged by (after SetOpened).
+    static void SetSubnetMask(CSession& session, const std::string& strMask);
     // Forgets it (the manager keeps nothing of it either).
     static void SetClosed(CSession& session);
 };

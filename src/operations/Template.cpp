@@ -7,6 +7,7 @@
 #include <map>
 #include <span>
 
+#include "common/RegularFile.h"
 #include "common/SecretMemory.h"
 #include "common/TextScan.h"
 #include "files/BackupFormat.h"
@@ -50,6 +51,29 @@ std::error_code ReadLines(const std::string& strPath, std::uintmax_t nMaxBytes,
     }
     if (file.bad())
         return std::make_error_code(std::errc::io_error);
+    return {};
+}
+
+// A secret file the template names: the rule of every secret file for its owner (the user or
+// root, as the command line reads one), lines as ReadLines makes them.
+std::error_code ReadSecretLines(const std::string& strPath, std::uintmax_t nMaxBytes,
+                                std::vector<std::string>& lines) {
+    std::string strText;
+    if (const std::error_code error =
+            ReadRegularFile(strPath, nMaxBytes, strText, EFileOwner::UserOrRoot))
+        return error;
+    std::size_t nStart = 0;
+    while (nStart < strText.size()) {
+        std::size_t nEnd = strText.find('\n', nStart);
+        if (nEnd == std::string::npos)
+            nEnd = strText.size();
+        std::string strLine = strText.substr(nStart, nEnd - nStart);
+        if (!strLine.empty() && strLine.back() == '\r')
+            strLine.pop_back();
+        lines.push_back(std::move(strLine));
+        nStart = nEnd + 1;
+    }
+    WipeSecret(strText);
     return {};
 }
 
@@ -168,9 +192,11 @@ CTemplateRead ReadSettingsTemplate(const std::string& strPath) {
         else if (table.m_eAction == EMacTableAction::Empty ||
                  table.m_eAction == EMacTableAction::Keep)
             t.m_macTable = std::vector<CMacAddress>{};
-        else
+        else {
+            read.m_eValueCheck = table.m_eBadEntry;
             return fail(ETemplateError::InvalidValue,
                         table.m_strBadKey.empty() ? MAC_TABLE_NUMBER_KEY : table.m_strBadKey);
+        }
     }
 
     const std::string* pWep = value(TEMPLATE_KEY_WEP);
@@ -218,7 +244,7 @@ CTemplateRead ReadSettingsTemplate(const std::string& strPath) {
         pPhrase ? TEMPLATE_KEY_WEP_PASSPHRASE_FILE : TEMPLATE_KEY_WEP_KEYS_FILE;
     const std::string strSecretFile = RelativeTo(strPath, pPhrase ? *pPhrase : *pKeys);
     if (const std::error_code error =
-            ReadLines(strSecretFile, MAX_SECRET_FILE_BYTES, secretLines)) {
+            ReadSecretLines(strSecretFile, MAX_SECRET_FILE_BYTES, secretLines)) {
         wipeLines();
         return fail(ETemplateError::Unreadable, pszFileKey, error, strSecretFile);
     }

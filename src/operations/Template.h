@@ -10,6 +10,7 @@
 #include "operations/Outcome.h"
 #include "operations/Privacy.h"
 #include "operations/Session.h"
+#include "rules/RuleCheck.h"
 
 // One set of settings many access points share: any subset of the SSID, its broadcast, the
 // channel, the RTS threshold, WEP, the MAC filter and the MAC table, in the backup file's
@@ -56,6 +57,9 @@ struct CTemplateRead {
     std::string m_strKey;  // the key at fault
     std::string m_strFile; // the file at fault (the template or one it names)
     std::error_code m_fileError;
+    // InvalidValue: the rule m_strKey's value breaks, where one says more than that it is
+    // not valid (MacNotStation for a MAC table line); Ok otherwise.
+    ERuleCheck m_eValueCheck = ERuleCheck::Ok;
     bool Ok() const { return m_eError == ETemplateError::None; }
 };
 

@@ -257,6 +257,9 @@ constexpr std::array kStrings{
                                       "cut. Characters the field takes: "},
     // Asked after IDS_IMAGE_OLDER_FIRMWARE (and IDS_IMAGE_LOSES_PROTECTION).
     CStringEntry{IDS_CONFIRM_DOWNGRADE, "Install the older firmware anyway?"},
+    CStringEntry{IDS_MAC_NOT_STATION,
+                 "FF-FF-FF-FF-FF-FF (broadcast) and 00-00-00-00-00-00 name no station: the "
+                 "MAC table takes neither."},
     CStringEntry{IDS_CONFIRM_STOP_TRANSFER,
                  "The firmware is still being sent. Stopping now leaves the upgrade unfinished. "
                  "Stop the transfer?"},

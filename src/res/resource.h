@@ -222,6 +222,7 @@ inline constexpr unsigned IDS_MAC_TEXT_FORMS = 61704;
 inline constexpr unsigned IDS_MAC_IMPORT_CUT_PREFIX = 61705; // the number left out is appended
 inline constexpr unsigned IDS_TEXT_CUT_PREFIX = 61706;       // the length and "." are appended
 inline constexpr unsigned IDS_CONFIRM_DOWNGRADE = 61707;
+inline constexpr unsigned IDS_MAC_NOT_STATION = 61708;
 inline constexpr unsigned IDS_CONFIRM_STOP_TRANSFER = 61709;
 
 // Values refused rather than changed, the keys WEP needs, and a move of the access point

@@ -82,6 +82,11 @@ CMacTextRead ReadMacText(std::string_view strText) {
     return read;
 }
 
+bool IsStationMac(const CMacAddress& address) {
+    constexpr CMacAddress BROADCAST = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    return address != CMacAddress{} && address != BROADCAST;
+}
+
 bool SameMacText(std::string_view strA, std::string_view strB) {
     return std::ranges::equal(strA, strB,
                               [](char a, char b) { return UpperAscii(a) == UpperAscii(b); });
@@ -94,6 +99,8 @@ CMacFileRead ReadMacImportFile(std::istream& stream) {
     std::size_t nLine = 1;
     // The longest form a word may take: six pairs joined by "-" or ":".
     constexpr std::size_t MAX_WORD = 17;
+    // Why takeWord refused a word.
+    ERuleCheck eBadWord = ERuleCheck::MacFileBadWord;
 
     // False for a bad word: the whole file is refused then.
     auto takeWord = [&]() {
@@ -104,9 +111,10 @@ CMacFileRead ReadMacImportFile(std::istream& stream) {
         // makes the word bad, rather than leaving a stale or zero byte in an address that
         // then passes the filter.
         const std::optional<CMacAddress> address = ReadMacText(strWord).m_address;
-        if (!address) {
+        if (!address || !IsStationMac(*address)) {
             result.m_nBadLine = nLine;
             result.m_strBadWord = strWord;
+            eBadWord = address ? ERuleCheck::MacNotStation : ERuleCheck::MacFileBadWord;
             return false;
         }
         strWord.clear();
@@ -126,7 +134,7 @@ CMacFileRead ReadMacImportFile(std::istream& stream) {
         }
         if (IsScanBlank(c)) {
             if (!takeWord()) {
-                return refuse(ERuleCheck::MacFileBadWord);
+                return refuse(eBadWord);
             }
             if (c == '\n')
                 ++nLine;
@@ -143,7 +151,7 @@ CMacFileRead ReadMacImportFile(std::istream& stream) {
         return refuse(ERuleCheck::MacFileOpenFailed);
     }
     if (result.m_entries.size() < MAC_TABLE_CAPACITY && !takeWord()) {
-        return refuse(ERuleCheck::MacFileBadWord);
+        return refuse(eBadWord);
     }
     return result;
 }
@@ -176,6 +184,8 @@ ERuleCheck CMacList::Add(std::string_view strTyped) {
     if (!address) {
         return ERuleCheck::MacAddressInvalid;
     }
+    if (!IsStationMac(*address))
+        return ERuleCheck::MacNotStation;
     std::string strText = FormatMacListText(*address);
     if (Contains(strText)) {
         return ERuleCheck::MacDuplicate;
@@ -204,9 +214,10 @@ void CMacList::SetFromTable(std::span<const CMacAddress> table) {
     const std::size_t nCount = std::min(table.size(), MAC_TABLE_CAPACITY);
     m_rows.reserve(nCount);
     for (std::size_t i = 0; i < nCount; ++i) {
-        // An entry of zeros is no station: a slot a write stopped part-way left empty. Kept,
-        // it would be written back as a station (and a run again would never complete).
-        if (table[i] == CMacAddress{})
+        // An entry of zeros is no station (a slot a write stopped part-way left empty), nor
+        // is the broadcast address. Kept, either would be written back as a station (and a
+        // run again would never complete).
+        if (!IsStationMac(table[i]))
             continue;
         m_rows.push_back(FormatMacListText(table[i]));
     }
@@ -227,6 +238,12 @@ CMacImportResult CMacList::AddImported(std::span<const CMacAddress> entries) {
         CMacImportResult full;
         full.m_eCheck = ERuleCheck::MacListFull;
         return full;
+    }
+    // Refused whole, as a file with such a word is: none of it reaches the table.
+    if (!std::ranges::all_of(entries, IsStationMac)) {
+        CMacImportResult refused;
+        refused.m_eCheck = ERuleCheck::MacNotStation;
+        return refused;
     }
     // The cut comes before duplicates are skipped: later words never fill a gap.
     const std::size_t nLooked = std::min(entries.size(), MAC_LIST_MAX_ROWS - m_rows.size());

@@ -62,18 +62,24 @@ CMacTextRead ReadMacText(std::string_view strText);
 // Equal ignoring case.
 bool SameMacText(std::string_view strA, std::string_view strB);
 
+// Whether the address can be a station's: the broadcast address FF-FF-FF-FF-FF-FF and
+// 00-00-00-00-00-00 (an empty slot) are none. The table's read leaves both out, so one
+// written would stay on the access point unseen: every way into the list refuses them.
+bool IsStationMac(const CMacAddress& address);
+
 struct CMacFileRead {
     // Ok; MacFileOpenFailed (could not open or read: the caller appends the path);
     // MacFileBadWord (a word that is no address in a form ReadMacText takes: nothing is
-    // taken);
-    // MacFileTooLarge.
+    // taken); MacNotStation (a word that is no station's address, IsStationMac: nothing is
+    // taken); MacFileTooLarge.
     ERuleCheck m_eCheck = ERuleCheck::Ok;
     // The addresses in file order; at most MAC_TABLE_CAPACITY (words past it are not
     // read).
     std::vector<CMacAddress> m_entries;
     // Why the file could not be read, for MacFileOpenFailed (and MacFileTooLarge) from a path.
     std::error_code m_error;
-    // MacFileBadWord: the line (from 1) and the word (at most 18 characters) refused.
+    // MacFileBadWord, MacNotStation: the line (from 1) and the word (at most 18
+    // characters) refused.
     std::size_t m_nBadLine = 0;
     std::string m_strBadWord;
 };
@@ -92,7 +98,8 @@ struct CMacImportResult {
     std::size_t m_nLeftOut = 0;
     // Of those, the addresses the list does not hold, each once, in file order.
     std::vector<CMacAddress> m_leftOutEntries;
-    // MacFileBadWord: the line (from 1) and the word refused, as CMacFileRead has them.
+    // MacFileBadWord, MacNotStation: the line (from 1) and the word refused, as
+    // CMacFileRead has them.
     std::size_t m_nBadLine = 0;
     std::string m_strBadWord;
 };
@@ -111,7 +118,8 @@ public:
     bool Contains(std::string_view strMacText) const;
 
     // The typed address: MacListFull when the list holds 64 rows or more;
-    // MacAddressInvalid when ReadMacText refuses the text; MacDuplicate (the
+    // MacAddressInvalid when ReadMacText refuses the text; MacNotStation for an address
+    // no station has (IsStationMac); MacDuplicate (the
     // address is dropped silently) when a row holds it already; Ok when it was added,
     // the rows sorted again.
     ERuleCheck Add(std::string_view strTyped);
@@ -123,16 +131,16 @@ public:
     void Clear() { m_rows.clear(); }
 
     // The list as the access point holds it, in table order, not sorted (at most
-    // MAC_TABLE_CAPACITY entries are taken); empty slots (all zeros) are left out.
+    // MAC_TABLE_CAPACITY entries are taken); what is no station (IsStationMac) is left out.
     void SetFromTable(std::span<const CMacAddress> table);
 
     // The rows as addresses, in row order: what is written back.
     std::vector<CMacAddress> ToTable() const;
 
     // Adds imported addresses: MacListFull when the list holds 64 rows or more;
-    // otherwise only the first 64 - Count() entries are looked at, those whose text a
-    // row holds already (ignoring case) are skipped, the rest appended in file order,
-    // and the rows sorted.
+    // MacNotStation (nothing added) when one of them is no station's address; otherwise only the
+    // first 64 - Count() entries are looked at, those whose text a row holds already (ignoring
+    // case) are skipped, the rest appended in file order, and the rows sorted.
     CMacImportResult AddImported(std::span<const CMacAddress> entries);
 
     // MacListFull before anything is read, then ReadMacImportFile and AddImported.

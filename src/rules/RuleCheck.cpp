@@ -21,6 +21,8 @@ unsigned RuleMessageId(ERuleCheck eCheck) {
         return IDS_MAC_FILE_OPEN_FAILED;
     case ERuleCheck::MacFileBadWord:
         return IDS_MAC_FILE_BAD_WORD;
+    case ERuleCheck::MacNotStation:
+        return IDS_MAC_NOT_STATION;
     case ERuleCheck::Ok:
     case ERuleCheck::SsidTooLong:
     case ERuleCheck::ApNameTooLong:
@@ -89,6 +91,8 @@ std::string_view RuleCheckCode(ERuleCheck eCheck) {
         return "text_bad_character";
     case ERuleCheck::MacAddressInvalid:
         return "mac_address_invalid";
+    case ERuleCheck::MacNotStation:
+        return "mac_not_station";
     case ERuleCheck::MacDuplicate:
         return "mac_duplicate";
     case ERuleCheck::MacListFull:

@@ -36,7 +36,8 @@ enum class ERuleCheck : int {
     DeviceTextBadChar, // a control character, or none of Latin-1
     // MAC access-control list and its import file.
     MacAddressInvalid,
-    MacDuplicate, // dropped silently
+    MacNotStation, // FF-FF-FF-FF-FF-FF or 00-00-00-00-00-00: typed, imported or in a file
+    MacDuplicate,  // dropped silently
     MacListFull,
     MacFileOpenFailed, // the caller appends the file's path to the message
     MacFileBadWord,

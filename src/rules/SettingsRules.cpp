@@ -4,6 +4,7 @@
 #include "common/TextScan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace orvan {
@@ -130,6 +131,33 @@ ERuleCheck CheckAddress(std::string_view strText, EAddressField eField) {
         return ERuleCheck::AddressMalformed;
     }
     return FindOctetOutOfRange(*octets, eField) ? ERuleCheck::OctetOutOfRange : ERuleCheck::Ok;
+}
+
+ERuleCheck CheckAddressInSubnet(std::string_view strAddress, std::string_view strMask) {
+    const auto toNumber = [](const CIpOctets& octets) {
+        std::uint32_t nValue = 0;
+        for (const int nOctet : octets)
+            nValue = (nValue << 8) | static_cast<std::uint32_t>(nOctet);
+        return nValue;
+    };
+    const std::optional<CIpOctets> mask =
+        strMask.empty() ? std::nullopt : ParseDottedAddress(strMask);
+    const std::uint32_t nMask = mask ? toNumber(*mask) : 0;
+    // A subnet mask is ones, then zeros: its complement plus one is a power of two.
+    const std::uint32_t nHostBits = ~nMask;
+    if (nMask == 0 || (nHostBits & (nHostBits + 1)) != 0)
+        return CheckAddress(strAddress, EAddressField::OpenAddress);
+    const std::optional<CIpOctets> address = ParseDottedAddress(strAddress);
+    if (!address)
+        return ERuleCheck::AddressMalformed;
+    const COctetRange first = OctetRangesOf(EAddressField::OpenAddress)[0];
+    if ((*address)[0] < first.m_nMin || (*address)[0] > first.m_nMax)
+        return ERuleCheck::OctetOutOfRange;
+    // Host bits all zero or all one: the subnet itself or its broadcast, where it has both.
+    const std::uint32_t nHost = toNumber(*address) & nHostBits;
+    if (nHostBits > 1 && (nHost == 0 || nHost == nHostBits))
+        return ERuleCheck::OctetOutOfRange;
+    return ERuleCheck::Ok;
 }
 
 std::optional<COctetOutOfRange> FindOctetOutOfRange(const CIpOctets& octets, EAddressField eField) {

@@ -101,6 +101,14 @@ std::optional<COctetOutOfRange> FindOctetOutOfRange(const CIpOctets& octets, EAd
 // is outside its field's range (FindOctetOutOfRange), else Ok.
 ERuleCheck CheckAddress(std::string_view strText, EAddressField eField);
 
+// An access point's address judged by the subnet mask it came with (the one discovery heard
+// it report): the open prompt's first octet (1-223), and in its subnet neither the subnet's
+// own address nor its broadcast address (a /31 or /32 has neither), so that 127.0.0.255 in
+// 127.0.0.0/8 is an ordinary host. OctetOutOfRange when it breaks either. Without a mask, or
+// with one that is no subnet mask (its ones not all before its zeros), the open prompt's
+// rule: CheckAddress(strAddress, EAddressField::OpenAddress).
+ERuleCheck CheckAddressInSubnet(std::string_view strAddress, std::string_view strMask);
+
 // --- Firmware gates -----------------------------------------------------------------
 
 // NeedsNewFirmware for the name, gateway and DHCP on firmware older than 1.4;

@@ -164,6 +164,13 @@ bool ParseApSpec(const std::string& strSpec, CSimApConfig& config, std::string& 
                 return false;
             }
             (strKey == "domain" ? config.nDomain : config.nChannel) = nValue;
+        } else if (strKey == "preamble") {
+            // The values a set may write: 1 or 2.
+            if (strValue != "1" && strValue != "2") {
+                strError = "preamble: \"" + strValue + "\" is neither 1 nor 2";
+                return false;
+            }
+            config.nPreamble = strValue == "1" ? 1 : 2;
         } else if (strKey == "ignore") {
             if (!IsSimObjectName(strValue)) {
                 strError = "ignore: unknown object \"" + strValue + "\"";

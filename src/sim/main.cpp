@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     app.add_option("--ap", apSpecs,
                    "An access point: ADDR[,firmware=VER][,password=TEXT][,name=TEXT]"
                    "[,mac=AA:BB:CC:DD:EE:FF][,domain=CODE][,channel=N][,ssid=TEXT]"
-                   "[,ignore=OBJECT]... (repeatable; ignore as --ignore-writes, for this one)");
+                   "[,preamble=1|2][,ignore=OBJECT]... (repeatable; ignore as --ignore-writes, "
+                   "for this one)");
     app.add_option("--count", nCount, "Run N generated access points on 127.0.0.2 and up")
         ->check(CLI::Range(1, 2000));
     app.add_option("--broadcast", options.strBroadcast, "Broadcast address to listen on")

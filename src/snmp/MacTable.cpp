@@ -13,8 +13,12 @@ std::optional<int> MacTableSizeFromCount(uint16_t wCount) {
     return static_cast<int>(wCount);
 }
 
-bool ReadMacTable(CSnmpManager& manager, std::vector<CMacAddress>& table, CMacTableDrops* pDrops) {
+bool ReadMacTable(CSnmpManager& manager, std::vector<CMacAddress>& table, CMacTableDrops* pDrops,
+                  std::vector<CMacAddress>* pAnswered) {
     table.clear();
+    if (pAnswered)
+        pAnswered->clear();
+    std::vector<CMacAddress> answered;
     CMacTableDrops drops;
     const std::optional<CMacBlock> first =
         manager.SendMacBlock(MakeMacBlock(MAC_BLOCK_READ, 0, 1, CMacAddress{}));
@@ -36,9 +40,12 @@ bool ReadMacTable(CSnmpManager& manager, std::vector<CMacAddress>& table, CMacTa
     const CMacAddress broadcast = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const auto take = [&](const CMacBlock& answer, uint16_t wIndex) {
         const CMacAddress address = MacBlockAddress(answer);
+        answered.push_back(address);
         // An empty slot (left by a table write that stopped part-way) is no station.
-        if (address == CMacAddress{})
+        if (address == CMacAddress{}) {
+            ++drops.m_nEmptySlots;
             return;
+        }
         if (MacBlockIndex(answer) != wIndex)
             ++drops.m_nOtherIndex;
         else if (address == broadcast)
@@ -60,6 +67,8 @@ bool ReadMacTable(CSnmpManager& manager, std::vector<CMacAddress>& table, CMacTa
     table = std::move(entries);
     if (pDrops)
         *pDrops = drops;
+    if (pAnswered)
+        *pAnswered = std::move(answered);
     return true;
 }
 

@@ -27,10 +27,12 @@ std::optional<int> MacTableSizeFromCount(uint16_t wCount);
 
 // Reads the entries, as many as the table holds (64): an empty slot (all zeros) is no
 // station and is skipped; an answer for another entry than the one asked for, an address
-// read before and the broadcast address are left out, and counted in *pDrops. False when an exchange failed or the access point
-// reports more entries than any table can hold; the table is then empty.
+// read before and the broadcast address are left out; each is counted in *pDrops. False
+// when an exchange failed or the access point reports more entries than any table can hold;
+// the table is then empty. *pAnswered gets every entry read as it was answered, what was left
+// out included: what the access point holds, for a plan that replaces it.
 bool ReadMacTable(CSnmpManager& manager, std::vector<CMacAddress>& table,
-                  CMacTableDrops* pDrops = nullptr);
+                  CMacTableDrops* pDrops = nullptr, std::vector<CMacAddress>* pAnswered = nullptr);
 
 // Writes entries 1 to n (n = table size, at most MAX_MAC_TABLE_ENTRIES), or one
 // write of an empty table when there are none. Returns the numbers (from 1) of

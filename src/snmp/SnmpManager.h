@@ -35,6 +35,10 @@ inline constexpr int SNMP_RESULT_UNACCEPTABLE = 11100;
 // The user ended the wait: neither a time-out nor retried.
 inline constexpr int SNMP_RESULT_CANCELLED = SNMP_ERROR_CANCELLED;
 
+// What the write-access check writes when the access point's preamble type could not be
+// read: the value the check wrote before it read the value first.
+inline constexpr int PREAMBLE_TYPE_UNREAD = 2;
+
 // Manager states in m_nState.
 inline constexpr int SNMP_STATE_NO_COMPONENT = -1;
 inline constexpr int SNMP_STATE_IDLE = 0;
@@ -108,7 +112,9 @@ public:
     bool ProbeAndConnect(const std::string& strAddress, const std::string& strProbeCommunity,
                          const std::string& strPassword, const FnProbeSettles& fnProbeSettles,
                          CProbeAndConnect& result);
-    // Whether the community may write (a set of operPreambleType is not refused).
+    // Whether the community may write: a set of operPreambleType is not refused. The set
+    // writes back the value a get just read (PREAMBLE_TYPE_UNREAD when the get was answered
+    // without one); an unanswered get ends the check with nothing written.
     bool CheckWriteAccess();
     bool SetPassword(const std::string& strNewPassword);
     // Wipes the community and closes the connection; false while a request runs.
@@ -224,6 +230,7 @@ private:
     void GetPrivacySettingsValues();
     void ValidatePrivacySetValues();
     void ValidateResetAPValue();
+    void GetPreambleValue();
     void ValidatePreambleSetValue();
     void ValidateAuthorizedSetValue();
     void GetAuthorizationTableEnableValues();
@@ -240,6 +247,8 @@ private:
     int m_nMacTableEnable = SNMP_FALSE;
     CMacBlock m_macBlock{};
     int m_nCheckResult = 0;
+    // The preamble type the write-access check read, to write it back unchanged.
+    std::optional<int> m_onPreambleType;
 
     IFrontEnd& m_frontEnd;
     CNetworkSettings m_settings;

@@ -4,6 +4,7 @@
 #include "snmp/SnmpManagerRun.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -261,13 +262,42 @@ void CSnmpManager::OnDiscoveryResponse() {
 bool CSnmpManager::CheckWriteAccess() {
     if (!m_pControl || m_pControl->GetState() == SNMP_CONTROL_SENDING || m_bBusy)
         return false;
+    // Opening for writing must change nothing: the check writes back the preamble type the
+    // access point holds. Only a value it does not read out (an error status, no integer)
+    // is written as 2; silence ends the check before anything is written.
+    m_onPreambleType.reset();
+    const bool bRead = RunRequest([&] {
+        SendRequest(
+            m_strAgent, m_strCommunity, SNMP_MESSAGE_GET,
+            [&] { AddGetVariable("operPreambleType"); }, &CSnmpManager::GetPreambleValue);
+    });
+    if (!bRead)
+        return false;
+    const int nPreamble = m_onPreambleType.value_or(PREAMBLE_TYPE_UNREAD);
     const bool bOk = RunRequest([&] {
         SendRequest(
             m_strAgent, m_strCommunity, SNMP_MESSAGE_SET,
-            [&] { AddSetVariableInt("operPreambleType", 2); },
+            [&] { AddSetVariableInt("operPreambleType", nPreamble); },
             &CSnmpManager::ValidatePreambleSetValue);
     });
     return bOk;
+}
+
+void CSnmpManager::GetPreambleValue() {
+    if (Response().GetErrorStatus() != SNMP_NO_ERROR || Response().Variables().GetCount() < 1 ||
+        Response().Variables().Item(1).GetType() != SNMP_VAR_INTEGER)
+        return;
+    try {
+        // As the answer carried it: a value outside 32 bits is no preamble type to write back.
+        const std::string strValue = VarText(1);
+        int nValue = 0;
+        const char* const pszEnd = strValue.data() + strValue.size();
+        const auto [pszStop, error] = std::from_chars(strValue.data(), pszEnd, nValue);
+        if (error == std::errc() && pszStop == pszEnd)
+            m_onPreambleType = nValue;
+    } catch (const CSnmpException&) {
+        Notice(EDiagnostic::UnexpectedAnswer, "GetPreambleValue");
+    }
 }
 
 void CSnmpManager::ValidatePreambleSetValue() {

@@ -228,8 +228,9 @@ std::string FleetRowText(const CFleetResult& result) {
     std::vector<std::string> verify = VerifyLines(outcome.m_verify);
     if (outcome.m_eFailure == EFailure::NotTaken && !verify.empty())
         verify.erase(verify.begin()); // the failure's sentence said it
-    for (const std::string& strLine : verify)
-        strText += " " + strLine;
+    // A row is one line: the items not taken follow one another, "; " between them.
+    for (std::size_t i = 0; i < verify.size(); ++i)
+        strText += (i == 0 ? " " : "; ") + verify[i];
     for (const std::string& strLine : HeldLines(outcome))
         strText += " " + strLine;
     return strText;

@@ -358,9 +358,10 @@ void COrvanAPView::OpenListedRow(int nSel) {
     CRememberNote note;
     {
         CScopedFlag busy(m_bOperationBusy);
-        outcome =
-            OpenRemembering(m_session, {entry.m_strIpAddress, EAccess::Write, entry.m_firmware, {}},
-                            entry.m_strMacAddress, *m_pPasswordStore, prompt, note);
+        outcome = OpenRemembering(
+            m_session,
+            {entry.m_strIpAddress, EAccess::Write, entry.m_firmware, {}, entry.m_strSubnetMask},
+            entry.m_strMacAddress, *m_pPasswordStore, prompt, note);
     }
     if (const std::optional<std::string> key = PasswordStoreKey(entry.m_strMacAddress)) {
         if (note.m_bForgotten)

@@ -461,9 +461,8 @@ void COrvanAPView::OnHistory() {
     if (nEntry < 1 || nEntry > static_cast<int>(history.m_entries.size()))
         return;
     const std::string strAddress = m_session.Address();
-    const std::string strTime =
-        CHistoryDlg::TimeText(history.m_entries[static_cast<std::size_t>(nEntry - 1)].m_strTime)
-            .toStdString();
+    const CJournalEntry& entry = history.m_entries[static_cast<std::size_t>(nEntry - 1)];
+    const std::string strTime = CHistoryDlg::TimeText(entry.m_strTime).toStdString();
     // The snapshot becomes a plan like a restore's, with its questions and its review.
     CRestoreOutcome outcome;
     {
@@ -514,7 +513,10 @@ void COrvanAPView::FinishRestore(const CRestoreOutcome& outcome, const std::stri
     if (outcome.m_eFailure != EFailure::RestorePartial || outcome.m_nMacEntriesFailed == 0)
         ShowFailure(outcome);
     // Done, and what the read-back found.
-    const std::string strVerify = VerifyStatusText(outcome);
+    // A box has room for the items not taken one per line.
+    std::string strVerify;
+    for (const std::string& strLine : VerifyLines(outcome.m_verify))
+        strVerify += (strVerify.empty() ? "" : "\n") + strLine;
     const std::string strLeft = UndoPartialText(outcome.m_notUndone);
     m_frontEnd.MessageBox(LoadString(IDS_RESTORE_DONE) +
                               (strVerify.empty() ? std::string() : "\n\n" + strVerify) +

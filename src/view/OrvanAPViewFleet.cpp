@@ -89,8 +89,9 @@ std::vector<COrvanAPView::CFleetMember> COrvanAPView::SelectedMembers() const {
                 return member.m_target.m_strAddress == entry.m_strIpAddress;
             }))
             continue;
-        members.push_back(
-            {{entry.m_strIpAddress, entry.m_strMacAddress}, entry.m_strName, entry.m_firmware});
+        members.push_back({{entry.m_strIpAddress, entry.m_strMacAddress, entry.m_strSubnetMask},
+                           entry.m_strName,
+                           entry.m_firmware});
     }
     return members;
 }
@@ -566,10 +567,13 @@ void COrvanAPView::RunFleetJobs(const CFleetContext& context,
         const std::unique_ptr<IPasswordSource> pSource = passwords.SourceFor(strListedMac);
         member.m_target = target;
         // A plan sends only reads: it opens without the write check.
-        const COpenOutcome opened = orvan::OpenAccessPoint(
-            session,
-            {target.m_strAddress, bPlanOnly ? EAccess::Read : eAccess, member.m_firmware, {}},
-            *pSource);
+        const COpenOutcome opened = orvan::OpenAccessPoint(session,
+                                                           {target.m_strAddress,
+                                                            bPlanOnly ? EAccess::Read : eAccess,
+                                                            member.m_firmware,
+                                                            {},
+                                                            target.m_strMask},
+                                                           *pSource);
         if (opened.m_bOk)
             result = fnOpened(session, member);
         else

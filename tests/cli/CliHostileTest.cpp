@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -152,6 +153,58 @@ TEST_F(CliHostile, EverySecretFileIsRefusedWhenItsGroupOrOthersMayUseIt) {
         0);
 }
 
+// A secret file another user owns could decide what root sends (a password, the keys):
+// refused whatever its mode, as one its group or others may use, and so is a keys file a
+// template names.
+TEST_F(CliHostile, EverySecretFileIsRefusedWhenAnotherUserOwnsIt) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user (chown)";
+    const auto foreign = [&](const std::string& strName, const std::string& strText) {
+        const std::string strPath = Write(strName, strText, 0600);
+        EXPECT_EQ(::chown(strPath.c_str(), 65534, 65534), 0) << strPath;
+        return strPath;
+    };
+    const std::string strPassword = foreign("password", "vindle\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string strOption;
+    } cases[] = {
+        {{"show", "127.0.0.4", "--password-file", strPassword}, "--password-file"},
+        {{"show", "127.0.0.4,127.0.0.3", "--password-file", strPassword}, "--password-file"},
+        {{"show", "127.0.0.4,127.0.0.3", "--password-map", foreign("map", "127.0.0.4 vindle\n")},
+         "--password-map"},
+        {{"passwd", "127.0.0.4", "--new-password-file", foreign("new", "Changed1\n")},
+         "--new-password-file"},
+        {{"wep", "127.0.0.4", "64", "--passphrase-file", foreign("phrase", "a pass phrase\n")},
+         "--passphrase-file"},
+        {{"wep", "127.0.0.4", "64", "--keys-file", foreign("keys", "0102030405\n")}, "--keys-file"},
+    };
+    for (const auto& c : cases) {
+        const CCliResult result = Cli(c.args, std::nullopt);
+        EXPECT_EQ(result.nStatus, cli::EXIT_USAGE) << result.All();
+        EXPECT_NE(result.strErr.find("The file given to " + c.strOption +
+                                     " is refused: it belongs to another user (uid 65534), not "
+                                     "to you or root; nothing was sent."),
+                  std::string::npos)
+            << result.strErr;
+    }
+    const std::string strKeys = foreign("template-keys", "0102030405\n");
+    const std::string strTemplate =
+        Write("template.txt", "WEP = 64\nWEP_Keys_File = " + strKeys + "\n", 0600);
+    const CCliResult applied = Cli({"apply", strTemplate, "127.0.0.4"});
+    EXPECT_EQ(applied.nStatus, cli::EXIT_USAGE) << applied.All();
+    EXPECT_NE(applied.strErr.find("The file " + strKeys +
+                                  " (named by WEP_Keys_File) could not be read (it belongs to "
+                                  "another user, neither you nor root); nothing was sent."),
+              std::string::npos)
+        << applied.strErr;
+    EXPECT_EQ(Show("127.0.0.4")["wep"], "off");
+
+    // The user's own file (root's, here) is taken as before.
+    ASSERT_EQ(::chown(strPassword.c_str(), 0, 0), 0);
+    EXPECT_EQ(Cli({"show", "127.0.0.4", "--password-file", strPassword}, std::nullopt).nStatus, 0);
+}
+
 // An import file in the forms the list shows, and one with more addresses than the table
 // holds: what fits is written, and what was left out is named with status 1.
 TEST_F(CliHostile, MacImportTakesTheListedFormsAndNamesWhatDidNotFit) {
@@ -283,6 +336,95 @@ TEST_F(CliHostile, AValueTheFileCannotHoldIsLeftOutOfTheBackupAndNamed) {
                 << result.strErr;
         }
     }
+}
+
+// FF-FF-FF-FF-FF-FF and 00-00-00-00-00-00 are no station: mac import took both and wrote
+// them, the table's read left them out, and mac clear then said "Nothing to change" while
+// the access point kept them. Every way into the table refuses them now, saying why, and
+// clear empties a table that holds only such entries.
+TEST_F(CliHostile, AddressesOfNoStationAreRefusedAndClearEmptiesATableHoldingThem) {
+    const std::string strRestoreBase = m_files.Path("ap4.cfg");
+    ASSERT_EQ(Cli({"backup", "127.0.0.4", strRestoreBase}).nStatus, 0);
+    std::string strBackup = CTempFolder::ReadBytes(strRestoreBase);
+    const std::size_t nAt = strBackup.find("MAC_Table_Number = ");
+    ASSERT_NE(nAt, std::string::npos);
+    strBackup.replace(nAt, strBackup.find("\r\n", nAt) + 2 - nAt,
+                      "1 = \"00-90-D1-00-20-01\"\r\n2 = \"FF-FF-FF-FF-FF-FF\"\r\n"
+                      "MAC_Table_Number = \"2\"\r\n");
+    const std::string strRestore = Write("restore.cfg", strBackup, 0600);
+    const std::string strTemplate =
+        Write("template.txt", "MAC_Filter = Disable\n1 = 00-00-00-00-00-00\nMAC_Table_Number = 1\n",
+              0600);
+    const std::string strWhy = "FF-FF-FF-FF-FF-FF (broadcast) and 00-00-00-00-00-00 name no "
+                               "station: the MAC table takes neither.";
+    const struct {
+        std::vector<std::string> args;
+        int nStatus;
+        std::string strSaid;
+    } refused[] = {
+        {{"mac", "127.0.0.4", "add", "0090D1002001", "ffffffffffff"},
+         cli::EXIT_USAGE,
+         "Word 2 after add: " + strWhy},
+        {{"mac", "127.0.0.4", "import",
+          Write("import.txt", "0090D1002001\n00:00:00:00:00:00\n", 0600)},
+         cli::EXIT_USAGE,
+         strWhy + " No addresses were added. Line 2: \"00:00:00:00:00:00\"."},
+        {{"apply", strTemplate, "127.0.0.4"},
+         cli::EXIT_USAGE,
+         "The value of 1 in the template " + strTemplate +
+             " (a MAC table line) is not valid: " + strWhy},
+        {{"restore", "127.0.0.4", strRestore},
+         cli::EXIT_FAILED,
+         "the file lacks valid values for 2 (a MAC table line: " + strWhy + ")"},
+    };
+    for (const auto& c : refused) {
+        const CCliResult result = Cli(c.args);
+        EXPECT_EQ(result.nStatus, c.nStatus) << result.All();
+        EXPECT_NE(result.strErr.find(c.strSaid), std::string::npos) << result.strErr;
+    }
+    EXPECT_EQ(nlohmann::json::parse(Cli({"--json", "mac", "127.0.0.4", "list"}).strOut)["entries"],
+              nlohmann::json::array());
+
+    // A table such entries got into before: both are left out of what is listed, and clear
+    // writes the empty table rather than finding nothing to change.
+    CSimProxy proxy("127.0.0.4", m_nPort);
+    const std::array<std::array<uint8_t, 6>, 2> planted = {
+        std::array<uint8_t, 6>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, std::array<uint8_t, 6>{}};
+    for (uint16_t wIndex = 1; wIndex <= planted.size(); ++wIndex) {
+        CSnmpPdu request;
+        request.nType = PDU_SET;
+        request.strCommunity = "vindle";
+        request.nRequestId = 900 + wIndex;
+        request.vars = {
+            BytesVar(ObjectOid("AuthorizedMac"),
+                     Block(1, static_cast<uint16_t>(planted.size()), wIndex, planted[wIndex - 1]))};
+        const std::optional<CSnmpPdu> answer = proxy.Ask(request);
+        ASSERT_TRUE(answer && answer->nErrorStatus == 0) << wIndex;
+    }
+    CCliResult result = Cli({"mac", "127.0.0.4", "list"});
+    EXPECT_EQ(result.strOut, "MAC filter: off\nNo MAC addresses in the table.\n");
+    EXPECT_NE(result.strErr.find("broadcast addresses: 1"), std::string::npos) << result.strErr;
+    result = Cli({"--json", "mac", "127.0.0.4", "clear"});
+    ASSERT_EQ(result.nStatus, 0) << result.All();
+    const nlohmann::json cleared = nlohmann::json::parse(result.strOut);
+    EXPECT_EQ(cleared["restarted"], true) << cleared;
+    EXPECT_EQ(cleared["verify"]["result"], "verified") << cleared;
+    // The table's count is 0 now: nothing hidden is left.
+    CSnmpPdu read;
+    read.nType = PDU_SET;
+    read.strCommunity = "vindle";
+    read.nRequestId = 910;
+    read.vars = {BytesVar(ObjectOid("AuthorizedMac"), Block(2, 0, 1, {}))};
+    std::optional<CSnmpPdu> answer;
+    for (int i = 0; i < 50 && !answer; ++i)
+        answer = proxy.Ask(read);
+    ASSERT_TRUE(answer && !answer->vars.empty() && answer->vars[0].bytes.size() >= 4);
+    const uint16_t wCount =
+        static_cast<uint16_t>(answer->vars[0].bytes[2] | (answer->vars[0].bytes[3] << 8));
+    EXPECT_TRUE(wCount == 0 || wCount == 0xFFFF) << wCount;
+    result = Cli({"mac", "127.0.0.4", "clear"});
+    EXPECT_EQ(result.nStatus, 0) << result.All();
+    EXPECT_NE(result.strOut.find("Nothing to change"), std::string::npos) << result.strOut;
 }
 
 // show never shows the keys: a key answer of 1400 bytes does not stop it.

@@ -410,13 +410,18 @@ TEST_F(CliPlan, ApplyWritesWhereTheTemplateDiffers) {
     EXPECT_EQ(Writes().size(), nWrites);
 }
 
-// An access point that answers a write as taken but keeps its value: the read-back names it.
-TEST_F(CliPlan, ValueNotTakenIsNamedAndFails) {
-    StartSim({"--ap", "127.0.0.4,firmware=2.0,name=AP-4,ignore=operChannelID"});
-    CCliResult result = Cli({"set", "127.0.0.4", "--channel", "6", "--ssid", "taken"});
+// An access point that answers a write as taken but keeps its values: the read-back names
+// each, one per line (they once ran together on one).
+TEST_F(CliPlan, ValuesNotTakenAreNamedOnePerLineAndFail) {
+    StartSim(
+        {"--ap", "127.0.0.4,firmware=2.0,name=AP-4,ignore=operChannelID,ignore=operRTSThreshold"});
+    CCliResult result =
+        Cli({"set", "127.0.0.4", "--channel", "6", "--rts", "100", "--ssid", "taken"});
     EXPECT_EQ(result.nStatus, cli::EXIT_FAILED);
-    EXPECT_NE(result.strErr.find("Channel: written 6, reads 1"), std::string::npos)
-        << result.strErr;
+    EXPECT_EQ(result.strErr, "orvanap-cli: The access point confirmed the write but does not "
+                             "hold every value written.\n"
+                             "  Channel: written 6, reads 1\n"
+                             "  RTS_Threshold: written 100, reads 2346\n");
     result = Cli({"--json", "set", "127.0.0.4", "--channel", "6"});
     EXPECT_EQ(result.nStatus, cli::EXIT_FAILED);
     const nlohmann::json failure = nlohmann::json::parse(result.strOut);
@@ -449,7 +454,7 @@ TEST_F(CliPlan, ASecretNotTakenIsNamedAndFails) {
         const CCliResult result = Cli(c.args);
         EXPECT_EQ(result.nStatus, cli::EXIT_FAILED);
         EXPECT_EQ(result.strErr, std::string("orvanap-cli: The access point confirmed the write "
-                                             "but does not hold every value written. ") +
+                                             "but does not hold every value written.\n  ") +
                                      c.pszKey + ": not taken\n");
         EXPECT_EQ(result.strOut, "");
         const CCliResult history = Cli({"--json", "history", c.pszAddress});
@@ -466,6 +471,53 @@ TEST_F(CliPlan, ASecretNotTakenIsNamedAndFails) {
         {"result": "not_taken",
          "not_taken": [{"key": "WEP_Key_1", "secret": true, "changed": true}]})"));
     EXPECT_EQ(json.All().find("0123456789"), std::string::npos) << json.All();
+}
+
+// A journal entry whose snapshot cannot be read (grown past what a backup file may be): diff
+// and undo name the snapshot (diff once said "The backup file  could not be read", its name
+// left out).
+TEST_F(CliPlan, DiffAndUndoNameTheSnapshotTheyCannotRead) {
+    ASSERT_EQ(Cli({"set", "127.0.0.4", "--channel", "3"}).nStatus, 0);
+    const std::vector<std::string> snapshots = Snapshots();
+    ASSERT_EQ(snapshots.size(), 1u);
+    std::filesystem::resize_file(snapshots[0], 2 * 1024 * 1024);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"diff", "127.0.0.4"},
+          std::vector<std::string>{"undo", "127.0.0.4", "--yes"}}) {
+        const CCliResult result = Cli(args);
+        EXPECT_NE(result.nStatus, 0) << result.All();
+        EXPECT_NE(result.strErr.find("could not be read (" + snapshots[0] + ": "),
+                  std::string::npos)
+            << result.strErr;
+        EXPECT_EQ(result.strErr.find("  "), std::string::npos) << result.strErr;
+    }
+    // Only the set wrote the channel: the undo wrote nothing.
+    EXPECT_EQ(LoggedSetsOf(m_sim.LoggedSets(), "operChannelID").size(), 1u);
+}
+
+// Opening for writing checks the password with a set of the preamble type: the value the
+// access point holds is written back, so a backup or a write leaves it as it was (the check
+// wrote 2 into each), and a password that may only read is still refused.
+TEST_F(CliPlan, TheWriteCheckLeavesThePreambleTypeAsItWas) {
+    StartSim({"--ap", "127.0.0.3,firmware=2.0", "--ap", "127.0.0.4,firmware=2.0,preamble=2"}, true);
+    ASSERT_EQ(Cli({"backup", "127.0.0.3", m_files.Path("ap3.cfg")}).nStatus, 0);
+    ASSERT_EQ(Cli({"set", "127.0.0.4", "--channel", "3"}).nStatus, 0);
+    const CCliResult readOnly =
+        Cli({"backup", "127.0.0.3", m_files.Path("public.cfg")}, std::string("public"));
+    EXPECT_EQ(readOnly.nStatus, cli::EXIT_PASSWORD_REFUSED) << readOnly.All();
+    EXPECT_FALSE(std::filesystem::exists(m_files.Path("public.cfg")));
+
+    const std::vector<CLoggedSet> sets = m_sim.LoggedSets();
+    const std::vector<CLoggedSet> ap3 = LoggedSetsOf(sets, "operPreambleType", "127.0.0.3");
+    const std::vector<CLoggedSet> ap4 = LoggedSetsOf(sets, "operPreambleType", "127.0.0.4");
+    ASSERT_EQ(ap3.size(), 2u);
+    EXPECT_EQ(ap3[0].nStatus, 0);
+    EXPECT_EQ(ap3[1].nStatus, SNMP_AUTHORIZATION_ERROR);
+    ASSERT_EQ(ap4.size(), 1u);
+    EXPECT_EQ(ap4[0].nStatus, 0);
+    for (const CLoggedSet& set : ap3)
+        EXPECT_EQ(set.strValue, "1");
+    EXPECT_EQ(ap4[0].strValue, "2");
 }
 
 TEST(CliExitStatus, JournalAndReadBackFailures) {

@@ -65,6 +65,13 @@ TEST(ApplyTemplateDlg, ReviewWaitsForWhatCannotBeWrittenAndSaysWhy) {
              d.m_ctlMacTable->setPlainText("00-90-D1-00-00-01\n00:90:d1:00:00:01");
          },
          "Line 2 of the MAC table names an address twice."},
+        {"a MAC table line that names no station",
+         [](CApplyTemplateDlg& d) {
+             d.m_chkMacTable->setChecked(true);
+             d.m_ctlMacTable->setPlainText("00-90-D1-00-00-01\nFF-FF-FF-FF-FF-FF");
+         },
+         "Line 2 of the MAC table: FF-FF-FF-FF-FF-FF (broadcast) and 00-00-00-00-00-00 name no "
+         "station: the MAC table takes neither."},
         {"WEP off alone", [](CApplyTemplateDlg& d) { d.m_chkWep->setChecked(true); }, ""},
     };
     for (const auto& c : cases) {

@@ -94,6 +94,15 @@ TEST_F(MacAccessDlg, AddTakesTheShownFormsAndSaysWhyATextIsRefused) {
         ASSERT_EQ(m_frontEnd.m_messages.size(), 1u) << c.pszTyped;
         EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(c.nWhy) + strForms);
     }
+    // Well formed, but no station's: the table would keep them unseen.
+    for (const char* pszTyped : {"FF-FF-FF-FF-FF-FF", "000000000000"}) {
+        m_frontEnd.m_messages.clear();
+        Add(*pDialog, pszTyped);
+        ASSERT_EQ(m_frontEnd.m_messages.size(), 1u) << pszTyped;
+        EXPECT_EQ(m_frontEnd.m_messages[0].strText, LoadString(IDS_MAC_NOT_STATION));
+        EXPECT_EQ(m_frontEnd.m_messages[0].strCaption, LoadString(IDS_CAPTION_MAC_NOT_ADDED));
+    }
+    EXPECT_EQ(List(*pDialog)->topLevelItemCount(), 0);
 
     // The forms the list and the settings show are taken whole.
     m_frontEnd.m_messages.clear();

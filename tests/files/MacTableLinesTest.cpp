@@ -66,6 +66,7 @@ struct CTableCase {
     EMacTableAction eAction;
     std::size_t nEntries;
     std::string strBadKey;
+    ERuleCheck eBadEntry = ERuleCheck::Ok;
 };
 
 void PrintTo(const CTableCase& c, std::ostream* pOut) {
@@ -80,6 +81,7 @@ TEST_P(MacTablePlanCases, DecidesWhatToWrite) {
     EXPECT_EQ(plan.m_eAction, c.eAction);
     EXPECT_EQ(plan.m_entries.size(), c.nEntries);
     EXPECT_EQ(plan.m_strBadKey, c.strBadKey);
+    EXPECT_EQ(plan.m_eBadEntry, c.eBadEntry);
 }
 
 const std::string kEntry = "00-90-D1-00-00-01";
@@ -100,10 +102,16 @@ INSTANTIATE_TEST_SUITE_P(
         CTableCase{"SizeWithTrailingText", Lines({{"1", kEntry}, {"MAC_Table_Number", "1 entry"}}),
                    EMacTableAction::Invalid, 0, "MAC_Table_Number"},
         CTableCase{"MissingEntryLine", Lines({{"1", kEntry}, {"MAC_Table_Number", "2"}}),
-                   EMacTableAction::Invalid, 0, "2"},
+                   EMacTableAction::Invalid, 0, "2", ERuleCheck::MacAddressInvalid},
         CTableCase{"BadEntryValue",
                    Lines({{"1", kEntry}, {"2", "00-90-D1"}, {"MAC_Table_Number", "2"}}),
-                   EMacTableAction::Invalid, 0, "2"},
+                   EMacTableAction::Invalid, 0, "2", ERuleCheck::MacAddressInvalid},
+        // No station has these: the table's read would leave them out, unseen.
+        CTableCase{"BroadcastEntry",
+                   Lines({{"1", kEntry}, {"2", "FF-FF-FF-FF-FF-FF"}, {"MAC_Table_Number", "2"}}),
+                   EMacTableAction::Invalid, 0, "2", ERuleCheck::MacNotStation},
+        CTableCase{"ZeroEntry", Lines({{"1", "00-00-00-00-00-00"}, {"MAC_Table_Number", "1"}}),
+                   EMacTableAction::Invalid, 0, "1", ERuleCheck::MacNotStation},
         CTableCase{"EntryOneNeverFoundInTen",
                    Lines({{"10", kEntry},
                           {"2", kEntry},
@@ -115,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {"8", kEntry},
                           {"9", kEntry},
                           {"MAC_Table_Number", "10"}}),
-                   EMacTableAction::Invalid, 0, "1"},
+                   EMacTableAction::Invalid, 0, "1", ERuleCheck::MacAddressInvalid},
         CTableCase{"NegativeSize", Lines({{"MAC_Table_Number", "-1"}}), EMacTableAction::Invalid, 0,
                    "MAC_Table_Number"},
         CTableCase{"TooManyEntries", Lines({{"MAC_Table_Number", "2001"}}),

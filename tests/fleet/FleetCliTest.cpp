@@ -159,6 +159,47 @@ TEST_F(FleetCli, InventoriesInBothFormsAndTheirErrors) {
     EXPECT_EQ(badAddress.strErr.find("secret-word"), std::string::npos);
 }
 
+// 127.0.0.255 in 127.0.0.0/8 is an ordinary host: discover lists it, and both --all and
+// discover's own --json output given to --inventory take it, judged by the mask it came
+// with (the inventory once refused it as "not an access point address"). An address with
+// no mask is judged as a typed one.
+TEST_F(FleetCli, AnAddressIsJudgedByTheMaskItCameWith) {
+    StartSim({"--ap", "127.0.0.255,firmware=2.0,name=AP-255", "--ap",
+              "127.0.0.3,firmware=2.0,name=AP-3"});
+    const CCliResult discovered = Cli(Discovery({"--json", "discover", "--polls", "2"}));
+    ASSERT_EQ(discovered.nStatus, 0) << discovered.All();
+    ASSERT_NE(discovered.strOut.find("\"127.0.0.255\""), std::string::npos) << discovered.strOut;
+    const std::string strInventory = Write("aps.json", discovered.strOut);
+    for (const std::vector<std::string>& args :
+         {Discovery({"--json", "show", "--all"}),
+          std::vector<std::string>{"--json", "show", "--inventory", strInventory}}) {
+        const CCliResult result = Cli(args);
+        EXPECT_EQ(result.nStatus, 0) << result.All();
+        std::map<std::string, nlohmann::json> rows = ByAddress(result);
+        EXPECT_EQ(rows.size(), 2u) << result.strOut;
+        EXPECT_EQ(rows["127.0.0.255"]["status"], 0) << result.strOut;
+        EXPECT_EQ(rows["127.0.0.255"]["name"], "AP-255") << result.strOut;
+    }
+
+    const struct {
+        std::vector<std::string> args;
+        std::string strError;
+    } judgedAsTyped[] = {
+        {{"show", "127.0.0.255"}, "ADDR is not an access point address"},
+        {{"show", "--inventory", Write("aps.txt", "127.0.0.255\n")},
+         "Line 1 of the inventory is not an access point address"},
+        // Its mask makes it the subnet's broadcast address.
+        {{"show", "--inventory",
+          Write("narrow.json", R"([{"ip": "127.0.0.255", "mask": "255.255.255.0"}])")},
+         "Entry 1 of the inventory has no"},
+    };
+    for (const auto& c : judgedAsTyped) {
+        const CCliResult result = Cli(c.args);
+        EXPECT_EQ(result.nStatus, 2) << result.All();
+        EXPECT_NE(result.strErr.find(c.strError), std::string::npos) << result.strErr;
+    }
+}
+
 // A run's --json output is the next run's inventory; --failed-only retries only what did
 // not succeed, and once all have there is nothing left to do.
 TEST_F(FleetCli, ARunsOutputRetriesWhatFailed) {

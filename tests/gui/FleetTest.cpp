@@ -26,6 +26,7 @@
 #include "res/resource.h"
 #include "support/ProcessRunner.h"
 #include "support/TempFolder.h"
+#include "view/FleetWording.h"
 
 using namespace orvan;
 using namespace orvan::test;
@@ -120,6 +121,22 @@ protected:
 };
 
 } // namespace
+
+// A row of the progress window is one line: the items a write did not take follow one
+// another with "; " between them, not run together.
+TEST(FleetWording, ItemsNotTakenAreSeparatedInARow) {
+    CFleetResult result;
+    result.m_nStatus = FLEET_FAILED;
+    result.m_outcome.Fail(EFailure::NotTaken);
+    CVerifyResult& verify = result.m_outcome.m_verify;
+    verify.m_eResult = EVerify::NotTaken;
+    verify.m_notTaken = {{"Channel", "1", "6"}, {"RTS_Threshold", "2346", "100"}};
+    const std::string strText = FleetRowText(result);
+    EXPECT_NE(strText.find("Channel: written 6, reads 1; RTS_Threshold: written 100, reads 2346"),
+              std::string::npos)
+        << strText;
+    EXPECT_EQ(strText.find('\n'), std::string::npos) << strText;
+}
 
 TEST_F(FleetTest, SeveralRowsOfferTheFleetCommandsAndOneRowKeepsTheSingleOnes) {
     Select(m_all);

@@ -204,6 +204,42 @@ TEST_F(InterruptedFleet, ASecondSignalStopsAtOnceNamingWhatMayBeWrittenInPart) {
     EXPECT_EQ(ReadWholeFile(strOut).value_or(""), "");
 }
 
+// SIGINT while --all's discovery still listens for answers: nothing has been sent to any
+// access point, and the program says so and ends by the signal at once (it used to end
+// without a word). A silent agent hears the broadcast, so the signal comes while it runs.
+TEST(InterruptedDiscovery, ASignalDuringDiscoverySaysNothingWasWritten) {
+    const int nPort = FreeUdpPort();
+    CFakeAgent agent("127.0.0.2", nPort, true);
+    agent.SetHandler([](const CSnmpPdu&) { return std::vector<CSnmpPdu>{}; });
+    const CTempFolder folder;
+    const std::string strOut = folder.Path("out");
+    const std::string strErr = folder.Path("err");
+    const std::string strBackups = folder.Path("backups");
+    // The usual timings: ten broadcasts 700 ms apart, time enough for the signal.
+    const pid_t nPid = StartCli({"--port", std::to_string(nPort), "--discovery-address",
+                                 "127.255.255.255", "--json", "backup", "--all", strBackups},
+                                {"ORVANAP_PASSWORD=vindle"}, strOut, strErr);
+    ASSERT_GT(nPid, 0);
+    for (int i = 0; i < 2000 && agent.m_requests.empty(); ++i) {
+        agent.Serve();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(agent.m_requests.empty()) << ReadWholeFile(strErr).value_or("");
+    kill(nPid, SIGINT);
+    const std::optional<int> nStatus = WaitForEnd(nPid, 20000);
+    ASSERT_TRUE(nStatus.has_value());
+    const std::string strErrText = ReadWholeFile(strErr).value_or("");
+    EXPECT_TRUE(WIFSIGNALED(*nStatus) && WTERMSIG(*nStatus) == SIGINT) << *nStatus << strErrText;
+    EXPECT_EQ(strErrText, "orvanap-cli: interrupted while searching for access points: nothing "
+                          "was sent to any, nothing was written.\n");
+    EXPECT_EQ(ReadWholeFile(strOut).value_or(""), "");
+    // Every request the agent heard was the search's: a get with the read community.
+    agent.Serve();
+    for (const CSnmpPdu& request : agent.m_requests)
+        EXPECT_EQ(request.nType, PDU_GET);
+    EXPECT_TRUE(FolderEntries(strBackups).empty());
+}
+
 // The line of /proc/<pid>/limits for core files: "<soft> <hard>".
 std::string CoreLimitOf(pid_t nPid) {
     std::ifstream limits("/proc/" + std::to_string(nPid) + "/limits");

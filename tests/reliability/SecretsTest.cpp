@@ -58,8 +58,10 @@ TEST(Secrets, DiscoveryBroadcastCarriesOnlyTheReadCommunity) {
     CSnmpManager manager(frontEnd, settings, FastTimings(), TestMibPath());
     ASSERT_TRUE(manager.ConnectToAgent("127.0.0.5", PASSWORD));
     ASSERT_TRUE(manager.CheckWriteAccess());
-    ASSERT_EQ(agent.m_requests.size(), 2u);
+    // The write check's get and set go to the access point with its password.
+    ASSERT_EQ(agent.m_requests.size(), 3u);
     EXPECT_EQ(agent.m_requests[1].strCommunity, PASSWORD);
+    EXPECT_EQ(agent.m_requests[2].strCommunity, PASSWORD);
 
     std::vector<CAPEntry> entries;
     for (int i = 0; i < 3; ++i)

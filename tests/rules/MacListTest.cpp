@@ -225,6 +225,27 @@ TEST(MacList, ImportSkipsDuplicatesWithinTheFileAndSorts) {
     EXPECT_EQ(list.Rows(), (std::vector<std::string>{"00-90-D1-00-00-01", "00-90-D1-00-00-02"}));
 }
 
+// FF-FF-FF-FF-FF-FF and 00-00-00-00-00-00 are no station: typed, imported or handed over,
+// they are refused (an import whole), and a table holding them lists neither.
+TEST(MacList, AddressesOfNoStationAreRefusedEveryWayIn) {
+    CMacList list = ListOf(0, 2);
+    for (const char* pszTyped : {"FFFFFFFFFFFF", "ff-ff-ff-ff-ff-ff", "00:00:00:00:00:00"})
+        EXPECT_EQ(list.Add(pszTyped), ERuleCheck::MacNotStation) << pszTyped;
+    std::istringstream file("0090D1000100\n\n0090D1000101 FF:FF:FF:FF:FF:FF\n");
+    const CMacImportResult imported = list.Import(file);
+    EXPECT_EQ(imported.m_eCheck, ERuleCheck::MacNotStation);
+    EXPECT_EQ(imported.m_nBadLine, 3u);
+    EXPECT_EQ(imported.m_strBadWord, "FF:FF:FF:FF:FF:FF");
+    const std::vector<CMacAddress> handed = {{0, 0x90, 0xD1, 0, 1, 2}, {}};
+    EXPECT_EQ(list.AddImported(handed).m_eCheck, ERuleCheck::MacNotStation);
+    EXPECT_EQ(list.Count(), 2u);
+
+    const std::vector<CMacAddress> table = {
+        {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {0, 0x90, 0xD1, 0, 1, 2}, {}};
+    list.SetFromTable(table);
+    EXPECT_EQ(list.Rows(), std::vector<std::string>{"00-90-D1-00-01-02"});
+}
+
 TEST(MacImportRead, BadWordsRefuseTheWholeFile) {
     const char* cases[] = {
         "0090D1000001 0090D100002",          // 11 characters

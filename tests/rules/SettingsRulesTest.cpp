@@ -130,6 +130,38 @@ TEST(SettingsRules, ChecksTable) {
     }
 }
 
+// An address that came with a mask is a host unless it is its subnet's own or broadcast
+// address; without a usable mask it is judged as the open prompt judges it.
+TEST(SettingsRules, AnAddressIsJudgedByTheMaskItCameWith) {
+    const struct {
+        const char* pszAddress;
+        const char* pszMask;
+        ERuleCheck eExpected;
+    } cases[] = {
+        {"127.0.0.255", "255.0.0.0", ERuleCheck::Ok},
+        {"127.0.0.0", "255.0.0.0", ERuleCheck::OctetOutOfRange},
+        {"127.255.255.255", "255.0.0.0", ERuleCheck::OctetOutOfRange},
+        {"127.0.0.0", "255.255.255.0", ERuleCheck::OctetOutOfRange},
+        {"127.0.0.255", "255.255.255.0", ERuleCheck::OctetOutOfRange},
+        {"198.51.100.127", "255.255.255.128", ERuleCheck::OctetOutOfRange},
+        {"198.51.100.128", "255.255.254.0", ERuleCheck::Ok},
+        {"198.51.100.1", "255.255.255.254", ERuleCheck::Ok}, // a /31 has neither
+        {"198.51.100.255", "255.255.255.255", ERuleCheck::Ok},
+        {"224.0.0.1", "255.0.0.0", ERuleCheck::OctetOutOfRange},
+        {"0.0.0.1", "255.0.0.0", ERuleCheck::OctetOutOfRange},
+        {"127.0.0.256", "255.0.0.0", ERuleCheck::AddressMalformed},
+        // No mask, or none a subnet has: the open prompt's ranges.
+        {"127.0.0.255", "", ERuleCheck::OctetOutOfRange},
+        {"127.0.0.255", "255.0.255.0", ERuleCheck::OctetOutOfRange},
+        {"127.0.0.255", "0.0.0.0", ERuleCheck::OctetOutOfRange},
+        {"127.0.0.255", "mask", ERuleCheck::OctetOutOfRange},
+        {"127.0.0.0", "", ERuleCheck::Ok},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckAddressInSubnet(c.pszAddress, c.pszMask), c.eExpected)
+            << c.pszAddress << " / " << c.pszMask;
+}
+
 TEST(SettingsRules, ChannelTakesTheNearestAllowed) {
     const CChannelRange france{10, 13};
     EXPECT_EQ(CheckChannelText("1", france).m_nChannel, 10);

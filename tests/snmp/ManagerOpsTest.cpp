@@ -334,22 +334,58 @@ TEST_F(ManagerFixture, PasswordWriteNeedsAnExactEcho) {
     EXPECT_EQ(m_pManager->GetCommunity(), "");
 }
 
-// Only an authorization error refuses write access (10013); the open operation says so.
-TEST_F(ManagerFixture, WriteAccessCheckOnlyFailsOnAuthorizationError) {
+// The write check changes nothing: it writes back the preamble type a get read (2 only when
+// the get was answered without one), and only an authorization error of the set refuses
+// write access (10013). An unanswered get writes nothing.
+TEST_F(ManagerFixture, WriteAccessCheckWritesBackThePreambleTypeItReads) {
     Connect("2.0");
+    const CSnmpVarBind octets = BytesVar({}, {0x01});
     struct {
-        long nStatus;
-        int nResult;
-    } const cases[] = {{0, 1}, {SNMP_NO_SUCH_NAME, 1}, {SNMP_AUTHORIZATION_ERROR, 0}};
+        const char* pszCase;
+        std::optional<CSnmpVarBind> getValue; // nothing: the get is not answered
+        long nGetStatus;
+        long nSetStatus;
+        std::optional<long> nWritten; // the value set; nothing: no set was sent
+        int nLastError;
+    } const cases[] = {
+        {"holds 1", Int(1), 0, 0, 1, SNMP_RESULT_OK},
+        {"holds an odd value", Int(7), 0, SNMP_BAD_VALUE, 7, SNMP_RESULT_OK},
+        {"no such object", Int(1), SNMP_NO_SUCH_NAME, SNMP_NO_SUCH_NAME, 2, SNMP_RESULT_OK},
+        {"not an integer", octets, 0, 0, 2, SNMP_RESULT_OK},
+        {"read-only password", Int(1), 0, SNMP_AUTHORIZATION_ERROR, 1, SNMP_RESULT_REFUSED},
+        {"wrong password", Int(1), SNMP_AUTHORIZATION_ERROR, SNMP_AUTHORIZATION_ERROR, 2,
+         SNMP_RESULT_REFUSED},
+        {"silent", std::nullopt, 0, 0, std::nullopt, SNMP_RESULT_TIMEOUT},
+    };
     for (const auto& c : cases) {
-        m_agent.SetHandler(
-            [&c](const CSnmpPdu& r) { return std::vector<CSnmpPdu>{MakeResponse(r, c.nStatus)}; });
-        EXPECT_EQ(m_pManager->CheckWriteAccess(), c.nResult != 0);
-        EXPECT_EQ(m_pManager->GetLastError(), c.nResult ? SNMP_RESULT_OK : SNMP_RESULT_REFUSED);
+        SCOPED_TRACE(c.pszCase);
+        m_agent.SetHandler([&c](const CSnmpPdu& r) {
+            if (r.nType == PDU_SET)
+                return std::vector<CSnmpPdu>{MakeResponse(r, c.nSetStatus)};
+            if (!c.getValue)
+                return std::vector<CSnmpPdu>{};
+            CSnmpPdu response = MakeResponse(r, c.nGetStatus);
+            response.vars[0] = *c.getValue;
+            response.vars[0].oid = r.vars[0].oid;
+            return std::vector<CSnmpPdu>{response};
+        });
+        m_agent.m_requests.clear();
+        EXPECT_EQ(m_pManager->CheckWriteAccess(), c.nLastError == SNMP_RESULT_OK);
+        EXPECT_EQ(m_pManager->GetLastError(), c.nLastError);
+        ASSERT_FALSE(m_agent.m_requests.empty());
+        EXPECT_EQ(m_agent.m_requests.front().nType, PDU_GET);
+        EXPECT_EQ(Oids(m_agent.m_requests.front()), Names({"operPreambleType"}));
+        const auto set = std::find_if(m_agent.m_requests.begin(), m_agent.m_requests.end(),
+                                      [](const CSnmpPdu& r) { return r.nType == PDU_SET; });
+        if (!c.nWritten) {
+            EXPECT_EQ(set, m_agent.m_requests.end());
+            continue;
+        }
+        ASSERT_NE(set, m_agent.m_requests.end());
+        EXPECT_EQ(Oids(*set), Names({"operPreambleType"}));
+        EXPECT_EQ(set->vars[0].nInteger, *c.nWritten);
     }
     EXPECT_TRUE(m_frontEnd.m_messages.empty());
-    EXPECT_EQ(Oids(m_agent.m_requests.back()), Names({"operPreambleType"}));
-    EXPECT_EQ(m_agent.m_requests.back().vars[0].nInteger, 2);
 }
 
 TEST_F(ManagerFixture, MacSwitchAndBlocks) {
