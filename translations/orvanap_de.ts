@@ -1178,6 +1178,56 @@
         <extracomment>String 61708</extracomment>
         <translation>FF-FF-FF-FF-FF-FF (Broadcast) und 00-00-00-00-00-00 bezeichnen keine Station: Die MAC-Tabelle nimmt keine von beiden auf.</translation>
     </message>
+    <message>
+        <source>This change set {1}, which the journal&apos;s snapshot does not hold, so undo cannot bring it back.</source>
+        <extracomment>String 61831</extracomment>
+        <translation>Diese Änderung hat {1} gesetzt, was die Sicherung des Journals nicht enthält; Rückgängig kann es daher nicht zurückholen.</translation>
+    </message>
+    <message>
+        <source>Not written back, since the snapshot does not hold it: {1}.</source>
+        <extracomment>String 61832</extracomment>
+        <translation>Nicht zurückgeschrieben, da die Sicherung es nicht enthält: {1}.</translation>
+    </message>
+    <message>
+        <source>The journal has changes of this MAC address made at another address too: one MAC address at two addresses, so whose snapshot is whose cannot be told. Nothing was written.</source>
+        <extracomment>String 61833</extracomment>
+        <translation>Das Journal enthält auch Änderungen dieser MAC-Adresse an einer anderen Adresse: eine MAC-Adresse an zwei Adressen, daher lässt sich nicht sagen, welche Sicherung zu welchem Gerät gehört. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The journal has changes of this MAC address made at {1} too: one MAC address at two addresses, so whose snapshot is whose cannot be told. Nothing was written.</source>
+        <extracomment>String 61834</extracomment>
+        <translation>Das Journal enthält auch Änderungen dieser MAC-Adresse an {1}: eine MAC-Adresse an zwei Adressen, daher lässt sich nicht sagen, welche Sicherung zu welchem Gerät gehört. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The snapshot was taken of the access point with the MAC address {1}, but this one reports {2}. Nothing was written.</source>
+        <extracomment>String 61835</extracomment>
+        <translation>Die Sicherung stammt vom Access Point mit der MAC-Adresse {1}, dieser meldet aber {2}. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>there is no folder for it (neither XDG_STATE_HOME nor HOME is set)</source>
+        <extracomment>String 61836</extracomment>
+        <translation>es gibt keinen Ordner dafür (weder XDG_STATE_HOME noch HOME ist gesetzt)</translation>
+    </message>
+    <message>
+        <source>a snapshot cannot hold the value of {1}</source>
+        <extracomment>String 61837</extracomment>
+        <translation>eine Sicherung kann den Wert von {1} nicht aufnehmen</translation>
+    </message>
+    <message>
+        <source>Outcome unknown</source>
+        <extracomment>String 61838</extracomment>
+        <translation>Ausgang unbekannt</translation>
+    </message>
+    <message>
+        <source>The change was written, but the access point did not answer when {1} was read back, so it could not be checked.</source>
+        <extracomment>String 61839</extracomment>
+        <translation>Die Änderung wurde geschrieben, aber der Access Point hat nicht geantwortet, als {1} zurückgelesen wurde; sie konnte daher nicht geprüft werden.</translation>
+    </message>
+    <message>
+        <source>Write back the rest of the snapshot, and leave these as the change left them?</source>
+        <extracomment>String 61840</extracomment>
+        <translation>Den Rest der Sicherung zurückschreiben und diese so lassen, wie die Änderung sie hinterlassen hat?</translation>
+    </message>
 </context>
 <context>
     <name>orvan::CAPSettingsDlg</name>

@@ -51,6 +51,12 @@ std::error_code ReadRegularFile(const std::string& strPath, std::uintmax_t nMaxB
     if (fd < 0)
         return openError;
     const CFileCloser closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return LastError();
+    if (S_ISREG(info.st_mode) && eOwner == EFileOwner::UserOrRoot &&
+        !IsOwnedByUserOrRoot(info.st_uid))
+        return ForeignOwnerError();
     return ReadOpenedFile(fd, nMaxBytes, strText);
 }
 
@@ -63,8 +69,6 @@ std::error_code ReadOpenedFile(int fd, std::uintmax_t nMaxBytes, std::string& st
         return std::make_error_code(std::errc::is_a_directory);
     if (!S_ISREG(info.st_mode))
         return std::make_error_code(std::errc::invalid_argument);
-    if (eOwner == EFileOwner::UserOrRoot && !IsOwnedByUserOrRoot(info.st_uid))
-        return ForeignOwnerError();
     if (static_cast<std::uintmax_t>(info.st_size) > nMaxBytes)
         return std::make_error_code(std::errc::file_too_large);
     // The size may change while we read: never take in more than the bound allows.
