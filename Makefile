@@ -5,9 +5,12 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # Warnings are errors in make test and CI; WERROR=OFF turns that off for a local build.
 WERROR ?= ON
-SIM_PORT ?= 161
+# The simulator's SNMP port for make sim and make demo (firmware on the next): one that
+# needs no root.
+SIM_PORT ?= 16100
 
-.PHONY: all deps test-deps configure build test sim demo lab format clean package dist translations collection
+.PHONY: all deps test-deps configure build test sim demo demo-configure demo-build lab format \
+	clean package dist translations collection
 
 all: build
 
@@ -44,41 +47,30 @@ lab: build
 	@tools/install-deps.sh lab
 	@LAB_SECONDS=$(LAB_SECONDS) tests/lab/lab.sh $(BUILD)/bin interactive
 
+# make demo and make sim build the programs only, in a Release build of their own (no
+# tests, no sanitizers): minutes, where make build takes a quarter of an hour and more. A
+# newcomer's compiler warning is no reason to stop the demo: warnings stay warnings here.
+DEMO_BUILD ?= build-demo
+demo-configure:
+	@tools/install-deps.sh demo
+	@cmake -S . -B $(DEMO_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANAP_BUILD_TESTS=OFF \
+		-DORVANAP_SANITIZE=OFF -DORVANAP_WERROR=OFF $(CMAKE_FLAGS) >/dev/null
+
+demo-build: demo-configure
+	@cmake --build $(DEMO_BUILD) --target orvanap_programs -j $(JOBS)
+
 # The simulator's default three access points on 127.0.0.2-4; Ctrl+C stops it.
-sim: build
-	$(BUILD)/bin/orvanap-sim --snmp-port $(SIM_PORT)
+sim: demo-configure
+	@cmake --build $(DEMO_BUILD) --target orvanap-sim -j $(JOBS)
+	$(DEMO_BUILD)/bin/orvanap-sim --snmp-port $(SIM_PORT) --tftp-port $$(($(SIM_PORT)+1))
 
 # The simulator's three access points in the desktop program, or, without a display, in
-# the command line's table. The simulator runs on SIM_PORT (or, when that is taken, on one
-# of the next few ports), is stopped by its PID when the demo ends, and ends by itself after
-# DEMO_SECONDS whatever happens.
+# the command line (tools/demo.sh): on SIM_PORT, or the next free pair of a few after it;
+# as root or not. The simulator is stopped by its PID when the demo ends, and the demo
+# ends after DEMO_SECONDS whatever happens.
 DEMO_SECONDS ?= 600
-demo: build
-	@log=$(BUILD)/demo-sim.log; pid=; \
-	trap 'if [ -n "$$pid" ]; then kill $$pid 2>/dev/null; wait $$pid 2>/dev/null; fi' EXIT INT TERM; \
-	for port in $(SIM_PORT) $$(($(SIM_PORT)+10)) $$(($(SIM_PORT)+20)) $$(($(SIM_PORT)+30)); do \
-		$(BUILD)/bin/orvanap-sim --snmp-port $$port --tftp-port $$((port+1)) \
-			--duration $(DEMO_SECONDS) > $$log 2>&1 & pid=$$!; \
-		for i in $$(seq 1 50); do \
-			if grep -q '^ready' $$log; then break; fi; \
-			if ! kill -0 $$pid 2>/dev/null; then break; fi; \
-			sleep 0.1; \
-		done; \
-		if grep -q '^ready' $$log; then break; fi; \
-		kill $$pid 2>/dev/null; wait $$pid 2>/dev/null; pid=; \
-	done; \
-	if [ -z "$$pid" ]; then echo "demo: the simulator did not start:"; cat $$log; exit 1; fi; \
-	echo "orvanap-sim (PID $$pid) runs three access points on 127.0.0.2-4, SNMP port $$port,"; \
-	echo "firmware port $$((port+1)); their password is \"vindle\"."; \
-	if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ -x $(BUILD)/bin/orvanap ]; then \
-		echo "\$$ orvanap --port $$port --discovery-address 127.255.255.255"; \
-		$(BUILD)/bin/orvanap --port $$port --tftp-port $$((port+1)) \
-			--discovery-address 127.255.255.255; \
-	else \
-		echo "No display: the command line lists them instead."; \
-		echo "\$$ orvanap-cli --discovery-address 127.255.255.255 --port $$port discover"; \
-		$(BUILD)/bin/orvanap-cli --discovery-address 127.255.255.255 --port $$port discover; \
-	fi
+demo: demo-build
+	@SIM_PORT=$(SIM_PORT) DEMO_SECONDS=$(DEMO_SECONDS) tools/demo.sh $(DEMO_BUILD)/bin
 
 # The Debian packages (debian/): the source package and the binary packages orvanap,
 # orvanap-cli, orvanap-sim, orvanap-data and their -dbgsym, built by dpkg-buildpackage from
@@ -112,7 +104,7 @@ format:
 	@find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(DEMO_BUILD)
 
 # Fuzzing: every fuzz target for FUZZ_SECONDS under libFuzzer with ASan and UBSan, built
 # with clang in its own folder. Inputs that reach new code are merged into

@@ -8,8 +8,9 @@
 #     package      make package: the Debian packages' build dependencies (debian/control's
 #                  Build-Depends, which a test keeps equal, and build-essential),
 #                  dpkg-buildpackage and lintian
-#     build        make build, make demo, make sim, make tsan, make translations: the
-#                  Debug build with its tests' libraries
+#     demo         make demo, make sim: the three programs in a Release build, no tests
+#     build        make build, make tsan, make translations: the Debug build with its
+#                  tests' libraries and the developers' tools
 #     lab          make lab: network namespaces, another SNMP agent, a plain TFTP server
 #     test         make test: build, package (the package tests build the packages), lab,
 #                  and the tools only tests run
@@ -35,10 +36,10 @@ add_group() {
             # compiler, make, dpkg-dev), and lintian
             build-essential dpkg-dev lintian)
         ;;
-    build)
+    demo)
         packages+=(
-            # compilers and build tools; ccache makes rebuilds fast, clang-format is make format
-            g++ make cmake ninja-build pkg-config ccache clang-format
+            # compilers and build tools
+            g++ make cmake ninja-build pkg-config
             # core: SNMP codec and MIB, MD5
             libsnmp-dev libssl-dev
             # front ends
@@ -49,7 +50,13 @@ add_group() {
             # texts for the desktop program
             qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
             # the icons, drawn at build time
-            librsvg2-bin
+            librsvg2-bin)
+        ;;
+    build)
+        add_group demo
+        packages+=(
+            # ccache makes rebuilds fast, clang-format is make format
+            ccache clang-format
             # the tests' libraries: GoogleTest
             libgtest-dev libgmock-dev)
         ;;
@@ -113,9 +120,16 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "install-deps: installing ${missing[*]}"
 SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "install-deps: ${missing[*]} missing, and only root can install them:" \
+            "run tools/install-deps.sh $* as root, then this again" >&2
+        exit 1
+    fi
+    SUDO="sudo"
+fi
+echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 # snmpd and tftpd-hpa are here as programs the tests start themselves: their packages'
