@@ -23,7 +23,7 @@ set -euo pipefail
 
 # debian/control's Build-Depends, by name (debhelper-compat comes with debhelper).
 package_build_depends=(
-    debhelper cmake libcli11-dev librsvg2-bin libsnmp-dev libssl-dev ninja-build
+    debhelper cmake libcli11-dev librsvg2-bin libsnmp-dev libssl-dev mandoc ninja-build
     nlohmann-json3-dev pkg-config qt6-base-dev qt6-l10n-tools qt6-tools-dev qtkeychain-qt6-dev
 )
 
@@ -49,8 +49,8 @@ add_group() {
             # translations: lupdate and lrelease with their CMake support, Qt's own German
             # texts for the desktop program
             qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-            # the icons, drawn at build time
-            librsvg2-bin)
+            # the icons, drawn at build time, and the man pages, made from their mdoc source
+            librsvg2-bin mandoc)
         ;;
     build)
         add_group demo
@@ -72,9 +72,9 @@ add_group() {
             # the Ansible collection's tests: playbooks, ansible-galaxy and ansible-doc, and
             # the sanity checks run offline (validate-modules needs voluptuous; pep8, pylint)
             ansible-core python3-voluptuous pycodestyle pylint
-            # checks of the installation: desktop entry, metainfo, man pages, PNG icons;
-            # shells for the completion tests
-            desktop-file-utils appstream mandoc file bash-completion zsh
+            # checks of the installation: desktop entry, metainfo, man pages (mandoc's lint,
+            # and man as users read them), PNG icons; shells for the completion tests
+            desktop-file-utils appstream mandoc man-db file bash-completion zsh
             # the keyring tests: a Secret Service in a D-Bus session of their own
             # (dbus-run-session, dbus-send), and libsecret, which QtKeychain loads
             gnome-keyring dbus-daemon dbus-bin libsecret-1-0)

@@ -123,9 +123,13 @@ split() {
     for page in "$source_dir"/docs/manual/*; do
         expect_in orvanap "/usr/share/orvanap/manual/$(basename "$page")"
     done
-    for page in "$source_dir"/docs/images/*; do
-        expect_in orvanap "/usr/share/orvanap/images/$(basename "$page")"
-    done
+    # The pictures are those the manual's pages show, no more.
+    local shown
+    shown=$(grep -ho '\.\./images/[A-Za-z0-9_-]*\.png' "$source_dir"/docs/manual/*.html |
+        sed 's,^\.\./images/,,' | sort -u)
+    [[ -n $shown ]] || fail "the manual shows no pictures"
+    [[ $(grep '^/usr/share/orvanap/images/.' "$work/orvanap.list" | sed 's,.*/,,' | sort) == "$shown" ]] ||
+        fail "orvanap's pictures are not those the manual shows: $(grep /images/. "$work/orvanap.list")"
     # Each file in one package only (folders aside), and the programs where they belong.
     local files
     files=$(for package in orvanap orvanap-cli orvanap-sim orvanap-data; do
@@ -166,12 +170,19 @@ split() {
         file "$png" | grep -q "PNG image data, $size x $size," ||
             fail "no ${size}x${size} PNG icon: $(file "$png")"
     done
+    # As man shows them: the manual's usual title, and the version at the foot.
     for page in "$root/usr/share/man/man1/orvanap.1.gz" \
         "$work/orvanap-cli/usr/share/man/man1/orvanap-cli.1.gz" \
         "$work/orvanap-sim/usr/share/man/man1/orvanap-sim.1.gz"; do
-        local name
+        local name shown_page
         name=$(basename "$page" .1.gz)
-        zcat "$page" | grep -qx "\.Nm $name" || fail "the man page $name(1) does not read back"
+        shown_page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>&1) ||
+            fail "man cannot show $name(1): $shown_page"
+        [[ $(head -n 1 <<<"$shown_page") =~ ^${name^^}\(1\)\ +General\ Commands\ Manual\ + ]] ||
+            fail "$name(1) is headed '$(head -n 1 <<<"$shown_page")'"
+        [[ $(tail -n 1 <<<"$shown_page") == "OrvanAP $version "* ]] ||
+            fail "$name(1) does not name OrvanAP $version at its foot: '$(tail -n 1 <<<"$shown_page")'"
+        grep -q "^ *$name " <<<"$shown_page" || fail "$name(1) does not read back"
     done
     echo "packages test: the source package and orvanap, orvanap-cli, orvanap-sim, orvanap-data" \
         "with their -dbgsym packages are split by need"
