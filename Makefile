@@ -29,8 +29,12 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The package builds of the packaging label take one of ctest's slots, at a lower priority,
+# beside the other tests (which mostly wait on the network): one slot more keeps as many
+# of those running as there are cores.
+TEST_JOBS ?= $(shell echo $$(($(JOBS) + 1)))
 test: test-deps build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) --timeout 300
 
 # Brings translations/*.ts up to date with the desktop program's texts and the string
 # table: new texts come in unfinished, texts gone from the sources go (docs/translations.md).
@@ -76,12 +80,11 @@ demo: demo-build
 # orvanap-cli, orvanap-sim, orvanap-data and their -dbgsym, built by dpkg-buildpackage from
 # a clean copy of the working tree in PACKAGE_BUILD without the network; lintian checks
 # them all, and an error or a warning fails the target. Installs the build dependencies
-# only.
+# only (make collection builds the Ansible collection, with Ansible).
 PACKAGE_BUILD ?= build-package
 package:
-	@tools/install-deps.sh package collection
+	@tools/install-deps.sh package
 	@JOBS=$(JOBS) tools/build-packages.sh $(PACKAGE_BUILD)
-	@$(MAKE) --no-print-directory collection BUILD=$(PACKAGE_BUILD)
 
 # The source tarball of HEAD, orvanap-VERSION.tar.gz (git archive), in DIST_DIR: the
 # packages build from it as it is.
@@ -91,14 +94,12 @@ dist:
 	@tools/dist.sh $(DIST_DIR)
 
 # The Ansible collection's tarball (orvan-orvanap-VERSION.tar.gz) in $(BUILD), built by
-# ansible-galaxy from ansible/ansible_collections/orvan/orvanap; install it with
+# ansible-galaxy from ansible/ansible_collections/orvan/orvanap, the same bytes from the same
+# tree (tools/build-collection.py); install it with
 # ansible-galaxy collection install $(BUILD)/orvan-orvanap-VERSION.tar.gz.
-COLLECTION_DIR = ansible/ansible_collections/orvan/orvanap
 collection:
-	@command -v ansible-galaxy >/dev/null || { echo "collection: ansible-galaxy is missing" \
-		"(Debian's ansible-core; tools/install-deps.sh installs it)"; exit 1; }
-	@mkdir -p $(BUILD)
-	@ansible-galaxy collection build --force --output-path $(BUILD) $(COLLECTION_DIR)
+	@tools/install-deps.sh collection
+	@tools/build-collection.py $(BUILD)
 
 format:
 	@find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
