@@ -52,12 +52,15 @@ lab: build
 	@LAB_SECONDS=$(LAB_SECONDS) tests/lab/lab.sh $(BUILD)/bin interactive
 
 # make demo and make sim build the programs only, in a Release build of their own (no
-# tests, no sanitizers): minutes, where make build takes a quarter of an hour and more. A
-# newcomer's compiler warning is no reason to stop the demo: warnings stay warnings here.
+# tests, no sanitizers): minutes, where make build takes a quarter of an hour and more.
+# -O2 as the packages have it: GCC 12's -O3 warns of overlaps std::string cannot have
+# (-Wrestrict). A newcomer's compiler warning is no reason to stop the demo: warnings stay
+# warnings here.
 DEMO_BUILD ?= build-demo
 demo-configure:
 	@tools/install-deps.sh demo
-	@cmake -S . -B $(DEMO_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANAP_BUILD_TESTS=OFF \
+	@cmake -S . -B $(DEMO_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DORVANAP_BUILD_TESTS=OFF \
 		-DORVANAP_SANITIZE=OFF -DORVANAP_WERROR=OFF $(CMAKE_FLAGS) >/dev/null
 
 demo-build: demo-configure
