@@ -10,13 +10,16 @@ set -euo pipefail
 # shellcheck source=../support/start_sim.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/start_sim.sh"
 
-bin=$(realpath "$1")
-demo=$(realpath "$2")/tools/demo.sh
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvanap-demo-test.XXXXXX")
-# The demo's own temporary files, whoever runs it.
-mkdir "$work/tmp"
-chmod 755 "$work"
+# The script and the programs it needs (with their MIB) where any user reaches them,
+# wherever the build lies; the demo's own temporary files too.
+mkdir "$work/bin" "$work/tmp"
+cp "$(realpath "$2")/tools/demo.sh" "$work/"
+cp "$1/orvanap-cli" "$1/orvanap-sim" "$1/KV93L204.mib" "$work/bin/"
+chmod 755 "$work" "$work/bin"
 chmod 1777 "$work/tmp"
+bin=$work/bin
+demo=$work/demo.sh
 sim_pid=""
 cleanup() {
     stop_sim
