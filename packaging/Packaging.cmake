@@ -27,7 +27,7 @@ foreach(page index main-window settings privacy mac-access password upgrade back
 endforeach()
 list(APPEND ORVANAP_MANUAL_PAGES ${CMAKE_SOURCE_DIR}/docs/manual/manual.css)
 # The pictures the pages show (at scale 1, and at scale 2 through srcset), read from the
-# pages; the German ones and the README's stay in the source tree.
+# pages; the German ones stay in the source tree, for the docs.
 set(ORVANAP_MANUAL_IMAGES)
 foreach(page ${ORVANAP_MANUAL_PAGES})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
