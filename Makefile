@@ -5,9 +5,12 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # Warnings are errors in make test and CI; WERROR=OFF turns that off for a local build.
 WERROR ?= ON
-SIM_PORT ?= 161
+# The simulator's SNMP port for make sim and make demo (firmware on the next): one that
+# needs no root.
+SIM_PORT ?= 16100
 
-.PHONY: all deps test-deps configure build test sim demo lab format clean package dist translations collection
+.PHONY: all deps test-deps configure build test sim demo demo-configure demo-build lab format \
+	clean package dist translations collection
 
 all: build
 
@@ -26,8 +29,12 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The package builds of the packaging label take one of ctest's slots, at a lower priority,
+# beside the other tests (which mostly wait on the network): one slot more keeps as many
+# of those running as there are cores.
+TEST_JOBS ?= $(shell echo $$(($(JOBS) + 1)))
 test: test-deps build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) --timeout 300
 
 # Brings translations/*.ts up to date with the desktop program's texts and the string
 # table: new texts come in unfinished, texts gone from the sources go (docs/translations.md).
@@ -44,52 +51,43 @@ lab: build
 	@tools/install-deps.sh lab
 	@LAB_SECONDS=$(LAB_SECONDS) tests/lab/lab.sh $(BUILD)/bin interactive
 
+# make demo and make sim build the programs only, in a Release build of their own (no
+# tests, no sanitizers): minutes, where make build takes a quarter of an hour and more.
+# -O2 as the packages have it: GCC 12's -O3 warns of overlaps std::string cannot have
+# (-Wrestrict). A newcomer's compiler warning is no reason to stop the demo: warnings stay
+# warnings here.
+DEMO_BUILD ?= build-demo
+demo-configure:
+	@tools/install-deps.sh demo
+	@cmake -S . -B $(DEMO_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DORVANAP_BUILD_TESTS=OFF \
+		-DORVANAP_SANITIZE=OFF -DORVANAP_WERROR=OFF $(CMAKE_FLAGS) >/dev/null
+
+demo-build: demo-configure
+	@cmake --build $(DEMO_BUILD) --target orvanap_programs -j $(JOBS)
+
 # The simulator's default three access points on 127.0.0.2-4; Ctrl+C stops it.
-sim: build
-	$(BUILD)/bin/orvanap-sim --snmp-port $(SIM_PORT)
+sim: demo-configure
+	@cmake --build $(DEMO_BUILD) --target orvanap-sim -j $(JOBS)
+	$(DEMO_BUILD)/bin/orvanap-sim --snmp-port $(SIM_PORT) --tftp-port $$(($(SIM_PORT)+1))
 
 # The simulator's three access points in the desktop program, or, without a display, in
-# the command line's table. The simulator runs on SIM_PORT (or, when that is taken, on one
-# of the next few ports), is stopped by its PID when the demo ends, and ends by itself after
-# DEMO_SECONDS whatever happens.
+# the command line (tools/demo.sh): on SIM_PORT, or the next free pair of a few after it;
+# as root or not. The simulator is stopped by its PID when the demo ends, and the demo
+# ends after DEMO_SECONDS whatever happens.
 DEMO_SECONDS ?= 600
-demo: build
-	@log=$(BUILD)/demo-sim.log; pid=; \
-	trap 'if [ -n "$$pid" ]; then kill $$pid 2>/dev/null; wait $$pid 2>/dev/null; fi' EXIT INT TERM; \
-	for port in $(SIM_PORT) $$(($(SIM_PORT)+10)) $$(($(SIM_PORT)+20)) $$(($(SIM_PORT)+30)); do \
-		$(BUILD)/bin/orvanap-sim --snmp-port $$port --tftp-port $$((port+1)) \
-			--duration $(DEMO_SECONDS) > $$log 2>&1 & pid=$$!; \
-		for i in $$(seq 1 50); do \
-			if grep -q '^ready' $$log; then break; fi; \
-			if ! kill -0 $$pid 2>/dev/null; then break; fi; \
-			sleep 0.1; \
-		done; \
-		if grep -q '^ready' $$log; then break; fi; \
-		kill $$pid 2>/dev/null; wait $$pid 2>/dev/null; pid=; \
-	done; \
-	if [ -z "$$pid" ]; then echo "demo: the simulator did not start:"; cat $$log; exit 1; fi; \
-	echo "orvanap-sim (PID $$pid) runs three access points on 127.0.0.2-4, SNMP port $$port,"; \
-	echo "firmware port $$((port+1)); their password is \"vindle\"."; \
-	if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ -x $(BUILD)/bin/orvanap ]; then \
-		echo "\$$ orvanap --port $$port --discovery-address 127.255.255.255"; \
-		$(BUILD)/bin/orvanap --port $$port --tftp-port $$((port+1)) \
-			--discovery-address 127.255.255.255; \
-	else \
-		echo "No display: the command line lists them instead."; \
-		echo "\$$ orvanap-cli --discovery-address 127.255.255.255 --port $$port discover"; \
-		$(BUILD)/bin/orvanap-cli --discovery-address 127.255.255.255 --port $$port discover; \
-	fi
+demo: demo-build
+	@SIM_PORT=$(SIM_PORT) DEMO_SECONDS=$(DEMO_SECONDS) tools/demo.sh $(DEMO_BUILD)/bin
 
 # The Debian packages (debian/): the source package and the binary packages orvanap,
 # orvanap-cli, orvanap-sim, orvanap-data and their -dbgsym, built by dpkg-buildpackage from
 # a clean copy of the working tree in PACKAGE_BUILD without the network; lintian checks
 # them all, and an error or a warning fails the target. Installs the build dependencies
-# only.
+# only (make collection builds the Ansible collection, with Ansible).
 PACKAGE_BUILD ?= build-package
 package:
-	@tools/install-deps.sh package collection
+	@tools/install-deps.sh package
 	@JOBS=$(JOBS) tools/build-packages.sh $(PACKAGE_BUILD)
-	@$(MAKE) --no-print-directory collection BUILD=$(PACKAGE_BUILD)
 
 # The source tarball of HEAD, orvanap-VERSION.tar.gz (git archive), in DIST_DIR: the
 # packages build from it as it is.
@@ -99,20 +97,18 @@ dist:
 	@tools/dist.sh $(DIST_DIR)
 
 # The Ansible collection's tarball (orvan-orvanap-VERSION.tar.gz) in $(BUILD), built by
-# ansible-galaxy from ansible/ansible_collections/orvan/orvanap; install it with
+# ansible-galaxy from ansible/ansible_collections/orvan/orvanap, the same bytes from the same
+# tree (tools/build-collection.py); install it with
 # ansible-galaxy collection install $(BUILD)/orvan-orvanap-VERSION.tar.gz.
-COLLECTION_DIR = ansible/ansible_collections/orvan/orvanap
 collection:
-	@command -v ansible-galaxy >/dev/null || { echo "collection: ansible-galaxy is missing" \
-		"(Debian's ansible-core; tools/install-deps.sh installs it)"; exit 1; }
-	@mkdir -p $(BUILD)
-	@ansible-galaxy collection build --force --output-path $(BUILD) $(COLLECTION_DIR)
+	@tools/install-deps.sh collection
+	@tools/build-collection.py $(BUILD)
 
 format:
 	@find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(DEMO_BUILD)
 
 # Fuzzing: every fuzz target for FUZZ_SECONDS under libFuzzer with ASan and UBSan, built
 # with clang in its own folder. Inputs that reach new code are merged into

@@ -26,14 +26,20 @@ foreach(page index main-window settings privacy mac-access password upgrade back
     list(APPEND ORVANAP_MANUAL_PAGES ${CMAKE_SOURCE_DIR}/docs/manual/${page}.html)
 endforeach()
 list(APPEND ORVANAP_MANUAL_PAGES ${CMAKE_SOURCE_DIR}/docs/manual/manual.css)
+# The pictures the pages show (at scale 1, and at scale 2 through srcset), read from the
+# pages; the German ones stay in the source tree, for the docs.
 set(ORVANAP_MANUAL_IMAGES)
-# Each picture at scale 1.0 (the pages show it) and 2.0, in English and German
-# (tools/screenshots.sh makes all four).
-foreach(image main-window settings privacy mac password upgrade)
-    foreach(scale 1x 2x de-1x de-2x)
-        list(APPEND ORVANAP_MANUAL_IMAGES ${CMAKE_SOURCE_DIR}/docs/images/${image}-${scale}.png)
+foreach(page ${ORVANAP_MANUAL_PAGES})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
+    file(READ ${page} text)
+    string(REGEX MATCHALL "\\.\\./images/[A-Za-z0-9_-]+\\.png" shown "${text}")
+    foreach(image ${shown})
+        string(REPLACE "../images/" "${CMAKE_SOURCE_DIR}/docs/images/" image ${image})
+        list(APPEND ORVANAP_MANUAL_IMAGES ${image})
     endforeach()
 endforeach()
+list(REMOVE_DUPLICATES ORVANAP_MANUAL_IMAGES)
+list(SORT ORVANAP_MANUAL_IMAGES)
 install(FILES ${ORVANAP_MANUAL_PAGES} DESTINATION ${ORVANAP_SHARE_DIR}/manual)
 install(FILES ${ORVANAP_MANUAL_IMAGES} DESTINATION ${ORVANAP_SHARE_DIR}/images)
 # The build tree holds the manual where an installation does (share/orvanap beside bin/),
@@ -49,7 +55,11 @@ endforeach()
 
 # --- man pages -----------------------------------------------------------------------------
 
-# Debian wants them compressed; gzip -n keeps the package reproducible.
+# The pages are written in mdoc (docs/man/, where mandoc's lint and the help tests read
+# them) and installed as man(7), which mandoc makes with the version in the footer: groff,
+# which man shows them with, heads mdoc pages "BSD General Commands Manual". Debian wants
+# them compressed; gzip -n keeps the package reproducible.
+find_program(ORVANAP_MANDOC mandoc REQUIRED)
 find_program(ORVANAP_GZIP gzip)
 set(ORVANAP_MAN_PAGES orvanap-sim orvanap-cli)
 if(TARGET orvanap)
@@ -58,15 +68,18 @@ endif()
 set(ORVANAP_MAN_OUTPUTS)
 foreach(page ${ORVANAP_MAN_PAGES})
     set(source ${CMAKE_SOURCE_DIR}/docs/man/${page}.1)
+    set(man ${CMAKE_BINARY_DIR}/man/${page}.1)
+    set(output ${man})
+    set(compress)
     if(ORVANAP_GZIP)
-        set(output ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
-        add_custom_command(OUTPUT ${output}
-            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-            COMMAND ${ORVANAP_GZIP} -9nc ${source} > ${output}
-            DEPENDS ${source} VERBATIM)
-    else()
-        set(output ${source})
+        set(output ${man}.gz)
+        set(compress COMMAND ${ORVANAP_GZIP} -9nf ${man})
     endif()
+    add_custom_command(OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+        COMMAND ${ORVANAP_MANDOC} -T man "-Ios=OrvanAP ${PROJECT_VERSION}" ${source} > ${man}
+        ${compress}
+        DEPENDS ${source} VERBATIM)
     list(APPEND ORVANAP_MAN_OUTPUTS ${output})
     install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()

@@ -3,6 +3,7 @@
 # The Debian source and binary packages, built from a clean copy of the tree without the
 # network, and lintian on all of them: an error or a warning fails.
 #   tools/build-packages.sh [--from TARBALL] [--no-lintian] OUT_DIR [DPKG_BUILDPACKAGE_OPTIONS...]
+#   tools/build-packages.sh --lintian-only OUT_DIR   (lintian on what a run made in OUT_DIR)
 # OUT_DIR is emptied first. It gets orvanap-VERSION.tar.gz (tools/dist.sh --worktree, or
 # a copy of TARBALL), the tree unpacked from it (removed when the build succeeds), and
 # what dpkg-buildpackage makes beside that tree: by default the source package (.dsc, .tar.xz) and the binary packages with
@@ -13,6 +14,7 @@ set -euo pipefail
 
 from=""
 lint=1
+build=1
 while [[ $# -gt 0 ]]; do
     case $1 in
     --from)
@@ -23,16 +25,41 @@ while [[ $# -gt 0 ]]; do
         lint=""
         shift
         ;;
+    --lintian-only)
+        build=""
+        shift
+        ;;
     *) break ;;
     esac
 done
 if [[ $# -lt 1 ]]; then
     echo "usage: tools/build-packages.sh [--from TARBALL] [--no-lintian] OUT_DIR" \
         "[DPKG_BUILDPACKAGE_OPTIONS...]" >&2
+    echo "       tools/build-packages.sh --lintian-only OUT_DIR" >&2
     exit 2
 fi
 out=$1
 shift
+
+# lintian on the one .changes file of OUT_DIR: an error or a warning fails.
+run_lintian() {
+    local changes=("$out"/*.changes)
+    if [[ ${#changes[@]} -ne 1 || ! -f ${changes[0]} ]]; then
+        echo "build-packages: no single .changes file in $out" >&2
+        exit 1
+    fi
+    if ! lintian --fail-on error,warning "${changes[0]}" >"$out/lintian.log" 2>&1; then
+        cat "$out/lintian.log" >&2
+        echo "build-packages: lintian found errors or warnings (above)" >&2
+        exit 1
+    fi
+    echo "build-packages: lintian finds no error and no warning"
+}
+if [[ -z $build ]]; then
+    out=$(cd "$out" && pwd)
+    run_lintian
+    exit 0
+fi
 build_options=("$@")
 [[ ${#build_options[@]} -gt 0 ]] || build_options=(-F)
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -84,12 +111,7 @@ if [[ ${#changes[@]} -ne 1 || ! -f ${changes[0]} ]]; then
     exit 1
 fi
 if [[ -n $lint ]]; then
-    if ! lintian --fail-on error,warning "${changes[0]}" >"$out/lintian.log" 2>&1; then
-        cat "$out/lintian.log" >&2
-        echo "build-packages: lintian found errors or warnings (above)" >&2
-        exit 1
-    fi
-    echo "build-packages: lintian finds no error and no warning"
+    run_lintian
 fi
 echo "build-packages: made in $out:"
 for file in "$out"/*.deb "$out"/*.dsc "$out"/*.tar.xz; do

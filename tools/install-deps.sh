@@ -8,8 +8,9 @@
 #     package      make package: the Debian packages' build dependencies (debian/control's
 #                  Build-Depends, which a test keeps equal, and build-essential),
 #                  dpkg-buildpackage and lintian
-#     build        make build, make demo, make sim, make tsan, make translations: the
-#                  Debug build with its tests' libraries
+#     demo         make demo, make sim: the three programs in a Release build, no tests
+#     build        make build, make tsan, make translations: the Debug build with its
+#                  tests' libraries and the developers' tools
 #     lab          make lab: network namespaces, another SNMP agent, a plain TFTP server
 #     test         make test: build, package (the package tests build the packages), lab,
 #                  and the tools only tests run
@@ -22,7 +23,7 @@ set -euo pipefail
 
 # debian/control's Build-Depends, by name (debhelper-compat comes with debhelper).
 package_build_depends=(
-    debhelper cmake libcli11-dev librsvg2-bin libsnmp-dev libssl-dev ninja-build
+    debhelper cmake libcli11-dev librsvg2-bin libsnmp-dev libssl-dev mandoc ninja-build
     nlohmann-json3-dev pkg-config qt6-base-dev qt6-l10n-tools qt6-tools-dev qtkeychain-qt6-dev
 )
 
@@ -35,10 +36,10 @@ add_group() {
             # compiler, make, dpkg-dev), and lintian
             build-essential dpkg-dev lintian)
         ;;
-    build)
+    demo)
         packages+=(
-            # compilers and build tools; ccache makes rebuilds fast, clang-format is make format
-            g++ make cmake ninja-build pkg-config ccache clang-format
+            # compilers and build tools
+            g++ make cmake ninja-build pkg-config
             # core: SNMP codec and MIB, MD5
             libsnmp-dev libssl-dev
             # front ends
@@ -48,8 +49,14 @@ add_group() {
             # translations: lupdate and lrelease with their CMake support, Qt's own German
             # texts for the desktop program
             qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-            # the icons, drawn at build time
-            librsvg2-bin
+            # the icons, drawn at build time, and the man pages, made from their mdoc source
+            librsvg2-bin mandoc)
+        ;;
+    build)
+        add_group demo
+        packages+=(
+            # ccache makes rebuilds fast, clang-format is make format
+            ccache clang-format
             # the tests' libraries: GoogleTest
             libgtest-dev libgmock-dev)
         ;;
@@ -65,9 +72,9 @@ add_group() {
             # the Ansible collection's tests: playbooks, ansible-galaxy and ansible-doc, and
             # the sanity checks run offline (validate-modules needs voluptuous; pep8, pylint)
             ansible-core python3-voluptuous pycodestyle pylint
-            # checks of the installation: desktop entry, metainfo, man pages, PNG icons;
-            # shells for the completion tests
-            desktop-file-utils appstream mandoc file bash-completion zsh
+            # checks of the installation: desktop entry, metainfo, man pages (mandoc's lint,
+            # and man as users read them), PNG icons; shells for the completion tests
+            desktop-file-utils appstream mandoc man-db file bash-completion zsh
             # the keyring tests: a Secret Service in a D-Bus session of their own
             # (dbus-run-session, dbus-send), and libsecret, which QtKeychain loads
             gnome-keyring dbus-daemon dbus-bin libsecret-1-0)
@@ -113,9 +120,16 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "install-deps: installing ${missing[*]}"
 SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "install-deps: ${missing[*]} missing, and only root can install them:" \
+            "run tools/install-deps.sh $* as root, then this again" >&2
+        exit 1
+    fi
+    SUDO="sudo"
+fi
+echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 # snmpd and tftpd-hpa are here as programs the tests start themselves: their packages'

@@ -89,6 +89,8 @@ _orvanap_cli()
             ;;
     esac
 
+    # Before the command, --dry-run stands for the write that follows.
+    [[ -z $command ]] && command_opts="--dry-run"
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$global_opts $command_opts" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace

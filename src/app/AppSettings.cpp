@@ -178,13 +178,84 @@ bool ReadPortOption(const QCommandLineParser& parser, const QCommandLineOption& 
     return true;
 }
 
+// The options QGuiApplication, QApplication and the X11 platform take out of the
+// arguments, with whether a value follows and whether "-name=value" is taken too. The
+// program answers its own options before Qt has seen any (without a display), so it passes
+// Qt's over the way Qt does.
+struct CQtOption {
+    const char* pszName;
+    bool bValue;
+    bool bJoinedValue;
+};
+constexpr CQtOption QT_OPTIONS[] = {
+    {"platform", true, false},
+    {"platformpluginpath", true, false},
+    {"platformtheme", true, false},
+    {"plugin", true, false},
+    {"qwindowgeometry", true, false},
+    {"qwindowicon", true, false},
+    {"qwindowtitle", true, false},
+    {"session", true, false},
+    {"style", true, true},
+    {"stylesheet", true, true},
+    {"qmljsdebugger", true, true},
+    {"display", true, false},
+    {"geometry", true, false},
+    {"title", true, false},
+    {"icon", true, false},
+    {"name", true, false},
+    {"visual", true, false},
+    {"reverse", false, false},
+    {"widgetcount", false, false},
+    {"testability", false, false},
+    {"nograb", false, false},
+    {"dograb", false, false},
+    {"sync", false, false},
+};
+
+// How many arguments from args[i] on are one of Qt's options: 0, 1 or 2 (with its value).
+qsizetype QtOptionLength(const QStringList& args, qsizetype i) {
+    const QString& strArg = args[i];
+    // Qt reads "-style" and "--style" alike.
+    if (!strArg.startsWith(QLatin1Char('-')))
+        return 0;
+    QString strName = strArg.mid(strArg.startsWith(QLatin1String("--")) ? 2 : 1);
+    const qsizetype nEquals = strName.indexOf(QLatin1Char('='));
+    if (nEquals >= 0)
+        strName.truncate(nEquals);
+    for (const CQtOption& option : QT_OPTIONS) {
+        if (strName != QLatin1String(option.pszName))
+            continue;
+        if (nEquals >= 0)
+            return option.bJoinedValue ? 1 : 0;
+        // An option without the value it needs is not Qt's to take: it stays, and is refused.
+        if (!option.bValue)
+            return 1;
+        return i + 1 < args.size() ? 2 : 0;
+    }
+    return 0;
+}
+
 } // namespace
+
+QStringList WithoutQtOptions(const QStringList& args) {
+    QStringList kept;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        // The program's name is never an option.
+        const qsizetype nLength = i > 0 ? QtOptionLength(args, i) : 0;
+        if (nLength == 0)
+            kept.append(args[i]);
+        else
+            i += nLength - 1;
+    }
+    return kept;
+}
 
 bool ParseCommandLine(const QStringList& args, CCommandLine& commandLine, QString& strError) {
     QCommandLineParser parser;
     const COptions options;
     options.AddTo(parser);
-    if (!parser.parse(args)) {
+    if (!parser.parse(WithoutQtOptions(args))) {
         strError = parser.errorText();
         return false;
     }

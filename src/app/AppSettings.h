@@ -77,8 +77,12 @@ struct CCommandLine {
     bool bVersion = false;
 };
 
-// Parses the arguments (the program name first). False with a message in
-// strError for an unknown option or an unusable value.
+// The arguments without the options Qt takes itself (-style fusion, -platform offscreen,
+// -session ID, -reverse, ...), as QApplication removes them; the rest in their order.
+QStringList WithoutQtOptions(const QStringList& args);
+
+// Parses the arguments (the program name first); Qt's own options pass. False with a
+// message in strError for an unknown option or an unusable value.
 bool ParseCommandLine(const QStringList& args, CCommandLine& commandLine, QString& strError);
 // The options, with "orvanap" as the program's name whatever it was started as.
 QString CommandLineHelp();

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The collection as its users get it: `ansible-galaxy collection build` makes the tarball
-# (as `make collection` does), `ansible-galaxy collection install --offline` installs it
-# into a temporary folder, and ansible-doc finds every module there, with the licence, the
+# The collection as its users get it: tools/build-collection.py makes the tarball (as `make
+# collection` does; twice, from copies with other file times, to the same bytes),
+# `ansible-galaxy collection install --offline` installs it into a temporary folder, and ansible-doc finds every module there, with the licence, the
 # changelog and the links in the installed metadata. Ansible reads only the configuration
 # made here and contacts no server; everything made here is removed at the end.
 #   collection_test.sh SOURCE_DIR
@@ -41,14 +41,25 @@ EOF
 export ANSIBLE_CONFIG=$work/ansible.cfg
 export PYTHONDONTWRITEBYTECODE=1
 
-# --- build -------------------------------------------------------------------------------------
+# --- build, twice: the same bytes ---------------------------------------------------------------
 
-timeout 120 ansible-galaxy collection build --output-path "$work/built" "$collection" \
-    >"$work/build.log" 2>&1 || fail "the build failed:
+# As make collection builds it; the second from a copy whose files have other times, a
+# second later.
+build() {
+    timeout 300 "$source_dir/tools/build-collection.py" "$@" >"$work/build.log" 2>&1 ||
+        fail "the build failed:
 $(cat "$work/build.log")"
+}
+build "$work/built"
 mapfile -t tarballs < <(find "$work/built" -name 'orvan-orvanap-*.tar.gz')
 [[ ${#tarballs[@]} == 1 ]] || fail "the build made ${#tarballs[@]} tarballs"
 tarball=${tarballs[0]}
+cp -r "$collection" "$work/copy"
+find "$work/copy" -exec touch -d '2001-02-03 04:05:06' {} +
+sleep 1
+build "$work/again" "$work/copy"
+cmp "$tarball" "$work/again/$(basename "$tarball")" >&2 ||
+    fail "two builds of the same collection differ"
 version=$(sed -n 's/^version: *//p' "$collection/galaxy.yml")
 [[ $(basename "$tarball") == "orvan-orvanap-$version.tar.gz" ]] ||
     fail "the tarball $(basename "$tarball") is not named after version $version"
@@ -66,15 +77,19 @@ for file in COPYING CHANGELOG.rst README.md changelogs/changelog.yaml meta/runti
     [[ -f $installed/$file ]] || fail "the installed collection has no $file"
 done
 cmp -s "$collection/COPYING" "$installed/COPYING" || fail "the installed COPYING differs"
-# What ansible-galaxy wrote from galaxy.yml: the licence and the links.
-python3 - "$installed/MANIFEST.json" <<'EOF' || fail "MANIFEST.json lacks the licence or a link"
+# What ansible-galaxy wrote from galaxy.yml: the licence, and links to the home page the
+# Debian packages name, as the rest of the project does.
+homepage=$(sed -n 's/^Homepage: *//p' "$source_dir/debian/control")
+python3 - "$installed/MANIFEST.json" "$homepage" <<'EOF' ||
 import json, sys
 info = json.load(open(sys.argv[1]))["collection_info"]
 assert info["license"] == ["GPL-3.0-or-later"], info["license"]
-for key in ("repository", "documentation", "issues", "homepage"):
-    assert info[key].startswith("https://github.com/orvanap/orvanap"), (key, info[key])
+for key in ("repository", "documentation", "homepage"):
+    assert info[key] == sys.argv[2], (key, info[key])
+assert info["issues"] is None, info["issues"]
 assert all("(@" in author for author in info["authors"]), info["authors"]
 EOF
+    fail "MANIFEST.json lacks the licence, or its links are not $homepage"
 
 # --- the modules are found where it was installed ---------------------------------------------
 

@@ -214,6 +214,7 @@ grep -q 'The access point refused the password' "$log" ||
 $(cat "$log")"
 grep -q '"status": "password_refused"' "$log" || fail "the failure does not name its status"
 grep -q '"rc": 3' "$log" || fail "the failure does not carry orvanap-cli's exit status 3"
+grep -q '"error": "password_refused"' "$log" || fail "the failure does not carry its error code"
 
 # --- no secret anywhere ---------------------------------------------------------------------------
 

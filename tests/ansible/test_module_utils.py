@@ -253,13 +253,21 @@ class CliRunTest(unittest.TestCase):
         self.assertEqual(module.failure["msg"], "It went wrong. (the detail)")
         self.assertEqual(module.failure["error"], "write_password_failed")
 
-    def test_missing_program_is_named(self):
-        missing = self.fake.path("no-such-cli")
-        with orvanap.OrvanCli(CliModule(cli_path=missing)) as cli:
-            with self.assertRaises(orvanap.CliError) as raised:
-                cli.run(["show", "127.0.0.4"])
-        self.assertIn(missing, raised.exception.message)
-        self.assertIsNone(raised.exception.status)
+    def test_program_that_cannot_be_run_is_named_with_a_shell_s_status(self):
+        not_runnable = self.fake.path("not-runnable")
+        with open(not_runnable, "w") as file:
+            file.write("#!/bin/sh\n")
+        os.chmod(not_runnable, 0o600)
+        for case, path, status, code in [
+            ("missing", self.fake.path("no-such-cli"), 127, "cli_not_found"),
+            ("not executable", not_runnable, 126, "cli_not_run"),
+        ]:
+            with self.subTest(case=case):
+                with orvanap.OrvanCli(CliModule(cli_path=path)) as cli:
+                    with self.assertRaises(orvanap.CliError) as raised:
+                        cli.run(["show", "127.0.0.4"])
+                self.assertIn(path, raised.exception.message)
+                self.assertEqual((raised.exception.status, raised.exception.code), (status, code))
 
     def test_run_that_hangs_is_stopped(self):
         self.fake.set_rules([{"command": "show", "sleep": 30}])
@@ -267,6 +275,7 @@ class CliRunTest(unittest.TestCase):
             with self.assertRaises(orvanap.CliError) as raised:
                 cli.run(["show", "127.0.0.4"])
         self.assertIn("did not end within 1 seconds", raised.exception.message)
+        self.assertEqual(raised.exception.code, "cli_timeout")
 
 
 class MacTableTest(unittest.TestCase):
@@ -636,6 +645,18 @@ class ModuleTest(unittest.TestCase):
                 )
                 self.assertTrue(result["failed"])
                 self.assertEqual(result["status"], "password_refused")
+        # The diff of factory defaults (the loop's last rules): the settings now, each going
+        # back to the factory's.
+        for check in (True, False):
+            with self.subTest(module="orvanap_factory_defaults", diff=True, check=check):
+                result, made = self.run_module("orvanap_factory_defaults", rules,
+                                               _ansible_check_mode=check, _ansible_diff=True)
+                self.assertEqual([call[0] for call in made], ["show", "defaults"])
+                diff = result["diff"]
+                self.assertEqual((diff["before"]["ssid"], diff["after"]["ssid"]),
+                                 ("orvan", "(factory default)"))
+                self.assertEqual(diff["after"]["password"], "(hidden, factory default)")
+                self.assertEqual(set(diff["before"]), set(diff["after"]))
 
     def test_upgrade_sends_what_the_versions_and_options_allow(self):
         image = self.fake.path("fw.rom")
@@ -814,6 +835,46 @@ class ModuleTest(unittest.TestCase):
             self.assertEqual(result["snapshot"], "/j.cfg")
             self.assertEqual(result["diff"]["after"], {"Channel": "11"})
 
+    def test_every_failure_has_a_code_its_exit_status_and_a_message(self):
+        older = dict(self.SHOW, firmware="1.3", capabilities=CAPABILITIES_1_3)
+        downgrade = {"image_version": "1.3", "action": "refuse", "sent_with": "allow_downgrade"}
+        shown_image = dict(self.SHOW, capabilities=dict(CAPABILITIES_2_0, upgrade=downgrade))
+        refused = plan(writable=False,
+                       items=[dict(CHANNEL_ITEM, refused="channel_outside_domain")])
+        show = {"command": "show", "stdout": self.SHOW}
+        documented = " ".join(documentation(FRAGMENT, "CLI")["notes"])
+        for case, name, rules, args, error, rc in [
+            ("several addresses", "orvanap_restart", [], {"address": "127.0.0.3,127.0.0.4"},
+             "usage", 2),
+            ("options that clash", "orvanap_privacy", [], {"mode": "off", "default_key": 2},
+             "usage", 2),
+            ("no orvanap-cli", "orvanap_facts", [], {"cli_path": self.fake.path("none")},
+             "cli_not_found", 127),
+            ("orvanap-cli's code", "orvanap_facts",
+             [{"command": "show", "status": 4, "error": "no_answer_with_password"}], {},
+             "no_answer_with_password", 4),
+            ("orvanap-cli without a code", "orvanap_restart", [{"command": "reset", "status": 3}],
+             {}, "password_refused", 3),
+            ("firmware without a password", "orvanap_password",
+             [{"command": "show", "stdout": older}], {"new_password": "new-pw"},
+             "needs_other_firmware", 2),
+            ("older image", "orvanap_upgrade", [{"command": "show", "stdout": shown_image}],
+             {"image": self.fake.path("fw.rom")}, "image_older_firmware", 2),
+            ("refused plan", "orvanap_settings",
+             [show, {"command": "set", "dry_run": True, "stdout": refused}],
+             {"channel": 11, "_ansible_check_mode": True}, "plan_refused", 2),
+            ("older orvanap-cli", "orvanap_settings",
+             [{"command": "show", "stdout": {"firmware": "2.0"}}], {"channel": 11},
+             "cli_not_understood", 1),
+        ]:
+            with self.subTest(case=case):
+                result, made = self.run_module(name, rules, **args)
+                self.assertTrue(result["failed"])
+                self.assertTrue(result["msg"])
+                self.assertEqual((result["error"], result["rc"]), (error, rc))
+                self.assertEqual(result["status"], orvanap.EXIT_STATUS_NAMES.get(rc, "failed"))
+                self.assertIn("C(%s)" % error, documented)
+
     def test_one_access_point_only(self):
         result, made = self.run_module("orvanap_restart", [], address="127.0.0.3,127.0.0.4")
         self.assertTrue(result["failed"])
@@ -845,16 +906,18 @@ def documentation(path, name="DOCUMENTATION"):
     return {}
 
 
+FRAGMENT = os.path.join(COLLECTION, "plugins", "doc_fragments", "orvanap.py")
+
+
 def documented_options(path):
     """A module's options as its documentation states them, its fragments' merged in."""
     doc = documentation(path)
-    fragment_path = os.path.join(COLLECTION, "plugins", "doc_fragments", "orvanap.py")
     options = {}
     for fragment in doc.get("extends_documentation_fragment", []):
         if fragment == "orvan.orvanap.orvanap":
-            options.update(documentation(fragment_path)["options"])
+            options.update(documentation(FRAGMENT)["options"])
         elif fragment == "orvan.orvanap.orvanap.cli":
-            options.update(documentation(fragment_path, "CLI")["options"])
+            options.update(documentation(FRAGMENT, "CLI")["options"])
     for name, option in doc.get("options", {}).items():
         options[name] = dict(options.get(name, {}), **option)
     return options
@@ -893,6 +956,35 @@ class DocumentationTest(unittest.TestCase):
                             documented.get(key, default), argument.get(key, default),
                             "%s: %s" % (option, key),
                         )
+
+    @NEEDS_ANSIBLE
+    def test_failures_end_in_one_helper_with_documented_codes(self):
+        notes = " ".join(documentation(FRAGMENT, "CLI")["notes"])
+        with open(os.path.join(COLLECTION, "README.md")) as file:
+            readme = file.read()
+        for code, rc in orvanap.MODULE_FAILURES.items():
+            with self.subTest(code=code):
+                self.assertIn("C(%s) (I(rc) %d)" % (code, rc), notes)
+                self.assertIn("| `%s` | %d |" % (code, rc), readme)
+        for path in python_files():
+            with open(path) as file:
+                tree = ast.parse(file.read())
+            for function in ast.walk(tree):
+                if not isinstance(function, ast.FunctionDef):
+                    continue
+                for call in ast.walk(function):
+                    if not isinstance(call, ast.Call):
+                        continue
+                    name = getattr(call.func, "attr", getattr(call.func, "id", None))
+                    where = "%s: %s" % (os.path.relpath(path, COLLECTION), function.name)
+                    if name == "fail_json":
+                        self.assertEqual(function.name, "fail", where)
+                    # fail(module, msg, CODE) and cli.fail_found(msg, CODE) take the table's.
+                    position = {"fail": 2, "fail_found": 1}.get(name)
+                    if position is not None and len(call.args) > position:
+                        code = call.args[position]
+                        if isinstance(code, ast.Constant):
+                            self.assertIn(code.value, orvanap.MODULE_FAILURES, where)
 
     def test_every_python_file_states_its_licence(self):
         for path in python_files():

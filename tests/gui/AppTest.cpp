@@ -49,6 +49,20 @@ TEST(CommandLine, OptionsAndTheirChecks) {
         {{"--discovery-address", "127.0.0.010"}, false, {}, {}},
         {{"--colour", "red"}, false, {}, {}},
         {{"stray"}, false, {}, {}},
+        // Qt's own options are Qt's: how a session manager restarts the program, a style.
+        {{"-session", "1a2b_3c", "--port", "16100"}, true, 16100, {}},
+        {{"-style", "fusion", "-reverse", "-platform", "offscreen", "--discovery-address",
+          "127.255.255.255"},
+         true,
+         {},
+         "127.255.255.255"},
+        {{"--style=fusion", "-stylesheet", "a.qss", "-qwindowtitle", "AP", "-display", ":1"},
+         true,
+         {},
+         {}},
+        // Without the value Qt would take, or with one Qt takes no "=" for, they are not.
+        {{"-style"}, false, {}, {}},
+        {{"-platform=offscreen"}, false, {}, {}},
     };
     for (const auto& c : cases) {
         CCommandLine commandLine;
@@ -300,6 +314,10 @@ TEST(CommandLine, HelpVersionAndUsageErrorsNeedNoDisplay) {
         {{"--version"}, 0, "orvanap " ORVANAP_VERSION "\n", ""},
         {{"--port", "0"}, 2, "", "--port takes a number from 1 to 65535"},
         {{"--colour"}, 2, "", "Usage: orvanap [options]"},
+        {{"-session", "1a2b_3c", "-style", "fusion", "--version"},
+         0,
+         "orvanap " ORVANAP_VERSION,
+         ""},
     };
     const std::vector<std::string> environment =
         EnvironmentWith({{"DISPLAY", std::nullopt},
@@ -389,6 +407,28 @@ TEST_F(AppTest, ProgramRunsAgainstTheSimulatorAndExitsWithZero) {
         ParsePlacementRect(settings.value(QStringLiteral("Window size/Rect")).toString(), stored));
     EXPECT_TRUE(QRect(0, 0, 800, 600).contains(stored));
     EXPECT_EQ(picture.size(), stored.size());
+}
+
+// Qt takes its own options before the program reads the rest: the platform given as one of
+// them opens the window (no QT_QPA_PLATFORM here), the others are taken without a word.
+TEST_F(AppTest, QtsOwnOptionsReachQt) {
+    StartSim();
+    const QString strPicture = m_settingsDir.filePath(QStringLiteral("window.png"));
+    const CProgramRun program = RunProgram(
+        {{ORVANAP_GUI_PATH, "-platform", "offscreen", "-style", "fusion", "-reverse", "-session",
+          "1a2b_3c", "--port", std::to_string(m_nPort), "--discovery-address", "127.255.255.255",
+          "--screenshot", strPicture.toStdString()},
+         EnvironmentWith({{"QT_QPA_PLATFORM", std::nullopt},
+                          {"DISPLAY", std::nullopt},
+                          {"WAYLAND_DISPLAY", std::nullopt},
+                          {"XDG_CONFIG_HOME", m_settingsDir.path().toStdString()}})},
+        60000);
+    if (program.bTimedOut)
+        FAIL() << "the program did not end";
+    // -1 when it did not end normally.
+    EXPECT_EQ(program.nStatus, 0) << program.strErr;
+    EXPECT_EQ(program.strErr.find("nknown option"), std::string::npos) << program.strErr;
+    EXPECT_FALSE(QImage(strPicture).isNull());
 }
 
 // The file dialogs' folders outlive the run; one that is gone by the next start, or a value

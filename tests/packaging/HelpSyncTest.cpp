@@ -223,11 +223,17 @@ TEST(HelpSync, DesktopProgramManPageHasEveryOption) {
 #endif
 
 TEST(ManPages, MandocLintIsClean) {
-    // From their own folder, so that the pages' references to each other resolve.
+    // From their own folder, so that the pages' references to each other resolve. mandoc
+    // also looks each reference up among the machine's manuals: where these pages are
+    // installed as well, it calls its database outdated, which says nothing of the pages.
     const CRun run = RunShell("sh -c 'cd \"" + MAN_DIR +
                               "\" && mandoc -T lint orvanap.1 orvanap-cli.1 orvanap-sim.1' 2>&1");
     EXPECT_EQ(run.nStatus, 0);
-    EXPECT_EQ(run.strOut, "");
+    std::string strLint;
+    for (const std::string& strLine : Lines(run.strOut))
+        if (strLine.find("outdated mandoc.db lacks") == std::string::npos)
+            strLint += strLine + "\n";
+    EXPECT_EQ(strLint, "");
 }
 
 TEST(Completions, ScriptsParse) {

@@ -45,7 +45,9 @@ expect "orvanap-cli " \
     "discover show set wep mac passwd reset defaults backup restore upgrade apply history diff undo"
 expect "orvanap-cli re" "reset restore"
 expect "orvanap-cli --port 16100 --json s" "show set"
-expect "orvanap-cli -" "$global"
+# Before the command, --dry-run for the write that follows.
+expect "orvanap-cli -" "$global --dry-run"
+expect "orvanap-cli --port 16100 --d" "--discovery-address --dry-run"
 expect "orvanap-cli discover -" "$global --polls"
 expect "orvanap-cli set 192.0.2.20 --ssid office -" \
     "$global $fleet --dry-run --name --ssid --channel --rts --ip --mask --gateway --dhcp

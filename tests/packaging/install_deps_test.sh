@@ -3,8 +3,8 @@
 # tools/install-deps.sh's groups against what they serve: the package group is exactly
 # debian/control's Build-Depends and the tools make package runs (dpkg-buildpackage with
 # build-essential, which it checks for too, and lintian); make test's group holds the
-# build, the package build and the lab; an unknown group is refused. Nothing is installed
-# here (--list).
+# build (which holds the demo's), the package build and the lab; an unknown group is
+# refused. Nothing is installed here (--list).
 #   install_deps_test.sh SOURCE_DIR
 set -euo pipefail
 
@@ -35,6 +35,7 @@ contains() {
     missing=$(comm -13 <("$script" --list "$group") <("$script" --list "$part"))
     [[ -z $missing ]] || fail "the $group group lacks the $part group's $(echo $missing)"
 }
+contains build demo
 contains test build
 contains test package
 contains test lab

@@ -1,24 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages that tools/build-packages.sh made in FIRST (the fixture
-# Packaging.BuildSourceAndBinaryLintianClean: source and binary packages from a clean copy
-# of the tree, lintian clean):
+# Packaging.BuildSourceAndBinary: source and binary packages from a clean copy of the tree):
 #   packages_test.sh split FIRST VERSION APP_ID SOURCE_DIR
 #       the split by need: which files each package holds, what it depends on (no Qt for
 #       the command line and the simulator), the -dbgsym packages, the source package; the
 #       desktop entry, metainfo, icons, man pages and manual in the desktop program's
-#   packages_test.sh run FIRST VERSION
+#   packages_test.sh run FIRST VERSION SOURCE_DIR
 #       the programs unpacked from the packages run where they lie: orvanap-cli and
-#       orvanap-sim with orvanap-data only, on loopback; --version of all three; the
-#       desktop program without a display
+#       orvanap-sim with orvanap-data only, on loopback, through the packages' autopkgtest
+#       (debian/tests/cli-against-sim); --version of all three; the desktop program without
+#       a display
 #   packages_test.sh reproducible FIRST VERSION SECOND
 #       a second build of the binary packages from the same tarball in another folder,
 #       without ccache, with another umask, time zone and locale: every .deb is the same
 #       to the byte
 # Everything made here but SECOND is removed at the end, also on failure.
 set -euo pipefail
-# shellcheck source=../support/start_sim.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../support/start_sim.sh"
 
 mode=$1
 first=$(realpath "$2")
@@ -26,12 +24,7 @@ version=$3
 tools=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tools" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvanap-packages.XXXXXX")
-sim_pid=""
-cleanup() {
-    stop_sim
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 fail() {
     echo "packages test: $*" >&2
     exit 1
@@ -123,9 +116,13 @@ split() {
     for page in "$source_dir"/docs/manual/*; do
         expect_in orvanap "/usr/share/orvanap/manual/$(basename "$page")"
     done
-    for page in "$source_dir"/docs/images/*; do
-        expect_in orvanap "/usr/share/orvanap/images/$(basename "$page")"
-    done
+    # The pictures are those the manual's pages show, no more.
+    local shown
+    shown=$(grep -ho '\.\./images/[A-Za-z0-9_-]*\.png' "$source_dir"/docs/manual/*.html |
+        sed 's,^\.\./images/,,' | sort -u)
+    [[ -n $shown ]] || fail "the manual shows no pictures"
+    [[ $(grep '^/usr/share/orvanap/images/.' "$work/orvanap.list" | sed 's,.*/,,' | sort) == "$shown" ]] ||
+        fail "orvanap's pictures are not those the manual shows: $(grep /images/. "$work/orvanap.list")"
     # Each file in one package only (folders aside), and the programs where they belong.
     local files
     files=$(for package in orvanap orvanap-cli orvanap-sim orvanap-data; do
@@ -166,18 +163,26 @@ split() {
         file "$png" | grep -q "PNG image data, $size x $size," ||
             fail "no ${size}x${size} PNG icon: $(file "$png")"
     done
+    # As man shows them: the manual's usual title, and the version at the foot.
     for page in "$root/usr/share/man/man1/orvanap.1.gz" \
         "$work/orvanap-cli/usr/share/man/man1/orvanap-cli.1.gz" \
         "$work/orvanap-sim/usr/share/man/man1/orvanap-sim.1.gz"; do
-        local name
+        local name shown_page
         name=$(basename "$page" .1.gz)
-        zcat "$page" | grep -qx "\.Nm $name" || fail "the man page $name(1) does not read back"
+        shown_page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>&1) ||
+            fail "man cannot show $name(1): $shown_page"
+        [[ $(head -n 1 <<<"$shown_page") =~ ^${name^^}\(1\)\ +General\ Commands\ Manual\ + ]] ||
+            fail "$name(1) is headed '$(head -n 1 <<<"$shown_page")'"
+        [[ $(tail -n 1 <<<"$shown_page") == "OrvanAP $version "* ]] ||
+            fail "$name(1) does not name OrvanAP $version at its foot: '$(tail -n 1 <<<"$shown_page")'"
+        grep -q "^ *$name " <<<"$shown_page" || fail "$name(1) does not read back"
     done
     echo "packages test: the source package and orvanap, orvanap-cli, orvanap-sim, orvanap-data" \
         "with their -dbgsym packages are split by need"
 }
 
 run() {
+    local source_dir=$1
     # The command line and the simulator with their data only: no desktop program.
     local root=$work/root
     for package in orvanap-data orvanap-cli orvanap-sim; do
@@ -189,19 +194,13 @@ run() {
         said=$(timeout 30 "$bin/$program" --version) || fail "$program --version failed"
         [[ $said == "$program $version" ]] || fail "$program --version said '$said'"
     done
-    start_sim "$bin/orvanap-sim" "$work/sim.log" --duration 60 ||
-        fail "the unpacked orvanap-sim did not start: $(cat "$work/sim.log")"
-    local cli=("$bin/orvanap-cli" --port "$sim_port" --discovery-address 127.255.255.255)
+    # The packages' own test (autopkgtest's debian/tests), with these programs on PATH.
+    mkdir -p "$work/autopkgtest"
+    PATH=$bin:$PATH AUTOPKGTEST_TMP=$work/autopkgtest ORVANAP_FAST_TIMINGS=1 \
+        timeout 300 "$source_dir/debian/tests/cli-against-sim" >"$work/autopkgtest.log" 2>&1 ||
+        fail "debian/tests/cli-against-sim failed: $(cat "$work/autopkgtest.log")"
+    local cli=("$bin/orvanap-cli" --port 16100 --discovery-address 127.255.255.255)
     export ORVANAP_FAST_TIMINGS=1
-    local found shown
-    found=$(timeout 60 "${cli[@]}" discover --polls 2 --json) ||
-        fail "the unpacked orvanap-cli discover failed"
-    for address in 127.0.0.2 127.0.0.3 127.0.0.4; do
-        grep -q "\"$address\"" <<<"$found" || fail "discover did not list $address: $found"
-    done
-    shown=$(ORVANAP_PASSWORD=vindle timeout 60 "${cli[@]}" show 127.0.0.4) ||
-        fail "the unpacked orvanap-cli show failed"
-    grep -q 'AP-4' <<<"$shown" || fail "show 127.0.0.4 did not name AP-4: $shown"
 
     # Without its MIB the program says where it looked: beside itself and in
     # ../share/orvanap (and in /usr/share/orvanap, where an installation may have it).
@@ -274,7 +273,7 @@ reproducible() {
 
 case $mode in
 split) split "$4" "$5" ;;
-run) run ;;
+run) run "$4" ;;
 reproducible) reproducible "$4" ;;
 *) fail "unknown mode $mode" ;;
 esac

@@ -44,8 +44,6 @@ options:
     type: int
     default: 69
 notes:
-  - A failure carries orvanap-cli's message in I(msg), its exit status in I(rc) and its
-    meaning in I(status) (C(failed), C(usage), C(password_refused) or C(no_answer)).
   - Secrets (passwords, pass phrases, WEP keys) are never put on orvanap-cli's command
     line, never returned and never shown in a diff; the ones that orvanap-cli reads from
     files are written to a private temporary folder (mode 0700, files 0600) that is
@@ -75,4 +73,22 @@ notes:
   - The modules run orvanap-cli with C(--json) on the host that runs the module (usually
     the controller, with a local connection or C(delegate_to) localhost); orvanap-cli
     must be installed there.
+  - Every failure returns I(msg), what went wrong in words; I(error), a stable code;
+    I(rc), orvanap-cli's exit status; and I(status), the exit status's meaning (C(failed)
+    1, C(usage) 2, C(password_refused) 3, C(no_answer) 4).
+  - When orvanap-cli fails, I(error) is its own code, as C(orvanap-cli --json) prints it
+    (C(no_answer), C(no_answer_with_password), C(password_refused),
+    C(write_settings_failed) and the others its manual lists; C(usage) or C(failed) for a
+    failure no operation names).
+  - "The failures a module finds itself have these codes, with the exit status orvanap-cli
+    gives a failure of that kind: C(usage) (I(rc) 2) options that cannot be
+    carried out as given; C(plan_refused) (I(rc) 2) orvanap-cli's plan refuses an item, and
+    I(plan) says which and why; C(needs_other_firmware) (I(rc) 2) the firmware lacks what
+    was asked; C(image_older_firmware) (I(rc) 2) an older image without I(allow_downgrade);
+    C(read_mac_filter_failed) (I(rc) 1) the MAC filter switch reads neither on nor off;
+    C(not_confirmed) (I(rc) 1) a change that leaves the MAC filter on with an empty table,
+    without I(confirm_empty); C(cli_not_found) (I(rc) 127) orvanap-cli is not at
+    I(cli_path); C(cli_not_run) (I(rc) 126) it is there but cannot be run; C(cli_timeout)
+    (I(rc) 1) it did not end within I(command_timeout); C(cli_not_understood) (I(rc) 1) its
+    output is not JSON or lacks what this collection reads (an older orvanap-cli)."
 """

@@ -10,6 +10,7 @@ from __future__ import absolute_import, division, print_function
 
 __metaclass__ = type
 
+import errno
 import json
 import os
 import re
@@ -24,9 +25,34 @@ EXIT_STATUS_NAMES = {
     3: "password_refused",
     4: "no_answer",
 }
+EXIT_FAILED = 1
 EXIT_USAGE = 2
 EXIT_PASSWORD_REFUSED = 3
 EXIT_NO_ANSWER = 4
+# A shell's statuses for a program that is not there, or is there and cannot be run.
+EXIT_NOT_FOUND = 127
+EXIT_NOT_RUN = 126
+
+# The failures the collection finds itself, with the exit status orvanap-cli gives a failure
+# of that kind; orvanap-cli's own codes pass through as it gives them. The doc fragment and
+# the collection's README list the same codes.
+MODULE_FAILURES = {
+    # The options cannot be carried out as given.
+    "usage": EXIT_USAGE,
+    # orvanap-cli's plan refuses an item: the plan returned says which and why.
+    "plan_refused": EXIT_USAGE,
+    # orvanap-cli's codes for the same refusals, when the module makes them from show.
+    "needs_other_firmware": EXIT_USAGE,
+    "image_older_firmware": EXIT_USAGE,
+    "read_mac_filter_failed": EXIT_FAILED,
+    # A change that leaves the MAC filter on with an empty table, without confirm_empty.
+    "not_confirmed": EXIT_FAILED,
+    "cli_not_found": EXIT_NOT_FOUND,
+    "cli_not_run": EXIT_NOT_RUN,
+    "cli_timeout": EXIT_FAILED,
+    # Output without what this collection reads: not JSON, or an older orvanap-cli's.
+    "cli_not_understood": EXIT_FAILED,
+}
 
 # The options of the modules that work on one access point; the secrets are never logged.
 CLI_ARGUMENT_SPEC = dict(
@@ -75,18 +101,37 @@ def create_module(options, mutually_exclusive=(), **kwargs):
     # orvanap-cli would run a fleet for addresses joined by commas, with another output.
     address = module.params.get("address")
     if address is not None and "," in address:
-        module.fail_json(
-            msg="address takes one access point, not several joined by commas: %s." % address,
-            status="usage",
+        fail(
+            module,
+            "address takes one access point, not several joined by commas: %s." % address,
+            "usage",
         )
     return module
 
 
+def fail(module, msg, error, exit_status=None, **extra):
+    """Ends the module with a failure, in the one shape every module of the collection
+    gives: msg, error (orvanap-cli's stable code, or one of MODULE_FAILURES), rc
+    (orvanap-cli's exit_status; for a failure the module finds itself, the one of
+    MODULE_FAILURES) and status, rc's meaning."""
+    if exit_status is None:
+        exit_status = MODULE_FAILURES[error]
+    module.fail_json(
+        msg=msg,
+        error=error,
+        rc=exit_status,
+        status=EXIT_STATUS_NAMES.get(exit_status, "failed"),
+        **extra
+    )
+
+
 class CliError(Exception):
-    """orvanap-cli ended with a status other than 0, or could not be run at all.
+    """orvanap-cli ended with a status other than 0, could not be run at all, or said
+    nothing this collection understands.
 
     code is the stable "error" code of the failure object orvanap-cli prints with --json
-    (no_answer, password_refused, write_settings_failed...); None when it printed none.
+    (no_answer, password_refused, write_settings_failed...), or one of MODULE_FAILURES;
+    None when orvanap-cli printed none: its exit status names the failure then.
     """
 
     def __init__(self, message, status=None, code=None):
@@ -189,31 +234,38 @@ class OrvanCli:
                 handle_exceptions=False,
             )
         except OSError as error:
+            found = error.errno != errno.ENOENT
             raise CliError(
-                "orvanap-cli could not be run as %s: %s" % (self.cli_path, error.strerror or error)
+                "orvanap-cli could not be run as %s: %s" % (self.cli_path, error.strerror or error),
+                EXIT_NOT_RUN if found else EXIT_NOT_FOUND,
+                "cli_not_run" if found else "cli_not_found",
             )
         finally:
             for timer in timers:
                 timer.cancel()
         if timed_out.is_set():
             raise CliError(
-                "orvanap-cli did not end within %d seconds (command_timeout)." % self.timeout
+                "orvanap-cli did not end within %d seconds (command_timeout)." % self.timeout,
+                code="cli_timeout",
             )
         if status != 0:
             raise cli_failure(out, err, status)
         try:
             return json.loads(out)
         except ValueError:
-            raise CliError("orvanap-cli printed no JSON value.", status)
+            raise CliError("orvanap-cli printed no JSON value.", code="cli_not_understood")
 
     def fail(self, error, **extra):
-        """Ends the module with orvanap-cli's message and exit status."""
+        """Ends the module with orvanap-cli's failure: its message, code and exit status."""
         self.remove_secrets()
-        if error.status is not None:
-            extra["rc"] = error.status
-            extra["status"] = EXIT_STATUS_NAMES.get(error.status, "failed")
-            extra["error"] = error.code or extra["status"]
-        self.module.fail_json(msg=error.message, **extra)
+        code = error.code or EXIT_STATUS_NAMES.get(error.status, "failed")
+        fail(self.module, error.message, code, error.status, **extra)
+
+    def fail_found(self, msg, error, **extra):
+        """Ends the module with a failure it found itself (MODULE_FAILURES), the secrets
+        removed first."""
+        self.remove_secrets()
+        fail(self.module, msg, error, **extra)
 
     def run_or_fail(self, args, **extra):
         """Run, ending the module with the program's message when it fails.
@@ -234,17 +286,15 @@ class OrvanCli:
         refused items, in check mode too: check mode predicts what would fail."""
         plan = self.run_or_fail(list(args) + ["--dry-run"], **extra)
         if not isinstance(plan, dict) or "changes" not in plan:
-            self.remove_secrets()
-            self.module.fail_json(
-                msg="orvanap-cli at %s is older than this collection: its --dry-run prints no "
+            self.fail_found(
+                "orvanap-cli at %s is older than this collection: its --dry-run prints no "
                 "plan." % self.cli_path,
-                status="failed",
+                "cli_not_understood",
                 **extra
             )
         if not plan.get("writable", True):
-            self.remove_secrets()
             extra.update(plan_result(plan))
-            self.module.fail_json(msg=refused_message(plan), status="usage", **extra)
+            self.fail_found(refused_message(plan), "plan_refused", **extra)
         return plan
 
     def show_or_fail(self, address, image=None):
@@ -257,11 +307,10 @@ class OrvanCli:
         own. Ends the module when the program is too old to say."""
         capabilities = shown.get("capabilities")
         if not isinstance(capabilities, dict):
-            self.remove_secrets()
-            self.module.fail_json(
-                msg="orvanap-cli at %s is older than this collection: its show --json does not "
+            self.fail_found(
+                "orvanap-cli at %s is older than this collection: its show --json does not "
                 "say what the access point's firmware allows (capabilities)." % self.cli_path,
-                status="failed",
+                "cli_not_understood",
             )
         return capabilities
 
@@ -378,16 +427,18 @@ def upgrade_plan(upgrade, allow_downgrade, force):
     return action
 
 
-def run_device_action(options, command, result_key, extra_arguments=()):
+def run_device_action(options, command, result_key, extra_arguments=(), shown_diff=None):
     """The body of a module that acts on every run (restart, factory defaults): such an
     action has no state to compare, so it is always changed. Check mode checks that the
     access point answers, and for factory defaults returns orvanap-cli's plan. result_key
     is the flag of orvanap-cli's JSON that says it was done; options the module's
-    ARGUMENT_SPEC."""
+    ARGUMENT_SPEC; shown_diff, when given, makes the diff from show --json before the
+    action (in diff mode only: it costs a read)."""
     module = create_module(options)
     address = module.params["address"]
     args = [command, address] + list(extra_arguments)
     with OrvanCli(module) as cli:
+        diff = shown_diff(cli.show_or_fail(address)) if shown_diff and module._diff else None
         if module.check_mode:
             # A restart writes no setting, so it has no plan.
             if command == "reset":
@@ -396,11 +447,15 @@ def run_device_action(options, command, result_key, extra_arguments=()):
             plan = cli.plan_or_fail(args)
             result = plan_result(plan)
             result[result_key] = False
-            module.exit_json(changed=bool(plan.get("changes")), **result)
-        done = cli.run_or_fail(args)
-        result = write_result(done)
-        result[result_key] = bool(done.get(result_key))
-        module.exit_json(changed=True, **result)
+            changed = bool(plan.get("changes"))
+        else:
+            done = cli.run_or_fail(args)
+            result = write_result(done)
+            result[result_key] = bool(done.get(result_key))
+            changed = True
+        if diff is not None:
+            result["diff"] = diff
+        module.exit_json(changed=changed, **result)
 
 
 def downgrade_message(firmware, upgrade):
@@ -486,6 +541,27 @@ def missing_settings(capabilities, changes):
     capabilities of show --json say."""
     allowed = capabilities.get("settings", {})
     return [option for option, key, dummy_flag, dummy_value in changes if not allowed.get(key)]
+
+
+# What show --json reads of the settings factory defaults replace. The factory's values are
+# the access point's own: nobody knows them before it has loaded them.
+FACTORY_DEFAULTS_KEYS = tuple(setting[1] for setting in SETTINGS) + (
+    "wep",
+    "default_key",
+    "mac_filter",
+)
+
+
+def factory_defaults_diff(shown):
+    """Ansible's diff of factory defaults: the settings now, each going back to the
+    factory's value; the password only as hidden, where the firmware has one."""
+    before, after = {}, {}
+    for key in FACTORY_DEFAULTS_KEYS:
+        if shown.get(key) is not None:
+            before[key], after[key] = shown[key], "(factory default)"
+    if (shown.get("capabilities") or {}).get("password"):
+        before["password"], after["password"] = "(hidden)", "(hidden, factory default)"
+    return {"before": before, "after": after}
 
 
 # --- WEP -----------------------------------------------------------------------------------

@@ -78,6 +78,7 @@ from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     argument_spec,
     backup_diff_text,
     create_module,
+    fail,
 )
 
 
@@ -98,18 +99,15 @@ def main():
     dest = os.path.abspath(module.params["dest"])
     folder = os.path.dirname(dest)
     if os.path.isdir(dest):
-        module.fail_json(msg="%s is a folder, not a backup file." % dest, status="usage")
+        fail(module, "%s is a folder, not a backup file." % dest, "usage")
     if not os.path.isdir(folder):
-        module.fail_json(msg="The folder %s does not exist." % folder, status="usage")
+        fail(module, "The folder %s does not exist." % folder, "usage")
 
     # The new file is made beside dest, so that putting it in place is one rename.
     try:
         work = tempfile.mkdtemp(prefix=".orvanap-backup-", dir=folder)
     except OSError as error:
-        module.fail_json(
-            msg="No file can be made in %s: %s." % (folder, error.strerror or error),
-            status="usage",
-        )
+        fail(module, "No file can be made in %s: %s." % (folder, error.strerror or error), "usage")
     try:
         new_path = os.path.join(work, os.path.basename(dest))
         with OrvanCli(module) as cli:
@@ -119,9 +117,7 @@ def main():
         try:
             old_data = read_if_there(dest)
         except OSError as error:
-            module.fail_json(
-                msg="%s cannot be read: %s." % (dest, error.strerror or error), status="usage"
-            )
+            fail(module, "%s cannot be read: %s." % (dest, error.strerror or error), "usage")
         changed = old_data != new_data
         if changed and not module.check_mode:
             os.replace(new_path, dest)

@@ -24,8 +24,12 @@ description:
   - Check mode opens the access point as the real run would (a wrong password or an access
     point that does not answer fails it) and reports changed without touching it.
   - In check mode orvanap-cli plans the write without sending it (C(--dry-run --json));
-    changed comes from its plan, a plan that cannot be written fails the task with the
-    refused items, and the diff shows the plan's values (secrets only as changed).
+    changed comes from its plan, and a plan that cannot be written fails the task with the
+    refused items.
+  - In diff mode the task reads the access point's settings first (C(orvanap-cli show)) and
+    shows each going back to the factory's value; the factory's values themselves are the
+    access point's own, known only once it has loaded them. The password shows only as
+    hidden.
 version_added: 0.1.0
 author: OrvanAP developers (@orvanap)
 extends_documentation_fragment:
@@ -37,7 +41,8 @@ attributes:
     support: full
     details: Reports changed without loading the factory defaults.
   diff_mode:
-    support: none
+    support: full
+    details: The settings now, each going back to the factory's value (one read more).
   platform:
     platforms: posix
 notes:
@@ -92,6 +97,7 @@ snapshot:
 
 from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     argument_spec,
+    factory_defaults_diff,
     run_device_action,
 )
 
@@ -100,7 +106,9 @@ ARGUMENT_SPEC = argument_spec()
 
 
 def main():
-    run_device_action(ARGUMENT_SPEC, "defaults", "defaults_loaded", ("--yes",))
+    run_device_action(
+        ARGUMENT_SPEC, "defaults", "defaults_loaded", ("--yes",), shown_diff=factory_defaults_diff
+    )
 
 
 if __name__ == "__main__":

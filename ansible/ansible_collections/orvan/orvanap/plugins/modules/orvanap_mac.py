@@ -120,6 +120,7 @@ from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     argument_spec,
     canonical_mac,
     create_module,
+    fail,
     mac_step_arguments,
     plan_mac_changes,
     wanted_mac_table,
@@ -144,10 +145,11 @@ def wanted_entries(module):
     for entry in module.params["entries"]:
         mac = canonical_mac(entry)
         if mac is None:
-            module.fail_json(
-                msg="%r is not a MAC address: expected 12 hexadecimal digits (0090D1000102) "
+            fail(
+                module,
+                "%r is not a MAC address: expected 12 hexadecimal digits (0090D1000102) "
                 "or six pairs joined by - or : (00-90-D1-00-01-02)." % entry,
-                status="usage",
+                "usage",
             )
         entries.append(mac)
     return entries
@@ -166,10 +168,10 @@ def main():
         filter_wanted = params["filter"]
         if filter_now is None:
             if filter_wanted is None:
-                module.fail_json(
-                    msg="The MAC filter switch of %s reads neither on nor off: give filter."
+                cli.fail_found(
+                    "The MAC filter switch of %s reads neither on nor off: give filter."
                     % address,
-                    status="failed",
+                    "read_mac_filter_failed",
                 )
             # Unknown: written whatever it is.
             filter_now = not filter_wanted
@@ -180,19 +182,19 @@ def main():
         capabilities = cli.capabilities_or_fail(cli.show_or_fail(address))
         capacity = capabilities.get("mac_entries_max") or 0
         if len(table_wanted) > capacity:
-            module.fail_json(
-                msg="The MAC access control table holds at most %d addresses; this change would "
+            cli.fail_found(
+                "The MAC access control table holds at most %d addresses; this change would "
                 "leave %d in it." % (capacity, len(table_wanted)),
-                status="usage",
+                "usage",
             )
         steps, empty_with_filter_on = plan_mac_changes(
             filter_now, table_now, filter_wanted, table_wanted, capacity
         )
         if empty_with_filter_on and not params["confirm_empty"]:
-            module.fail_json(
-                msg="Nothing was changed: this change leaves the filter on with an empty table, "
+            cli.fail_found(
+                "Nothing was changed: this change leaves the filter on with an empty table, "
                 "which lets no station associate; set confirm_empty to allow it.",
-                status="failed",
+                "not_confirmed",
             )
 
         done = []

@@ -149,10 +149,10 @@ def main():
         firmware = current.get("firmware") or ""
         # Older firmware opens with the default community whatever password is given.
         if not cli.capabilities_or_fail(current).get("password"):
-            module.fail_json(
-                msg="The access point at %s has firmware %s, which cannot have a password of its "
+            cli.fail_found(
+                "The access point at %s has firmware %s, which cannot have a password of its "
                 "own." % (address, firmware),
-                status="usage",
+                "needs_other_firmware",
             )
         # Opened with the password it is to have: nothing to write.
         if change and current_password(module.params) == new_password:

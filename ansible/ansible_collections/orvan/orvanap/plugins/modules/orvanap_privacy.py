@@ -141,6 +141,7 @@ from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     OrvanCli,
     argument_spec,
     create_module,
+    fail,
     plan_result,
     privacy_after,
     privacy_needs_write,
@@ -186,11 +187,9 @@ def main():
     if mode == "off" and (
         params["passphrase"] is not None or params["keys"] is not None or default_key is not None
     ):
-        module.fail_json(msg="WEP off takes no pass phrase, keys or default key.", status="usage")
+        fail(module, "WEP off takes no pass phrase, keys or default key.", "usage")
     if mode == "128" and default_key not in (None, 1):
-        module.fail_json(
-            msg="128-bit WEP always sends with key 1: default_key is for 64-bit.", status="usage"
-        )
+        fail(module, "128-bit WEP always sends with key 1: default_key is for 64-bit.", "usage")
 
     with OrvanCli(module) as cli:
         current = cli.show_or_fail(address)

@@ -126,6 +126,7 @@ from ansible_collections.orvan.orvanap.plugins.module_utils.orvanap import (
     backup_values,
     canonical_address,
     create_module,
+    fail,
     plan_result,
     restore_differences,
     write_result,
@@ -147,9 +148,8 @@ def main():
         with open(src, "rb") as file:
             wanted = file.read()
     except OSError as error:
-        module.fail_json(
-            msg="The backup file %s cannot be read: %s." % (src, error.strerror or error),
-            status="usage",
+        fail(
+            module, "The backup file %s cannot be read: %s." % (src, error.strerror or error), "usage"
         )
 
     with OrvanCli(module) as cli:

@@ -183,10 +183,10 @@ def main():
         changes = settings_changes(current, module.params)
         missing = missing_settings(cli.capabilities_or_fail(current), changes)
         if missing:
-            module.fail_json(
-                msg="The access point at %s has firmware %s, which does not have %s."
+            cli.fail_found(
+                "The access point at %s has firmware %s, which does not have %s."
                 % (address, current.get("firmware"), ", ".join(missing)),
-                status="usage",
+                "needs_other_firmware",
             )
 
         before = dict((setting[1], current.get(setting[1])) for setting in SETTINGS)

@@ -157,9 +157,9 @@ def main():
         firmware = current.get("firmware") or ""
         upgrade = cli.capabilities_or_fail(current).get("upgrade")
         if not isinstance(upgrade, dict):
-            module.fail_json(
-                msg="orvanap-cli did not say what an upgrade would do with %s." % params["image"],
-                status="failed",
+            cli.fail_found(
+                "orvanap-cli did not say what an upgrade would do with %s." % params["image"],
+                "cli_not_understood",
             )
         version_text = upgrade.get("image_version")
         plan = upgrade_plan(upgrade, params["allow_downgrade"], params["force"])
@@ -174,7 +174,7 @@ def main():
         )
         # orvanap-cli would refuse it: said here, in check mode too, and nothing is run.
         if plan == "refuse":
-            module.fail_json(msg=downgrade_message(firmware, upgrade), status="usage", **result)
+            cli.fail_found(downgrade_message(firmware, upgrade), "image_older_firmware", **result)
         result["already_installed"] = plan == "skip"
         if plan == "send" and module.check_mode:
             result["plan"] = cli.plan_or_fail(upgrade_arguments(params), **result)
