@@ -139,6 +139,8 @@ class CliError(Exception):
         self.message = message
         self.status = status
         self.code = code
+        # A dry run whose plan would be refused prints the plan, then fails.
+        self.plan = None
 
 
 class OrvanCli:
@@ -249,7 +251,14 @@ class OrvanCli:
                 code="cli_timeout",
             )
         if status != 0:
-            raise cli_failure(out, err, status)
+            error = cli_failure(out, err, status)
+            try:
+                printed = json.loads(out)
+            except ValueError:
+                printed = None
+            if isinstance(printed, dict) and "changes" in printed and "writable" in printed:
+                error.plan = printed
+            raise error
         try:
             return json.loads(out)
         except ValueError:
@@ -284,7 +293,13 @@ class OrvanCli:
         """What orvanap-cli would write for ARGS: the plan of ARGS --dry-run, which sends only
         reads. A plan that cannot be written (an item refused) ends the module with the
         refused items, in check mode too: check mode predicts what would fail."""
-        plan = self.run_or_fail(list(args) + ["--dry-run"], **extra)
+        try:
+            plan = self.run(list(args) + ["--dry-run"])
+        except CliError as error:
+            # A plan that would be refused comes with a failure: the plan says why.
+            if error.plan is None:
+                self.fail(error, **extra)
+            plan = error.plan
         if not isinstance(plan, dict) or "changes" not in plan:
             self.fail_found(
                 "orvanap-cli at %s is older than this collection: its --dry-run prints no "
