@@ -69,7 +69,7 @@ _orvanap_cli()
         passwd) command_opts="--new-password-file" ;;
         upgrade) command_opts="--allow-downgrade --force" ;;
         diff) command_opts="--journal" ;;
-        undo) command_opts="-y --yes --journal" ;;
+        undo) command_opts="-y --yes --journal --partial" ;;
     esac
     # Every write takes --dry-run.
     case $command in

@@ -112,7 +112,9 @@ CManPage ReadManPage(const std::string& strPath) {
                 strMacro = strToken;
                 continue;
             }
-            if (strToken == "|" || strToken == "," || strToken == "." || strToken == "...")
+            // Punctuation after a macro's words is mdoc's delimiter, never an argument.
+            if (strToken == "|" || strToken == "..." ||
+                strToken.find_first_not_of(".,:;()[]?!") == std::string::npos)
                 continue;
             if (strMacro == "Fl")
                 page.options.insert("-" + strToken);

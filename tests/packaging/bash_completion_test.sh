@@ -84,7 +84,7 @@ expect "orvanap-cli apply h" "hall.cfg"
 expect "orvanap-cli apply hall.cfg --all -" "$global $fleet --dry-run -y --yes"
 expect "orvanap-cli diff 192.0.2.20 h" "hall.cfg"
 expect "orvanap-cli diff 192.0.2.20 --journal " ""
-expect "orvanap-cli undo 192.0.2.20 -" "$global --dry-run --journal -y --yes"
+expect "orvanap-cli undo 192.0.2.20 -" "$global --dry-run --journal --partial -y --yes"
 expect "orvanap-cli history 192.0.2.20 -" "$global"
 
 [[ $failures -eq 0 ]] || exit 1
